@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release libraries and runs the demo host.
+# The demo writes its pictures to build/demo-out/ (or the directory given as first argument).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="${1:-$root/build/demo-out}"
+
+bash "$root/scripts/setup.sh"
+
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zorvi-ccache}"
+export EGL_PLATFORM=surfaceless
+
+build="$root/build/release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZV_BUILD_TESTS=OFF -DZV_BUILD_DEMO=ON >/dev/null
+cmake --build "$build" --target zorvi_demo
+mkdir -p "$out"
+"$build/demo/zorvi_demo" "$out"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds one libFuzzer harness with clang (ASan+UBSan) and runs it on its corpus.
+#   scripts/fuzz.sh <name> [seconds]      e.g. scripts/fuzz.sh exif_reader 600
+# New corpus entries land in fuzz/corpus/<name>/, crashes in fuzz/regressions/<name>/; both are
+# replayed by the ordinary test <name>_corpus_replay.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+name="${1:?harness name}"
+seconds="${2:-600}"
+bash "$root/scripts/setup.sh"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zorvi-ccache}"
+export EGL_PLATFORM=surfaceless
+build="$root/build/fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DZV_SANITIZE=asan -DZV_BUILD_FUZZ=ON -DZV_BUILD_DEMO=OFF >/dev/null
+cmake --build "$build" --target "${name}_fuzz"
+mkdir -p "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name"
+export ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp"
+"$build/fuzz/${name}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+  -artifact_prefix="$root/fuzz/regressions/$name/" "$root/fuzz/corpus/$name"
