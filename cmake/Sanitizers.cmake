@@ -11,3 +11,11 @@ if(_zv_san_flags)
   add_compile_options(${_zv_san_flags})
   add_link_options(${_zv_san_flags})
 endif()
+
+# Fuzz builds instrument every library for libFuzzer's coverage feedback.
+if(ZV_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZV_BUILD_FUZZ needs clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

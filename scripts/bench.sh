@@ -8,7 +8,7 @@ export EGL_PLATFORM=surfaceless
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZV_BUILD_TESTS=OFF -DZV_BUILD_DEMO=OFF -DZV_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"
-for b in "$build"/bench/*_bench; do
+for b in "$build"/bench/*/*_bench; do
   [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" ${1:+--benchmark_filter="$1"}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer harness with clang (ASan+UBSan) and runs it on its corpus.
 #   scripts/fuzz.sh <name> [seconds]      e.g. scripts/fuzz.sh exif_reader 600
-# New corpus entries land in fuzz/corpus/<name>/, crashes in fuzz/regressions/<name>/; both are
+# New corpus entries land in fuzz/<name>/corpus/, crashes in fuzz/<name>/regressions/; both are
 # replayed by the ordinary test <name>_corpus_replay.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +15,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
   -DZV_SANITIZE=asan -DZV_BUILD_FUZZ=ON -DZV_BUILD_DEMO=OFF >/dev/null
 cmake --build "$build" --target "${name}_fuzz"
-mkdir -p "$root/fuzz/corpus/$name" "$root/fuzz/regressions/$name"
+mkdir -p "$root/fuzz/$name/corpus" "$root/fuzz/$name/regressions"
 export ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp"
-"$build/fuzz/${name}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
-  -artifact_prefix="$root/fuzz/regressions/$name/" "$root/fuzz/corpus/$name"
+"$build/fuzz/$name/${name}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+  -artifact_prefix="$root/fuzz/$name/regressions/" "$root/fuzz/$name/corpus"
