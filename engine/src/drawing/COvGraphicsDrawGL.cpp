@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "drawing/DrawingLog.h"
+#include "foundation/LogMessage.h"
 #include "drawing/OvGLShader.h"
 #include "drawing/OvGLShaderManager.h"
 
@@ -62,12 +62,12 @@ COvGraphicsDrawGL::COvGraphicsDrawGL(IOvGraphicsDraw::Cb* cb) : cb_(cb) {
     OvGLShader::getVersion(major, minor);
     multisample_ = major > 2;
   }
-  ovdraw::logInfo("COvGraphicsDrawGL");
+  ORVANE_LOG_THIS(LS_INFO) << "COvGraphicsDrawGL";
 }
 
 COvGraphicsDrawGL::~COvGraphicsDrawGL() {
   delete shader_;
-  ovdraw::logInfo("~COvGraphicsDrawGL");
+  ORVANE_LOG_THIS(LS_INFO) << "~COvGraphicsDrawGL";
 }
 
 bool COvGraphicsDrawGL::init(OvGraphicsConfig) { return true; }
@@ -141,7 +141,7 @@ void COvGraphicsDrawGL::beginDraw(OvColor bg, bool scissor, OvSize size, OvRect 
 void COvGraphicsDrawGL::endDraw() {
   glFlush();
   glFinish();
-  ovdraw::logInfo("endDraw " + std::to_string(glGetError()));
+  ORVANE_LOG_THIS(LS_INFO) << "endDraw " + std::to_string(glGetError());
 }
 
 void COvGraphicsDrawGL::stencilDraw(bool on, bool increment, int mask) {
@@ -165,7 +165,7 @@ void COvGraphicsDrawGL::cleanDraw() {
   glClearColor(0, 0, 0, 0);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  ovdraw::logInfo("cleanDraw");
+  ORVANE_LOG_THIS(LS_INFO) << "cleanDraw";
 }
 
 void COvGraphicsDrawGL::useProgram() {
@@ -200,7 +200,7 @@ bool COvGraphicsDrawGL::setVertexData(OvVertexBuffer& vb, const std::vector<OvPo
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
   const GLenum err = glGetError();
-  if (err != GL_NO_ERROR) ovdraw::logError("COvGraphicsDrawGL::setVertexData gl error " + std::to_string(err));
+  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::setVertexData gl error " + std::to_string(err);
   return true;
 }
 
@@ -229,7 +229,7 @@ void COvGraphicsDrawGL::beginCall(const OvVertexBuffer& vb) {
 
 void COvGraphicsDrawGL::endCall(const char* errorText) {
   const GLenum err = glGetError();
-  if (err != GL_NO_ERROR) ovdraw::logError(errorText + std::to_string(err));
+  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << errorText + std::to_string(err);
   glBindVertexArray(0);
 }
 
@@ -302,7 +302,7 @@ void COvGraphicsDrawGL::drawFan(int count) {
   for (GLuint j = 0; j < n; ++j) outline[j] = (2 * j < n) ? 2 * j : 2 * (n - 1 - j) + 1;
   glDrawElements(GL_TRIANGLE_FAN, count, GL_UNSIGNED_INT, outline.data());
   const GLenum err = glGetError();
-  if (err != GL_NO_ERROR) ovdraw::logError("COvGraphicsDrawGL::oneRoundDraw glDrawArrays gl error " + std::to_string(err));
+  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::oneRoundDraw glDrawArrays gl error " + std::to_string(err);
 }
 
 void COvGraphicsDrawGL::drawVertexDataPolygon(const OvVertexBuffer& vb, bool closed, const float* strokeColor,
@@ -408,7 +408,7 @@ bool COvGraphicsDrawGL::sizeFitsRenderbuffer(uint64_t w, uint64_t h) const {
 
 bool COvGraphicsDrawGL::createRenderTexture(OvVertexBuffer& vb, int w, int h, OvTexDrawCtx& ctx) {
   if (w <= 0 || h <= 0 || !sizeFitsRenderbuffer(static_cast<uint64_t>(w), static_cast<uint64_t>(h))) {
-    ovdraw::logError("createRenderTexture size out of range " + std::to_string(w) + "x" + std::to_string(h));
+    ORVANE_LOG_THIS(LS_ERROR) << "createRenderTexture size out of range " + std::to_string(w) + "x" + std::to_string(h);
     return false;
   }
   if (vb.texture == 0) glGenTextures(1, &vb.texture);
@@ -421,7 +421,7 @@ bool COvGraphicsDrawGL::createRenderTexture(OvVertexBuffer& vb, int w, int h, Ov
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, vb.texture, 0);
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    ovdraw::logError("createRenderTexture checkFramebufferStatus " + std::to_string(status));
+    ORVANE_LOG_THIS(LS_ERROR) << "createRenderTexture checkFramebufferStatus " + std::to_string(status);
     return false;
   }
   if (multisample_) {
@@ -433,7 +433,7 @@ bool COvGraphicsDrawGL::createRenderTexture(OvVertexBuffer& vb, int w, int h, Ov
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ctx.msaaRenderbuffer);
     status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-      ovdraw::logError("createRenderTexture checkFramebufferStatus(msaa) " + std::to_string(status));
+      ORVANE_LOG_THIS(LS_ERROR) << "createRenderTexture checkFramebufferStatus(msaa) " + std::to_string(status);
       return false;
     }
   }
@@ -474,8 +474,8 @@ void COvGraphicsDrawGL::teardownTextureDraw(OvTexDrawCtx& ctx) {
 
 void COvGraphicsDrawGL::setupOsr(uint32_t w, uint32_t h) {
   if (!sizeFitsRenderbuffer(w, h)) {
-    ovdraw::logError("COvGraphicsDrawGL::setupOsr size out of range " + std::to_string(w) + "x" +
-                     std::to_string(h));
+    ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::setupOsr size out of range " + std::to_string(w) + "x" +
+                     std::to_string(h);
     return;
   }
   const auto gw = static_cast<GLsizei>(w), gh = static_cast<GLsizei>(h);
@@ -490,7 +490,7 @@ void COvGraphicsDrawGL::setupOsr(uint32_t w, uint32_t h) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, osrRenderbuffers_[1]);
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   if (status != GL_FRAMEBUFFER_COMPLETE)
-    ovdraw::logError("COvGraphicsDrawGL::setupOsr glCheckFramebufferStatus " + std::to_string(status));
+    ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::setupOsr glCheckFramebufferStatus " + std::to_string(status);
   if (multisample_) {
     if (osrMsaaFramebuffer_ == 0) glGenFramebuffers(1, &osrMsaaFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, osrMsaaFramebuffer_);
@@ -503,7 +503,7 @@ void COvGraphicsDrawGL::setupOsr(uint32_t w, uint32_t h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, osrMsaaRenderbuffers_[1]);
     status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-      ovdraw::logError("COvGraphicsDrawGL::setupOsr glCheckFramebufferStatus(MSAA) " + std::to_string(status));
+      ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::setupOsr glCheckFramebufferStatus(MSAA) " + std::to_string(status);
   }
 }
 
@@ -511,7 +511,7 @@ int COvGraphicsDrawGL::readOsrBuf(uint8_t* out, uint32_t w, uint32_t h, OvRectRg
   // The region must lie inside the w x h target, which must fit a renderbuffer.
   if (out == nullptr || !sizeFitsRenderbuffer(w, h) || rgn.left < 0 || rgn.top < 0 || rgn.left >= rgn.right ||
       rgn.top >= rgn.bottom || static_cast<uint32_t>(rgn.right) > w || static_cast<uint32_t>(rgn.bottom) > h) {
-    ovdraw::logError("COvGraphicsDrawGL::readOsrBuf gl error " + std::to_string(GL_INVALID_VALUE));
+    ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::readOsrBuf gl error " + std::to_string(GL_INVALID_VALUE);
     return GL_INVALID_VALUE;
   }
   const auto gw = static_cast<GLint>(w), gh = static_cast<GLint>(h);
@@ -525,7 +525,7 @@ int COvGraphicsDrawGL::readOsrBuf(uint8_t* out, uint32_t w, uint32_t h, OvRectRg
   glReadPixels(rgn.left, gh - rgn.bottom, rgn.right - rgn.left, rgn.bottom - rgn.top, GL_RGBA, GL_UNSIGNED_BYTE,
                out);
   const GLenum err = glGetError();
-  if (err != GL_NO_ERROR) ovdraw::logError("COvGraphicsDrawGL::readOsrBuf gl error " + std::to_string(err));
+  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::readOsrBuf gl error " + std::to_string(err);
   return static_cast<int>(err);
 }
 

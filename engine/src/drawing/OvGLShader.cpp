@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "drawing/DrawingLog.h"
+#include "foundation/LogMessage.h"
 
 int OvGLShader::major_ = 3;
 int OvGLShader::minor_ = 0;
@@ -23,7 +23,7 @@ bool compileStage(GLuint shader, const char* source, const char* what) {
   if (ok == GL_TRUE) return true;
   char log[kInfoLogSize] = {};
   glGetShaderInfoLog(shader, kInfoLogSize, nullptr, log);
-  ovdraw::logError(std::string(what) + log);
+  ORVANE_LOG(LS_ERROR) << std::string(what) + log;
   return false;
 }
 
@@ -64,7 +64,7 @@ uint32_t OvGLShader::LoadShader(const char* vertexSrc, const char* fragmentSrc) 
   if (linked != GL_TRUE) {
     char log[kInfoLogSize] = {};
     glGetProgramInfoLog(program_, kInfoLogSize, nullptr, log);
-    ovdraw::logError(std::string("OvGLShader::LoadShader link program error ") + log);
+    ORVANE_LOG_THIS(LS_ERROR) << std::string("OvGLShader::LoadShader link program error ") + log;
     glDeleteShader(vs);
     glDeleteShader(fs);
     glDeleteProgram(program_);
@@ -75,8 +75,8 @@ uint32_t OvGLShader::LoadShader(const char* vertexSrc, const char* fragmentSrc) 
   glDeleteShader(fs);
   glValidateProgram(program_);
   glUseProgram(program_);
-  ovdraw::logInfo("OvGLShader::LoadShader success " + std::to_string(program_) + "," +
-                  std::to_string(glGetError()));
+  ORVANE_LOG_THIS(LS_INFO) << "OvGLShader::LoadShader success " + std::to_string(program_) + "," +
+                  std::to_string(glGetError());
   return program_;
 }
 

@@ -1,6 +1,6 @@
 #include "drawing/OvGLShaderManager.h"
 
-#include "drawing/DrawingLog.h"
+#include "foundation/LogMessage.h"
 #include "drawing/OvGLShader.h"
 #include "drawing/OvGLShaderSources.h"
 
@@ -20,13 +20,13 @@ OvGLShader* OvGLShaderManager::createShader() {
   const char* fragment = primaryFragment_ != nullptr ? primaryFragment_ : ovshader::kFragmentEs3;
   if (shader->LoadShader(vertex, fragment) != 0) return shader;
 
-  ovdraw::logInfo("OvGLShaderManager::createShader rollback to 2.0 version");
+  ORVANE_LOG_THIS(LS_INFO) << "OvGLShaderManager::createShader rollback to 2.0 version";
   if (shader->LoadShader(ovshader::kVertexEs2, ovshader::kFragmentEs2) == 0) {
-    ovdraw::logError("OvGLShaderManager::createShader 2.0 version failed");
+    ORVANE_LOG_THIS(LS_ERROR) << "OvGLShaderManager::createShader 2.0 version failed";
     delete shader;
     return nullptr;
   }
-  ovdraw::logInfo("OvGLShaderManager::createShader 2.0 version success");
+  ORVANE_LOG_THIS(LS_INFO) << "OvGLShaderManager::createShader 2.0 version success";
   OvGLShader::setVersion(2, 0);
   return shader;
 }
