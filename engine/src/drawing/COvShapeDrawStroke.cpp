@@ -170,6 +170,7 @@ void COvShapeDrawBase::expandStroke(float fringe) {
   if (n < 2) return;
   const StrokeParams sp = strokeParams(fringe);
   const size_t first = vertices_.size();
+  endCapCount_ = 0;
   if (closed_) {
     for (size_t i = 0; i < n; ++i) emitJoin(points_[i == 0 ? n - 1 : i - 1], points_[i], sp);
     if (vertices_.size() >= first + 2) {
@@ -190,10 +191,13 @@ void COvShapeDrawBase::expandStroke(float fringe) {
 void COvShapeDrawBase::appendStroke(float fringe) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   const size_t n = points_.size();
-  if (expandedCount_ < 2 || closed_ || vertices_.size() < strokeStart_ + endCapCount_) {
+  // The vertices can only be extended when they end with the end cap of an open stroke.
+  if (expandedCount_ < 2 || closed_ || endCapCount_ == 0 || texCoords_.size() != vertices_.size() ||
+      vertices_.size() < strokeStart_ + endCapCount_) {
     // Nothing incremental to build on: rebuild the stroke part.
-    vertices_.resize(std::min(vertices_.size(), strokeStart_));
-    texCoords_.resize(std::min(texCoords_.size(), strokeStart_));
+    const size_t keep = std::min({vertices_.size(), texCoords_.size(), strokeStart_});
+    vertices_.resize(keep);
+    texCoords_.resize(keep);
     expandStroke(fringe);
     return;
   }
@@ -225,6 +229,7 @@ bool COvShapeDrawBase::setupVertex() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   vertices_.clear();
   texCoords_.clear();
+  endCapCount_ = 0;
   switch (style_.fillType) {
     case kOvFillColorBorder:
       expandFill(0);
@@ -287,6 +292,7 @@ bool COvShapeDrawBase::setupClippedVertex() {
     i = (j + 1) % n;
   }
   strokeStart_ = 0;
+  endCapCount_ = 0;  // pieces are never extended
   return true;
 }
 
@@ -331,6 +337,7 @@ void COvShapeDrawBase::genStrokePoint() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   vertices_.clear();
   texCoords_.clear();
+  endCapCount_ = 0;
   const size_t n = points_.size();
   if (n < 2) return;
   const float w = static_cast<float>(style_.lineWidth) * 0.5f;
