@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -94,6 +96,22 @@ TEST_F(LoggingTest, CallbackMayCallBackIntoTheLibrary) {
   ASSERT_EQ(Logging::SetLogCallback(reentrantCallback), 0);
   FB_LOGI("outer");
   EXPECT_EQ(lines(), (std::vector<std::string>{"outer", "nested"}));
+}
+
+std::atomic<int> gDelivered{0};
+void countDelivery(const char*) { gDelivered.fetch_add(1, std::memory_order_relaxed); }
+
+TEST_F(LoggingTest, ThreadsLogConcurrently) {
+  gDelivered = 0;
+  ASSERT_EQ(Logging::SetLogCallback(countDelivery), 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) FB_LOGI("thread %d message %d", t, i);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(gDelivered.load(), 800);
 }
 
 TEST(Logging, FilenameFromPath) {
