@@ -6,6 +6,7 @@
 #include <thread>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,10 @@ TEST_F(FileUtilTest, ReadsRegularFilesOnly) {
   EXPECT_EQ(files.GetTextFromFile(dir_ + "/missing"), "");
   UniqueDataPtr<unsigned char> buffer;
   EXPECT_FALSE(files.GetDataFromFile(buffer, dir_));
+  std::unique_ptr<std::istream> stream(files.GetiStreamFromFile(path, std::ios::binary));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->get(), 'a');
+  EXPECT_EQ(files.GetiStreamFromFile(dir_, 0), nullptr);
 }
 
 TEST_F(FileUtilTest, RefusesFilesAboveTheCap) {
