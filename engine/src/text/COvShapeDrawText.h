@@ -1,0 +1,113 @@
+// The drawer of a text shape: the text and its format, the glyphs of the text packed into a CPU
+// atlas uploaded as one texture, the laid-out rows and one textured quad per glyph.
+//
+// Glyphs come from the system sans font, or from a glyph pack received with the text (honoured
+// only until glyphs were built from local fonts once). Layout is in pixels of the raster size
+// (board size x tessScale, at most 72 x tessScale; larger text is drawn enlarged by textScale)
+// and converted back to board units for the box and the quads.
+//
+// Locks: the drawer's recursive mutex guards text, rows, atlas and quads; while it is held the
+// drawer takes the font factory's lock around every glyph build (size, load, bitmap copy).
+#pragma once
+
+#include "drawing/COvShapeDrawBase.h"
+#include "text/OvFontRecords.h"
+#include "text/OvGlyphAtlas.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class OvFtFont;
+class OvFtFontFactory;
+
+// One glyph of the text: its atlas box, metrics in pixels, its outline record (local glyphs only)
+// and its glyph index (the kerning key).
+struct OvCharGlyphInfo {
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    int32_t advance = 0;
+    int32_t bearing = 0;
+    int32_t vertOffset = 0;  // y pixels per em minus the bitmap top
+    std::vector<uint8_t> outline;
+    uint32_t glyphIndex = 0;
+};
+
+// One laid-out line: its code points and its offset in pixels from the first line.
+struct OvTextRowInfo {
+    std::wstring text;
+    float x = 0;
+    float y = 0;
+};
+
+class COvShapeDrawText : public COvShapeDrawBase {
+public:
+    COvShapeDrawText();
+    ~COvShapeDrawText() override;
+
+    void draw(void* frame) override;
+    void clear(void* frame) override;
+    void updatePoints(OvPoint start, OvPoint end) override;
+    using COvShapeDrawBase::updatePoints;
+    void setTextData(const char* text, size_t length) override;
+    void setTextFormat(const OvTextFormat& format) override;
+    void getTextFormat(OvTextFormat& format) override;
+    void setTextInfo(const OvTextInfo& info) override;
+    void getTextInfo(OvTextInfo& info) override;
+
+    void breakTextLines();
+    void updateCharInfo();
+    void textRgnUpdate();
+    bool setupDraw();
+    bool setupVertex();
+    void drawTextRow(const OvTextRowInfo& row);
+    bool prepareDraw(bool force);
+    bool prepareTexture(bool force);
+
+    // Builds the glyph pack of the text's local glyphs (what a sender would attach); empty when
+    // there are none.
+    std::string writeGlyphPack();
+
+    // Read access for tests, the fuzz harness and the demo (callers hold no lock of the drawer).
+    const std::vector<OvTextRowInfo>& rows() const { return rows_; }
+    const std::map<uint32_t, OvCharGlyphInfo>& glyphs() const { return glyphs_; }
+    const std::map<std::pair<uint32_t, uint32_t>, int32_t>& kerning() const { return kerning_; }
+    const OvGlyphAtlas& atlas() const { return atlas_; }
+    float lineHeight() const { return lineHeight_; }
+    float textWidth() const { return textWidth_; }
+    float textHeight() const { return textHeight_; }
+    float textScale() const { return textScale_; }
+    bool glyphsReady() const { return glyphsReady_; }
+    const std::wstring& text() const { return text_; }
+
+private:
+    uint32_t tessScale() const;
+    uint32_t rasterSize() const;
+    void computeTextScale();
+    bool ensureFontFactory();
+    void resetGlyphs();
+    void updateCharBitmapInfo(const OvCharBitmapInfo& bitmap, OvCharGlyphInfo& entry);
+    void readGlyphPack(std::vector<uint8_t>& body, OvFtFont* font);
+    void relayout();
+    const OvCharGlyphInfo& glyphOf(uint32_t c);
+
+    std::map<std::pair<uint32_t, uint32_t>, int32_t> kerning_;
+    std::map<uint32_t, OvCharGlyphInfo> glyphs_;
+    std::wstring text_;
+    OvTextFormat format_{};
+    float x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+    OvGlyphAtlas atlas_;
+    bool uploaded_ = false;
+    std::vector<OvTextRowInfo> rows_;
+    bool glyphsReady_ = false;
+    OvFtFontFactory* fontFactory_ = nullptr;
+    OvFontMetric metric_{};
+    float lineHeight_ = 0;
+    float textWidth_ = 0;
+    float textHeight_ = 0;
+    float textScale_ = 1.0f;
+};
