@@ -23,12 +23,7 @@ bool EventLoop::stopped() const { return impl_->stopped(); }
 void EventLoop::reset() { impl_->reset(); }
 bool EventLoop::inSameThread() const { return impl_->inSameThread(); }
 
-int EventLoop::sync(Task task) {
-    // Only the Impl pointer is used: the caller's wait must not keep the loop alive, or a loop
-    // destroyed meanwhile could never release it.
-    Impl* impl = impl_.get();
-    return impl->sync(std::move(task));
-}
+int EventLoop::sync(Task task) { return Impl::sync(impl_, std::move(task)); }
 
 int EventLoop::async(Task task, Token* token, const char* debugStr) {
     return impl_->async(std::move(task), token, debugStr);

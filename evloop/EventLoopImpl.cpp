@@ -94,7 +94,7 @@ int EventLoop::Impl::unregisterFd(int fd, bool closeFd) {
         if (closeFd) ::close(fd);
         return rc;
     }
-    return sync([this, fd, closeFd]() {
+    return sync(shared_from_this(), [this, fd, closeFd]() {
         poll_->unregisterFd(fd);
         if (closeFd) ::close(fd);
     });
@@ -199,19 +199,20 @@ int EventLoop::Impl::async(Task task, EventLoop::Token* token, const char* debug
     return post(std::move(task), token, debugStr);
 }
 
-int EventLoop::Impl::sync(Task task) {
-    if (inSameThread()) {
+int EventLoop::Impl::sync(std::shared_ptr<Impl> self, Task task) {
+    if (self->inSameThread()) {
         task();
         return kEvOk;
     }
     auto state = std::make_shared<SyncState>();
-    int rc = post(
+    int rc = self->post(
         [signal = std::make_shared<SyncSignal>(state), task = std::move(task)]() {
             task();
             signal->finish(true);
         },
         nullptr, nullptr);
     if (rc != kEvOk) return rc;
+    self.reset();
     std::unique_lock<std::mutex> lock(state->mutex);
     state->cv.wait(lock, [&state] { return state->done; });
     return state->ran ? kEvOk : kEvInvalidState;

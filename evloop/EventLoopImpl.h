@@ -39,7 +39,9 @@ public:
     void reset() { stopped_.store(false); }
     bool inSameThread() const { return loopThread_.load() == std::this_thread::get_id(); }
 
-    int sync(Task task);
+    // Runs the task on the loop thread. The caller's reference to the loop is held while the task
+    // is queued and dropped before waiting, so destroying the loop meanwhile releases the waiter.
+    static int sync(std::shared_ptr<Impl> self, Task task);
     int async(Task task, EventLoop::Token* token, const char* debugStr);
     int post(Task task, EventLoop::Token* token, const char* debugStr);
     int postDelayed(uint32_t delayMs, Task task, EventLoop::Token* token, const char* debugStr);

@@ -36,11 +36,16 @@ public:
     }
 
     uint32_t randomDelay() {
-        // Mostly short and medium delays, some beyond 2^16 to exercise level 2.
-        switch (rng_() % 4) {
-            case 0: return 1 + rng_() % 255;
+        // Short and medium delays, some beyond 2^16 to exercise level 2, and some expiring just
+        // after a 2^16 boundary, where a late cascade could run them early.
+        switch (rng_() % 5) {
+            case 0: return 1 + rng_() % 255;  // level 0
             case 1: return 1 + rng_() % 3000;
             case 2: return 200 + rng_() % 70000;
+            case 3: {
+                int64_t boundary = ((now_ >> 16) + 1 + static_cast<int64_t>(rng_() % 2)) << 16;
+                return static_cast<uint32_t>(boundary + 200 + rng_() % 500 - now_);
+            }
             default: return 60000 + rng_() % 140000;
         }
     }
@@ -100,14 +105,23 @@ public:
         lastWait_ = wait;
     }
 
+    // The first kLongLived timers are left alone until they fire, so timers on levels 1 and 2
+    // live long enough to reach their cascades.
+    static constexpr int kLongLived = 12;
+
     void run(int operations) {
         for (int op = 0; op < operations && !::testing::Test::HasFatalFailure(); ++op) {
             int id = static_cast<int>(rng_() % nodes_.size());
+            bool longLived = id < kLongLived;
             switch (rng_() % 8) {
                 case 0:
                 case 1:
-                case 2: schedule(id); break;
-                case 3: cancel(id); break;
+                case 2:
+                    if (!longLived || !model_[id].armed) schedule(id);
+                    break;
+                case 3:
+                    if (!longLived) cancel(id);
+                    break;
                 case 4: advance(1); break;                                      // tick by tick
                 case 5: advance(1 + rng_() % 600); break;                       // the loop was busy
                 default: advance(lastWait_ >= 1 && lastWait_ < 100000 ? lastWait_ : 1); break;  // as told
