@@ -159,7 +159,7 @@ int EventLoop::Impl::checkToken(EventLoop::Token::Impl* token) const {
     return token->belongsTo(this) ? kEvOk : kEvInvalidArg;
 }
 
-int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr) {
+int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty) {
     if (int rc = checkToken(token)) return rc;
     if (stopped_.load()) return kEvInvalidState;
     std::shared_ptr<TokenTaskSlot> tokenSlot;
@@ -176,6 +176,7 @@ int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const 
         // Checked again under the task mutex: once the exit sequence has taken the list, nothing
         // more is accepted, so no task can be stranded in a finished loop.
         if (!stopped_.load()) {
+            *wasEmpty = tasks_.empty();
             tasks_.push_back(std::move(slot));
             queuedTasks_.store(tasks_.size());
             return kEvOk;
@@ -186,8 +187,11 @@ int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const 
 }
 
 int EventLoop::Impl::post(Task task, EventLoop::Token* token, const char* debugStr) {
-    int rc = appendTask(std::move(task), token != nullptr ? token->pimpl() : nullptr, debugStr);
-    if (rc == kEvOk) poll_->notify();
+    bool wasEmpty = false;
+    int rc = appendTask(std::move(task), token != nullptr ? token->pimpl() : nullptr, debugStr, &wasEmpty);
+    // A post onto a non-empty list needs no wake-up of its own: the post that made the list
+    // non-empty has notified, and the loop takes the whole list at once.
+    if (rc == kEvOk && wasEmpty) poll_->notify();
     return rc;
 }
 

@@ -60,8 +60,9 @@ public:
 private:
     using TaskList = std::vector<std::shared_ptr<TaskSlot>>;
 
-    // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop.
-    int appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr);
+    // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop;
+    // *wasEmpty tells whether the list was empty before, so only that post needs to.
+    int appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty);
     void processTasks();
     void notifyPendingObjects();
     void notifyObservers();

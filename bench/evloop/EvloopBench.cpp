@@ -23,6 +23,7 @@
 
 #include "evloop/EventLoop.h"
 #include "evloop/Timer.h"
+#include "evloop/Trace.h"
 
 namespace {
 
@@ -450,6 +451,7 @@ void printSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    evloop::setTraceLevel(evloop::kTraceWarn);  // keep the loops' info lines out of the figures
     benchmark::RegisterBenchmark("post1M/evloop", [](benchmark::State& s) { benchPost<EvloopRunner>(s, "evloop"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("post1M/libuv", [](benchmark::State& s) { benchPost<UvRunner>(s, "libuv"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("post1M/libevent", [](benchmark::State& s) { benchPost<EventRunner>(s, "libevent"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
