@@ -103,13 +103,16 @@ int EventLoop::Impl::unregisterFd(int fd, bool closeFd) {
 // ---- running ----
 
 void EventLoop::Impl::processTasks() {
-    TaskList running;
+    TaskList running = std::move(spareTasks_);
+    spareTasks_.clear();
     {
         std::lock_guard<std::mutex> lock(taskMutex_);
         running.swap(tasks_);
         queuedTasks_.store(0);
     }
     for (auto& slot : running) (*slot)();
+    running.clear();
+    spareTasks_ = std::move(running);
 }
 
 int EventLoop::Impl::loopOnce(uint32_t maxWaitMs) {

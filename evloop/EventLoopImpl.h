@@ -73,6 +73,7 @@ private:
     std::atomic<bool> stopped_{false};
     std::atomic<std::thread::id> loopThread_{};
     TaskList tasks_;
+    TaskList spareTasks_;  // emptied list kept by the loop thread so the next swap reuses its storage
     std::atomic<size_t> queuedTasks_{0};
     std::mutex taskMutex_;
     ObserverQueue observers_;
