@@ -357,7 +357,7 @@ void TimerManager::runExpired(ListLink* expired, int64_t tick, std::unique_lock<
         if (period != 0 && tick - next >= period) next = tick - ((tick - next) % period);
         node->start = next;
         node->callback.swap(callback);
-        if (placeTimer(node, next + period, false)) ++timerCount_;
+        addTimer(node, kFromRearm);  // a period that cannot be placed drops the timer silently
     }
 }
 
