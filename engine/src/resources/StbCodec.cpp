@@ -41,11 +41,12 @@ bool jpegHuffmanTablesFit(const unsigned char* data, int length) {
     if (pos + 2 > n) return true;
     const size_t segment = (static_cast<size_t>(data[pos]) << 8) | data[pos + 1];
     if (marker == 0xC4) {
-      // The decoder reads whole tables while the segment has bytes left, even past its end.
+      // The decoder reads whole tables while the segment has bytes left, even past its end and
+      // past the end of the data (where it reads zeros).
       size_t p = pos + 2;
-      while (p < pos + segment && p + 17 <= n) {
+      while (p < pos + segment && p < n) {
         size_t codes = 0;
-        for (size_t i = 1; i <= 16; ++i) codes += data[p + i];
+        for (size_t i = 1; i <= 16 && p + i < n; ++i) codes += data[p + i];
         if (codes > 256) return false;
         p += 17 + codes;
       }
