@@ -166,6 +166,20 @@ TEST(Tessellation, SimpleStripCutsSharpCorners) {
   EXPECT_TRUE(t.d.texCoords().empty());
 }
 
+// Vertices that do not end with an open stroke's end cap (the simple strip has no texture
+// coordinates) are rebuilt, not cut, when the stroke grows.
+TEST(Tessellation, GrowingAfterASimpleStripRebuildsTheStroke) {
+  Drawer grow(3), full(3);
+  grow.polyline({{0, 0}, {10, 0}});
+  grow.d.genStrokePoint();
+  grow.d.appendPathPoint({kOvPathLineTo, {20, 5}, {}, {}});
+  grow.d.appendStroke(0);
+  full.polyline({{0, 0}, {10, 0}, {20, 5}});
+  full.d.setupVertex();
+  ASSERT_EQ(grow.d.vertices().size(), full.d.vertices().size());
+  EXPECT_EQ(grow.d.texCoords().size(), grow.d.vertices().size());
+}
+
 bool samePoints(const std::vector<OvPathPoint>& a, const std::vector<OvPathPoint>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
