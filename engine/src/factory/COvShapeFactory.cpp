@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "pictures/COvShapeAudio.h"
+#include "pictures/COvShapeImg.h"
+#include "pictures/COvShapeLaserImg.h"
+#include "pictures/COvShapeStamp.h"
+#include "pictures/COvShapeVideo.h"
 #include "shapes/COvShapeArc.h"
 #include "shapes/COvShapeArrow.h"
 #include "shapes/COvShapeCurve.h"
@@ -30,6 +35,7 @@ IOvShapeObj* COvShapeFactory::createShapeObj(OvShapeID id, std::string pageId, o
         case kOvDrawLine: return make<COvShapeLine>(id, pageId, user);
         case kOvDrawRect: return make<COvShapeRect>(id, pageId, user);
         case kOvDrawEllipse: return make<COvShapeEllipse>(id, pageId, user);
+        case kOvDrawImage: return make<COvShapeImg>(id, pageId, user);
         case kOvDrawText: return make<COvShapeText>(id, pageId, user);
         case kOvDrawEraser: return make<COvShapeEraser>(id, pageId, user);
         case kOvDrawArrow: return make<COvShapeArrow>(id, pageId, user);
@@ -37,6 +43,10 @@ IOvShapeObj* COvShapeFactory::createShapeObj(OvShapeID id, std::string pageId, o
         case kOvDrawPolygon: return make<COvShapePolygon>(id, pageId, user);
         case kOvDrawArc: return make<COvShapeArc>(id, pageId, user);
         case kOvDrawCurve: return make<COvShapeCurve>(id, pageId, user);
+        case kOvDrawLaserImage: return make<COvShapeLaserImg>(id, pageId, user);
+        case kOvDrawVideo: return make<COvShapeVideo>(id, pageId, user);
+        case kOvDrawAudio: return make<COvShapeAudio>(id, pageId, user);
+        case kOvDrawStamp: return make<COvShapeStamp>(id, pageId, user);
         case kOvDrawVanishingPen: return make<COvShapeVanishPen>(id, pageId, user);
         case kOvDrawHighlighter: return make<COvShapeHighlighter>(id, pageId, user);
         default: return nullptr;

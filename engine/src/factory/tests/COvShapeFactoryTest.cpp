@@ -17,8 +17,10 @@ std::unique_ptr<IOvShapeObj> create(OvWbDrawType type) {
 }
 
 // The kinds the factory makes, with the shape types they report.
-const std::set<uint32_t> kKinds = {4, 5, 6, 7, 9, 12, 13, 14, 15, 16, 17, 22, 23};
+const std::set<uint32_t> kKinds = {4, 5, 6, 7, 8, 9, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 
+// Every part but the picture and media references (which need a resource cache) and the clip data
+// (which needs erasing).
 OvShapeObjInfo fullRecord(OvWbDrawType type) {
     OvShapeObjInfo info;
     info.type = type;
@@ -35,11 +37,13 @@ OvShapeObjInfo fullRecord(OvWbDrawType type) {
     info.textInfo.format.style = kOvFontBold;
     info.textInfo.format.color = {0, 0, 1, 1};
     info.textInfo.text = "Hello \xE4\xBD\xA0\xE5\xA5\xBD";
+    info.mediaPlay = {true, 2.5f, true};
     info.order = kOvOrderFront;
     info.orderTime = "1700000000123";
     info.visible = true;
     info.fmtVersion = kOvPointsFmtV1;
-    info.flags = kOvInfoPoints | kOvInfoStyle | kOvInfoText | kOvInfoOrder | kOvInfoVisible | kOvInfoFmtVersion;
+    info.flags = kOvInfoPoints | kOvInfoStyle | kOvInfoText | kOvInfoOrder | kOvInfoVisible | kOvInfoFmtVersion |
+                 kOvInfoMediaPlay;
     return info;
 }
 
@@ -83,7 +87,7 @@ TEST(ShapeFactory, FullRecordAppliedAndReadBackMatchesForEachKind) {
         EXPECT_EQ(out.orderTime, in.orderTime);
         EXPECT_EQ(out.visible, in.visible);
         EXPECT_EQ(out.fmtVersion, in.fmtVersion);
-        ASSERT_GE(out.points.size(), 4u);
+        ASSERT_GE(out.points.size(), 2u);
         EXPECT_EQ(out.points[0], 10);
         EXPECT_EQ(out.points[1], 20);
         if (type == kOvDrawText) {
@@ -95,12 +99,16 @@ TEST(ShapeFactory, FullRecordAppliedAndReadBackMatchesForEachKind) {
             EXPECT_EQ(out.textInfo.format.color.b, 1);
             EXPECT_EQ(out.points.size(), 4u);
             EXPECT_EQ(out.points[2], 60);
-        } else {
+        } else if (type != kOvDrawVideo && type != kOvDrawAudio) {  // media shapes draw nothing: no style
             EXPECT_EQ(out.flags & (kOvInfoStyle | kOvInfoText), kOvInfoStyle);
             EXPECT_EQ(out.style.lineWidth, 5u);
             EXPECT_FLOAT_EQ(out.style.lineColor.g, 0.4f);
             EXPECT_FLOAT_EQ(out.style.fillColor.g, 0.5f);
             EXPECT_EQ(out.style.fillType, kOvFillNone);
+        }
+        if (type == kOvDrawVideo || type == kOvDrawAudio) {
+            EXPECT_EQ(out.mediaPlay.playing, true);
+            EXPECT_FLOAT_EQ(out.mediaPlay.time, 2.5f);
         }
     }
 }
