@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 // Tallest texture every OpenGL ES 3 device can take is 2048; the engine's devices take 8192 and
 // the render thread corrects the value from the GPU on its first text draw.
 std::atomic<uint32_t> gMaxTextureHeight{8192};
 }  // namespace
+
+void OvPagePixelsFree::operator()(uint8_t* p) const { std::free(p); }
 
 void OvGlyphAtlas::setMaxTextureHeight(uint32_t height) {
     gMaxTextureHeight.store(std::min(height, kTextureHeightCeiling));
@@ -22,7 +26,10 @@ OvGlyphAtlas::OvGlyphAtlas() { createOvTextureData(kMargin, kMargin); }
 
 void OvGlyphAtlas::createOvTextureData(int32_t x, int32_t y) {
     OvTextureData page;
-    page.pixels = std::make_unique<uint8_t[]>(kPageBytes);  // value-initialised: zeroed
+    page.pixels.reset(static_cast<uint8_t*>(std::calloc(kPageBytes, 1)));
+    if (!page.pixels) {
+        throw std::bad_alloc();
+    }
     page.width = kPageWidth;
     page.height = kPageHeight;
     page.cursorX = page.startX = x;

@@ -8,9 +8,14 @@
 #include <memory>
 #include <vector>
 
+// Frees page pixels taken with calloc (fresh zeroed pages cost no clearing).
+struct OvPagePixelsFree {
+    void operator()(uint8_t* p) const;
+};
+
 // One atlas page. Cursor and start are in atlas coordinates (y over all pages).
 struct OvTextureData {
-    std::unique_ptr<uint8_t[]> pixels;  // width * height * 4 bytes
+    std::unique_ptr<uint8_t[], OvPagePixelsFree> pixels;  // width * height * 4 bytes
     uint32_t width = 0;
     uint32_t height = 0;
     int32_t cursorX = 0;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 using texttest::TextCanvas;
 
@@ -205,4 +206,35 @@ TEST(TextLayoutTest, HitTestsAndErasingUseTheTextRegion) {
     EXPECT_TRUE(shape->getVisible());
     EXPECT_TRUE(shape->clipShape(OvPoint{r.right + 3, (r.top + r.bottom) / 2}, 5));
     EXPECT_FALSE(shape->getVisible());
+}
+
+// Texts of two canvases share one font factory; sizes set by one must not leak into the other's
+// glyphs while both build at once.
+TEST(TextLayoutTest, TextsOnTwoThreadsShareAFactoryConsistently) {
+    TextCanvas canvas;
+    const char* text = "AgW\xE4\xBD\xA0";
+    auto advancesOf = [&](uint32_t size) {
+        auto shape = canvas.shape(0, 0, 2000, 0);
+        shape->setTextInfo({texttest::format(size), text, ""});
+        std::vector<int32_t> out;
+        for (const auto& [c, g] : shape->textDrawer()->glyphs()) {
+            out.push_back(g.advance);
+            out.push_back(g.bottom - g.top);
+        }
+        return out;
+    };
+    const auto small = advancesOf(12);
+    const auto large = advancesOf(40);
+    ASSERT_NE(small, large);
+    bool smallOk = true, largeOk = true;
+    std::thread a([&] {
+        for (int i = 0; i < 20; ++i) smallOk = smallOk && advancesOf(12) == small;
+    });
+    std::thread b([&] {
+        for (int i = 0; i < 20; ++i) largeOk = largeOk && advancesOf(40) == large;
+    });
+    a.join();
+    b.join();
+    EXPECT_TRUE(smallOk);
+    EXPECT_TRUE(largeOk);
 }
