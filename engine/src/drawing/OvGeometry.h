@@ -2,6 +2,8 @@
 // Geometry and colour records shared by the shapes, the drawers and the backend. Plain values.
 #include <cstdint>
 
+#include "foundation/OvColor.h"
+
 struct OvPoint {
   float x = 0;
   float y = 0;
@@ -36,10 +38,3 @@ struct OvRectRgnInt {
   int32_t bottom = 0;
 };
 
-// Components in 0..1.
-struct OvColor {
-  float r = 0;
-  float g = 0;
-  float b = 0;
-  float a = 0;
-};

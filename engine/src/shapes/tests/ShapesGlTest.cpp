@@ -150,6 +150,21 @@ TEST_F(ShapesGl, ErasedStrokeShowsOnlyItsPiecesAndErasedBoxesNothing) {
   EXPECT_EQ(px(108, 120), kBlackPx);
 }
 
+// The highlighter and the outline polygon are cut into pieces too, and drawn as pieces.
+TEST_F(ShapesGl, ErasedHighlighterAndOutlinePolygonShowTheirPieces) {
+  COvShapeBase& hl = add(kOvDrawHighlighter, {10, 20, 110, 20}, style(8, kOvFillNone, {1, 1, 0, 1}));
+  COvShapeBase& pg = add(kOvDrawPolygon, {20, 50, 100, 50, 100, 110, 20, 50}, style(6));
+  ASSERT_TRUE(hl.clipShape({60, 20}, 10));
+  ASSERT_TRUE(pg.clipShape({60, 50}, 10));
+  drawAll();
+  EXPECT_TRUE(near(px(30, 20), {255, 255, 0, 255}, 3)) << zvtest::toString(px(30, 20));
+  EXPECT_TRUE(near(px(90, 20), {255, 255, 0, 255}, 3)) << zvtest::toString(px(90, 20));
+  EXPECT_EQ(px(60, 20), kBlackPx);
+  EXPECT_EQ(px(35, 50), kRedPx);
+  EXPECT_EQ(px(100, 80), kRedPx);
+  EXPECT_EQ(px(60, 50), kBlackPx);
+}
+
 TEST_F(ShapesGl, HighlighterIsOneTranslucentLayerEvenWhereItCrossesItself) {
   const OvColor yellow{1, 1, 0, 0.5f};
   add(kOvDrawHighlighter, {20, 20, 100, 100, 100, 20, 20, 100}, style(10, kOvFillNone, yellow));
