@@ -63,7 +63,7 @@ void COvShapeDrawBase::setRotWithFlip(uint32_t degrees, bool vflip, bool hflip) 
   verticesValid_ = false;
 }
 
-void COvShapeDrawBase::setImgData(std::shared_ptr<IOrvaneImage>) {}
+void COvShapeDrawBase::setImgData(std::shared_ptr<orvane::IOrvaneImage>) {}
 void COvShapeDrawBase::setTextData(const char*, size_t) {}
 void COvShapeDrawBase::setTextFormat(const OvTextFormat&) {}
 void COvShapeDrawBase::getTextFormat(OvTextFormat&) {}

@@ -18,7 +18,9 @@
 #include "drawing/OvWidthSegment.h"
 
 class COvShapeDrawNotifier;
+namespace orvane {
 class IOrvaneImage;
+}  // namespace orvane
 
 class COvShapeDrawBase {
  public:
@@ -42,7 +44,7 @@ class COvShapeDrawBase {
   virtual void updatePoints(const std::vector<OvPoint>& points);
   virtual void addPoint(OvPoint point);
   virtual void setRotWithFlip(uint32_t degrees, bool vflip, bool hflip);
-  virtual void setImgData(std::shared_ptr<IOrvaneImage> image);
+  virtual void setImgData(std::shared_ptr<orvane::IOrvaneImage> image);
   virtual void setTextData(const char* text, size_t length);
   virtual void setTextFormat(const OvTextFormat& format);
   virtual void getTextFormat(OvTextFormat& format);

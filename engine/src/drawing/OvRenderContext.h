@@ -5,7 +5,9 @@
 #include "drawing/OvGeometry.h"
 
 class OvFtFontFactory;
+namespace orvane {
 class OrvaneCacheMgr;
+}  // namespace orvane
 class IOvShapeObjSink;
 
 struct OvRenderContext {
@@ -20,6 +22,6 @@ struct OvRenderContext {
   bool antiAlias = false;   // drawers add a 1-unit fringe when set
   float hitDistance = 10.0f;
   OvFtFontFactory* fontFactory = nullptr;
-  OrvaneCacheMgr* cacheMgr = nullptr;
+  orvane::OrvaneCacheMgr* cacheMgr = nullptr;
   IOvShapeObjSink* sink = nullptr;
 };
