@@ -69,8 +69,10 @@ UniqueDataPtr<unsigned char> FileUtil::GetDataFromFile(const std::string& path) 
 }
 
 std::istream* FileUtil::GetiStreamFromFile(const std::string& path, unsigned mode) {
-  auto* stream = new (std::nothrow) std::ifstream(GetFullFilePath(path),
-                                                  std::ios::in | static_cast<std::ios::openmode>(mode));
+  const std::string fullPath = GetFullFilePath(path);
+  struct stat info {};
+  if (::stat(fullPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  auto* stream = new (std::nothrow) std::ifstream(fullPath, std::ios::in | static_cast<std::ios::openmode>(mode));
   if (stream && !stream->is_open()) {
     delete stream;
     return nullptr;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,22 @@ TEST_F(LoggingTest, CallbackMayCallBackIntoTheLibrary) {
   EXPECT_EQ(lines(), (std::vector<std::string>{"outer", "nested"}));
 }
 
+std::atomic<int> gDelivered{0};
+void countDelivery(const char*) { gDelivered.fetch_add(1, std::memory_order_relaxed); }
+
+TEST_F(LoggingTest, ThreadsLogConcurrently) {
+  gDelivered = 0;
+  ASSERT_EQ(Logging::SetLogCallback(countDelivery), 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 200; ++i) FB_LOGI("thread %d message %d", t, i);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(gDelivered.load(), 800);
+}
+
 TEST(Logging, FilenameFromPath) {
   EXPECT_STREQ(FilenameFromPath("a/b\\c.cpp"), "c.cpp");
   EXPECT_STREQ(FilenameFromPath("a\\b/c.cpp"), "c.cpp");
@@ -159,6 +178,10 @@ TEST_F(FileUtilTest, ReadsRegularFilesOnly) {
   EXPECT_EQ(files.GetTextFromFile(dir_ + "/missing"), "");
   UniqueDataPtr<unsigned char> buffer;
   EXPECT_FALSE(files.GetDataFromFile(buffer, dir_));
+  std::unique_ptr<std::istream> stream(files.GetiStreamFromFile(path, std::ios::binary));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->get(), 'a');
+  EXPECT_EQ(files.GetiStreamFromFile(dir_, 0), nullptr);
 }
 
 TEST_F(FileUtilTest, RefusesFilesAboveTheCap) {
