@@ -19,6 +19,8 @@ void ColorTableComponent::setStrength(float strength) {
 
 void ColorTableComponent::loadTable(Image* image, bool decoded, const char* name, const std::string& path) {
   void* self = this;
+  // A table of another shape would be read at the wrong places: refuse it like an undecodable one.
+  if (decoded && (image->GetWidth() != 512 || image->GetHeight() != 512)) decoded = false;
   if (!decoded) {
     if (path.empty()) {
       FB_LOGE("[%p] %s::onEngine failed in InitWithPNGBuffer", self, name);
