@@ -3,6 +3,7 @@
 #include <libyuv/planar_functions.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -144,6 +145,14 @@ int GpuBeautyFace::processBuffer(VideoFrame& frame) {
     FB_LOGE("[%p] graphicBuffer failed with null", self);
     return -1;
   }
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point mark = Clock::now();
+  auto lap = [&](double FrameTimings::*part) {
+    if (!mTimings) return;
+    const Clock::time_point now = Clock::now();
+    mTimings->*part = std::chrono::duration<double, std::milli>(now - mark).count();
+    mark = now;
+  };
   const auto width = static_cast<uint32_t>(frame.width);
   const auto height = static_cast<uint32_t>(frame.height);
   const bool semiPlanar =
@@ -151,7 +160,14 @@ int GpuBeautyFace::processBuffer(VideoFrame& frame) {
   layout(width, height, frame.type, semiPlanar);
   mFaceRequest = FaceRequest{width, height, &frame, mResPath + "/FennoBeautyRes/"};
   if (loadColorConversionWithBuffer(&frame) == -1) return -1;
+  lap(&FrameTimings::uploadMs);
   render();
+  if (mTimings) {
+    if (shared_ref<RHICommandBuffer> commands = mEngine->getCommandQueue()->commandBuffer()) {
+      commands->waitUntilCompleted();
+    }
+  }
+  lap(&FrameTimings::chainMs);
   int result = 0;
   if (frame.type == I420) {
     mOutputTexId = 0;
@@ -161,9 +177,11 @@ int GpuBeautyFace::processBuffer(VideoFrame& frame) {
     mOutputTexId = id > 0 ? id : 0;
     if (id <= 0) result = -1;
   }
+  lap(&FrameTimings::readbackMs);
   if (shared_ref<RHICommandBuffer> commands = mEngine->getCommandQueue()->commandBuffer()) {
     commands->waitUntilCompleted();
   }
+  lap(&FrameTimings::finishMs);
   return result;
 }
 

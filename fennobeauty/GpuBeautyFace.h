@@ -22,6 +22,14 @@ class RenderChainComponent;
 class RGB2I420Component;
 class TextureLoader;
 
+// Where the time of one processed frame goes (milliseconds); filled only when asked for.
+struct FrameTimings {
+  double uploadMs = 0;    // configuration, layout and plane upload
+  double chainMs = 0;     // the chain's draws, waited for
+  double readbackMs = 0;  // read-back and plane copy (I420), or publishing the texture
+  double finishMs = 0;    // the final wait for the GPU
+};
+
 class GpuBeautyFace {
  public:
   static constexpr const char* kVersion = "1.0.0+71.0";
@@ -47,6 +55,9 @@ class GpuBeautyFace {
   RenderChainComponent* getChain() const { return mRenderChain.get(); }
   Engine* getEngine() const { return mEngine.get(); }
   bool isReloadPending() const { return mReload; }
+  // Measures the next frames into `timings` (null stops). While measuring, the chain is waited for
+  // before the read-back so that each part gets its own time.
+  void setFrameTimings(FrameTimings* timings) { mTimings = timings; }
 
   // Face-landmark work queue (nothing in the current feature set queues work).
   void RunFaceProcessThread();
@@ -93,6 +104,7 @@ class GpuBeautyFace {
   BeautyFaceConfig mConfig{};
   FaceRequest mFaceRequest;
   std::vector<uint8_t> mPacked;
+  FrameTimings* mTimings = nullptr;
 
   std::deque<std::function<void()>> mFaceTasks;
   std::mutex mFaceMutex;
