@@ -14,7 +14,7 @@
 namespace FennoBeauty {
 namespace {
 
-struct PngSpec {
+struct PngLayout {
   int width = 3;
   int height = 2;
   int colorType = PNG_COLOR_TYPE_RGB;
@@ -29,7 +29,7 @@ void append(png_structp png, png_bytep data, png_size_t length) {
   out->insert(out->end(), data, data + length);
 }
 
-std::vector<uint8_t> encode(const PngSpec& spec) {
+std::vector<uint8_t> encode(const PngLayout& layout) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -39,13 +39,13 @@ std::vector<uint8_t> encode(const PngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, append, nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, spec.interlace,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.bitDepth, layout.colorType, layout.interlace,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
   png_write_info(png, info);
-  const size_t rowBytes = spec.pixels.size() / spec.height;
-  std::vector<png_bytep> rows(spec.height);
-  for (int y = 0; y < spec.height; ++y) rows[y] = const_cast<uint8_t*>(spec.pixels.data()) + rowBytes * y;
+  const size_t rowBytes = layout.pixels.size() / layout.height;
+  std::vector<png_bytep> rows(layout.height);
+  for (int y = 0; y < layout.height; ++y) rows[y] = const_cast<uint8_t*>(layout.pixels.data()) + rowBytes * y;
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -81,44 +81,44 @@ std::vector<uint8_t> pixelsOf(const Image& image) {
 TEST_F(ImageTest, DecodesEveryColourTypeToEightBits) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     PixelFormat format;
     uint32_t channels;
     std::vector<uint8_t> expected;
     bool alphaAdded;
   };
-  PngSpec rgb;
+  PngLayout rgb;
   rgb.pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-  PngSpec rgba;
+  PngLayout rgba;
   rgba.colorType = PNG_COLOR_TYPE_RGBA;
   rgba.width = 2;
   rgba.height = 1;
   rgba.pixels = {1, 2, 3, 4, 5, 6, 7, 8};
-  PngSpec grey;
+  PngLayout grey;
   grey.colorType = PNG_COLOR_TYPE_GRAY;
   grey.width = 2;
   grey.height = 1;
   grey.pixels = {10, 200};
-  PngSpec greyAlpha;
+  PngLayout greyAlpha;
   greyAlpha.colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
   greyAlpha.width = 2;
   greyAlpha.height = 1;
   greyAlpha.pixels = {10, 20, 30, 40};
-  PngSpec palette;
+  PngLayout palette;
   palette.colorType = PNG_COLOR_TYPE_PALETTE;
   palette.width = 2;
   palette.height = 1;
   palette.palette = {{255, 0, 0}, {0, 0, 255}};
   palette.pixels = {1, 0};
-  PngSpec deep;
+  PngLayout deep;
   deep.colorType = PNG_COLOR_TYPE_RGBA;
   deep.bitDepth = 16;
   deep.width = 1;
   deep.height = 1;
   deep.pixels = {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0xde, 0xf0};
-  PngSpec interlaced = rgb;
+  PngLayout interlaced = rgb;
   interlaced.interlace = PNG_INTERLACE_ADAM7;
-  PngSpec bits;
+  PngLayout bits;
   bits.colorType = PNG_COLOR_TYPE_GRAY;
   bits.bitDepth = 1;
   bits.width = 2;
@@ -140,11 +140,11 @@ TEST_F(ImageTest, DecodesEveryColourTypeToEightBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     lines().clear();
-    std::vector<uint8_t> png = encode(c.spec);
+    std::vector<uint8_t> png = encode(c.layout);
     Image image;
     ASSERT_TRUE(image.InitWithPNGBuffer(png.data(), static_cast<int>(png.size())));
-    EXPECT_EQ(image.GetWidth(), static_cast<uint32_t>(c.spec.width));
-    EXPECT_EQ(image.GetHeight(), static_cast<uint32_t>(c.spec.height));
+    EXPECT_EQ(image.GetWidth(), static_cast<uint32_t>(c.layout.width));
+    EXPECT_EQ(image.GetHeight(), static_cast<uint32_t>(c.layout.height));
     EXPECT_EQ(image.GetPixelFormat(), c.format);
     EXPECT_EQ(image.GetChannels(), c.channels);
     EXPECT_EQ(pixelsOf(image), c.expected);
@@ -153,7 +153,7 @@ TEST_F(ImageTest, DecodesEveryColourTypeToEightBits) {
 }
 
 TEST_F(ImageTest, RefusesTruncatedAndForeignData) {
-  PngSpec rgb;
+  PngLayout rgb;
   rgb.pixels = std::vector<uint8_t>(18, 7);
   std::vector<uint8_t> png = encode(rgb);
   Image image;
@@ -169,7 +169,7 @@ TEST_F(ImageTest, RefusesTruncatedAndForeignData) {
 
 TEST_F(ImageTest, FilesByExtension) {
   const std::string dir = ::testing::TempDir();
-  PngSpec rgb;
+  PngLayout rgb;
   rgb.pixels = std::vector<uint8_t>(18, 9);
   std::vector<uint8_t> png = encode(rgb);
   const std::string bmp = dir + "fb_image_" + std::to_string(::getpid()) + ".bmp";
