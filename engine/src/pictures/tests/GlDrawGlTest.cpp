@@ -1,0 +1,239 @@
+// The drawing context on a headless Mesa ES 3 context: off-screen switch and snapshot files.
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HeadlessGlContext.h"
+#include "drawing/COvGraphicsDrawGL.h"
+#include "pictures/OvGLDraw.h"
+#include "resources/ImageUtils.h"
+#include "shapes/COvShapeRect.h"
+
+namespace {
+
+struct Px {
+  int r, g, b, a;
+};
+
+// A decoded snapshot file, rows from the top.
+struct Decoded {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  Px at(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
+};
+
+Decoded decode(const std::string& path) {
+  Decoded d;
+  orvane::OvImgFormat fmt;
+  unsigned char* pixels = orvane::OrvaneLoadImage(path.c_str(), fmt);
+  if (pixels == nullptr) return d;
+  d.width = fmt.width;
+  d.height = fmt.height;
+  d.rgba.assign(pixels, pixels + static_cast<size_t>(fmt.stride) * fmt.height);
+  orvane::OrvaneFreeImage(pixels);
+  return d;
+}
+
+std::string magic(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char b[2] = {0, 0};
+  in.read(b, 2);
+  return std::string(b, 2);
+}
+
+// A backend whose read-back is a known pattern in a chosen format: row r (in read order) holds
+// (10·r, 1, 200, 255) in every pixel.
+class PatternReadback : public COvGraphicsDrawGL {
+ public:
+  PatternReadback(int format, int error) : COvGraphicsDrawGL(nullptr), format_(format), error_(error) {}
+  int getReadbackFormat() override { return format_; }
+  int readOsrBuf(uint8_t* out, uint32_t w, uint32_t h, OvRectRgnInt) override {
+    for (uint32_t r = 0; r < h; ++r)
+      for (uint32_t x = 0; x < w; ++x) {
+        uint8_t* p = out + (static_cast<size_t>(r) * w + x) * 4;
+        p[0] = static_cast<uint8_t>(10 * r);
+        p[1] = 1;
+        p[2] = 200;
+        p[3] = 255;
+      }
+    return error_;
+  }
+
+ private:
+  int format_;
+  int error_;
+};
+
+class GlDrawGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gl_.ok()) << gl_.error();
+    backend_.reset(static_cast<COvGraphicsDrawGL*>(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr)));
+    ASSERT_NE(backend_, nullptr);
+    backend_->setViewport(0, 0, 64, 48);
+    backend_->setBackScale(1.5f);
+    dir_ = ::testing::TempDir() + "pictures_gldraw_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
+  }
+  void TearDown() override {
+    for (const std::string& f : files_) std::remove(f.c_str());
+    backend_.reset();
+  }
+  std::string file(const char* name) {
+    files_.push_back(dir_ + name);
+    return files_.back();
+  }
+  // Renders a 40 x 30 board with a red band over its top 10 rows off-screen and snapshots it.
+  int snapshotRedBand(OvColor bg, const std::string& path) {
+    OvGLDraw d;
+    d.setBgColor(bg);
+    d.setupOsr(backend_.get(), 40, 30, 0, 0, 1, 1, 40, 1);
+    d.draw(backend_.get());
+    OvRenderContext ctx;
+    ctx.boardWidth = 40;
+    ctx.boardHeight = 30;
+    COvShapeRect band({{"u", "a"}, "1"}, "doc0-1", {"u", "a"});
+    band.setContext(&ctx);
+    OvShapeObjStyle st;
+    st.lineColor = st.fillColor = {1, 0, 0, 1};
+    st.lineWidth = 1;
+    st.fillType = kOvFillColorBorder;
+    band.setStyle(st);
+    band.setPointData({0, 0, 40, 10});
+    band.draw(backend_.get());
+    const int result = d.snapshotInBg(path.c_str(), 40, 30, {0, 0, 40, 30});
+    band.clearDraw(backend_.get());
+    d.teardownOsr(backend_.get());
+    return result;
+  }
+
+  zvtest::HeadlessGlContext gl_{zvtest::HeadlessGlContext::Options{64, 48, 3, EGL_NO_CONTEXT}};
+  std::unique_ptr<COvGraphicsDrawGL> backend_;
+  std::string dir_;
+  std::vector<std::string> files_;
+};
+
+}  // namespace
+
+TEST_F(GlDrawGl, TransparentBackgroundWritesAPngWithTheTopRowFirst) {
+  const std::string path = file("snap.png");
+  ASSERT_EQ(snapshotRedBand({0, 0, 0, 0}, path), OvGLDraw::kSnapshotOk);
+  EXPECT_EQ(magic(path), "\x89P");
+  const Decoded img = decode(path);
+  ASSERT_EQ(img.width, 40);
+  ASSERT_EQ(img.height, 30);
+  const Px top = img.at(20, 4), bottom = img.at(20, 22);
+  EXPECT_EQ(top.r, 255);
+  EXPECT_EQ(top.g, 0);
+  EXPECT_EQ(top.a, 255);
+  EXPECT_EQ(bottom.a, 0);
+}
+
+TEST_F(GlDrawGl, OpaqueBackgroundWritesAJpeg) {
+  const std::string path = file("snap.jpg");
+  ASSERT_EQ(snapshotRedBand({0, 0, 1, 1}, path), OvGLDraw::kSnapshotOk);
+  EXPECT_EQ(magic(path), "\xFF\xD8");
+  const Decoded img = decode(path);
+  ASSERT_EQ(img.width, 40);
+  const Px top = img.at(20, 4), bottom = img.at(20, 22);
+  EXPECT_GT(top.r, 200);
+  EXPECT_LT(top.b, 60);
+  EXPECT_LT(bottom.r, 60);
+  EXPECT_GT(bottom.b, 200);
+}
+
+TEST_F(GlDrawGl, OffScreenSwitchRestoresViewportBackScaleMatricesAndFramebuffer) {
+  OvGLDraw d;
+  d.enableScissor(true, 0, 0);
+  d.setupDraw(backend_.get(), 64, 48, 0, 0, 1, 1, 64, 48);
+  const OvMat4 proj = d.proj(), view = d.view();
+
+  d.setupOsr(backend_.get(), 40, 30, 5, 5, 2, 2, 64, 1.0f);
+  int vp[4];
+  backend_->getViewport(vp);
+  EXPECT_EQ(vp[2], 40);
+  EXPECT_EQ(vp[3], 30);
+  EXPECT_FLOAT_EQ(backend_->getBackScale(), 1.0f);
+  GLint fb = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
+  EXPECT_NE(fb, 0);
+  EXPECT_FALSE(d.scissorOn());
+
+  d.teardownOsr(backend_.get());
+  backend_->getViewport(vp);
+  EXPECT_EQ(vp[0], 0);
+  EXPECT_EQ(vp[1], 0);
+  EXPECT_EQ(vp[2], 64);
+  EXPECT_EQ(vp[3], 48);
+  EXPECT_FLOAT_EQ(backend_->getBackScale(), 1.5f);
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
+  EXPECT_EQ(fb, 0);
+  EXPECT_TRUE(d.scissorOn());
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(d.proj().get()[i], proj.get()[i]);
+    EXPECT_EQ(d.view().get()[i], view.get()[i]);
+  }
+}
+
+TEST_F(GlDrawGl, SnapshotSizesBeyondTheTargetLimitAreRefusedBeforeAllocating) {
+  GLint side = 0;
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &side);
+  ASSERT_GT(side, 0);
+  OvGLDraw d;
+  d.draw(backend_.get());
+  const std::string path = file("huge.png");
+  const uint32_t over = static_cast<uint32_t>(side) + 1;
+  EXPECT_EQ(d.snapshotInBg(path.c_str(), over, 1, {}), OvGLDraw::kSnapshotFailed);
+  // 2^31 x 2^31 x 4 wraps to 0 in 64 bits; 65536 x 65536 x 4 wraps to 0 in 32 bits.
+  EXPECT_EQ(d.snapshotInBg(path.c_str(), 0x80000000u, 0x80000000u, {}), OvGLDraw::kSnapshotFailed);
+  EXPECT_EQ(d.snapshotInBg2(path.c_str(), 65536, 65536, {}), OvGLDraw::kSnapshotFailed);
+  EXPECT_EQ(d.snapshotInBg(path.c_str(), 0, 10, {}), OvGLDraw::kSnapshotFailed);
+  EXPECT_FALSE(std::ifstream(path).good());
+}
+
+TEST_F(GlDrawGl, ReadbackFormatsDecideChannelOrderAndRowOrder) {
+  struct Case {
+    const char* name;
+    int format;
+    bool second;  // snapshotInBg2
+    Px firstRow;  // top row of the written file
+  } cases[] = {
+      {"format 0: rows bottom-up are flipped", 0, false, {50, 1, 200, 255}},
+      {"format 1: red and blue exchanged, rows kept", 1, false, {200, 1, 0, 255}},
+      {"format 1, second form: always flipped", 1, true, {200, 1, 50, 255}},
+      {"format 0, second form", 0, true, {50, 1, 200, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PatternReadback fake(c.format, 0);
+    OvGLDraw d;
+    d.setBgColor({0, 0, 0, 0});
+    d.draw(&fake);
+    const std::string path = file("pattern.png");
+    const int r = c.second ? d.snapshotInBg2(path.c_str(), 4, 6, {}) : d.snapshotInBg(path.c_str(), 4, 6, {});
+    ASSERT_EQ(r, OvGLDraw::kSnapshotOk);
+    const Decoded img = decode(path);
+    ASSERT_EQ(img.height, 6);
+    const Px p = img.at(3, 0);
+    EXPECT_EQ(p.r, c.firstRow.r);
+    EXPECT_EQ(p.g, c.firstRow.g);
+    EXPECT_EQ(p.b, c.firstRow.b);
+  }
+}
+
+TEST_F(GlDrawGl, FailedReadbackIsReportedAndWritesNothing) {
+  PatternReadback fake(0, GL_INVALID_OPERATION);
+  OvGLDraw d;
+  d.draw(&fake);
+  const std::string path = file("failed.png");
+  EXPECT_EQ(d.snapshotInBg(path.c_str(), 4, 6, {}), OvGLDraw::kSnapshotFailed);
+  EXPECT_FALSE(std::ifstream(path).good());
+}
