@@ -1,6 +1,7 @@
 #include "httpc/HttpRequest.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -34,9 +35,15 @@ std::mutex g_transfersMutex;
 std::condition_variable g_transfersDone;
 int g_runningTransfers = 0;
 
+// curl_version() fills a static buffer, so it is read once rather than by every transfer.
+std::string g_userAgent;
+
 void initCurlOnce() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        g_userAgent = curl_version();
+    });
 }
 
 void transferEnded() {
@@ -189,6 +196,9 @@ bool HttpRequest::Impl::open(const std::string& method, const std::string& url, 
             self->run(*t);
             t.reset();
             self.reset();  // the request state may end here, before the count drops
+            // OpenSSL would free this thread's state in a thread-exit handler, after the count
+            // dropped; freeing it now means nothing of the transfer outlives the count.
+            OPENSSL_thread_stop();
             transferEnded();
         }).detach();
     } catch (const std::system_error&) {
@@ -228,7 +238,7 @@ void HttpRequest::Impl::configure(CURL* easy, Transfer& t, curl_slist*& headerLi
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addExtraCa);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &t.extraCaFile);
     }
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, curl_version());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, g_userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 1L);
