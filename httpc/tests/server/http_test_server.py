@@ -48,7 +48,7 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(body)
 
     def _count(self, query):
-        if "id" in query:
+        if "id" in query and not self.path.startswith("/hits"):
             with HITS_LOCK:
                 HITS[query["id"]] += 1
 
@@ -107,6 +107,14 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             if SHUTDOWN.wait(pause):
                 return
+
+    def route_late_first(self, path, query):
+        # The first request of an id answers late, every later one at once.
+        with HITS_LOCK:
+            first = HITS[query["id"]] == 1
+        if first and SHUTDOWN.wait(int(query["ms"]) / 1000.0):
+            return
+        self._send(200, b"late" if first else b"fresh")
 
     def route_stall(self, path, query):
         # Headers go out, the body never comes.
