@@ -19,7 +19,11 @@ set(ZV_TEST_ENV
 
 # zv_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable; each test case becomes its own CTest test so ctest -j spreads them.
+# Does nothing when tests are off (e.g. the benchmark build), so folders need no guard of their own.
 function(zv_gtest name)
+  if(NOT ZV_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   zv_warnings(${name})
