@@ -52,7 +52,7 @@ public:
     bool addTask(T item, int timeoutMs, int retries, int priority) {
         {
             std::unique_lock<std::mutex> lock(taskMutex_);
-            if (stopped_ && !init()) return false;
+            if (shutDown_ || (stopped_ && !init())) return false;
             auto task = std::make_shared<TaskItem>();
             task->item = std::make_shared<T>(std::move(item));
             task->timeoutMs = timeoutMs;
@@ -67,10 +67,11 @@ public:
     }
 
     // Drops queued tasks (no callback of theirs runs), abandons the running attempt and joins
-    // the worker.
+    // the worker. Later tasks are refused: the handler is on its way out.
     void stop() {
         {
             std::lock_guard<std::mutex> lock(taskMutex_);
+            shutDown_ = true;
             stopped_ = true;
             taskHeap_.clear();
         }
@@ -238,6 +239,7 @@ private:
 
     std::thread worker_;
     bool stopped_ = true;
+    bool shutDown_ = false;  // stop() was called: no worker starts again
     bool busy_ = false;
     int32_t resultCode_ = kTaskSuccess;
     std::string resultMsg_;

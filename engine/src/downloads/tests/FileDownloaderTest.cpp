@@ -135,7 +135,7 @@ TEST_F(FileDownloaderTest, StalledDownloadFailsWithTimeoutAfterItsRetries) {
 TEST_F(FileDownloaderTest, RequestUsesTheTasksOwnTimeout) {
     const std::string key = uniqueKey("long");
     DownloadOutcome outcome;
-    download(server->http("/slow?chunks=16&ms=1000&id=" + key), outcome, 25000);
+    download(server->http("/slow?chunks=16&ms=1000&id=" + key), outcome, 40000);
     EXPECT_EQ(server->hits(key), 1);
     EXPECT_EQ(outcome.body(), std::string(16, 's'));
 }

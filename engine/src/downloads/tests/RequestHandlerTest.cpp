@@ -181,6 +181,7 @@ TEST_F(RequestHandlerTest, StopDropsQueuedTasksAndAbandonsTheRunningAttempt) {
     ASSERT_TRUE(owned->waitStarted(1));
     owned->addTask({2, {0}}, 20000, 0, 0);
     owned->stop();  // returns although the attempt would wait ten minutes
+    EXPECT_FALSE(owned->addTask({3, {0}}, 20000, 0, 0));
     EXPECT_EQ(owned->started(), (std::vector<int>{1}));
     EXPECT_TRUE(owned->completed().empty());
     owned.reset();
