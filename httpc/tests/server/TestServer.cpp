@@ -49,6 +49,9 @@ TestServer& TestServer::shared() {
 }
 
 TestServer::TestServer() {
+    // libcurl (and OpenSSL under it) is set up here, on the main thread, before any worker of
+    // the code under test exists: OpenSSL's exit-time clean-up then runs after those workers end.
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     std::string tmpl = (std::filesystem::temp_directory_path() / "zv-httptest-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     dir_ = tmpl;

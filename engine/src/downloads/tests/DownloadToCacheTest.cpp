@@ -12,6 +12,7 @@
 #include "TestServer.h"
 #include "downloads/OrvaneWbControllerHelper.h"
 #include "evloop/EventLoop.h"
+#include "httpc/HttpRequest.h"
 #include "httpc/HttpSettings.h"
 #include "resources/OrvaneCacheMgr.h"
 
@@ -53,6 +54,7 @@ TEST(DownloadToCache, BodyLandsInTheCacheOnTheLoopThread) {
     const auto [thread, path] = stored.get_future().get();
     loop.stop();
     loopThread.join();
+    EXPECT_TRUE(httpc::HttpRequest::waitForAllTransfers(std::chrono::seconds(10)));
 
     EXPECT_EQ(thread, loopId);
     ASSERT_FALSE(path.empty());

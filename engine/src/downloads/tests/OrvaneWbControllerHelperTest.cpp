@@ -11,6 +11,7 @@
 #include "TestServer.h"
 #include "downloads/FileDownloader.h"
 #include "evloop/EventLoop.h"
+#include "httpc/HttpRequest.h"
 #include "httpc/HttpSettings.h"
 
 using namespace std::chrono_literals;
@@ -57,6 +58,11 @@ protected:
         FileDownloader::instance().setRetryPause(1ms);
         helper = std::make_unique<OrvaneWbControllerHelper>();
         helper->setPostFunc(loop.postFunc());
+    }
+    void TearDown() override {
+        helper.reset();
+        // No transfer thread outlives the test.
+        EXPECT_TRUE(httpc::HttpRequest::waitForAllTransfers(10s));
     }
     void download(OrvaneWbControllerHelper& h, const std::string& url, DownloadOutcome& outcome,
                   uint32_t timeoutMs = 20000) {
