@@ -1,0 +1,82 @@
+#pragma once
+// A linked GLSL program with its reflected attributes and uniforms and the uniform setters.
+// Compile and link status are checked: a program that fails either is not built.
+#include <map>
+#include <string>
+
+#include "common/Ref.h"
+#include "rhi/opengl/GLHeaders.h"
+
+namespace FennoBeauty {
+
+class GLDevice;
+
+struct Uniform {
+  GLint location = -1;
+  GLint size = 0;
+  GLenum type = 0;
+  std::string name;
+  GLuint program = 0;
+};
+using VertexAttrib = Uniform;
+
+class GLProgram : public Ref {
+ public:
+  explicit GLProgram(GLDevice* device) : mDevice(device) {}
+  ~GLProgram() override;
+
+  virtual bool initWithBytes(const char* vertexSource, const char* fragmentSource);
+  virtual void setAttribWithfv(const std::string& name, int size, int stride, const void* pointer);
+  virtual void setUniformWith1i(const std::string& name, int v0);
+  virtual void setUniformWith2i(const std::string& name, int v0, int v1);
+  virtual void setUniformWith3i(const std::string& name, int v0, int v1, int v2);
+  virtual void setUniformWith4i(const std::string& name, int v0, int v1, int v2, int v3);
+  virtual void setUniformWith1iv(const std::string& name, const int* values, int count);
+  virtual void setUniformWith2iv(const std::string& name, const int* values, int count);
+  virtual void setUniformWith3iv(const std::string& name, const int* values, int count);
+  virtual void setUniformWith4iv(const std::string& name, const int* values, int count);
+  virtual void setUniformWith1f(const std::string& name, float v0);
+  virtual void setUniformWith2f(const std::string& name, float v0, float v1);
+  virtual void setUniformWith3f(const std::string& name, float v0, float v1, float v2);
+  virtual void setUniformWith4f(const std::string& name, float v0, float v1, float v2, float v3);
+  virtual void setUniformWith1fv(const std::string& name, const float* values, int count);
+  virtual void setUniformWith2fv(const std::string& name, const float* values, int count);
+  virtual void setUniformWith3fv(const std::string& name, const float* values, int count);
+  virtual void setUniformWith4fv(const std::string& name, const float* values, int count);
+  virtual void setUniformWithMatrix2fv(const std::string& name, const float* values, int count);
+  virtual void setUniformWithMatrix3fv(const std::string& name, const float* values, int count);
+  virtual void setUniformWithMatrix4fv(const std::string& name, const float* values, int count);
+  virtual bool link();
+  virtual bool compileShader(GLuint& shader, GLenum type, const char* source);
+  virtual void clearShader();
+  virtual void clearProgram();
+
+  void use();
+  const Uniform* getUniform(const std::string& name) const;
+  const VertexAttrib* getVertexAttrib(const std::string& name) const;
+  GLuint getProgram() const { return mProgram; }
+  const std::map<std::string, Uniform>& getUniforms() const { return mUniforms; }
+
+  // Location forms.
+  void setUniformWith1i(GLint location, int v0);
+  void setUniformWith1f(GLint location, float v0);
+  void setUniformWith4fv(GLint location, const float* values, int count);
+  void setUniformWithMatrix4fv(GLint location, const float* values, int count);
+  void setAttribWithfv(GLuint location, int size, int stride, const void* pointer);
+
+  void parseVertexAttribs(GLuint program);
+  void parseUniforms(GLuint program);
+  void updateBuildInUniforms();
+  // Rewrites a GLES 2 style source for the device and adds the precision preamble.
+  void buildShaderSource(std::string& source, GLenum type) const;
+
+ protected:
+  GLDevice* mDevice;
+  GLuint mProgram = 0;
+  GLuint mVertexShader = 0;
+  GLuint mFragmentShader = 0;
+  std::map<std::string, Uniform> mUniforms;
+  std::map<std::string, VertexAttrib> mAttributes;
+};
+
+}  // namespace FennoBeauty
