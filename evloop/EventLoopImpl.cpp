@@ -1,0 +1,282 @@
+#include "evloop/EventLoopImpl.h"
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <functional>
+
+#include "evloop/TraceStream.h"
+
+namespace evloop {
+
+namespace {
+
+// Completion of a foreign-thread sync. The posted task holds the only reference to the signal;
+// when the task is destroyed without having run (refused, dropped at loop exit or with the loop),
+// the signal's destructor releases the waiter with "not run".
+struct SyncState {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool done = false;
+    bool ran = false;
+};
+
+class SyncSignal {
+public:
+    explicit SyncSignal(std::shared_ptr<SyncState> state) : state_(std::move(state)) {}
+    ~SyncSignal() { finish(false); }
+    SyncSignal(const SyncSignal&) = delete;
+    SyncSignal& operator=(const SyncSignal&) = delete;
+
+    void finish(bool ran) {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        if (!state_->done) {
+            state_->done = true;
+            state_->ran = ran;
+        }
+        state_->cv.notify_all();
+    }
+
+private:
+    std::shared_ptr<SyncState> state_;
+};
+
+}  // namespace
+
+EventLoop::Impl::Impl(PollType type)
+    : poll_(createIOPoll(type)), timerManager_(std::make_shared<TimerManager>(this)) {
+    objKey_ = "EventLoop_" + std::to_string(objId_);
+}
+
+EventLoop::Impl::~Impl() {
+    notifyPendingObjects();
+    while (!observers_.empty()) {
+        LoopObserver observer = std::move(observers_.front()->value);
+        observers_.pop_front();
+        observer(LoopActivity::kLoopExit);
+    }
+    timerManager_->shutdown();
+    poll_.reset();
+    timerManager_.reset();
+    // Tasks still queued are destroyed unrun; anything they post meanwhile is refused.
+    stopped_.store(true);
+    TaskList leftover;
+    {
+        std::lock_guard<std::mutex> lock(taskMutex_);
+        leftover.swap(tasks_);
+        queuedTasks_.store(0);
+    }
+}
+
+bool EventLoop::Impl::init() {
+    if (!poll_->init()) return false;
+    stopped_.store(false);
+    loopThread_.store(std::this_thread::get_id());
+    timerManager_->setLoopThread(std::this_thread::get_id());
+    return true;
+}
+
+// ---- descriptors ----
+
+int EventLoop::Impl::registerFd(int fd, uint32_t events, IOCallback cb) {
+    if (inSameThread()) return poll_->registerFd(fd, events, std::move(cb));
+    return async([this, fd, events, cb]() { poll_->registerFd(fd, events, cb); }, nullptr, nullptr);
+}
+
+int EventLoop::Impl::updateFd(int fd, uint32_t events) {
+    if (inSameThread()) return poll_->updateFd(fd, events);
+    return async([this, fd, events]() { poll_->updateFd(fd, events); }, nullptr, nullptr);
+}
+
+int EventLoop::Impl::unregisterFd(int fd, bool closeFd) {
+    if (inSameThread()) {
+        int rc = poll_->unregisterFd(fd);
+        if (closeFd) ::close(fd);
+        return rc;
+    }
+    return sync(shared_from_this(), [this, fd, closeFd]() {
+        poll_->unregisterFd(fd);
+        if (closeFd) ::close(fd);
+    });
+}
+
+// ---- running ----
+
+void EventLoop::Impl::processTasks() {
+    TaskList running = std::move(spareTasks_);
+    spareTasks_.clear();
+    {
+        std::lock_guard<std::mutex> lock(taskMutex_);
+        running.swap(tasks_);
+        queuedTasks_.store(0);
+    }
+    for (auto& slot : running) (*slot)();
+    running.clear();
+    spareTasks_ = std::move(running);
+}
+
+int EventLoop::Impl::loopOnce(uint32_t maxWaitMs) {
+    processTasks();
+    uint64_t wait = maxWaitMs;
+    uint64_t timerWait = TimerManager::kWaitUnset;
+    timerManager_->checkExpire(&timerWait);
+    if (timerWait < wait) wait = timerWait;
+    if (queuedTasks_.load() != 0) wait = 0;
+    return poll_->wait(static_cast<uint32_t>(wait));
+}
+
+void EventLoop::Impl::loop(uint32_t maxWaitMs) {
+    while (!stopped_.load()) loopOnce(maxWaitMs);
+    processTasks();
+    notifyPendingObjects();
+    notifyObservers();
+    EV_TRACE(kTraceInfo, getObjKey() << ":: loop, stopped");
+}
+
+void EventLoop::Impl::stop() {
+    stopped_.store(true);
+    poll_->notify();
+}
+
+void EventLoop::Impl::notifyPendingObjects() {
+    while (pendingHead_ != nullptr) {
+        PendingObject* object = pendingHead_;
+        pendingHead_ = object->next_;
+        object->onLoopExit();
+    }
+}
+
+void EventLoop::Impl::notifyObservers() {
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    while (!observers_.empty()) {
+        LoopObserver observer = std::move(observers_.front()->value);
+        observers_.pop_front();
+        observer(LoopActivity::kLoopExit);  // an empty observer throws std::bad_function_call
+    }
+}
+
+// ---- tasks ----
+
+int EventLoop::Impl::checkToken(EventLoop::Token::Impl* token) const {
+    if (token == nullptr) return kEvOk;
+    return token->belongsTo(this) ? kEvOk : kEvInvalidArg;
+}
+
+int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty) {
+    if (int rc = checkToken(token)) return rc;
+    if (stopped_.load()) return kEvInvalidState;
+    std::shared_ptr<TokenTaskSlot> tokenSlot;
+    std::shared_ptr<TaskSlot> slot;
+    if (token != nullptr) {
+        tokenSlot = std::make_shared<TokenTaskSlot>(std::move(task), debugStr);
+        token->appendTaskNode(tokenSlot);
+        slot = tokenSlot;
+    } else {
+        slot = std::make_shared<TaskSlot>(std::move(task), debugStr);
+    }
+    {
+        std::lock_guard<std::mutex> lock(taskMutex_);
+        // Checked again under the task mutex: once the exit sequence has taken the list, nothing
+        // more is accepted, so no task can be stranded in a finished loop.
+        if (!stopped_.load()) {
+            *wasEmpty = tasks_.empty();
+            tasks_.push_back(std::move(slot));
+            queuedTasks_.store(tasks_.size());
+            return kEvOk;
+        }
+    }
+    if (tokenSlot) tokenSlot->cancel(true);  // never run; destroyed here, outside the task mutex
+    return kEvInvalidState;
+}
+
+int EventLoop::Impl::post(Task task, EventLoop::Token* token, const char* debugStr) {
+    bool wasEmpty = false;
+    int rc = appendTask(std::move(task), token != nullptr ? token->pimpl() : nullptr, debugStr, &wasEmpty);
+    // A post onto a non-empty list needs no wake-up of its own: the post that made the list
+    // non-empty has notified, and the loop takes the whole list at once.
+    if (rc == kEvOk && wasEmpty) poll_->notify();
+    return rc;
+}
+
+int EventLoop::Impl::async(Task task, EventLoop::Token* token, const char* debugStr) {
+    if (inSameThread()) {
+        task();  // an empty task throws std::bad_function_call
+        return kEvOk;
+    }
+    return post(std::move(task), token, debugStr);
+}
+
+int EventLoop::Impl::sync(std::shared_ptr<Impl> self, Task task) {
+    if (self->inSameThread()) {
+        task();
+        return kEvOk;
+    }
+    auto state = std::make_shared<SyncState>();
+    int rc = self->post(
+        [signal = std::make_shared<SyncSignal>(state), task = std::move(task)]() {
+            task();
+            signal->finish(true);
+        },
+        nullptr, nullptr);
+    if (rc != kEvOk) return rc;
+    self.reset();
+    std::unique_lock<std::mutex> lock(state->mutex);
+    state->cv.wait(lock, [&state] { return state->done; });
+    return state->ran ? kEvOk : kEvInvalidState;
+}
+
+int EventLoop::Impl::postDelayed(uint32_t delayMs, Task task, EventLoop::Token* token, const char* debugStr) {
+    EventLoop::Token::Impl* tokenImpl = token != nullptr ? token->pimpl() : nullptr;
+    if (int rc = checkToken(tokenImpl)) return rc;
+    if (stopped_.load()) return kEvInvalidState;
+    auto slot = std::make_shared<DelayedTaskSlot>(std::move(task), debugStr, timerManager_);
+    if (tokenImpl != nullptr) tokenImpl->appendDelayedTaskNode(slot);
+    Timer::Impl& timer = slot->timer();
+    // The callback holds the slot until it fires; it lets go of it before running it so the slot
+    // is freed as soon as nothing else holds it.
+    timer.schedule(delayMs, Timer::kOneShot, [ref = std::move(slot)]() mutable {
+        std::shared_ptr<DelayedTaskSlot> self = std::move(ref);
+        (*self)();
+    });
+    return kEvOk;
+}
+
+void EventLoop::Impl::cancel(EventLoop::Token* token) {
+    if (token != nullptr && token->pimpl() != nullptr) token->pimpl()->clearAllTasks();
+}
+
+// ---- observers and pending objects ----
+
+int EventLoop::Impl::appendObserver(LoopObserver observer, EventLoop::Token::Impl* token) {
+    if (int rc = checkToken(token)) return rc;
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    if (stopped_.load()) return kEvInvalidState;
+    auto node = observers_.enqueue(std::move(observer));
+    if (token != nullptr) token->setObserver(node);
+    return kEvOk;
+}
+
+int EventLoop::Impl::removeObserver(EventLoop::Token::Impl* token) {
+    if (token == nullptr) return kEvOk;
+    if (!token->belongsTo(this)) return kEvInvalidState;
+    {
+        std::lock_guard<std::mutex> lock(observerMutex_);
+        if (auto node = token->observerNode()) observers_.remove(node);
+    }
+    token->clearObserver();
+    return kEvOk;
+}
+
+void EventLoop::Impl::appendPendingObject(PendingObject* object) {
+    object->next_ = pendingHead_;
+    if (pendingHead_ != nullptr) pendingHead_->prev_ = object;
+    pendingHead_ = object;
+}
+
+void EventLoop::Impl::removePendingObject(PendingObject* object) {
+    if (object == pendingHead_) pendingHead_ = object->next_;
+    if (object->prev_ != nullptr) object->prev_->next_ = object->next_;
+    if (object->next_ != nullptr) object->next_->prev_ = object->prev_;
+}
+
+}  // namespace evloop

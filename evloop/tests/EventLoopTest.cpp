@@ -1,0 +1,337 @@
+#include <fcntl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "LoopTestSupport.h"
+#include "evloop/EventLoop.h"
+#include "evloop/EventLoopImpl.h"
+
+namespace evloop::test {
+namespace {
+
+TEST(EventLoopTest, TasksPostedFromOneThreadRunInOrder) {
+    LoopThread runner;
+    ASSERT_TRUE(runner.initialised());
+    std::vector<int> seen;
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(runner.loop().post([&seen, i] { seen.push_back(i); }), kEvOk);
+    }
+    ASSERT_EQ(runner.loop().sync([] {}), kEvOk);
+    ASSERT_EQ(seen.size(), 1000u);
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(seen[i], i);
+}
+
+TEST(EventLoopTest, TaskPostedByTaskRunsInNextIteration) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    std::vector<std::string> order;
+    loop.post([&] {
+        order.push_back("outer");
+        loop.post([&] { order.push_back("inner"); });
+    });
+    loop.loopOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"outer"}));
+    loop.loopOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner"}));
+}
+
+TEST(EventLoopTest, AsyncRunsInlineOnLoopThreadAndPostsElsewhere) {
+    LoopThread runner;
+    EventLoop& loop = runner.loop();
+    std::vector<std::string> order;
+    ASSERT_EQ(loop.sync([&] {
+        order.push_back("outer-begin");
+        EXPECT_EQ(loop.async([&] { order.push_back("inner"); }), kEvOk);
+        order.push_back("outer-end");
+    }),
+              kEvOk);
+    EXPECT_EQ(order, (std::vector<std::string>{"outer-begin", "inner", "outer-end"}));
+
+    std::thread::id ranOn;
+    ASSERT_EQ(loop.async([&] { ranOn = std::this_thread::get_id(); }), kEvOk);
+    ASSERT_EQ(loop.sync([] {}), kEvOk);
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_NE(ranOn, std::thread::id());
+}
+
+TEST(EventLoopTest, EmptyTaskOnLoopThreadIsBadFunctionCall) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    EXPECT_THROW(loop.async(Task()), std::bad_function_call);
+    EXPECT_THROW(loop.sync(Task()), std::bad_function_call);
+}
+
+TEST(EventLoopTest, SyncOnStoppedLoop) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    loop.stop();
+    bool ran = false;
+    EXPECT_EQ(loop.sync([&] { ran = true; }), kEvOk);  // loop thread: runs inline even when stopped
+    EXPECT_TRUE(ran);
+
+    ran = false;
+    int rc = 0;
+    std::thread other([&] { rc = loop.sync([&] { ran = true; }); });
+    other.join();
+    EXPECT_EQ(rc, kEvInvalidState);
+    EXPECT_FALSE(ran);
+}
+
+TEST(EventLoopTest, PostAndPostDelayedRefusedAfterStop) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    loop.stop();
+    auto captured = std::make_shared<int>(1);
+    EXPECT_EQ(loop.post([captured] {}), kEvInvalidState);
+    EXPECT_EQ(loop.postDelayed(5, [captured] {}), kEvInvalidState);
+    EXPECT_EQ(captured.use_count(), 1);  // refused tasks are destroyed at once
+    loop.reset();
+    EXPECT_EQ(loop.post([] {}), kEvOk);
+}
+
+TEST(EventLoopTest, ExitSequenceRunsQueuedTasksOnceAndTraces) {
+    TraceCapture trace(kTraceInfo);
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    int runs = 0;
+    for (int i = 0; i < 3; ++i) loop.post([&] { ++runs; });
+    bool delayedRan = false;
+    loop.postDelayed(0, [&] { delayedRan = true; });
+    loop.stop();
+    loop.loop(UINT32_MAX);  // stopped already: no iteration, straight to the exit sequence
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(delayedRan);  // timers do not run after the stop
+    loop.loop(UINT32_MAX);
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(TraceCapture::has(kTraceInfo, loop.pimpl()->getObjKey() + ":: loop, stopped"));
+}
+
+TEST(EventLoopTest, ExitTraceOnlyAtLevelThreeOrMore) {
+    TraceCapture trace(kTraceWarn);
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    loop.stop();
+    loop.loop(UINT32_MAX);
+    for (const auto& line : TraceCapture::lines()) {
+        EXPECT_EQ(line.second.find("loop, stopped"), std::string::npos);
+    }
+}
+
+TEST(EventLoopTest, LoopKeysAreNumberedFromTheObjectCounter) {
+    EventLoop a;
+    EventLoop b;
+    uint64_t idA = a.pimpl()->getObjId();
+    EXPECT_EQ(b.pimpl()->getObjId(), idA + 1);
+    EXPECT_EQ(a.pimpl()->getObjKey(), "EventLoop_" + std::to_string(idA));
+}
+
+TEST(EventLoopTest, TokenOfAnotherOrDeadLoopIsRefused) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    EventLoop other;
+    EventLoop::Token foreign = other.createToken();
+    EXPECT_EQ(loop.post([] {}, &foreign), kEvInvalidArg);
+    EXPECT_EQ(loop.postDelayed(1, [] {}, &foreign), kEvInvalidArg);
+
+    EventLoop::Token dead;
+    {
+        EventLoop gone;
+        dead = gone.createToken();
+    }
+    EXPECT_EQ(loop.post([] {}, &dead), kEvInvalidArg);
+    std::thread([&] { EXPECT_EQ(loop.async([] {}, &dead), kEvInvalidArg); }).join();
+
+    EventLoop::Token unbound;
+    bool ran = false;
+    EXPECT_EQ(loop.post([&] { ran = true; }, &unbound), kEvOk);
+    loop.loopOnce(0);
+    EXPECT_TRUE(ran);
+}
+
+// A foreign sync never waits for ever: it returns 0 when its task ran and -7 when it did not,
+// also when the loop stops at the same moment.
+TEST(EventLoopTest, SyncRacingWithStopNeverHangs) {
+    for (int round = 0; round < 20; ++round) {
+        LoopThread runner;
+        std::atomic<int> ranCount{0};
+        std::atomic<int> okCount{0};
+        std::thread caller([&] {
+            for (int i = 0; i < 200; ++i) {
+                if (runner.loop().sync([&] { ++ranCount; }) == kEvOk) ++okCount;
+            }
+        });
+        runner.loop().post([&runner] { runner.loop().stop(); });
+        caller.join();
+        runner.stopAndJoin();
+        EXPECT_EQ(okCount.load(), ranCount.load());
+    }
+}
+
+TEST(EventLoopTest, SyncOnNeverRunLoopIsReleasedWhenLoopIsDestroyed) {
+    auto loop = std::make_unique<EventLoop>();
+    auto impl = loop->pimpl();
+    EventLoop::Impl* raw = impl.get();
+    impl.reset();
+    int rc = 1;
+    bool ran = false;
+    EventLoop* target = loop.get();
+    std::thread caller([&rc, &ran, target] { rc = target->sync([&ran] { ran = true; }); });
+    ASSERT_TRUE(spinUntil([&] { return raw->queuedTaskCount() == 1; }));
+    loop.reset();
+    caller.join();
+    EXPECT_EQ(rc, kEvInvalidState);
+    EXPECT_FALSE(ran);
+}
+
+TEST(EventLoopTest, SyncIsReleasedWhenLoopStopsBeforeRunningIt) {
+    // Loop initialised but never run: stop() then the exit sequence runs the queued sync task.
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    int rc = 1;
+    std::thread caller([&] { rc = loop.sync([] {}); });
+    ASSERT_TRUE(spinUntil([&] { return loop.pimpl()->queuedTaskCount() == 1; }));
+    loop.stop();
+    loop.loop(UINT32_MAX);
+    caller.join();
+    EXPECT_EQ(rc, kEvOk);
+}
+
+TEST(EventLoopTest, ForeignUnregisterWithCloseReturnsAfterClose) {
+    LoopThread runner;
+    int fd = ::eventfd(0, EFD_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(runner.loop().registerFd(fd, kEventRead, [](uint32_t, void*, size_t) {}), kEvOk);
+    EXPECT_EQ(runner.loop().unregisterFd(fd, true), kEvOk);
+    errno = 0;
+    EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+    EXPECT_EQ(errno, EBADF);
+}
+
+TEST(EventLoopTest, ForeignRegisterIsForwardedToLoopThread) {
+    LoopThread runner;
+    int fd = ::eventfd(0, EFD_NONBLOCK);
+    Latch fired;
+    ASSERT_EQ(runner.loop().registerFd(fd, kEventRead, [&](uint32_t events, void* data, size_t len) {
+        EXPECT_EQ(events, kEventRead);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(len, 0u);
+        uint64_t v;
+        ASSERT_EQ(::read(fd, &v, sizeof(v)), 8);
+        fired.open();
+    }),
+              kEvOk);
+    uint64_t one = 1;
+    ASSERT_EQ(::write(fd, &one, sizeof(one)), 8);
+    EXPECT_TRUE(fired.wait());
+    EXPECT_EQ(runner.loop().unregisterFd(fd, true), kEvOk);
+}
+
+class RecordingPending : public PendingObject {
+public:
+    RecordingPending(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void onLoopExit() override { log_.push_back(name_); }
+
+private:
+    std::vector<std::string>& log_;
+    std::string name_;
+};
+
+TEST(EventLoopTest, ExitNotifiesPendingObjectsThenObservers) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    auto impl = loop.pimpl();
+    std::vector<std::string> log;
+    RecordingPending a(log, "a");
+    RecordingPending b(log, "b");
+    RecordingPending c(log, "c");
+    impl->appendPendingObject(&a);
+    impl->appendPendingObject(&b);
+    impl->appendPendingObject(&c);
+    impl->removePendingObject(&b);
+    EventLoop::Token token = loop.createToken();
+    EXPECT_EQ(impl->appendObserver([&](LoopActivity act) { log.push_back("obs1:" + std::to_string(int(act))); }, nullptr), kEvOk);
+    EXPECT_EQ(impl->appendObserver([&](LoopActivity) { log.push_back("obs2"); }, token.pimpl()), kEvOk);
+    EXPECT_EQ(impl->appendObserver([&](LoopActivity) { log.push_back("obs3"); }, nullptr), kEvOk);
+    EXPECT_FALSE(token.pimpl()->expired());
+    token.reset();  // removes obs2
+    loop.stop();
+    loop.loop(UINT32_MAX);
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "a", "obs1:0", "obs3"}));
+    EXPECT_EQ(impl->appendObserver([](LoopActivity) {}, nullptr), kEvInvalidState);
+}
+
+TEST(EventLoopTest, ObserverTokenChecks) {
+    EventLoop loop;
+    EventLoop other;
+    auto impl = loop.pimpl();
+    EventLoop::Token foreign = other.createToken();
+    EXPECT_EQ(impl->appendObserver([](LoopActivity) {}, foreign.pimpl()), kEvInvalidArg);
+    EXPECT_EQ(impl->removeObserver(foreign.pimpl()), kEvInvalidState);
+    EXPECT_EQ(impl->removeObserver(nullptr), kEvOk);
+
+    EventLoop::Token token = loop.createToken();
+    ASSERT_EQ(impl->appendObserver([](LoopActivity) {}, token.pimpl()), kEvOk);
+    EXPECT_FALSE(token.pimpl()->expired());
+    loop.stop();
+    loop.loop(UINT32_MAX);  // the exit sequence pops the observer: its node is gone
+    EXPECT_TRUE(token.pimpl()->expired());
+}
+
+TEST(EventLoopTest, DestroyingLoopDropsQueuedTasksAndCallsObservers) {
+    auto captured = std::make_shared<int>(7);
+    bool observed = false;
+    std::vector<std::string> log;
+    RecordingPending pending(log, "p");
+    {
+        EventLoop loop;
+        loop.pimpl()->appendObserver([&](LoopActivity) { observed = true; }, nullptr);
+        loop.pimpl()->appendPendingObject(&pending);
+        ASSERT_EQ(loop.post([captured] { FAIL() << "must not run"; }), kEvOk);
+        ASSERT_EQ(loop.postDelayed(10, [captured] { FAIL() << "must not run"; }), kEvOk);
+        EXPECT_EQ(captured.use_count(), 3);
+    }
+    EXPECT_EQ(captured.use_count(), 1);
+    EXPECT_TRUE(observed);
+    EXPECT_EQ(log, (std::vector<std::string>{"p"}));
+}
+
+TEST(EventLoopTest, InSameThreadOnlyOnLoopThread) {
+    EventLoop loop;
+    EXPECT_FALSE(loop.inSameThread());  // never initialised
+    ASSERT_TRUE(loop.init());
+    EXPECT_TRUE(loop.inSameThread());
+    bool elsewhere = true;
+    std::thread([&] { elsewhere = loop.inSameThread(); }).join();
+    EXPECT_FALSE(elsewhere);
+}
+
+TEST(EventLoopTest, MovedLoopKeepsItsImpl) {
+    EventLoop a(PollType::kVPoll);
+    auto impl = a.pimpl();
+    EventLoop b(std::move(a));
+    EXPECT_EQ(a.pimpl(), nullptr);
+    EXPECT_EQ(b.pimpl(), impl);
+    EXPECT_EQ(b.getPollType(), PollType::kVPoll);
+    EXPECT_TRUE(b.isPollLT());
+    EventLoop c;
+    c = std::move(b);
+    EXPECT_EQ(c.pimpl(), impl);
+}
+
+TEST(EventLoopTest, IdleLoopSleepsUntilPostOrStop) {
+    LoopThread runner;
+    Latch ran;
+    ASSERT_EQ(runner.loop().post([&] { ran.open(); }), kEvOk);
+    EXPECT_TRUE(ran.wait());
+    runner.stopAndJoin();  // returns only because stop() woke the unbounded wait
+    EXPECT_TRUE(runner.loop().stopped());
+}
+
+}  // namespace
+}  // namespace evloop::test
