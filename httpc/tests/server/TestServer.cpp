@@ -98,13 +98,13 @@ void TestServer::startServer() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::vector<std::string> args = {"python3", ZV_HTTP_TEST_SERVER_SCRIPT, "--cert",
+    std::vector<std::string> args = {ZV_PYTHON3, "-I", ZV_HTTP_TEST_SERVER_SCRIPT, "--cert",
                                      dir_ + "/server.pem", "--key", dir_ + "/server.key"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, "python3", &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, ZV_PYTHON3, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
