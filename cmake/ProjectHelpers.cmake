@@ -28,6 +28,10 @@ function(zv_gtest name)
   add_executable(${name} ${ARG_SOURCES})
   zv_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  # An empty label list would shift the property pairs, so labels default to the target name.
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -8,6 +8,8 @@ out="${1:-$root/build/demo-out}"
 bash "$root/scripts/setup.sh"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zorvi-ccache}"
+# Paths relative to the checkout, so clones and worktrees share cache entries.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export EGL_PLATFORM=surfaceless
 
 build="$root/build/release"

@@ -57,7 +57,7 @@ const Word<OvFontStyle> kFontWords[] = {
 };
 
 const Word<OvLineCap> kLineCapWords[] = {
-    {kOvLineCapButt, "butt"}, {kOvLineCapRound, "round"}, {kOvLineCapSquare, "square"},
+    {kOvCapButt, "butt"}, {kOvCapRound, "round"}, {kOvCapSquare, "square"},
 };
 
 const Word<OrvaneCursorType> kCursorWords[] = {
@@ -135,7 +135,7 @@ std::string fromFontStyle(OvFontStyle style) {
 }
 
 OvLineCap toLineCap(std::string word) {
-    return readWord(kLineCapWords, word, kOvLineCapButt);
+    return readWord(kLineCapWords, word, kOvCapButt);
 }
 
 std::string fromLineCap(OvLineCap cap) {

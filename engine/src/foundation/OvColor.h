@@ -2,8 +2,8 @@
 #pragma once
 
 struct OvColor {
-    float r;
-    float g;
-    float b;
-    float a;
+    float r = 0;
+    float g = 0;
+    float b = 0;
+    float a = 0;
 };

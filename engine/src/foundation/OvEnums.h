@@ -52,9 +52,9 @@ enum OvFontStyle : uint32_t {
 };
 
 enum OvLineCap : uint32_t {
-    kOvLineCapButt = 0,
-    kOvLineCapRound = 1,
-    kOvLineCapSquare = 2,
+    kOvCapButt = 0,
+    kOvCapRound = 1,
+    kOvCapSquare = 2,
 };
 
 // Horizontal alignment of a cursor label.

@@ -71,7 +71,7 @@ TEST(MessageVocabularyTest, SmallEnumerationsBothWays) {
         EXPECT_EQ(toLineCap(word), value);
     }
     EXPECT_EQ(fromLineCap(static_cast<OvLineCap>(3)), "");
-    EXPECT_EQ(toLineCap("flat"), kOvLineCapButt);
+    EXPECT_EQ(toLineCap("flat"), kOvCapButt);
 
     for (auto [value, word] : {std::pair{1u, "draw"}, {2u, "select"}, {3u, "erase"}, {4u, "text"}, {5u, "polygon"}}) {
         EXPECT_EQ(fromCursorType(static_cast<OrvaneCursorType>(value)), word);

@@ -1,0 +1,122 @@
+#pragma once
+// The drawing interface between the shape drawers and the graphics API. The backend keeps no
+// scene: every call is immediate work on the caller's current context. Colours are four floats
+// (r, g, b, a); matrices are 16 floats in column-major order (an OvMat4 after transpose()).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "drawing/OvGeometry.h"
+#include "drawing/OvMat4.h"
+#include "drawing/OvShapeTypes.h"
+
+enum OvGraphicsType : uint32_t { kOvGraphicsGLES = 0 };
+
+struct OvGraphicsConfig {};
+
+// GL names of one drawable; 0 means not created. Drawers may keep their own values after these.
+struct OvVertexBuffer {
+  uint32_t vertexArray = 0;
+  uint32_t positionBuffer = 0;
+  uint32_t texCoordBuffer = 0;
+  uint32_t spareBuffer = 0;  // generated and deleted with the others
+  uint32_t texture = 0;
+};
+
+// A render-to-texture target. The caller fills the two matrices; they become the shader's
+// matrices when the target is made current.
+struct OvTexDrawCtx {
+  uint32_t framebuffer = 0;
+  uint32_t msaaFramebuffer = 0;
+  uint32_t msaaRenderbuffer = 0;
+  OvMat4 transform;
+  OvMat4 viewTrans;
+};
+
+class IOvGraphicsDraw {
+ public:
+  // Opaque callback handed to the factory; nothing calls it.
+  class Cb {
+   public:
+    virtual ~Cb() = default;
+  };
+
+  virtual ~IOvGraphicsDraw() = default;
+
+  virtual bool init(OvGraphicsConfig config) = 0;
+  virtual int getReadbackFormat() = 0;
+  virtual int reservedQuery() = 0;
+  virtual void setVersion(int major, int minor) = 0;
+  virtual void getVersion(int& major, int& minor) = 0;
+  virtual void setBackScale(float scale) = 0;
+  virtual float getBackScale() = 0;
+  virtual void reservedOp1() = 0;
+  virtual bool needRefresh() = 0;
+  virtual void setTransform(const OvMat4& transform, const OvMat4& viewTrans) = 0;
+  virtual void setViewport(int x, int y, int w, int h) = 0;
+  virtual void getViewport(int* out) = 0;
+  virtual void setBlendMode(OvBlendMode mode) = 0;
+  virtual void beginDraw(OvColor bg, bool scissor, OvSize size, OvRect rect) = 0;
+  virtual void endDraw() = 0;
+  virtual void reservedOp2() = 0;
+  virtual void stencilDraw(bool on, bool increment, int mask) = 0;
+  virtual void cleanDraw() = 0;
+  virtual void useProgram() = 0;
+
+  virtual bool createVertexData(OvVertexBuffer& vb, const std::vector<OvPoint>& positions,
+                                const std::vector<OvPoint>& texCoords) = 0;
+  virtual bool setVertexData(OvVertexBuffer& vb, const std::vector<OvPoint>& positions,
+                             const std::vector<OvPoint>& texCoords) = 0;
+  // The same for callers holding flat float arrays (two floats per vertex each).
+  virtual bool createVertexData(OvVertexBuffer& vb, const std::vector<float>& positions,
+                                const std::vector<float>& texCoords) = 0;
+  virtual bool setVertexData(OvVertexBuffer& vb, const std::vector<float>& positions,
+                             const std::vector<float>& texCoords) = 0;
+
+  virtual void drawVertexData(const OvVertexBuffer& vb, const float* color, int count, uint32_t width,
+                              const float* matrix) = 0;
+  virtual void drawVertexDataArrow(const OvVertexBuffer& vb, const float* color, int count,
+                                   uint32_t width, const float* matrix) = 0;
+  virtual void drawVertexData(const OvVertexBuffer& vb, const float* strokeColor, int strokeCount,
+                              uint32_t width, const float* fillColor, int fillCount, OvFillType fillType,
+                              const float* matrix) = 0;
+  virtual void drawVertexDataSegments(const OvVertexBuffer& vb, const float* color, int count,
+                                      uint32_t width, const std::vector<size_t>& segments) = 0;
+  virtual void drawVertexDataPolygon(const OvVertexBuffer& vb, bool closed, const float* strokeColor,
+                                     int strokeCount, uint32_t width, const float* fillColor,
+                                     int fillCount, OvFillType fillType, const float* matrix) = 0;
+  virtual void destroyVertexData(OvVertexBuffer& vb) = 0;
+
+  virtual bool createTexture(OvVertexBuffer& vb, int w, int h) = 0;
+  virtual bool setTextureData(OvVertexBuffer& vb, int w, int h, uint8_t* rgba) = 0;
+  virtual bool setTextureSubData(OvVertexBuffer& vb, int x, int y, int w, int h, uint8_t* rgba) = 0;
+  virtual bool setTextureData(OvVertexBuffer& dst, OvVertexBuffer& src) = 0;
+  virtual void drawImgTexture(const OvVertexBuffer& vb, int count, const float* matrix) = 0;
+  virtual void drawTexture(const OvVertexBuffer& vb, int count, const float* color,
+                           const float* matrix) = 0;
+  virtual void destroyTexture(OvVertexBuffer& vb) = 0;
+
+  virtual bool createRenderTexture(OvVertexBuffer& vb, int w, int h, OvTexDrawCtx& ctx) = 0;
+  virtual void executeTextureDraw(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color,
+                                  int count, uint32_t width, const float* matrix) = 0;
+  virtual void teardownTextureDraw(OvTexDrawCtx& ctx) = 0;
+
+  virtual uint8_t getSkipSwap() = 0;
+  virtual void setSkipSwap(uint8_t skip) = 0;
+  virtual void setupOsr(uint32_t w, uint32_t h) = 0;
+  virtual int readOsrBuf(uint8_t* out, uint32_t w, uint32_t h, OvRectRgnInt rgn) = 0;
+  virtual void teardownOsr() = 0;
+
+  virtual void reservedOp3() = 0;
+  virtual void reservedOp4() = 0;
+  virtual void reservedOp5() = 0;
+  virtual void reservedOp6() = 0;
+  virtual void reservedOp7() = 0;
+  virtual void reservedOp8() = 0;
+  virtual void reservedOp9() = 0;
+  virtual void reservedOp10() = 0;
+};
+
+// Type 0 gives the OpenGL ES backend (needs a current context); any other type gives null.
+// The caller owns the result.
+IOvGraphicsDraw* CreateOvGraphicsDraw(OvGraphicsType type, IOvGraphicsDraw::Cb* cb);

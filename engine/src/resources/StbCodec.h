@@ -1,0 +1,25 @@
+// Thin wrappers over stb_image, stb_image_write and stb_image_resize. The stb implementations
+// are compiled privately into StbCodec.cpp, so no other file of the engine sees stb's globals.
+#pragma once
+
+namespace orvane::stbcodec {
+
+// Reads the declared size and channel count of an encoded PNG, JPEG or BMP without decoding it.
+bool probe(const unsigned char* data, int length, int& width, int& height, int& channels);
+
+// Decodes to 8-bit RGBA (malloc'ed, rows packed). `appleFix` converts Apple-optimised PNG files
+// to the standard channel order and un-premultiplies them; it applies to the calling thread only.
+unsigned char* decodeRgba(const unsigned char* data, int length, bool appleFix, int& width, int& height,
+                          int& channels);
+void release(unsigned char* pixels);
+
+// Encoders; each returns non-zero on success. Rows are read top row first.
+int writePng(const char* path, int width, int height, int channels, const void* data, int stride);
+int writeJpg(const char* path, int width, int height, int channels, const void* data, int quality);
+int writeBmp(const char* path, int width, int height, int channels, const void* data);
+
+// 8-bit resize; 1 on success, 0 on failure.
+int resize(const unsigned char* src, int srcWidth, int srcHeight, int srcStride, unsigned char* dst, int dstWidth,
+           int dstHeight, int dstStride, int channels);
+
+}  // namespace orvane::stbcodec

@@ -1,0 +1,264 @@
+#include "shapes/COvShapeDrawPath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "shapes/OvHitTest.h"
+
+namespace {
+
+OvPoint mid(OvPoint a, OvPoint b) { return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f}; }
+
+// Truncation toward zero that stays defined for NaN, infinities and huge values.
+int32_t truncToInt(float v) {
+  if (!(v == v)) return 0;
+  constexpr float kMax = 2147483520.0f;  // largest float below 2^31
+  return static_cast<int32_t>(std::clamp(v, -kMax, kMax));
+}
+
+}  // namespace
+
+COvShapeDrawPath::COvShapeDrawPath() {
+  style_.lineWidth = 1;
+  style_.fillType = kOvFillNone;
+}
+
+COvShapeDrawPath::~COvShapeDrawPath() = default;
+
+void COvShapeDrawPath::setStyle(const OvShapeObjStyle& style) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const uint32_t width = style.lineWidth == 0 ? 1 : style.lineWidth;
+  if (width != style_.lineWidth || style.fillType != style_.fillType) {
+    verticesValid_ = false;
+    rebuild_ = true;
+  }
+  COvShapeDrawBase::setStyle(style);
+  style_.fillType = kOvFillNone;
+}
+
+void COvShapeDrawPath::beginPath(OvPoint s) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  moveTo(s);
+  u_ = v_ = w_ = s;
+  pointCount_ = 1;
+  lastSegLen_ = 0;
+  points_.clear();
+  appendPathPoint(paths_.back());
+  verticesValid_ = false;
+  rebuild_ = true;
+}
+
+void COvShapeDrawPath::finishPath() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  refineLastPoint();
+  genPathPoint();
+  verticesValid_ = false;
+  rebuild_ = true;
+}
+
+void COvShapeDrawPath::updatePoints(OvPoint start, OvPoint end) {
+  if (start.x == end.x && start.y == end.y) {
+    beginPath(start);
+  } else {
+    finishPath();
+  }
+}
+
+void COvShapeDrawPath::updatePoints(const std::vector<OvPoint>& points) {
+  if (points.empty()) return;
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  beginPath(points[0]);
+  for (size_t i = 1; i < points.size(); ++i) addPoint(points[i]);
+  finishPath();
+}
+
+void COvShapeDrawPath::addPoint(OvPoint p) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (paths_.empty()) {
+    beginPath(p);
+    return;
+  }
+  switch (version_) {
+    case kOvPointsFmtV0:
+      addPointV0(p);
+      break;
+    case kOvPointsFmtV1:
+      addPointV1(p);
+      break;
+    default:
+      lineTo(p);  // straight segments: flattened when the path is finished
+      break;
+  }
+}
+
+void COvShapeDrawPath::addPointV0(OvPoint p) {
+  if (pointCount_ <= 2) {
+    (pointCount_ == 1 ? v_ : w_) = p;
+    ++pointCount_;
+    const uint32_t last = paths_.back().type;
+    if (last == kOvPathMoveTo) {
+      lineTo(p);
+      genPathPoint();
+      rebuild_ = true;
+    } else if (last == kOvPathLineTo) {
+      paths_.pop_back();
+      if (paths_.size() == 1) {
+        bezierTo(p, v_);
+        genPathPoint();
+        rebuild_ = true;
+      } else {
+        if (points_.size() > 1) points_.pop_back();
+        lineTo(p);
+        appendPathPoint(paths_.back());
+      }
+    }
+  } else {
+    const uint32_t last = paths_.back().type;
+    if (last == kOvPathLineTo) {
+      paths_.pop_back();
+      if (points_.size() > 1) points_.pop_back();
+    } else if (last == kOvPathQuadTo) {
+      paths_.pop_back();
+      if (points_.empty()) points_.emplace_back();
+      points_.resize(1);
+      rebuild_ = true;
+    }
+    const OvPoint m = mid(p, w_);
+    bezierTo(m, v_, w_);
+    appendPathPoint(paths_.back());
+    u_ = m;
+    v_ = p;
+    pointCount_ = 2;
+    lineTo(p);
+    appendPathPoint(paths_.back());
+  }
+  closed_ = false;
+  verticesValid_ = false;
+}
+
+void COvShapeDrawPath::addPointV1(OvPoint p) {
+  const float half = static_cast<float>(style_.lineWidth / 2);
+  const bool butt = lineCap_ == kOvCapButt;
+  const OvPath& last = paths_.back();
+  if (last.type == kOvPathMoveTo) {
+    const OvPoint s = last.p;
+    const float d = std::hypot(p.x - s.x, p.y - s.y);
+    if (d == 0) return;  // a zero-length step carries no direction
+    lastSegLen_ = d;
+    if (butt && d < half) {
+      v_ = p;
+    } else {
+      lineTo(p);
+      w_ = p;
+      v_ = u_;
+      lastMid_ = mid(p, s);
+      genPathPoint();
+      rebuild_ = true;
+    }
+  } else {
+    const float d = std::hypot(p.x - w_.x, p.y - w_.y);
+    if (d == 0 || (butt && d < half)) return;
+    if (last.type == kOvPathLineTo && paths_.size() == 2) {
+      paths_.pop_back();
+      if (points_.size() > 1) points_.pop_back();
+    }
+    // Both lengths are positive here (zero steps are skipped), so t is a proper ratio.
+    const float t = lastSegLen_ / (d + lastSegLen_);
+    lastSegLen_ = d;
+    const OvPoint mPrev = lastMid_;
+    const OvPoint mNew = mid(p, w_);
+    lastMid_ = mNew;
+    const OvPoint k{mPrev.x + (mNew.x - mPrev.x) * t, mPrev.y + (mNew.y - mPrev.y) * t};
+    const OvPoint cin{w_.x + (mPrev.x - k.x) * 0.6f, w_.y + (mPrev.y - k.y) * 0.6f};
+    const OvPoint cout{w_.x + (mNew.x - k.x) * 0.6f, w_.y + (mNew.y - k.y) * 0.6f};
+    v_ = cin;
+    bezierTo(w_, u_, cin);
+    appendPathPoint(paths_.back());
+    u_ = cout;
+    w_ = p;
+  }
+  closed_ = false;
+  verticesValid_ = false;
+}
+
+void COvShapeDrawPath::refineLastPoint() {
+  if (paths_.empty()) return;
+  if (version_ == kOvPointsFmtV0) {
+    if (paths_.back().type == kOvPathCubicTo) paths_.back().p = v_;
+    return;
+  }
+  if (version_ != kOvPointsFmtV1) return;
+  const uint32_t last = paths_.back().type;
+  if (paths_.size() <= 2 && last == kOvPathLineTo) return;
+  if (paths_.size() <= 2 && last == kOvPathMoveTo) {
+    u_ = v_;
+    w_ = v_;
+  }
+  bezierTo(w_, u_, w_);
+  genPathPoint();
+  closed_ = false;
+  verticesValid_ = false;
+  rebuild_ = true;
+}
+
+bool COvShapeDrawPath::updateVertex() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  appendStroke(fringe_);
+  return !vertices_.empty();
+}
+
+bool COvShapeDrawPath::prepareDraw(bool force) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (!force && verticesValid_) return true;
+  bool ok = false;
+  if (clipped_) {
+    ok = setupClippedVertex();
+  } else if (vertices_.empty() || rebuild_) {
+    ok = setupVertex();
+  } else {
+    ok = updateVertex();
+  }
+  if (!ok || vertices_.empty()) return false;
+  setupDraw();
+  if (frame_ != nullptr) static_cast<IOvGraphicsDraw*>(frame_)->setVertexData(vertexBuffer_, vertices_, texCoords_);
+  rebuild_ = false;
+  verticesValid_ = true;
+  return true;
+}
+
+void COvShapeDrawPath::draw(void* frame) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  COvShapeDrawBase::draw(frame);
+  if (!prepareDraw(false) || frame_ == nullptr) return;
+  auto* g = static_cast<IOvGraphicsDraw*>(frame_);
+  const int count = static_cast<int>(vertices_.size());
+  if (clipped_) {
+    g->drawVertexDataSegments(vertexBuffer_, &lineRGBA_.r, count, style_.lineWidth, clipRanges_);
+  } else {
+    g->drawVertexData(vertexBuffer_, &lineRGBA_.r, count, style_.lineWidth, model_.get());
+  }
+}
+
+void COvShapeDrawPath::setShapeRect(const OvRectRgn& rgn) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  shapeRgn_ = rgn;
+}
+
+OvRectRgnInt COvShapeDrawPath::paddedRgn() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // A wide stroke reaches half its width beyond its points; 15 units cover narrow ones.
+  const float pad = std::max(15.0f, static_cast<float>(style_.lineWidth) * 0.5f + 1.0f);
+  return {truncToInt(shapeRgn_.left - pad), truncToInt(shapeRgn_.top - pad), truncToInt(shapeRgn_.right + pad),
+          truncToInt(shapeRgn_.bottom + pad)};
+}
+
+bool COvShapeDrawPath::onShape(OvPoint p, float tolerance) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return ovhit::nearPolyline(points_, p, tolerance);
+}
+
+bool COvShapeDrawPath::crossShape(OvPoint a, OvPoint b) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  return ovhit::crossPolyline(points_, a, b);
+}

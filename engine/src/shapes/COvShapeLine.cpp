@@ -1,0 +1,102 @@
+#include "shapes/COvShapeLine.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "shapes/COvShapeDrawLine.h"
+#include "shapes/OvHitTest.h"
+
+COvShapeLine::COvShapeLine(OvShapeID id, std::string pageId, orvane::UserID user)
+    : COvShapeBase(std::move(id), std::move(pageId), std::move(user)) {
+  points_.assign(2, OvPoint{});
+  setDrawer(std::make_unique<COvShapeDrawLine>());
+}
+
+COvShapeLine::~COvShapeLine() = default;
+
+void COvShapeLine::setStartPoint(OvPoint p) {
+  transPointToWbCoord(p);
+  COvShapeBase::setStartPoint(p);
+  points_[0] = points_[1] = p;
+  visible_ = false;
+  drawer()->updatePoints(p, p);
+}
+
+void COvShapeLine::setEndPoint(OvPoint p) {
+  transPointToWbCoord(p);
+  COvShapeBase::setEndPoint(p);
+  points_[1] = p;
+  if (points_[0].x != p.x || points_[0].y != p.y) visible_ = true;
+  drawer()->updatePoints(points_[0], points_[1]);
+}
+
+void COvShapeLine::setPointData(const std::vector<float>& data) {
+  if (data.size() < 4) return;
+  COvShapeBase::setPointData(data);
+  drawer()->updatePoints(points_[0], points_[1]);
+}
+
+void COvShapeLine::setShapeRect(const OvRectRgn& r) {
+  OvPoint a{r.left, r.top}, b{r.right, r.bottom};
+  transPointToWbCoord(a);
+  transPointToWbCoord(b);
+  rgn_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  points_[0] = a;
+  points_[1] = b;
+  drawer()->updatePoints(a, b);
+  updated();
+}
+
+void COvShapeLine::getShapeRect(OvRectRgn& r) {
+  OvPoint a = points_[0], b = points_[1];
+  transPointToViewCoord(a);
+  transPointToViewCoord(b);
+  r = {a.x, a.y, b.x, b.y};
+}
+
+void COvShapeLine::getShapeInfo(OvShapeObjInfo& info) {
+  info.type = kOvDrawLine;
+  COvShapeBase::getShapeInfo(info);
+}
+
+void COvShapeLine::getType(OvWbDrawType& type) { type = kOvDrawLine; }
+
+bool COvShapeLine::onShape(OvPoint p) {
+  OvPoint a = points_[0], b = points_[1];
+  transPointToViewCoord(a);
+  transPointToViewCoord(b);
+  return ovhit::nearSegment(p, a, b, viewTolerance());
+}
+
+bool COvShapeLine::crossShape(OvPoint a, OvPoint b) {
+  transPointToWbCoord(a);
+  transPointToWbCoord(b);
+  return ovhit::segmentsCross(a, b, points_[0], points_[1]);
+}
+
+bool COvShapeLine::inShapeRectRgn(OvPoint) { return false; }
+
+bool COvShapeLine::eraserHits(OvPoint p, float width) const {
+  return ovhit::nearSegment(p, points_[0], points_[1], width);
+}
+
+void COvShapeLine::eraseWhole() { drawer()->setClipData({}, {}); }
+
+bool COvShapeLine::clipShape(OvPoint p, float width) {
+  transPointToWbCoord(p);
+  if (!eraserHits(p, width)) return false;
+  eraseWhole();
+  return true;
+}
+
+bool COvShapeLine::clipShape(OvWidthSegment segment) {
+  bool hit = eraserHits(segment.p1, segment.halfWidth);
+  if (!hit) {
+    OvPoint a = segment.p0, b = segment.p1;
+    transPointToViewCoord(a);
+    transPointToViewCoord(b);
+    hit = crossShape(a, b);
+  }
+  if (hit) eraseWhole();
+  return hit;
+}

@@ -1,0 +1,94 @@
+#include "shapes/COvShapeRect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "shapes/COvShapeDrawRect.h"
+#include "shapes/OvHitTest.h"
+
+COvShapeRect::COvShapeRect(OvShapeID id, std::string pageId, orvane::UserID user)
+    : COvShapeBase(std::move(id), std::move(pageId), std::move(user)) {
+  points_.assign(2, OvPoint{});
+  setDrawer(std::make_unique<COvShapeDrawRect>());
+}
+
+COvShapeRect::~COvShapeRect() = default;
+
+void COvShapeRect::setStartPoint(OvPoint p) {
+  transPointToWbCoord(p);
+  COvShapeBase::setStartPoint(p);
+  points_[0] = points_[1] = p;
+  visible_ = false;
+  drawer()->updatePoints(p, p);
+}
+
+void COvShapeRect::setEndPoint(OvPoint p) {
+  transPointToWbCoord(p);
+  COvShapeBase::setEndPoint(p);
+  points_[1] = p;
+  if (points_[0].x != p.x || points_[0].y != p.y) visible_ = true;
+  drawer()->updatePoints(points_[0], points_[1]);
+}
+
+void COvShapeRect::setPointData(const std::vector<float>& data) {
+  if (data.size() < 4) return;
+  COvShapeBase::setPointData(data);
+  drawer()->updatePoints(points_[0], points_[1]);
+}
+
+void COvShapeRect::setShapeRect(const OvRectRgn& r) {
+  OvPoint a{r.left, r.top}, b{r.right, r.bottom};
+  transPointToWbCoord(a);
+  transPointToWbCoord(b);
+  points_[0] = a;
+  points_[1] = b;
+  drawer()->updatePoints(a, b);
+  COvShapeBase::setShapeRect({a.x, a.y, b.x, b.y});
+}
+
+void COvShapeRect::getShapeInfo(OvShapeObjInfo& info) {
+  info.type = kOvDrawRect;
+  COvShapeBase::getShapeInfo(info);
+}
+
+void COvShapeRect::getType(OvWbDrawType& type) { type = kOvDrawRect; }
+
+bool COvShapeRect::clipShape(OvPoint p, float width) {
+  transPointToWbCoord(p);
+  if (!eraserHits(p, width)) return false;
+  drawer()->setClipData({}, {});
+  return true;
+}
+
+bool COvShapeRect::clipShape(OvWidthSegment segment) {
+  bool hit = eraserHits(segment.p1, segment.halfWidth);
+  if (!hit) {
+    OvPoint a = segment.p0, b = segment.p1;
+    transPointToViewCoord(a);
+    transPointToViewCoord(b);
+    hit = crossShape(a, b);
+  }
+  if (hit) drawer()->setClipData({}, {});
+  return hit;
+}
+
+bool COvShapeRect::onShape(OvPoint p) {
+  if (fillType_ != kOvFillNone) return COvShapeBase::onShape(p);
+  transPointToWbCoord(p);
+  const float t = boardTolerance();
+  const OvPoint lt{rgn_.left, rgn_.top}, lb{rgn_.left, rgn_.bottom};
+  const OvPoint rb{rgn_.right, rgn_.bottom}, rt{rgn_.right, rgn_.top};
+  return ovhit::nearSegment(p, lt, lb, t) || ovhit::nearSegment(p, lb, rb, t) ||
+         ovhit::nearSegment(p, rb, rt, t) || ovhit::nearSegment(p, rt, lt, t);
+}
+
+bool COvShapeRect::eraserHits(OvPoint p, float w) const {
+  const float l = rgn_.left, t = rgn_.top, r = rgn_.right, b = rgn_.bottom;
+  const float dx = std::min(std::fabs(r - p.x), std::fabs(l - p.x));
+  const float dy = std::min(std::fabs(b - p.y), std::fabs(t - p.y));
+  if (dx * dx + dy * dy < w * w) return true;
+  const float ax = std::fabs((l + r) / 2 - p.x), ay = std::fabs((t + b) / 2 - p.y);
+  const float hx = (r - l) / 2, hy = (b - t) / 2;
+  return (ax < hx + w && ay < hy) || (ay < hy + w && ax < hx);
+}
