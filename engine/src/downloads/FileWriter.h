@@ -8,13 +8,7 @@
 #include <vector>
 
 #include "downloads/RequestHandler.h"
-
-struct WriteFileItem {
-    std::string path;
-    std::vector<uint8_t> data;
-    std::function<void(const std::string&)> onSuccess;  // called with the path; may be empty
-    std::function<void(const std::string&)> onFail;     // called with the path; may be empty
-};
+#include "downloads/WriteFileItem.h"
 
 class FileWriter : public RequestHandler<WriteFileItem> {
 public:
