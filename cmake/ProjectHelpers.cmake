@@ -16,6 +16,11 @@ set(ZV_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/support/tsan.supp"
 )
+if(ZV_SANITIZE STREQUAL "tsan")
+  # llvmpipe's own worker threads are not instrumented and trip ThreadSanitizer inside Mesa;
+  # rendering on the calling thread keeps the reports to the project's code.
+  list(APPEND ZV_TEST_ENV "LP_NUM_THREADS=0")
+endif()
 
 # zv_gtest(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable; each test case becomes its own CTest test so ctest -j spreads them.

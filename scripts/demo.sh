@@ -8,10 +8,13 @@ out="${1:-$root/build/demo-out}"
 bash "$root/scripts/setup.sh"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zorvi-ccache}"
+# Paths relative to the checkout, so clones and worktrees share cache entries.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export EGL_PLATFORM=surfaceless
 
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZV_BUILD_TESTS=OFF -DZV_BUILD_DEMO=ON >/dev/null
-cmake --build "$build" --target zorvi_demo
+cmake --build "$build" --target zorvi_demo fennobeauty_demo
 mkdir -p "$out"
 "$build/demo/zorvi_demo" "$out"
+"$build/demo/beauty/fennobeauty_demo" "$out"

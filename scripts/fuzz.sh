@@ -9,6 +9,8 @@ name="${1:?harness name}"
 seconds="${2:-600}"
 bash "$root/scripts/setup.sh"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zorvi-ccache}"
+# Paths relative to the checkout, so clones and worktrees share cache entries.
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 export EGL_PLATFORM=surfaceless
 build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

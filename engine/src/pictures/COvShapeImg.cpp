@@ -17,35 +17,13 @@ void COvShapeImg::setUserId(orvane::UserID user) {
   if (isBackground()) user_ = std::move(user);
 }
 
-void COvShapeImg::setStartPoint(OvPoint p) {
-  transPointToWbCoord(p);
-  COvShapeBase::setStartPoint(p);
-  points_[0] = points_[1] = p;
-  drawer()->updatePoints(p, p);
-}
+void COvShapeImg::setStartPoint(OvPoint p) { beginCorners(p, false); }
 
-void COvShapeImg::setEndPoint(OvPoint p) {
-  transPointToWbCoord(p);
-  COvShapeBase::setEndPoint(p);
-  points_[1] = p;
-  drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeImg::setEndPoint(OvPoint p) { dragCorner(p, false); }
 
-void COvShapeImg::setPointData(const std::vector<float>& data) {
-  if (data.size() < 4) return;
-  COvShapeBase::setPointData(data);
-  drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeImg::setPointData(const std::vector<float>& data) { setCornerData(data); }
 
-void COvShapeImg::setShapeRect(const OvRectRgn& r) {
-  OvPoint a{r.left, r.top}, b{r.right, r.bottom};
-  transPointToWbCoord(a);
-  transPointToWbCoord(b);
-  points_[0] = a;
-  points_[1] = b;
-  drawer()->updatePoints(a, b);
-  COvShapeBase::setShapeRect({a.x, a.y, b.x, b.y});
-}
+void COvShapeImg::setShapeRect(const OvRectRgn& r) { setCornerRect(r); }
 
 void COvShapeImg::getShapeInfo(OvShapeObjInfo& info) {
   info.type = kOvDrawImage;

@@ -4,6 +4,8 @@
 // every operation may be called from any thread.
 #pragma once
 
+#include "downloads/WriteFileItem.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,15 +24,8 @@ enum class OrvaneImageKeyKind : int {
   kBuiltIn = 2,  // picture shipped with the library, such as the laser pointer
 };
 
-// One asynchronous file write: the bytes go to `path`, then one of the callbacks runs with the
-// path on the writer's thread.
-struct OrvaneAsyncFileWrite {
-  std::string path;
-  std::vector<uint8_t> data;
-  std::function<void(const std::string&)> onSuccess;
-  std::function<void(const std::string&)> onFail;
-};
 // Queues a write; false when it could not be queued (the write is dropped).
+using OrvaneAsyncFileWrite = WriteFileItem;
 using OrvaneAsyncFileWriter = std::function<bool(OrvaneAsyncFileWrite&& write)>;
 
 class OrvaneCacheMgr {
@@ -49,7 +44,7 @@ class OrvaneCacheMgr {
   void setNfsPath(const char* path);
   void setRecordPath(const char* path);
   void setUnZipFileFunc(UnzipFunc func);
-  // The background writer used by addFileFromMemAsync (the engine's file writer).
+  // The background writer used by addFileFromMemAsync: the process-wide FileWriter unless replaced.
   void setAsyncFileWriter(OrvaneAsyncFileWriter writer);
 
   std::shared_ptr<IOrvaneImage> addImageFromFile(const std::string& key, const std::string& path,

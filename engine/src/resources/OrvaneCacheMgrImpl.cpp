@@ -1,5 +1,7 @@
 #include "resources/OrvaneCacheMgrImpl.h"
 
+#include "downloads/FileWriter.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +46,10 @@ std::string OrvaneCacheMgr::Impl::s_defaultPath;
 
 OrvaneCacheMgr::Impl::Impl() {
   images_.emplace(ImageKey{Kind::kUrl, std::string()}, std::make_shared<OrvaneImageImpl>());
+  // Files from memory are written on the process-wide file writer: 30 s, no retry, priority 1.
+  asyncWriter_ = [](WriteFileItem&& item) {
+    return FileWriter::instance().addTask(std::move(item), 30000, 0, 1);
+  };
   ORV_CACHE_LOG(LS_INFO) << "OrvaneCacheMgr::Impl::Impl()";
 }
 

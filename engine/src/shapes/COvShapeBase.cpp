@@ -343,3 +343,54 @@ void COvShapeBase::clearDraw(void* frame) {
 bool COvShapeBase::closed() { return drawer_ ? drawer_->closed() : false; }
 
 void COvShapeBase::onTextRgnUpdated(const OvRectRgn& rgn) { textRgn_ = rgn; }
+
+void COvShapeBase::beginCorners(OvPoint p, bool hideUntilDragged) {
+  transPointToWbCoord(p);
+  COvShapeBase::setStartPoint(p);
+  points_[0] = points_[1] = p;
+  if (hideUntilDragged) visible_ = false;
+  drawer()->updatePoints(p, p);
+}
+
+void COvShapeBase::dragCorner(OvPoint p, bool showOnceDragged) {
+  transPointToWbCoord(p);
+  COvShapeBase::setEndPoint(p);
+  points_[1] = p;
+  if (showOnceDragged && (points_[0].x != p.x || points_[0].y != p.y)) visible_ = true;
+  drawer()->updatePoints(points_[0], points_[1]);
+}
+
+void COvShapeBase::setCornerData(const std::vector<float>& data) {
+  if (data.size() < 4) return;
+  COvShapeBase::setPointData(data);
+  drawer()->updatePoints(points_[0], points_[1]);
+}
+
+void COvShapeBase::setCornerRect(const OvRectRgn& r) {
+  OvPoint a{r.left, r.top}, b{r.right, r.bottom};
+  transPointToWbCoord(a);
+  transPointToWbCoord(b);
+  points_[0] = a;
+  points_[1] = b;
+  drawer()->updatePoints(a, b);
+  COvShapeBase::setShapeRect({a.x, a.y, b.x, b.y});
+}
+
+bool COvShapeBase::clipWhole(OvPoint p, float width) {
+  transPointToWbCoord(p);
+  if (!eraserHits(p, width)) return false;
+  drawer()->setClipData({}, {});
+  return true;
+}
+
+bool COvShapeBase::clipWhole(const OvWidthSegment& segment) {
+  bool hit = eraserHits(segment.p1, segment.halfWidth);
+  if (!hit) {
+    OvPoint a = segment.p0, b = segment.p1;
+    transPointToViewCoord(a);
+    transPointToViewCoord(b);
+    hit = crossShape(a, b);
+  }
+  if (hit) drawer()->setClipData({}, {});
+  return hit;
+}

@@ -105,6 +105,19 @@ class COvShapeBase : public IOvShapeObj, public COvShapeDrawNotifier {
   void mapClipData(F map);
   // Hit tolerance in board units (the view's hit distance over its x scale).
   float boardTolerance() const;
+
+  // Two-corner kinds (line, rectangle, ellipse, image) keep points_[0] where the drag began and
+  // points_[1] where it is now. A kind that hides until dragged becomes visible once the corners differ.
+  void beginCorners(OvPoint viewPoint, bool hideUntilDragged);
+  void dragCorner(OvPoint viewPoint, bool showOnceDragged);
+  void setCornerData(const std::vector<float>& data);
+  void setCornerRect(const OvRectRgn& viewRect);
+
+  // Kinds the eraser removes whole (line, arrow, rectangle, ellipse) answer eraserHits; clipWhole
+  // then empties their clip data when the eraser point or its swept segment touches them.
+  virtual bool eraserHits(OvPoint boardPoint, float width) const { return false; }
+  bool clipWhole(OvPoint viewPoint, float width);
+  bool clipWhole(const OvWidthSegment& segment);
   float viewTolerance() const;
 
   OvPointsFmtVersion version_ = kOvPointsFmtV0;

@@ -15,37 +15,13 @@ COvShapeEllipse::COvShapeEllipse(OvShapeID id, std::string pageId, orvane::UserI
 
 COvShapeEllipse::~COvShapeEllipse() = default;
 
-void COvShapeEllipse::setStartPoint(OvPoint p) {
-  transPointToWbCoord(p);
-  COvShapeBase::setStartPoint(p);
-  points_[0] = points_[1] = p;
-  visible_ = false;
-  drawer()->updatePoints(p, p);
-}
+void COvShapeEllipse::setStartPoint(OvPoint p) { beginCorners(p, true); }
 
-void COvShapeEllipse::setEndPoint(OvPoint p) {
-  transPointToWbCoord(p);
-  COvShapeBase::setEndPoint(p);
-  points_[1] = p;
-  if (points_[0].x != p.x || points_[0].y != p.y) visible_ = true;
-  drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeEllipse::setEndPoint(OvPoint p) { dragCorner(p, true); }
 
-void COvShapeEllipse::setPointData(const std::vector<float>& data) {
-  if (data.size() < 4) return;
-  COvShapeBase::setPointData(data);
-  drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeEllipse::setPointData(const std::vector<float>& data) { setCornerData(data); }
 
-void COvShapeEllipse::setShapeRect(const OvRectRgn& r) {
-  OvPoint a{r.left, r.top}, b{r.right, r.bottom};
-  transPointToWbCoord(a);
-  transPointToWbCoord(b);
-  points_[0] = a;
-  points_[1] = b;
-  drawer()->updatePoints(a, b);
-  COvShapeBase::setShapeRect({a.x, a.y, b.x, b.y});
-}
+void COvShapeEllipse::setShapeRect(const OvRectRgn& r) { setCornerRect(r); }
 
 void COvShapeEllipse::getShapeInfo(OvShapeObjInfo& info) {
   info.type = kOvDrawEllipse;
@@ -54,24 +30,9 @@ void COvShapeEllipse::getShapeInfo(OvShapeObjInfo& info) {
 
 void COvShapeEllipse::getType(OvWbDrawType& type) { type = kOvDrawEllipse; }
 
-bool COvShapeEllipse::clipShape(OvPoint p, float width) {
-  transPointToWbCoord(p);
-  if (!eraserHits(p, width)) return false;
-  drawer()->setClipData({}, {});
-  return true;
-}
+bool COvShapeEllipse::clipShape(OvPoint p, float width) { return clipWhole(p, width); }
 
-bool COvShapeEllipse::clipShape(OvWidthSegment segment) {
-  bool hit = eraserHits(segment.p1, segment.halfWidth);
-  if (!hit) {
-    OvPoint a = segment.p0, b = segment.p1;
-    transPointToViewCoord(a);
-    transPointToViewCoord(b);
-    hit = crossShape(a, b);
-  }
-  if (hit) drawer()->setClipData({}, {});
-  return hit;
-}
+bool COvShapeEllipse::clipShape(OvWidthSegment segment) { return clipWhole(segment); }
 
 bool COvShapeEllipse::degenerate() const {
   return !(rgn_.right - rgn_.left > 0) || !(rgn_.bottom - rgn_.top > 0);

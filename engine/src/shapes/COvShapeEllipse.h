@@ -21,7 +21,7 @@ class COvShapeEllipse : public COvShapeBase {
   bool clipShape(OvWidthSegment segment) override;
 
  private:
-  bool eraserHits(OvPoint boardPoint, float width) const;
+  bool eraserHits(OvPoint boardPoint, float width) const override;
   // The segment a zero-width or zero-height box collapses to.
   bool degenerate() const;
   bool nearCollapsed(OvPoint boardPoint, float tol) const;

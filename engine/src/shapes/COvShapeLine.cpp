@@ -14,27 +14,11 @@ COvShapeLine::COvShapeLine(OvShapeID id, std::string pageId, orvane::UserID user
 
 COvShapeLine::~COvShapeLine() = default;
 
-void COvShapeLine::setStartPoint(OvPoint p) {
-  transPointToWbCoord(p);
-  COvShapeBase::setStartPoint(p);
-  points_[0] = points_[1] = p;
-  visible_ = false;
-  drawer()->updatePoints(p, p);
-}
+void COvShapeLine::setStartPoint(OvPoint p) { beginCorners(p, true); }
 
-void COvShapeLine::setEndPoint(OvPoint p) {
-  transPointToWbCoord(p);
-  COvShapeBase::setEndPoint(p);
-  points_[1] = p;
-  if (points_[0].x != p.x || points_[0].y != p.y) visible_ = true;
-  drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeLine::setEndPoint(OvPoint p) { dragCorner(p, true); }
 
-void COvShapeLine::setPointData(const std::vector<float>& data) {
-  if (data.size() < 4) return;
-  COvShapeBase::setPointData(data);
-  drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeLine::setPointData(const std::vector<float>& data) { setCornerData(data); }
 
 void COvShapeLine::setShapeRect(const OvRectRgn& r) {
   OvPoint a{r.left, r.top}, b{r.right, r.bottom};
@@ -80,23 +64,6 @@ bool COvShapeLine::eraserHits(OvPoint p, float width) const {
   return ovhit::nearSegment(p, points_[0], points_[1], width);
 }
 
-void COvShapeLine::eraseWhole() { drawer()->setClipData({}, {}); }
+bool COvShapeLine::clipShape(OvPoint p, float width) { return clipWhole(p, width); }
 
-bool COvShapeLine::clipShape(OvPoint p, float width) {
-  transPointToWbCoord(p);
-  if (!eraserHits(p, width)) return false;
-  eraseWhole();
-  return true;
-}
-
-bool COvShapeLine::clipShape(OvWidthSegment segment) {
-  bool hit = eraserHits(segment.p1, segment.halfWidth);
-  if (!hit) {
-    OvPoint a = segment.p0, b = segment.p1;
-    transPointToViewCoord(a);
-    transPointToViewCoord(b);
-    hit = crossShape(a, b);
-  }
-  if (hit) eraseWhole();
-  return hit;
-}
+bool COvShapeLine::clipShape(OvWidthSegment segment) { return clipWhole(segment); }

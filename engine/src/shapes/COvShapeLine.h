@@ -22,6 +22,5 @@ class COvShapeLine : public COvShapeBase {
   bool clipShape(OvWidthSegment segment) override;
 
  private:
-  bool eraserHits(OvPoint boardPoint, float width) const;
-  void eraseWhole();
+  bool eraserHits(OvPoint boardPoint, float width) const override;
 };

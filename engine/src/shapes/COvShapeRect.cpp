@@ -15,37 +15,13 @@ COvShapeRect::COvShapeRect(OvShapeID id, std::string pageId, orvane::UserID user
 
 COvShapeRect::~COvShapeRect() = default;
 
-void COvShapeRect::setStartPoint(OvPoint p) {
-  transPointToWbCoord(p);
-  COvShapeBase::setStartPoint(p);
-  points_[0] = points_[1] = p;
-  visible_ = false;
-  drawer()->updatePoints(p, p);
-}
+void COvShapeRect::setStartPoint(OvPoint p) { beginCorners(p, true); }
 
-void COvShapeRect::setEndPoint(OvPoint p) {
-  transPointToWbCoord(p);
-  COvShapeBase::setEndPoint(p);
-  points_[1] = p;
-  if (points_[0].x != p.x || points_[0].y != p.y) visible_ = true;
-  drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeRect::setEndPoint(OvPoint p) { dragCorner(p, true); }
 
-void COvShapeRect::setPointData(const std::vector<float>& data) {
-  if (data.size() < 4) return;
-  COvShapeBase::setPointData(data);
-  drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeRect::setPointData(const std::vector<float>& data) { setCornerData(data); }
 
-void COvShapeRect::setShapeRect(const OvRectRgn& r) {
-  OvPoint a{r.left, r.top}, b{r.right, r.bottom};
-  transPointToWbCoord(a);
-  transPointToWbCoord(b);
-  points_[0] = a;
-  points_[1] = b;
-  drawer()->updatePoints(a, b);
-  COvShapeBase::setShapeRect({a.x, a.y, b.x, b.y});
-}
+void COvShapeRect::setShapeRect(const OvRectRgn& r) { setCornerRect(r); }
 
 void COvShapeRect::getShapeInfo(OvShapeObjInfo& info) {
   info.type = kOvDrawRect;
@@ -54,24 +30,9 @@ void COvShapeRect::getShapeInfo(OvShapeObjInfo& info) {
 
 void COvShapeRect::getType(OvWbDrawType& type) { type = kOvDrawRect; }
 
-bool COvShapeRect::clipShape(OvPoint p, float width) {
-  transPointToWbCoord(p);
-  if (!eraserHits(p, width)) return false;
-  drawer()->setClipData({}, {});
-  return true;
-}
+bool COvShapeRect::clipShape(OvPoint p, float width) { return clipWhole(p, width); }
 
-bool COvShapeRect::clipShape(OvWidthSegment segment) {
-  bool hit = eraserHits(segment.p1, segment.halfWidth);
-  if (!hit) {
-    OvPoint a = segment.p0, b = segment.p1;
-    transPointToViewCoord(a);
-    transPointToViewCoord(b);
-    hit = crossShape(a, b);
-  }
-  if (hit) drawer()->setClipData({}, {});
-  return hit;
-}
+bool COvShapeRect::clipShape(OvWidthSegment segment) { return clipWhole(segment); }
 
 bool COvShapeRect::onShape(OvPoint p) {
   if (fillType_ != kOvFillNone) return COvShapeBase::onShape(p);

@@ -20,6 +20,6 @@ class COvShapeRect : public COvShapeBase {
   bool clipShape(OvWidthSegment segment) override;
 
  private:
-  bool eraserHits(OvPoint boardPoint, float width) const;
+  bool eraserHits(OvPoint boardPoint, float width) const override;
 
 };

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "TestImages.h"
@@ -366,6 +369,7 @@ TEST_F(CacheTest, AsyncWriteUsesTheWriterAndOutlivesTheCache) {
   const std::string url = "https://x.example/a.zip";
   {
     Bytes bytes = {9, 8, 7};
+    owned->setAsyncFileWriter(nullptr);
     owned->addFileFromMemAsync(url, bytes.data(), 3, ".zip", [&](bool ok) { results.push_back(ok); });
     EXPECT_TRUE(results.empty());  // no writer: dropped
     owned->setAsyncFileWriter([&](OrvaneAsyncFileWrite&& w) {
@@ -384,6 +388,23 @@ TEST_F(CacheTest, AsyncWriteUsesTheWriterAndOutlivesTheCache) {
   owned.reset();  // the second completion arrives after the cache is gone
   queued[1].onFail(queued[1].path);
   EXPECT_EQ((std::vector<bool>{true, false}), results);
+}
+
+TEST_F(CacheTest, AsyncWriteGoesThroughTheFileWriterByDefault) {
+  std::mutex mutex;
+  std::condition_variable cv;
+  std::optional<bool> result;
+  const std::string url = "https://x.example/doc.pdf";
+  const Bytes bytes = {1, 2, 3, 4};
+  cache.addFileFromMemAsync(url, bytes.data(), 4, ".pdf", [&](bool ok) {
+    std::lock_guard<std::mutex> lock(mutex);
+    result = ok;
+    cv.notify_all();
+  });
+  std::unique_lock<std::mutex> lock(mutex);
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  EXPECT_EQ(bytes, zvtest::readFile(dir.file(sha1(url) + ".pdf")));
 }
 
 TEST_F(CacheTest, ClearRemovesWhatItShouldAndNothingElse) {

@@ -1,0 +1,170 @@
+// Cost of one I420 frame through the beauty pipeline at 640x480 and 1280x720, effects off and all
+// on, split into upload, chain, read-back and finish; beside libyuv's I420 -> ARGB -> I420 round
+// trip and the scalar CPU model of the same chain on the same frame.
+#include <benchmark/benchmark.h>
+#include <libyuv/convert.h>
+#include <libyuv/convert_argb.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CpuReference.h"
+#include "GpuBeautyFace.h"
+#include "HeadlessGlContext.h"
+#include "common/Image.h"
+#include "component/LutTables.h"
+
+namespace {
+
+using FennoBeauty::GpuBeautyFace;
+namespace ref = FennoBeauty::reference;
+
+struct Frame {
+  int w, h;
+  std::vector<uint8_t> y, u, v;
+  Frame(int width, int height) : w(width), h(height), y(width * height), u(width * height / 4), v(width * height / 4) {
+    std::mt19937 random(1);
+    for (int r = 0; r < h; ++r)
+      for (int x = 0; x < w; ++x) y[r * w + x] = static_cast<uint8_t>(120 + (x + r) % 60 + random() % 16);
+    for (size_t i = 0; i < u.size(); ++i) {
+      u[i] = static_cast<uint8_t>(110 + i % 13);
+      v[i] = static_cast<uint8_t>(150 + i % 7);
+    }
+  }
+  VideoFrame record() {
+    VideoFrame f{};
+    f.type = I420;
+    f.width = w;
+    f.height = h;
+    f.data_y = y.data();
+    f.data_u = u.data();
+    f.data_v = v.data();
+    f.stride_y = w;
+    f.stride_u = w / 2;
+    f.stride_v = w / 2;
+    return f;
+  }
+};
+
+const std::string kFilter = std::string(FB_LUT_FIXTURE_DIR) + "/lut_channel_swap.png";
+
+BeautyFaceConfig configFor(bool allOn) {
+  BeautyFaceConfig c{};
+  c.res_path = "";
+  c.lut_path = kFilter.c_str();
+  if (!allOn) return c;
+  c.buf_en = true;
+  c.buf_val = 0.9f;
+  c.shape_val = 0.3f;
+  c.reso_val = 0.1f;
+  c.white_en = true;
+  c.white_val = 0.6f;
+  c.lut_en = true;
+  c.lut_val = 0.5f;
+  c.rosy_en = true;
+  c.rosy_val = 0.5f;
+  return c;
+}
+
+void BM_BeautyFrame(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const bool allOn = state.range(2) != 0;
+  zvtest::HeadlessGlContext host;
+  if (!host.ok()) {
+    state.SkipWithError("no EGL context");
+    return;
+  }
+  GpuBeautyFace face;
+  if (face.Initialize(host.context()) != 1) {
+    state.SkipWithError("Initialize failed");
+    return;
+  }
+  face.SetBeautyFilterConfig(true, configFor(allOn));
+  Frame frame(w, h);
+  VideoFrame warm = frame.record();
+  face.ProcessSkinBeauty(&warm);
+  FennoBeauty::FrameTimings timings;
+  FennoBeauty::FrameTimings sum;
+  face.setFrameTimings(&timings);
+  for (auto _ : state) {
+    VideoFrame record = frame.record();
+    benchmark::DoNotOptimize(face.ProcessSkinBeauty(&record));
+    sum.uploadMs += timings.uploadMs;
+    sum.chainMs += timings.chainMs;
+    sum.readbackMs += timings.readbackMs;
+    sum.finishMs += timings.finishMs;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["upload_ms"] = sum.uploadMs / n;
+  state.counters["chain_ms"] = sum.chainMs / n;
+  state.counters["readback_ms"] = sum.readbackMs / n;
+  state.counters["finish_ms"] = sum.finishMs / n;
+  state.counters["cpu_side_ms"] = (sum.uploadMs + sum.readbackMs) / n;
+}
+BENCHMARK(BM_BeautyFrame)
+    ->ArgNames({"w", "h", "effects"})
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_LibyuvRoundTrip(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  Frame frame(w, h);
+  std::vector<uint8_t> argb(static_cast<size_t>(w) * h * 4);
+  Frame out(w, h);
+  for (auto _ : state) {
+    libyuv::I420ToARGB(frame.y.data(), w, frame.u.data(), w / 2, frame.v.data(), w / 2, argb.data(), w * 4, w, h);
+    libyuv::ARGBToI420(argb.data(), w * 4, out.y.data(), w, out.u.data(), w / 2, out.v.data(), w / 2, w, h);
+    benchmark::DoNotOptimize(out.y.data());
+  }
+}
+BENCHMARK(BM_LibyuvRoundTrip)->ArgNames({"w", "h"})->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+
+std::vector<uint8_t> decode(const unsigned char* png, size_t size, int& channels) {
+  FennoBeauty::shared_ref<FennoBeauty::Image> image(new FennoBeauty::Image);
+  if (!image->InitWithPNGBuffer(png, static_cast<int>(size))) return {};
+  channels = static_cast<int>(image->GetChannels());
+  return std::vector<uint8_t>(image->GetData(), image->GetData() + image->GetImageSize());
+}
+
+void BM_CpuReference(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const bool allOn = state.range(2) != 0;
+  Frame frame(w, h);
+  int whiteChannels = 3, rosyChannels = 3, filterChannels = 3;
+  const auto white = decode(FennoBeauty::GetWhiteB(), FennoBeauty::GetWhiteSZ(), whiteChannels);
+  const auto rosy = decode(FennoBeauty::GetRosyB(), FennoBeauty::GetRosySZ(), rosyChannels);
+  FennoBeauty::shared_ref<FennoBeauty::Image> filterImage(new FennoBeauty::Image);
+  filterImage->InitWithFile(kFilter);
+  filterChannels = static_cast<int>(filterImage->GetChannels());
+  const std::vector<uint8_t> filter(filterImage->GetData(), filterImage->GetData() + filterImage->GetImageSize());
+  Frame out(w, h);
+  for (auto _ : state) {
+    ref::RgbaImage image =
+        ref::convertYuv({frame.y.data(), w, frame.u.data(), w / 2, frame.v.data(), w / 2, 1}, w, h);
+    if (allOn) {
+      image = ref::skinBuffing(image, 0.9f, 0.3f, 0.1f);
+      image = ref::applyLut(image, white, whiteChannels, 0.6f);
+      image = ref::applyLut(image, filter, filterChannels, 0.5f);
+      image = ref::applyLut(image, rosy, rosyChannels, 0.5f);
+    }
+    ref::packI420(image, out.y.data(), w, out.u.data(), w / 2, out.v.data(), w / 2, 1);
+    benchmark::DoNotOptimize(out.y.data());
+  }
+}
+BENCHMARK(BM_CpuReference)
+    ->ArgNames({"w", "h", "effects"})
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

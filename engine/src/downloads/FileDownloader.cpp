@@ -1,0 +1,97 @@
+#include "downloads/FileDownloader.h"
+
+#include "foundation/SystemUtils.h"
+#include "httpc/HttpRequest.h"
+
+namespace {
+
+// HTTP request option that carries the item's request flag; the request refuses it.
+constexpr int kRequestFlagOption = 2;
+
+bool retryable(int status) { return status == 0 || (status >= 500 && status <= 599); }
+
+}  // namespace
+
+std::string urlForLog(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+
+FileDownloader& FileDownloader::instance() {
+    static FileDownloader downloader;
+    return downloader;
+}
+
+FileDownloader::FileDownloader() = default;
+
+FileDownloader::~FileDownloader() {
+    stop();
+    closeRequest();
+}
+
+void FileDownloader::onThreadInit() { orvane::setCurrentThreadName("FileDownloader"); }
+
+bool FileDownloader::doDownload(const std::shared_ptr<DownloadFileItem>& item) {
+    ORVANE_LOG(LS_INFO) << "doDownload url: " << urlForLog(item->url);
+    const Attempt attempt = currentAttempt();
+    auto request = std::make_unique<httpc::HttpRequest>();
+
+    request->onResponse([this, item, id = attempt.id](int status, httpc::Headers, std::string body) {
+        if (status < 200 || status > 299) {
+            ORVANE_LOG(LS_WARNING) << "doDownload status: " << status;
+            onDownloadComplete(id, kTaskFailedFinal, "HTTP " + std::to_string(status));
+            return;
+        }
+        // The attempt is claimed first, so a body arriving after its time-out is dropped.
+        if (!onDownloadComplete(id, kTaskSuccess, std::string())) return;
+        if (item->onSuccess) {
+            std::vector<uint8_t> bytes(body.begin(), body.end());
+            body = std::string();
+            item->onSuccess(std::move(bytes));
+        }
+    });
+    request->onError([this, url = urlForLog(item->url), id = attempt.id](int status, std::string body) {
+        // Only libcurl's own text is kept: a response body is the peer's, not a message.
+        std::string msg = status == 0 ? std::move(body) : "HTTP " + std::to_string(status);
+        ORVANE_LOG(LS_WARNING) << "doDownload, url=" << url << ", error=" << status << ", msg=" << msg;
+        onDownloadComplete(id, retryable(status) ? kTaskFailedRetry : kTaskFailedFinal, std::move(msg));
+    });
+
+    bool flag = item->requestFlag;
+    request->setOption(static_cast<httpc::Option>(kRequestFlagOption), &flag, sizeof(flag));
+    // The request gets the task's own time-out (whole seconds, rounded up).
+    int seconds = attempt.timeoutMs <= 0 ? 0 : static_cast<int>((int64_t{attempt.timeoutMs} + 999) / 1000);
+    request->setOption(httpc::kOptionTimeoutSeconds, &seconds, sizeof(seconds));
+
+    httpc::HttpRequest* opening = request.get();
+    {
+        // The previous attempt's request may still run after a time-out: it must not report.
+        std::lock_guard<std::mutex> lock(requestMutex_);
+        if (request_) request_->close();
+        request_ = std::move(request);
+    }
+    if (!opening->open("GET", item->url, std::string())) {
+        ORVANE_LOG(LS_WARNING) << "doDownload, failed to open request, url=" << urlForLog(item->url);
+        onDownloadComplete(attempt.id, kTaskFailedFinal, "failed to open request");
+        // The task ends without onTaskComplete; the item still hears of it.
+        if (item->onFail) item->onFail("failed to open request");
+        return false;
+    }
+    return true;
+}
+
+bool FileDownloader::onDownloadComplete(uint64_t attempt, int result, std::string msg) {
+    if (result == kTaskSuccess) ORVANE_LOG(LS_INFO) << "onDownloadComplete, success";
+    return finishAttempt(attempt, result, std::move(msg));
+}
+
+void FileDownloader::onTaskComplete(const std::shared_ptr<DownloadFileItem>& item, int result, const std::string& msg) {
+    closeRequest();  // waits for a success callback still running on the request's thread
+    if (result != kTaskSuccess && item->onFail) item->onFail(msg);
+}
+
+void FileDownloader::closeRequest() {
+    std::unique_ptr<httpc::HttpRequest> request;
+    {
+        std::lock_guard<std::mutex> lock(requestMutex_);
+        request = std::move(request_);
+    }
+    if (request) request->close();
+}

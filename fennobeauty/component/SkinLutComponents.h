@@ -1,0 +1,65 @@
+#pragma once
+// The three lookup-table steps: whitening and rosy tone with tables built into the library, and
+// the colour filter with a table file named by the host. They share one shader; "uniAlpha" blends
+// between the input and the table colour. A step whose table cannot be loaded disables itself; a
+// step runs only while |strength| > 0.01.
+#include <string>
+
+#include "component/RenderComponent.h"
+
+namespace FennoBeauty {
+
+class Image;
+
+// Shared loading and drawing of a lookup-table step (not a step of its own).
+class ColorTableComponent : public SpriteComponent {
+ public:
+  bool isEnabled() const override;
+  float getStrength() const { return mStrength; }
+
+ protected:
+  void setStrength(float strength);
+  // Puts the table on unit 1 and builds the pipeline; `name` prefixes the failure messages.
+  void loadTable(Image* image, bool decoded, const char* name, const std::string& path);
+
+  float mStrength = 0;
+};
+
+class SkinWhiteningComponent : public ColorTableComponent {
+  FB_DECLARE_CLASS(SkinWhiteningComponent, SpriteComponent)
+
+ public:
+  explicit SkinWhiteningComponent(const std::string& resPath) : mResPath(resPath) {}
+  void onEngine() override;
+  void setSkinWhitening(float strength) { setStrength(strength); }
+
+ private:
+  std::string mResPath;
+};
+
+class SkinRosyComponent : public ColorTableComponent {
+  FB_DECLARE_CLASS(SkinRosyComponent, SpriteComponent)
+
+ public:
+  explicit SkinRosyComponent(const std::string& resPath) : mResPath(resPath) {}
+  void onEngine() override;
+  void setSkinRosy(float strength) { setStrength(strength); }
+
+ private:
+  std::string mResPath;
+};
+
+class SkinFilterComponent : public ColorTableComponent {
+  FB_DECLARE_CLASS(SkinFilterComponent, SpriteComponent)
+
+ public:
+  explicit SkinFilterComponent(const std::string& lutPath) : mLutPath(lutPath) {}
+  void onEngine() override;
+  void setfactor(float strength) { setStrength(strength); }
+  std::string getLutPath() const { return mLutPath; }
+
+ private:
+  std::string mLutPath = "None";
+};
+
+}  // namespace FennoBeauty
