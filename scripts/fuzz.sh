@@ -18,6 +18,5 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
   -DZV_SANITIZE=asan -DZV_BUILD_FUZZ=ON -DZV_BUILD_DEMO=OFF >/dev/null
 cmake --build "$build" --target "${name}_fuzz"
 mkdir -p "$root/fuzz/$name/corpus" "$root/fuzz/$name/regressions"
-export ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$root/tests/support/lsan.supp"
 "$build/fuzz/$name/${name}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
   -artifact_prefix="$root/fuzz/$name/regressions/" "$root/fuzz/$name/corpus"

@@ -202,18 +202,19 @@ TEST_F(EngineFixture, LoaderRefillsSameGeometryAndRecreatesOtherwise) {
   GraphicBuffer* buffer = loader->load(&frame);
   ASSERT_NE(buffer, nullptr);
   ASSERT_EQ(buffer->planes.size(), 3u);
-  RHITexture2D* first = buffer->planes[0].get();
+  // Holding the previous texture keeps its address from being reused by a recreated one.
+  shared_ref<RHITexture2D> first = buffer->planes[0];
   ASSERT_EQ(loader->load(&frame), buffer);
-  EXPECT_EQ(buffer->planes[0].get(), first) << "same geometry refills";
+  EXPECT_EQ(buffer->planes[0].get(), first.get()) << "same geometry refills";
   frame.rotation = 90;
   ASSERT_NE(loader->load(&frame), nullptr);
-  EXPECT_NE(buffer->planes[0].get(), first) << "rotation recreates";
-  first = buffer->planes[0].get();
+  EXPECT_NE(buffer->planes[0].get(), first.get()) << "rotation recreates";
+  first = buffer->planes[0];
   std::vector<uint8_t> wide(24 * 8, 50);
   frame.data_y = wide.data();
   frame.stride_y = 24;
   ASSERT_NE(loader->load(&frame), nullptr);
-  EXPECT_NE(buffer->planes[0].get(), first) << "stride recreates";
+  EXPECT_NE(buffer->planes[0].get(), first.get()) << "stride recreates";
   EXPECT_EQ(buffer->planes[0]->getDescriptor().width, 16u) << "textures hold the visible width";
 
   frame.width = 1;
