@@ -325,3 +325,24 @@ void COvShapeDrawBase::appendPathPoint(const OvPath& cmd) {
   joinAt(points_, 0, iw, miterLimit);
   for (size_t i = std::max<size_t>(oldLast, 1); i < n; ++i) joinAt(points_, i, iw, miterLimit);
 }
+
+bool COvShapeDrawBase::uploadVertices() {
+  setupDraw();
+  if (frame_ != nullptr) static_cast<IOvGraphicsDraw*>(frame_)->setVertexData(vertexBuffer_, vertices_, texCoords_);
+  verticesValid_ = true;
+  return true;
+}
+
+void COvShapeDrawBase::drawStroke(bool withFill) {
+  auto* g = static_cast<IOvGraphicsDraw*>(frame_);
+  const int count = static_cast<int>(vertices_.size());
+  if (clipped_) {
+    g->drawVertexDataSegments(vertexBuffer_, &lineRGBA_.r, count, style_.lineWidth, clipRanges_);
+  } else if (withFill) {
+    const int fill = static_cast<int>(strokeStart_);
+    g->drawVertexData(vertexBuffer_, &lineRGBA_.r, count - fill, style_.lineWidth, &fillRGBA_.r, fill,
+                      style_.fillType, model_.get());
+  } else {
+    g->drawVertexData(vertexBuffer_, &lineRGBA_.r, count, style_.lineWidth, model_.get());
+  }
+}

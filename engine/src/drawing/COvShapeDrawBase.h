@@ -106,6 +106,12 @@ class COvShapeDrawBase {
   float rotation() const { return rotation_; }
 
  protected:
+  // For the stroked kinds' drawers: hands the tessellated vertices to the frame and marks them valid.
+  bool uploadVertices();
+  // Draws the vertices in the line colour: only the eraser's pieces when clipped, otherwise the whole
+  // stroke, after the fill triangles (the first strokeStart_ vertices) when `withFill`.
+  void drawStroke(bool withFill);
+
   COvShapeDrawNotifier* notifier_ = nullptr;
   OvRenderContext* context_ = nullptr;
   OvShapeObjStyle style_{};

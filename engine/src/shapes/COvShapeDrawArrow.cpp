@@ -59,10 +59,7 @@ bool COvShapeDrawArrow::prepareDraw(bool force) {
   if (!force && verticesValid_) return true;
   if (clipped_) return false;  // an arrow touched by the eraser is removed whole
   if (!setupVertex()) return false;
-  setupDraw();
-  if (frame_ != nullptr) static_cast<IOvGraphicsDraw*>(frame_)->setVertexData(vertexBuffer_, vertices_, texCoords_);
-  verticesValid_ = true;
-  return true;
+  return uploadVertices();
 }
 
 void COvShapeDrawArrow::draw(void* frame) {

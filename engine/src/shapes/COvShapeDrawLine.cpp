@@ -35,21 +35,12 @@ bool COvShapeDrawLine::prepareDraw(bool force) {
   if (!force && verticesValid_) return true;
   const bool ok = clipped_ ? setupClippedVertex() : setupVertex();
   if (!ok || vertices_.empty()) return false;
-  setupDraw();
-  if (frame_ != nullptr) static_cast<IOvGraphicsDraw*>(frame_)->setVertexData(vertexBuffer_, vertices_, texCoords_);
-  verticesValid_ = true;
-  return true;
+  return uploadVertices();
 }
 
 void COvShapeDrawLine::draw(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   COvShapeDrawBase::draw(frame);
   if (!prepareDraw(false) || frame_ == nullptr) return;
-  auto* g = static_cast<IOvGraphicsDraw*>(frame_);
-  const int count = static_cast<int>(vertices_.size());
-  if (clipped_) {
-    g->drawVertexDataSegments(vertexBuffer_, &lineRGBA_.r, count, style_.lineWidth, clipRanges_);
-  } else {
-    g->drawVertexData(vertexBuffer_, &lineRGBA_.r, count, style_.lineWidth, model_.get());
-  }
+  drawStroke(false);
 }

@@ -220,24 +220,15 @@ bool COvShapeDrawPath::prepareDraw(bool force) {
     ok = updateVertex();
   }
   if (!ok || vertices_.empty()) return false;
-  setupDraw();
-  if (frame_ != nullptr) static_cast<IOvGraphicsDraw*>(frame_)->setVertexData(vertexBuffer_, vertices_, texCoords_);
   rebuild_ = false;
-  verticesValid_ = true;
-  return true;
+  return uploadVertices();
 }
 
 void COvShapeDrawPath::draw(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   COvShapeDrawBase::draw(frame);
   if (!prepareDraw(false) || frame_ == nullptr) return;
-  auto* g = static_cast<IOvGraphicsDraw*>(frame_);
-  const int count = static_cast<int>(vertices_.size());
-  if (clipped_) {
-    g->drawVertexDataSegments(vertexBuffer_, &lineRGBA_.r, count, style_.lineWidth, clipRanges_);
-  } else {
-    g->drawVertexData(vertexBuffer_, &lineRGBA_.r, count, style_.lineWidth, model_.get());
-  }
+  drawStroke(false);
 }
 
 void COvShapeDrawPath::setShapeRect(const OvRectRgn& rgn) {

@@ -91,10 +91,7 @@ bool COvShapeDrawPolygon::prepareDraw(bool force) {
   // An erased outline polygon shows its remaining pieces (a filled one is never erased).
   const bool ok = clipped_ && style_.fillType == kOvFillNone ? setupClippedVertex() : setupVertex();
   if (!ok || vertices_.empty()) return false;
-  setupDraw();
-  if (frame_ != nullptr) static_cast<IOvGraphicsDraw*>(frame_)->setVertexData(vertexBuffer_, vertices_, texCoords_);
-  verticesValid_ = true;
-  return true;
+  return uploadVertices();
 }
 
 void COvShapeDrawPolygon::draw(void* frame) {
