@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "FuzzReader.h"
 #include "shapes/COvShapeArc.h"
 #include "shapes/COvShapeArrow.h"
 #include "shapes/COvShapeCurve.h"
@@ -21,31 +22,16 @@
 
 namespace {
 
-class Reader {
+class Reader : public FuzzReader {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return pos_ >= size_; }
-  uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  uint32_t u32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
-    return v;
-  }
+  using FuzzReader::FuzzReader;
   // Mostly small coordinates, sometimes any bit pattern (NaN, infinities, huge values).
   float f32() {
     const uint8_t kind = byte();
     if (kind < 200) return static_cast<float>(static_cast<int8_t>(byte())) * 2.0f + static_cast<float>(kind % 4) * 0.25f;
-    const uint32_t bits = u32();
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
+    return floatBits();
   }
   OvPoint point() { return {f32(), f32()}; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
 };
 
 std::unique_ptr<COvShapeBase> makeShape(uint8_t selector) {

@@ -6,32 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzReader.h"
 #include "drawing/COvShapeDrawBase.h"
 
 namespace {
 
-class Reader {
+class Reader : public FuzzReader {
  public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool empty() const { return pos_ >= size_; }
-  uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  uint32_t u32() {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = (v << 8) | byte();
-    return v;
-  }
-  float f32() {
-    const uint32_t bits = u32();
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-  }
+  using FuzzReader::FuzzReader;
+  float f32() { return floatBits(); }
   OvPoint point() { return {f32(), f32()}; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
 };
 
 }  // namespace
