@@ -73,6 +73,7 @@ bool EventLoop::Impl::init() {
     stopped_.store(false);
     loopThread_.store(std::this_thread::get_id());
     timerManager_->setLoopThread(std::this_thread::get_id());
+    slotPool_.setOwner(std::this_thread::get_id());
     return true;
 }
 
@@ -108,7 +109,8 @@ void EventLoop::Impl::processTasks() {
     {
         std::lock_guard<std::mutex> lock(taskMutex_);
         running.swap(tasks_);
-        queuedTasks_.store(0);
+        queuedTasks_.store(0, std::memory_order_relaxed);
+        slotPool_.reclaim();
     }
     for (auto& slot : running) (*slot)();
     running.clear();
@@ -166,13 +168,9 @@ int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const 
     if (int rc = checkToken(token)) return rc;
     if (stopped_.load()) return kEvInvalidState;
     std::shared_ptr<TokenTaskSlot> tokenSlot;
-    std::shared_ptr<TaskSlot> slot;
     if (token != nullptr) {
         tokenSlot = std::make_shared<TokenTaskSlot>(std::move(task), debugStr);
         token->appendTaskNode(tokenSlot);
-        slot = tokenSlot;
-    } else {
-        slot = std::make_shared<TaskSlot>(std::move(task), debugStr);
     }
     {
         std::lock_guard<std::mutex> lock(taskMutex_);
@@ -180,8 +178,15 @@ int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const 
         // more is accepted, so no task can be stranded in a finished loop.
         if (!stopped_.load()) {
             *wasEmpty = tasks_.empty();
-            tasks_.push_back(std::move(slot));
-            queuedTasks_.store(tasks_.size());
+            if (tokenSlot) {
+                tasks_.push_back(std::move(tokenSlot));
+            } else {
+                // A plain slot is built here: its memory comes from the pool the task mutex guards.
+                tasks_.push_back(std::allocate_shared<TaskSlot>(TaskSlotAllocator<TaskSlot>(&slotPool_),
+                                                                std::move(task), debugStr));
+            }
+            // Only a hint for the loop's wait; the wake-up is what makes the loop see the task.
+            queuedTasks_.store(tasks_.size(), std::memory_order_relaxed);
             return kEvOk;
         }
     }

@@ -14,6 +14,7 @@
 #include "evloop/IOPoll.h"
 #include "evloop/PendingObject.h"
 #include "evloop/TaskSlot.h"
+#include "evloop/TaskSlotPool.h"
 #include "evloop/TimerManager.h"
 #include "evloop/TokenImpl.h"
 
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<IOPoll> poll_;
     std::atomic<bool> stopped_{false};
     std::atomic<std::thread::id> loopThread_{};
+    TaskSlotPool slotPool_;  // outlives the task lists below, whose plain slots live in it
     TaskList tasks_;
     TaskList spareTasks_;  // emptied list kept by the loop thread so the next swap reuses its storage
     std::atomic<size_t> queuedTasks_{0};

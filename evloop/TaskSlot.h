@@ -13,9 +13,8 @@ namespace evloop {
 
 class TaskSlot {
 public:
-    TaskSlot(Task task, const char* name) : task_(std::move(task)), name_(name != nullptr ? name : "") {
-        hasTask_.store(static_cast<bool>(task_));
-    }
+    TaskSlot(Task task, const char* name)
+        : task_(std::move(task)), name_(name != nullptr ? name : ""), hasTask_(static_cast<bool>(task_)) {}
     virtual ~TaskSlot() = default;
     TaskSlot(const TaskSlot&) = delete;
     TaskSlot& operator=(const TaskSlot&) = delete;
@@ -33,7 +32,7 @@ protected:
 
     Task task_;
     std::string name_;
-    std::atomic<bool> hasTask_{false};
+    std::atomic<bool> hasTask_;  // initialised after task_, which it describes
 };
 
 class TokenTaskSlot : public TaskSlot {
