@@ -376,10 +376,12 @@ void COvShapeBase::setCornerRect(const OvRectRgn& r) {
   COvShapeBase::setShapeRect({a.x, a.y, b.x, b.y});
 }
 
+void COvShapeBase::eraseWhole() { drawer()->setClipData({}, {}); }
+
 bool COvShapeBase::clipWhole(OvPoint p, float width) {
   transPointToWbCoord(p);
   if (!eraserHits(p, width)) return false;
-  drawer()->setClipData({}, {});
+  eraseWhole();
   return true;
 }
 
@@ -391,6 +393,6 @@ bool COvShapeBase::clipWhole(const OvWidthSegment& segment) {
     transPointToViewCoord(b);
     hit = crossShape(a, b);
   }
-  if (hit) drawer()->setClipData({}, {});
+  if (hit) eraseWhole();
   return hit;
 }

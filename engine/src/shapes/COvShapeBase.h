@@ -113,9 +113,11 @@ class COvShapeBase : public IOvShapeObj, public COvShapeDrawNotifier {
   void setCornerData(const std::vector<float>& data);
   void setCornerRect(const OvRectRgn& viewRect);
 
-  // Kinds the eraser removes whole (line, arrow, rectangle, ellipse) answer eraserHits; clipWhole
-  // then empties their clip data when the eraser point or its swept segment touches them.
+  // Kinds the eraser removes whole (line, arrow, rectangle, ellipse, text) answer eraserHits;
+  // clipWhole then erases them when the eraser point or its swept segment touches them.
   virtual bool eraserHits(OvPoint boardPoint, float width) const { return false; }
+  // What removing the whole shape means for the kind: by default, no piece left to draw.
+  virtual void eraseWhole();
   bool clipWhole(OvPoint viewPoint, float width);
   bool clipWhole(const OvWidthSegment& segment);
   float viewTolerance() const;

@@ -44,12 +44,4 @@ bool COvShapeRect::onShape(OvPoint p) {
          ovhit::nearSegment(p, rb, rt, t) || ovhit::nearSegment(p, rt, lt, t);
 }
 
-bool COvShapeRect::eraserHits(OvPoint p, float w) const {
-  const float l = rgn_.left, t = rgn_.top, r = rgn_.right, b = rgn_.bottom;
-  const float dx = std::min(std::fabs(r - p.x), std::fabs(l - p.x));
-  const float dy = std::min(std::fabs(b - p.y), std::fabs(t - p.y));
-  if (dx * dx + dy * dy < w * w) return true;
-  const float ax = std::fabs((l + r) / 2 - p.x), ay = std::fabs((t + b) / 2 - p.y);
-  const float hx = (r - l) / 2, hy = (b - t) / 2;
-  return (ax < hx + w && ay < hy) || (ay < hy + w && ax < hx);
-}
+bool COvShapeRect::eraserHits(OvPoint p, float w) const { return ovhit::eraserTouchesBox(rgn_, p, w); }

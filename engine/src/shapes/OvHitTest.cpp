@@ -1,6 +1,7 @@
 #include "shapes/OvHitTest.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovhit {
 namespace {
@@ -32,6 +33,16 @@ bool crossPolyline(const std::vector<OvPathPoint>& pts, OvPoint a, OvPoint b) {
   for (size_t i = 1; i < pts.size(); ++i)
     if (segmentsCross(a, b, {pts[i - 1].x, pts[i - 1].y}, {pts[i].x, pts[i].y})) return true;
   return false;
+}
+
+bool eraserTouchesBox(const OvRectRgn& box, OvPoint p, float w) {
+  const float l = box.left, t = box.top, r = box.right, b = box.bottom;
+  const float dx = std::min(std::fabs(r - p.x), std::fabs(l - p.x));
+  const float dy = std::min(std::fabs(b - p.y), std::fabs(t - p.y));
+  if (dx * dx + dy * dy < w * w) return true;
+  const float ax = std::fabs((l + r) / 2 - p.x), ay = std::fabs((t + b) / 2 - p.y);
+  const float hx = (r - l) / 2, hy = (b - t) / 2;
+  return (ax < hx + w && ay < hy) || (ay < hy + w && ax < hx);
 }
 
 }  // namespace ovhit

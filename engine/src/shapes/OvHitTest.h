@@ -16,5 +16,7 @@ bool segmentsCross(OvPoint a, OvPoint b, OvPoint c, OvPoint d);
 // The same tests over consecutive flattened path points; false with fewer than two points.
 bool nearPolyline(const std::vector<OvPathPoint>& pts, OvPoint p, float tol);
 bool crossPolyline(const std::vector<OvPathPoint>& pts, OvPoint a, OvPoint b);
+// An eraser of radius w at p touches the box (interior included).
+bool eraserTouchesBox(const OvRectRgn& box, OvPoint p, float w);
 
 }  // namespace ovhit

@@ -1,5 +1,6 @@
 #include "text/COvShapeText.h"
 
+#include "shapes/OvHitTest.h"
 #include "text/COvShapeDrawText.h"
 
 #include <algorithm>
@@ -17,25 +18,11 @@ COvShapeText::~COvShapeText() = default;
 
 COvShapeDrawText* COvShapeText::textDrawer() const { return drawerAs<COvShapeDrawText>(); }
 
-void COvShapeText::setStartPoint(OvPoint p) {
-    transPointToWbCoord(p);
-    COvShapeBase::setStartPoint(p);
-    points_[0] = points_[1] = p;
-    drawer()->updatePoints(p, p);
-}
+void COvShapeText::setStartPoint(OvPoint p) { beginCorners(p, false); }
 
-void COvShapeText::setEndPoint(OvPoint p) {
-    transPointToWbCoord(p);
-    COvShapeBase::setEndPoint(p);
-    points_[1] = p;
-    drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeText::setEndPoint(OvPoint p) { dragCorner(p, false); }
 
-void COvShapeText::setPointData(const std::vector<float>& data) {
-    if (data.size() < 4) return;
-    COvShapeBase::setPointData(data);
-    drawer()->updatePoints(points_[0], points_[1]);
-}
+void COvShapeText::setPointData(const std::vector<float>& data) { setCornerData(data); }
 
 void COvShapeText::setShapeRect(const OvRectRgn& r) {
     OvPoint a{r.left, r.top}, b{r.right, r.bottom};
@@ -94,34 +81,13 @@ bool COvShapeText::shapeInRectRgn(OvRectRgn r) {
            b.y >= textRgn_.bottom;
 }
 
-bool COvShapeText::eraserHits(OvPoint p, float w) const {
-    const float l = textRgn_.left, t = textRgn_.top, r = textRgn_.right, b = textRgn_.bottom;
-    const float dx = std::min(std::fabs(r - p.x), std::fabs(l - p.x));
-    const float dy = std::min(std::fabs(b - p.y), std::fabs(t - p.y));
-    if (dx * dx + dy * dy < w * w) return true;
-    const float ax = std::fabs((l + r) / 2 - p.x), ay = std::fabs((t + b) / 2 - p.y);
-    const float hx = (r - l) / 2, hy = (b - t) / 2;
-    return (ax < hx + w && ay < hy) || (ay < hy + w && ax < hx);
-}
+bool COvShapeText::eraserHits(OvPoint p, float w) const { return ovhit::eraserTouchesBox(textRgn_, p, w); }
 
-bool COvShapeText::clipShape(OvPoint p, float width) {
-    transPointToWbCoord(p);
-    if (!eraserHits(p, width)) return false;
-    setVisible(false);
-    return true;
-}
+bool COvShapeText::clipShape(OvPoint p, float width) { return clipWhole(p, width); }
 
-bool COvShapeText::clipShape(OvWidthSegment segment) {
-    bool hit = eraserHits(segment.p1, segment.halfWidth);
-    if (!hit) {
-        OvPoint a = segment.p0, b = segment.p1;
-        transPointToViewCoord(a);
-        transPointToViewCoord(b);
-        hit = crossShape(a, b);
-    }
-    if (hit) setVisible(false);
-    return hit;
-}
+bool COvShapeText::clipShape(OvWidthSegment segment) { return clipWhole(segment); }
+
+void COvShapeText::eraseWhole() { setVisible(false); }
 
 void COvShapeText::onTextRgnUpdated(const OvRectRgn& r) {
     textRgn_ = r;

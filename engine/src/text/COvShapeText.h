@@ -35,6 +35,7 @@ public:
     const OvRectRgn& textRegion() const { return textRgn_; }
 
 private:
-    bool eraserHits(OvPoint boardPoint, float width) const;
+    bool eraserHits(OvPoint boardPoint, float width) const override;
+    void eraseWhole() override;
     bool inTextRgn(OvPoint viewPoint);
 };
