@@ -123,7 +123,8 @@ TEST(RealTimeTimerTest, RepeatingTimerFiresOnTheWorkerThread) {
         ASSERT_TRUE(later.changed.wait_for(lock, std::chrono::seconds(10), [&] { return !later.threads.empty(); }));
     }
     EXPECT_EQ(rec.count(), afterStop);
-    EXPECT_EQ(ffrt_timer_stop(kQos, next), -1);
+    ffrt_timer_stop(kQos, next);  // a one-shot counts until its callback returns; gone after this
+    EXPECT_EQ(activeFfrtTimerCount(), 0u);
 }
 
 // The callback blocks until released; a stop issued meanwhile must not return before it ends.

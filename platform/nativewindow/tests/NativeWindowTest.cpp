@@ -111,15 +111,17 @@ TEST_F(NativeWindowTest, AcquireFencesFollowTheChosenMode) {
 TEST_F(NativeWindowTest, FlushWaitsForItsFenceAndClosesIt) {
     OHNativeWindowBuffer* buffer = request();
     const int fence = eventfd(0, EFD_CLOEXEC);
+    const int signaller = dup(fence);  // the window closes `fence`; the test signals through its own
     std::thread producer([&] {
         EXPECT_EQ(OH_NativeWindow_NativeWindowFlushBuffer(window_, buffer, fence, kWholeBuffer), NATIVE_ERROR_OK);
     });
     EXPECT_EQ(presentedFrame(window_).number, 0u);  // cannot be presented before the signal
     const uint64_t one = 1;
-    ASSERT_EQ(write(fence, &one, sizeof(one)), static_cast<ssize_t>(sizeof(one)));
+    ASSERT_EQ(write(signaller, &one, sizeof(one)), static_cast<ssize_t>(sizeof(one)));
     EXPECT_TRUE(waitForPresentedFrame(window_, 1, 10s));
     producer.join();
     EXPECT_FALSE(isOpen(fence));
+    close(signaller);
 }
 
 TEST_F(NativeWindowTest, EveryBufferOutReportsNoBufferUntilOneComesBack) {
