@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-// Whiteboard mode: 1 gives the board a fixed aspect size.
-using OrvaneWbMode = uint32_t;
 // Aspect-ratio mode: 0 and 1 normalise the aspect size to a longer side of 1280, 2 and above keep it.
 using OrvaneWbRatioMode = uint32_t;
 // How a document's home position fits the view: 0 fit, 1 fill, 2 centred, 3 stretch, 4 auto.
