@@ -161,6 +161,9 @@ COrvaneWbCanvasImpl::OsrTarget COrvaneWbCanvasImpl::setupOsr(void* frame, Orvane
   const OvPoint off = renderContext_.viewOffset, s = renderContext_.scale;
   const float boardW = renderContext_.boardWidth;
   refused = true;
+  // The board's scissor belongs to a view snapshot of a fixed board only; a snapshot of another
+  // mode taken after one must not inherit it.
+  glDraw_.enableOsrScissor(false, 0, 0);
   if (mode != kOrvaneSnapshotView) {
     // The region in board units at scale 1; an empty one cannot be scaled to any size.
     t.width = toSide((region.right - region.left) / s.x);
