@@ -82,11 +82,6 @@ enum OrvaneClearReqType : uint32_t {
     kOrvaneClearUnknown = 3,
 };
 
-// Kind of board clear a clear message reports. Requests that name their shapes by id use 0.
-enum OrvaneWbClearType : uint32_t {
-    kOrvaneWbClearShapes = 0,
-};
-
 // Whiteboard control operations.
 enum OrvaneWbCtrlType : uint32_t {
     kOrvaneWbCtrlNone = 0,

@@ -5,7 +5,7 @@
 #include "undo/OrvaneWbUndoConstants.h"
 
 COrvaneWbCreateCommand::COrvaneWbCreateCommand(OvShapeID id, OvShapeObjInfo info,
-                                               std::shared_ptr<IOrvaneWbUndoTarget> controller)
+                                               std::shared_ptr<IOrvaneWbController> controller)
     : controller_(std::move(controller)), id_(std::move(id)), info_(std::move(info)) {}
 
 int COrvaneWbCreateCommand::execute() {

@@ -3,20 +3,20 @@
 // complete record again.
 #include <memory>
 
+#include "controller/IOrvaneWbController.h"
 #include "undo/IOrvaneWbLocalCommand.h"
-#include "undo/IOrvaneWbUndoTarget.h"
 
 class COrvaneWbCreateCommand : public IOrvaneWbLocalCommand {
  public:
   COrvaneWbCreateCommand(OvShapeID id, OvShapeObjInfo info,
-                         std::shared_ptr<IOrvaneWbUndoTarget> controller);
+                         std::shared_ptr<IOrvaneWbController> controller);
 
   int execute() override;
   int undo() override;
   int updateList(OvShapeID id, OvShapeObjInfo before, OvShapeObjInfo after) override;
 
  private:
-  std::shared_ptr<IOrvaneWbUndoTarget> controller_;
+  std::shared_ptr<IOrvaneWbController> controller_;
   OvShapeID id_;
   OvShapeObjInfo info_;  // complete record of the created shape
 };

@@ -38,7 +38,7 @@ void takeParts(OvShapeObjInfo& dst, const OvShapeObjInfo& src, uint16_t mask) {
 
 }  // namespace
 
-COrvaneWbGroupCommand::COrvaneWbGroupCommand(std::shared_ptr<IOrvaneWbUndoTarget> controller)
+COrvaneWbGroupCommand::COrvaneWbGroupCommand(std::shared_ptr<IOrvaneWbController> controller)
     : controller_(std::move(controller)) {}
 
 int COrvaneWbGroupCommand::execute() { return apply(true); }

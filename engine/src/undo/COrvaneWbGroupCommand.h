@@ -6,12 +6,12 @@
 #include <memory>
 #include <utility>
 
+#include "controller/IOrvaneWbController.h"
 #include "undo/IOrvaneWbLocalCommand.h"
-#include "undo/IOrvaneWbUndoTarget.h"
 
 class COrvaneWbGroupCommand : public IOrvaneWbLocalCommand {
  public:
-  explicit COrvaneWbGroupCommand(std::shared_ptr<IOrvaneWbUndoTarget> controller);
+  explicit COrvaneWbGroupCommand(std::shared_ptr<IOrvaneWbController> controller);
 
   int execute() override;
   int undo() override;
@@ -24,6 +24,6 @@ class COrvaneWbGroupCommand : public IOrvaneWbLocalCommand {
   // sent; a shape whose record is empty is removed, and all removals go out in one clear message.
   int apply(bool toAfter);
 
-  std::shared_ptr<IOrvaneWbUndoTarget> controller_;
+  std::shared_ptr<IOrvaneWbController> controller_;
   std::map<OvShapeID, std::pair<OvShapeObjInfo, OvShapeObjInfo>> changes_;  // (before, after)
 };

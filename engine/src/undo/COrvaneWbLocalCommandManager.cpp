@@ -6,7 +6,7 @@
 #include "undo/COrvaneWbUpdateCommand.h"
 
 COrvaneWbLocalCommandManager::COrvaneWbLocalCommandManager(
-    std::shared_ptr<IOrvaneWbUndoTarget> controller)
+    std::shared_ptr<IOrvaneWbController> controller)
     : controller_(std::move(controller)) {}
 
 COrvaneWbLocalCommandManager::~COrvaneWbLocalCommandManager() = default;

@@ -7,9 +7,9 @@
 #include <deque>
 #include <memory>
 
+#include "controller/IOrvaneWbController.h"
 #include "undo/COrvaneWbGroupCommand.h"
 #include "undo/IOrvaneWbLocalCommand.h"
-#include "undo/IOrvaneWbUndoTarget.h"
 
 struct OrvaneWbLocalCommandStats {
   uint32_t undoCount = 0;
@@ -25,7 +25,7 @@ class COrvaneWbLocalCommandManager {
   static constexpr size_t kMaxCommandSteps = 100;
 
   // controller may be empty: nothing is then notified, and commands have nothing to work on.
-  explicit COrvaneWbLocalCommandManager(std::shared_ptr<IOrvaneWbUndoTarget> controller);
+  explicit COrvaneWbLocalCommandManager(std::shared_ptr<IOrvaneWbController> controller);
   ~COrvaneWbLocalCommandManager();
 
   COrvaneWbLocalCommandManager(const COrvaneWbLocalCommandManager&) = delete;
@@ -70,7 +70,7 @@ class COrvaneWbLocalCommandManager {
   bool replay(CommandStack& from, CommandStack& to, bool asUndo);
   void notify();
 
-  std::shared_ptr<IOrvaneWbUndoTarget> controller_;
+  std::shared_ptr<IOrvaneWbController> controller_;
   CommandStack undoStack_;  // newest at the back
   CommandStack redoStack_;  // newest at the back
   std::shared_ptr<COrvaneWbGroupCommand> pendingGroup_;

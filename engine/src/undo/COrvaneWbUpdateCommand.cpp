@@ -6,7 +6,7 @@
 
 COrvaneWbUpdateCommand::COrvaneWbUpdateCommand(OvShapeID id, OvShapeObjInfo before,
                                                OvShapeObjInfo after,
-                                               std::shared_ptr<IOrvaneWbUndoTarget> controller)
+                                               std::shared_ptr<IOrvaneWbController> controller)
     : controller_(std::move(controller)),
       id_(std::move(id)),
       after_(std::move(after)),

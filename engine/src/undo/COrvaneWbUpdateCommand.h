@@ -3,20 +3,20 @@
 // after it.
 #include <memory>
 
+#include "controller/IOrvaneWbController.h"
 #include "undo/IOrvaneWbLocalCommand.h"
-#include "undo/IOrvaneWbUndoTarget.h"
 
 class COrvaneWbUpdateCommand : public IOrvaneWbLocalCommand {
  public:
   COrvaneWbUpdateCommand(OvShapeID id, OvShapeObjInfo before, OvShapeObjInfo after,
-                         std::shared_ptr<IOrvaneWbUndoTarget> controller);
+                         std::shared_ptr<IOrvaneWbController> controller);
 
   int execute() override;
   int undo() override;
   int updateList(OvShapeID id, OvShapeObjInfo before, OvShapeObjInfo after) override;
 
  private:
-  std::shared_ptr<IOrvaneWbUndoTarget> controller_;
+  std::shared_ptr<IOrvaneWbController> controller_;
   OvShapeID id_;
   OvShapeObjInfo after_;
   OvShapeObjInfo before_;

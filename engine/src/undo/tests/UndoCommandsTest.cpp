@@ -7,7 +7,7 @@
 #include "undo/COrvaneWbCreateCommand.h"
 #include "undo/COrvaneWbGroupCommand.h"
 #include "undo/COrvaneWbUpdateCommand.h"
-#include "undo/tests/RecordingUndoTarget.h"
+#include "undo/tests/RecordingController.h"
 
 using namespace undotest;
 using Calls = std::vector<std::string>;
@@ -15,7 +15,7 @@ using Calls = std::vector<std::string>;
 namespace {
 
 struct Fixture {
-  std::shared_ptr<RecordingUndoTarget> target = std::make_shared<RecordingUndoTarget>();
+  std::shared_ptr<RecordingController> target = std::make_shared<RecordingController>();
   std::map<OvShapeID, OvShapeObjInfo>& board = target->board;
 
   // Changes the parts in mask of a shape on the board, as a local edit does, and returns the
@@ -42,7 +42,7 @@ TEST(UndoCreateCommand, UndoRemovesTheShapeWithOneClearMessageAndRedoSendsTheWho
   EXPECT_TRUE(f.board.empty());
   ASSERT_EQ(f.target->clearMsgs.size(), 1u);
   const ClearMsg& m = f.target->clearMsgs[0];
-  EXPECT_EQ(m.clearType, kOrvaneWbClearShapes);
+  EXPECT_EQ(m.clearType, 0u);
   EXPECT_EQ(m.reqType, static_cast<OrvaneClearReqType>(3));
   EXPECT_EQ(m.user, kMe);
   EXPECT_EQ(m.pageCounts, (std::map<std::string, uint64_t>{{"doc0-3", 1}}));
@@ -61,7 +61,8 @@ TEST(UndoUpdateCommand, UndoDrawsAndSendsTheBeforeRecordAndRedoTheAfterRecord) {
   Fixture f;
   const OvShapeObjInfo start = fullRecord("doc0-1", 2);
   f.board[sid("s1")] = start;
-  auto [before, after] = f.edit(sid("s1"), kOvInfoStyle, [](OvShapeObjInfo& r) { r.style.lineWidth = 40; });
+  auto [before, after] =
+      f.edit(sid("s1"), kOvInfoStyle, [](OvShapeObjInfo& r) { r.style.lineWidth = 40; });
   const auto edited = f.board;
   COrvaneWbUpdateCommand cmd(sid("s1"), before, after, f.target);
 
@@ -98,9 +99,8 @@ TEST(UndoGroupCommand, MovedPastedAndRemovedShapesGoBackAndForthInOneStep) {
   const auto end = f.board;
 
   EXPECT_EQ(group.undo(), 0);
-  EXPECT_EQ(f.target->calls,
-            (Calls{"draw a-moved", "send a-moved", "clear b-pasted", "draw c-removed",
-                   "send c-removed", "clearMsg b-pasted"}));
+  EXPECT_EQ(f.target->calls, (Calls{"draw a-moved", "send a-moved", "clear b-pasted",
+                                    "draw c-removed", "send c-removed", "clearMsg b-pasted"}));
   EXPECT_TRUE(sameBoard(f.board, start));
   ASSERT_EQ(f.target->clearMsgs.size(), 1u);
   EXPECT_EQ(f.target->clearMsgs[0].pageCounts, (std::map<std::string, uint64_t>{{"doc0-2", 1}}));
@@ -109,9 +109,8 @@ TEST(UndoGroupCommand, MovedPastedAndRemovedShapesGoBackAndForthInOneStep) {
 
   f.target->forget();
   EXPECT_EQ(group.execute(), 0);
-  EXPECT_EQ(f.target->calls,
-            (Calls{"draw a-moved", "send a-moved", "draw b-pasted", "send b-pasted",
-                   "clear c-removed", "clearMsg c-removed"}));
+  EXPECT_EQ(f.target->calls, (Calls{"draw a-moved", "send a-moved", "draw b-pasted",
+                                    "send b-pasted", "clear c-removed", "clearMsg c-removed"}));
   EXPECT_TRUE(sameBoard(f.board, end));
   ASSERT_EQ(f.target->clearMsgs.size(), 1u);
   EXPECT_EQ(f.target->clearMsgs[0].pageCounts, (std::map<std::string, uint64_t>{{"doc0-1", 1}}));
@@ -174,7 +173,8 @@ const PartChange kPartChanges[] = {
        r.style.lineWidth = static_cast<uint32_t>(20 + v);
        r.style.lineColor.r = 0.25f * static_cast<float>(v);
      }},
-    {"text", kOvInfoText, [](OvShapeObjInfo& r, int v) { r.textInfo.text = "edit" + std::to_string(v); }},
+    {"text", kOvInfoText,
+     [](OvShapeObjInfo& r, int v) { r.textInfo.text = "edit" + std::to_string(v); }},
     {"reorder", kOvInfoOrder,
      [](OvShapeObjInfo& r, int v) {
        r.order = v % 2 ? kOvOrderFront : kOvOrderBack;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "undo/COrvaneWbLocalCommandManager.h"
-#include "undo/tests/RecordingUndoTarget.h"
+#include "undo/tests/RecordingController.h"
 
 using namespace undotest;
 using Calls = std::vector<std::string>;
@@ -14,7 +14,7 @@ using Status = std::pair<bool, bool>;
 namespace {
 
 struct Fixture {
-  std::shared_ptr<RecordingUndoTarget> target = std::make_shared<RecordingUndoTarget>();
+  std::shared_ptr<RecordingController> target = std::make_shared<RecordingController>();
   COrvaneWbLocalCommandManager manager{target};
   int next = 0;
 
@@ -179,7 +179,8 @@ TEST(UndoManager, CancelRestoresTheShapesOnceAndRecordsNothing) {
   f.groupRestyle(b, 31);
   f.manager.onGroupCommandCancel();
   EXPECT_TRUE(sameBoard(f.target->board, start));
-  EXPECT_EQ(f.target->calls, (Calls{"draw " + a.id, "send " + a.id, "draw " + b.id, "send " + b.id}));
+  EXPECT_EQ(f.target->calls,
+            (Calls{"draw " + a.id, "send " + a.id, "draw " + b.id, "send " + b.id}));
   expectStats(f.stats(), 0, 0, 2, 0);
 
   // The cancelled group is gone for good.
@@ -214,7 +215,7 @@ TEST(UndoManager, ChangeAfterTheEndJoinsTheRecordedGroupUntilTheNextBegin) {
   f.manager.onGroupCommandBegin();
   f.groupRestyle(a, 30);
   f.manager.onGroupCommandEnd();
-  f.groupRestyle(b, 31);  // e.g. a pasted image finishing its load
+  f.groupRestyle(b, 31);               // e.g. a pasted image finishing its load
   expectStats(f.stats(), 0, 0, 4, 0);  // still one step for the group
 
   f.manager.onGroupCommandBegin();

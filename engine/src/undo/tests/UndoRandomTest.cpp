@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "undo/COrvaneWbLocalCommandManager.h"
-#include "undo/tests/RecordingUndoTarget.h"
+#include "undo/tests/RecordingController.h"
 
 using namespace undotest;
 
@@ -119,7 +119,7 @@ class RandomSession {
   }
 
   std::mt19937 rng_;
-  std::shared_ptr<RecordingUndoTarget> target_ = std::make_shared<RecordingUndoTarget>();
+  std::shared_ptr<RecordingController> target_ = std::make_shared<RecordingController>();
   COrvaneWbLocalCommandManager manager_{target_};
   int next_ = 0;
 };

@@ -11,13 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "undo/IOrvaneWbUndoTarget.h"
+#include "undo/tests/NullWbController.h"
 
 namespace undotest {
 
 inline const orvane::UserID kMe{"alice", "app"};
 
-inline OvShapeID sid(std::string id, orvane::UserID user = kMe) { return {std::move(user), std::move(id)}; }
+inline OvShapeID sid(std::string id, orvane::UserID user = kMe) {
+  return {std::move(user), std::move(id)};
+}
 
 // The parts the tests give their shapes.
 constexpr uint16_t kMove = kOvInfoPoints | kOvInfoRegion;
@@ -91,8 +93,8 @@ inline ::testing::AssertionResult sameBoard(const std::map<OvShapeID, OvShapeObj
     auto it = actual.find(id);
     if (it == actual.end()) return ::testing::AssertionFailure() << "missing shape " << id.id;
     if (!sameRecord(it->second, rec)) {
-      return ::testing::AssertionFailure()
-             << "shape " << id.id << " is " << describe(it->second) << ", expected " << describe(rec);
+      return ::testing::AssertionFailure() << "shape " << id.id << " is " << describe(it->second)
+                                           << ", expected " << describe(rec);
     }
   }
   for (const auto& [id, rec] : actual) {
@@ -109,7 +111,7 @@ struct ClearMsg {
   std::vector<OvShapeID> ids;
 };
 
-class RecordingUndoTarget : public IOrvaneWbUndoTarget {
+class RecordingController : public NullWbController {
  public:
   int drawShapeObj(OvShapeID id, const OvShapeObjInfo& info) override {
     calls.push_back("draw " + id.id);
@@ -135,8 +137,8 @@ class RecordingUndoTarget : public IOrvaneWbUndoTarget {
     return 0;
   }
 
-  int sendClearObjInfo(OrvaneWbClearType clearType, OrvaneClearReqType reqType,
-                       orvane::UserID user, const std::map<std::string, uint64_t>& pageCounts,
+  int sendClearObjInfo(OrvaneWbClearType clearType, OrvaneClearReqType reqType, orvane::UserID user,
+                       const std::map<std::string, uint64_t>& pageCounts,
                        const std::vector<OvShapeID>& ids) override {
     std::string c = "clearMsg";
     for (const auto& id : ids) c += " " + id.id;
@@ -145,10 +147,9 @@ class RecordingUndoTarget : public IOrvaneWbUndoTarget {
     return 0;
   }
 
-  int onUndoRedoStatus(bool canUndo, bool canRedo) override {
+  void onUndoRedoStatus(bool canUndo, bool canRedo) override {
     calls.push_back(std::string("status ") + (canUndo ? "1" : "0") + (canRedo ? "1" : "0"));
     statuses.push_back({canUndo, canRedo});
-    return 0;
   }
 
   void forget() {
