@@ -126,8 +126,8 @@ void COrvaneWbCanvasImpl::setHotDist(float distance) {
   renderContext_.hitDistance = distance;
 }
 
-void COrvaneWbCanvasImpl::sortZOrder() { sortShapeList(zOrderList_); }
-void COrvaneWbCanvasImpl::sortMedia() { sortShapeList(mediaList_); }
+void COrvaneWbCanvasImpl::sortZOrder() { sortShapeList(zOrderList_, orderScratch_); }
+void COrvaneWbCanvasImpl::sortMedia() { sortShapeList(mediaList_, orderScratch_); }
 
 void COrvaneWbCanvasImpl::removeShape(const OvShapeID& id) {
   auto found = shapeMap_.find(id);

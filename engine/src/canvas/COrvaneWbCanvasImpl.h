@@ -13,6 +13,7 @@
 
 #include "canvas/IOrvaneWbCanvas.h"
 #include "canvas/ShapeObjElement.h"
+#include "canvas/ShapeOrder.h"
 #include "drawing/OvRenderContext.h"
 #include "pictures/OvGLDraw.h"
 
@@ -180,6 +181,7 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
   ShapeObjList eraserList_;
   ShapeObjList mediaList_;
   std::vector<std::shared_ptr<IOvShapeObj>> pendingClearList_;
+  std::vector<ShapeOrderKey> orderScratch_;  // order information read by the last sort
   std::shared_ptr<IOvShapeObj> bgShape_;
   orvane::UserID bgUser_{"0", ""};
 

@@ -7,9 +7,19 @@
 
 namespace {
 
+// Reads into an existing key so its string keeps its buffer.
+void readKey(const ShapeObjElement& e, ShapeOrderKey& key) {
+  if (e.shape) {
+    e.shape->getOrderInfo(key.order, key.time);
+  } else {
+    key.order = kOvOrderNormal;
+    key.time.clear();
+  }
+}
+
 ShapeOrderKey keyOf(const ShapeObjElement& e) {
   ShapeOrderKey key;
-  if (e.shape) e.shape->getOrderInfo(key.order, key.time);
+  readKey(e, key);
   return key;
 }
 
@@ -21,9 +31,17 @@ int compareTimes(const std::string& a, const std::string& b) {
 
 // True when some entry compares less than an earlier entry. Within one class the comparator is a
 // strict weak ordering, so it is enough to compare each entry with the previous one of its class.
-bool hasInversion(const std::vector<ShapeOrderKey>& keys) {
-  std::vector<std::pair<OvOrderType, size_t>> lastOfClass;
-  for (size_t i = 0; i < keys.size(); ++i) {
+bool hasInversion(const std::vector<ShapeOrderKey>& keys, size_t n) {
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t lastOfKnown[4] = {kNone, kNone, kNone, kNone};  // bg, back, normal, front
+  std::vector<std::pair<OvOrderType, size_t>> lastOfClass;  // any other class value
+  for (size_t i = 0; i < n; ++i) {
+    if (keys[i].order <= kOvOrderFront) {
+      size_t& last = lastOfKnown[keys[i].order];
+      if (last != kNone && orderKeyLess(keys[i], keys[last])) return true;
+      last = i;
+      continue;
+    }
     bool seen = false;
     for (auto& [order, last] : lastOfClass) {
       if (order != keys[i].order) continue;
@@ -91,12 +109,18 @@ std::vector<size_t> sortOrderKeys(const std::vector<ShapeOrderKey>& keys) {
 }
 
 bool sortShapeList(ShapeObjList& list) {
+  std::vector<ShapeOrderKey> scratch;
+  return sortShapeList(list, scratch);
+}
+
+bool sortShapeList(ShapeObjList& list, std::vector<ShapeOrderKey>& keys) {
   if (list.size() < 2) return false;
   // Read every entry's order once; the comparisons then work on the copies.
-  std::vector<ShapeOrderKey> keys;
-  keys.reserve(list.size());
-  for (const ShapeObjElement& e : list) keys.push_back(keyOf(e));
-  if (!hasInversion(keys)) return false;
+  if (keys.size() < list.size()) keys.resize(list.size());
+  size_t n = 0;
+  for (const ShapeObjElement& e : list) readKey(e, keys[n++]);
+  if (!hasInversion(keys, n)) return false;
+  keys.resize(n);
 
   std::vector<ShapeObjList::iterator> at;
   at.reserve(list.size());

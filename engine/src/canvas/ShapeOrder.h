@@ -26,6 +26,9 @@ bool orderKeyLess(const ShapeOrderKey& a, const ShapeOrderKey& b);
 // Sorts the list in place with the procedure above. Returns false when nothing had to move: the
 // list is then left untouched (a list in which no entry compares less than an entry before it is
 // already its own result, which the procedure detects in one pass before doing any sorting work).
+// `scratch` holds the entries' order information between calls so that reading it allocates
+// nothing once the buffers have grown: a change on a long page then costs one pass over the list.
+bool sortShapeList(ShapeObjList& list, std::vector<ShapeOrderKey>& scratch);
 bool sortShapeList(ShapeObjList& list);
 
 // The procedure on keys alone: returns the permutation (indices into keys) it produces.
