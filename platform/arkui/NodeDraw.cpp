@@ -17,8 +17,7 @@ ArkUI_IntSize drawSize(const ArkUI_Node* node) {
     if (node->measured.width > 0 && node->measured.height > 0) {
         return node->measured;
     }
-    return {static_cast<int32_t>(attributeFloat(node, NODE_WIDTH, 0, 0)),
-            static_cast<int32_t>(attributeFloat(node, NODE_HEIGHT, 0, 0))};
+    return {vpToPx(attributeFloat(node, NODE_WIDTH, 0, 0)), vpToPx(attributeFloat(node, NODE_HEIGHT, 0, 0))};
 }
 
 // Takes the render flag off every node and returns those that draw themselves.

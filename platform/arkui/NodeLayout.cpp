@@ -1,11 +1,24 @@
-// Measuring and laying out nodes, layout constraints and dirty flags. One virtual pixel is one pixel
-// here (the display's density is the platform's 160 dpi).
+// Measuring and laying out nodes, layout constraints and dirty flags. Attributes are in virtual
+// pixels, measured sizes and layout positions in pixels (px = vp * dpi / 160 with the default
+// display's density).
 #include "NodeStore.h"
 #include "NodeTable.h"
 
+#include "window_manager/oh_display_manager.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace zv::platform::arkui {
+
+int32_t vpToPx(float vp) {
+    int32_t dpi = 160;
+    if (OH_NativeDisplayManager_GetDefaultDisplayDensityDpi(&dpi) != DISPLAY_MANAGER_OK) {
+        dpi = 160;
+    }
+    return static_cast<int32_t>(std::lround(vp * static_cast<float>(dpi) / 160.0f));
+}
+
 namespace {
 
 std::vector<ArkUI_Node*> childrenOf(ArkUI_Node* node) {
@@ -25,7 +38,7 @@ void clearDirty(ArkUI_Node* node, int32_t flag) {
 int32_t ownLength(const ArkUI_Node* node, int32_t attribute, int32_t percentAttribute, int32_t maximum,
                   int32_t intrinsic) {
     if (hasAttribute(node, attribute)) {
-        return static_cast<int32_t>(attributeFloat(node, attribute, 0, 0));
+        return vpToPx(attributeFloat(node, attribute, 0, 0));
     }
     if (hasAttribute(node, percentAttribute)) {
         return static_cast<int32_t>(attributeFloat(node, percentAttribute, 0, 0) * maximum);
@@ -61,8 +74,8 @@ void layoutByDefault(ArkUI_Node* node, int32_t x, int32_t y) {
         int32_t childX, childY;
         {
             std::lock_guard<std::recursive_mutex> lock(storeMutex());
-            childX = static_cast<int32_t>(attributeFloat(child, NODE_POSITION, 0, 0));
-            childY = static_cast<int32_t>(attributeFloat(child, NODE_POSITION, 1, 0));
+            childX = vpToPx(attributeFloat(child, NODE_POSITION, 0, 0));
+            childY = vpToPx(attributeFloat(child, NODE_POSITION, 1, 0));
         }
         layoutNode(child, childX, childY);
     }

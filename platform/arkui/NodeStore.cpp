@@ -2,6 +2,8 @@
 #include "NodeStore.h"
 #include "NodeTable.h"
 
+#include "ace/xcomponent/xcomponent_control.h"
+
 #include <algorithm>
 
 namespace zv::platform::arkui {
@@ -88,6 +90,11 @@ ArkUI_NodeHandle createNode(ArkUI_NodeType type) {
     auto* node = new ArkUI_Node;
     node->serial = nextSerial++;
     node->type = type;
+    if (type == ARKUI_NODE_XCOMPONENT) {
+        // Its id comes later through NODE_XCOMPONENT_ID.
+        node->xcomponent = zv::platform::createXComponent("");
+        zv::platform::attachXComponentToNode(node, node->xcomponent);
+    }
     liveNodes().insert(node);
     return node;
 }
@@ -102,6 +109,9 @@ void disposeNode(ArkUI_NodeHandle node) {
     detachFromContent(node);
     for (ArkUI_Node* child : node->children) {
         child->parent = nullptr;
+    }
+    if (node->xcomponent != nullptr) {
+        zv::platform::destroyXComponent(node->xcomponent);
     }
     liveNodes().erase(node);
     delete node;
@@ -169,6 +179,10 @@ int32_t setAttribute(ArkUI_NodeHandle node, ArkUI_NodeAttributeType attribute, c
     noteCall(__func__);
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     if (!isLiveNode(node) || item == nullptr) {
+        return ARKUI_ERROR_CODE_PARAM_INVALID;
+    }
+    if (attribute == NODE_XCOMPONENT_ID && node->xcomponent != nullptr &&
+        (item->string == nullptr || !zv::platform::setXComponentId(node->xcomponent, item->string))) {
         return ARKUI_ERROR_CODE_PARAM_INVALID;
     }
     storeAttribute(node, attribute, *item);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "arkui/node_test_control.h"
+#include "ace/xcomponent/native_interface_xcomponent.h"
 
 #include <map>
 #include <mutex>
@@ -46,6 +47,7 @@ struct ArkUI_Node {
     ArkUI_IntSize intrinsic{0, 0};
     std::set<int32_t> dirty;
     zv::platform::arkui::DrawnPicture lastPicture;
+    OH_NativeXComponent* xcomponent = nullptr;  // XComponent nodes only
 };
 
 struct ArkUI_NodeContent {
@@ -82,6 +84,9 @@ std::recursive_mutex& storeMutex();
 bool isLiveNode(ArkUI_Node* node);
 // Live nodes, oldest first.
 std::vector<ArkUI_Node*> liveNodesInCreationOrder();
+
+// Virtual pixels to pixels at the default display's density.
+int32_t vpToPx(float vp);
 
 // Strict mode: notes a call of the named function on the calling thread.
 void noteCall(const char* function);

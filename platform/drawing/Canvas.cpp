@@ -5,6 +5,7 @@
 #include "native_drawing/drawing_pen.h"
 
 #include "DrawingObjects.h"
+#include "multimedia/image_framework/image/pixelmap_pixels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,17 +153,18 @@ RecordedOperation& record(OH_Drawing_Canvas* canvas, DrawOp op) {
     return canvas->record.back();
 }
 
-// The image as a premultiplied Cairo surface, or null when its pixels cannot be read.
-cairo_surface_t* imageSurface(OH_PixelmapNative* image) {
-    zv::platform::drawing::PixelMapPixels pixels;
-    if (!zv::platform::drawing::readPixelMap(image, &pixels)) {
+// The image as a premultiplied Cairo surface, or null when it has no pixels.
+cairo_surface_t* imageSurface(const OH_PixelmapNative* image) {
+    ZvPixelmapPixels pixels{};
+    if (ZvPixelmapNative_GetPixels(image, &pixels) == 0 || pixels.pixels == nullptr || pixels.width == 0 ||
+        pixels.height == 0) {
         return nullptr;
     }
     const int width = static_cast<int>(pixels.width);
     const int height = static_cast<int>(pixels.height);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_surface_flush(surface);
-    zv::platform::drawing::rgbaToPremultiplied(pixels.rgba, pixels.rowBytes, cairo_image_surface_get_data(surface),
+    zv::platform::drawing::rgbaToPremultiplied(pixels.pixels, pixels.rowStride, cairo_image_surface_get_data(surface),
                                                cairo_image_surface_get_stride(surface), width, height);
     cairo_surface_mark_dirty(surface);
     return surface;

@@ -3,7 +3,6 @@
 
 #include "native_drawing/canvas_record.h"
 #include "native_drawing/drawing_sampling_options.h"
-#include "native_drawing/pixel_map_access.h"
 
 #include <cairo.h>
 
@@ -67,9 +66,6 @@ struct OH_Drawing_Canvas {
 };
 
 namespace zv::platform::drawing {
-
-// The installed pixel-map reader's pixels for image; false when there is no reader or no usable pixels.
-bool readPixelMap(OH_PixelmapNative* image, PixelMapPixels* pixels);
 
 // Straight-alpha RGBA rows → Cairo's premultiplied native-endian ARGB32, and back.
 void rgbaToPremultiplied(const uint8_t* rgba, uint32_t rgbaStride, uint8_t* argb, int argbStride, int width,

@@ -106,11 +106,11 @@ typedef struct {
     int32_t (*setLayoutPosition)(ArkUI_NodeHandle node, int32_t positionX, int32_t positionY);
     ArkUI_IntSize (*getMeasuredSize)(ArkUI_NodeHandle node);
     // A node with a registered custom measure event gets that event; any other node takes its size
-    // from NODE_WIDTH/NODE_HEIGHT, else the percent attributes of the constraint's maximum, else its
-    // intrinsic size, else its largest child, clamped to the constraint.
+    // from NODE_WIDTH/NODE_HEIGHT (converted to pixels), else the percent attributes of the
+    // constraint's maximum, else its intrinsic size, else its largest child, clamped to the constraint.
     int32_t (*measureNode)(ArkUI_NodeHandle node, ArkUI_LayoutConstraint* constraint);
     // A node with a registered custom layout event gets that event; any other node takes the position
-    // and lays its children out at their NODE_POSITION (0, 0 when unset).
+    // and lays its children out at their NODE_POSITION in pixels (0, 0 when unset).
     int32_t (*layoutNode)(ArkUI_NodeHandle node, int32_t positionX, int32_t positionY);
     int32_t (*addNodeEventReceiver)(ArkUI_NodeHandle node, void (*eventReceiver)(ArkUI_NodeEvent* event));
     int32_t (*removeNodeEventReceiver)(ArkUI_NodeHandle node, void (*eventReceiver)(ArkUI_NodeEvent* event));

@@ -3,6 +3,7 @@
 
 #include "arkui/native_interface.h"
 #include "arkui/node_test_control.h"
+#include "window_manager/display_control.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@ inline ArkUI_NativeNodeAPI_1* nodeApi() {
 class NodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // 320 dpi: one virtual pixel of an attribute is two pixels of a measured size.
+        zv::platform::resetDisplay();
         api_ = nodeApi();
         ASSERT_NE(api_, nullptr);
         liveAtStart_ = zv::platform::arkui::liveNodeCount();

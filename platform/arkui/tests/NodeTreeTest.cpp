@@ -1,5 +1,7 @@
 #include "NodeTestSupport.h"
 
+#include "ace/xcomponent/native_interface_xcomponent.h"
+
 #include "native_drawing/drawing_brush.h"
 #include "native_drawing/drawing_canvas.h"
 #include "native_drawing/drawing_rect.h"
@@ -81,7 +83,7 @@ TEST_F(NodeTest, StackMeasuresLaysOutAndDrawsThroughCustomEvents) {
     api_->registerNodeCustomEvent(stack.handle, ARKUI_NODE_CUSTOM_EVENT_ON_MEASURE, 0, &stack);
     api_->registerNodeCustomEvent(stack.handle, ARKUI_NODE_CUSTOM_EVENT_ON_LAYOUT, 0, &stack);
     ArkUI_NodeHandle big = make(ARKUI_NODE_CUSTOM);
-    setSize(big, 300, 200);
+    setSize(big, 150, 100);  // 300 x 200 pixels
     ArkUI_NodeHandle label = make(ARKUI_NODE_CUSTOM);
     arkui::setIntrinsicSize(label, 100, 100);
     ASSERT_EQ(api_->addChild(stack.handle, big), ARKUI_ERROR_CODE_NO_ERROR);
@@ -140,11 +142,11 @@ TEST_F(NodeTest, DefaultMeasureUsesSizePercentIntrinsicOrChildrenWithinConstrain
         bool intrinsic;
         ArkUI_IntSize expected;
     } cases[] = {
-        {"explicit size", {{NODE_WIDTH, 120}, {NODE_HEIGHT, 30}}, true, {120, 30}},
+        {"explicit size", {{NODE_WIDTH, 120}, {NODE_HEIGHT, 30}}, true, {240, 60}},
         {"percent of the constraint", {{NODE_WIDTH_PERCENT, 0.5f}, {NODE_HEIGHT_PERCENT, 1.0f}}, true, {200, 300}},
         {"intrinsic", {}, true, {60, 40}},
-        {"largest child", {}, false, {50, 20}},
-        {"clamped", {{NODE_WIDTH, 900}, {NODE_HEIGHT, 10}}, false, {400, 10}},
+        {"largest child", {}, false, {100, 40}},
+        {"clamped", {{NODE_WIDTH, 900}, {NODE_HEIGHT, 10}}, false, {400, 20}},
     };
     for (const Case& c : cases) {
         ArkUI_NodeHandle node = make(ARKUI_NODE_STACK);
@@ -161,8 +163,8 @@ TEST_F(NodeTest, DefaultMeasureUsesSizePercentIntrinsicOrChildrenWithinConstrain
         arkui::measureAndLayout(node, 400, 300);
         EXPECT_EQ(api_->getMeasuredSize(node).width, c.expected.width) << c.name;
         EXPECT_EQ(api_->getMeasuredSize(node).height, c.expected.height) << c.name;
-        EXPECT_EQ(arkui::layoutPosition(child).x, 7) << c.name;
-        EXPECT_EQ(arkui::layoutPosition(child).y, 9) << c.name;
+        EXPECT_EQ(arkui::layoutPosition(child).x, 14) << c.name;
+        EXPECT_EQ(arkui::layoutPosition(child).y, 18) << c.name;
     }
 }
 
@@ -229,6 +231,26 @@ TEST_F(NodeTest, ChildOrderAndNodeContent) {
     EXPECT_TRUE(arkui::nodeContentChildren(content).empty());
     EXPECT_EQ(api_->getParent(c), nullptr);
     arkui::disposeNodeContent(content);
+}
+
+TEST_F(NodeTest, XComponentNodeCarriesAComponentNamedByItsIdAttribute) {
+    ArkUI_NodeHandle node = make(ARKUI_NODE_XCOMPONENT);
+    OH_NativeXComponent* component = OH_NativeXComponent_GetNativeXComponent(node);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(OH_NativeXComponent_GetNativeXComponent(make(ARKUI_NODE_CUSTOM)), nullptr);
+
+    const std::string id = "orvane-node-4096";
+    ArkUI_AttributeItem item{nullptr, 0, id.c_str(), nullptr};
+    ASSERT_EQ(api_->setAttribute(node, NODE_XCOMPONENT_ID, &item), ARKUI_ERROR_CODE_NO_ERROR);
+    char buffer[OH_XCOMPONENT_ID_LEN_MAX + 1] = {};
+    uint64_t size = sizeof(buffer);
+    ASSERT_EQ(OH_NativeXComponent_GetXComponentId(component, buffer, &size), OH_NATIVEXCOMPONENT_RESULT_SUCCESS);
+    EXPECT_EQ(std::string(buffer), id);
+
+    const std::string tooLong(OH_XCOMPONENT_ID_LEN_MAX + 1, 'x');
+    item.string = tooLong.c_str();
+    EXPECT_EQ(api_->setAttribute(node, NODE_XCOMPONENT_ID, &item), ARKUI_ERROR_CODE_PARAM_INVALID);
+    EXPECT_STREQ(api_->getAttribute(node, NODE_XCOMPONENT_ID)->string, id.c_str());
 }
 
 TEST(NodeApiLookup, OnlyTheNodeTableByItsNameAndOnlyWhileAvailable) {

@@ -11,7 +11,9 @@
 #include "native_drawing/drawing_rect.h"
 #include "native_drawing/drawing_sampling_options.h"
 #include "native_drawing/drawing_text_blob.h"
-#include "native_drawing/pixel_map_access.h"
+
+#include "multimedia/image_framework/image/image_source_native.h"
+#include "multimedia/image_framework/image/pixelmap_native.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -94,19 +96,36 @@ bool near(uint8_t v, int expected, int tolerance = 2) { return std::abs(int{v} -
                                          << int{want.a};
 }
 
-// A decoded image as the image stand-in would hand it over: straight-alpha RGBA.
-struct TestImage {
-    uint32_t width, height;
-    std::vector<uint8_t> rgba;
-};
-
-bool readTestImage(OH_PixelmapNative* image, drawing::PixelMapPixels* pixels) {
-    const auto* test = reinterpret_cast<const TestImage*>(image);
-    *pixels = {test->width, test->height, 4 * test->width, test->rgba.data()};
-    return true;
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
-OH_PixelmapNative* asPixelmap(TestImage& image) { return reinterpret_cast<OH_PixelmapNative*>(&image); }
+// A pixel map decoded by the image stand-in from PNG data of the given straight-alpha RGBA texels.
+OH_PixelmapNative* decodePixelmap(int width, int height, const std::vector<Rgba>& texels) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_surface_flush(s);
+    for (int i = 0; i < width * height; ++i) {
+        const Rgba c = texels[i];
+        auto pm = [&c](uint8_t v) { return static_cast<uint32_t>((v * c.a + 127) / 255); };
+        auto* row = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + (i / width) * cairo_image_surface_get_stride(s));
+        row[i % width] = (uint32_t{c.a} << 24) | (pm(c.r) << 16) | (pm(c.g) << 8) | pm(c.b);
+    }
+    cairo_surface_mark_dirty(s);
+    std::vector<uint8_t> png;
+    cairo_surface_write_to_png_stream(s, &appendPng, &png);
+    cairo_surface_destroy(s);
+    OH_ImageSourceNative* source = nullptr;
+    OH_DecodingOptions* options = nullptr;
+    OH_PixelmapNative* pixelmap = nullptr;
+    EXPECT_EQ(OH_ImageSourceNative_CreateFromData(png.data(), png.size(), &source), IMAGE_SUCCESS);
+    EXPECT_EQ(OH_DecodingOptions_Create(&options), IMAGE_SUCCESS);
+    EXPECT_EQ(OH_ImageSourceNative_CreatePixelmap(source, options, &pixelmap), IMAGE_SUCCESS);
+    OH_DecodingOptions_Release(options);
+    OH_ImageSourceNative_Release(source);
+    return pixelmap;
+}
 
 // A canvas bound to a padded buffer, torn down in order.
 class CanvasTest : public ::testing::Test {
@@ -121,7 +140,6 @@ protected:
     void TearDown() override {
         OH_Drawing_CanvasDestroy(canvas_);
         OH_Drawing_BitmapDestroy(bitmap_);
-        drawing::setPixelMapReader(nullptr);
     }
     void drawRect(float l, float t, float r, float b) {
         OH_Drawing_Rect* rect = OH_Drawing_RectCreate(l, t, r, b);
@@ -184,9 +202,10 @@ TEST_F(CanvasTest, OverlayItemsLandInRecordAndPixels) {
     OH_Drawing_CanvasDetachBrush(canvas_);
 
     // A 2 x 2 image (the last texel half transparent) scaled 20 times with linear filtering.
-    TestImage image{2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}};
-    drawing::setPixelMapReader(&readTestImage);
-    OH_Drawing_PixelMap* pixelMap = OH_Drawing_PixelMapGetFromOhPixelMapNative(asPixelmap(image));
+    OH_PixelmapNative* image =
+        decodePixelmap(2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}});
+    ASSERT_NE(image, nullptr);
+    OH_Drawing_PixelMap* pixelMap = OH_Drawing_PixelMapGetFromOhPixelMapNative(image);
     OH_Drawing_Rect* src = OH_Drawing_RectCreate(0, 0, 2, 2);
     OH_Drawing_Rect* dst = OH_Drawing_RectCreate(100, 5, 140, 45);
     OH_Drawing_SamplingOptions* sampling = OH_Drawing_SamplingOptionsCreate(FILTER_MODE_LINEAR, MIPMAP_MODE_LINEAR);
@@ -219,7 +238,7 @@ TEST_F(CanvasTest, OverlayItemsLandInRecordAndPixels) {
     EXPECT_EQ(ops[3].source, (drawing::RecordedRect{0, 0, 2, 2}));
     EXPECT_EQ(ops[3].rect, (drawing::RecordedRect{100, 5, 140, 45}));
     EXPECT_EQ(ops[3].filterMode, FILTER_MODE_LINEAR);
-    EXPECT_EQ(ops[3].image, asPixelmap(image));
+    EXPECT_EQ(ops[3].image, image);
 
     // Dashes: on from x 10 to 16, off to 22, on to 28 along the top edge; the inside stays clear.
     const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, clear{0, 0, 0, 0};
@@ -271,6 +290,7 @@ TEST_F(CanvasTest, OverlayItemsLandInRecordAndPixels) {
     OH_Drawing_RectDestroy(dst);
     OH_Drawing_RectDestroy(src);
     OH_Drawing_PixelMapDissolve(pixelMap);
+    OH_PixelmapNative_Release(image);
     OH_Drawing_BrushDestroy(brush);
     OH_Drawing_RectDestroy(bounds);
     OH_Drawing_TextBlobDestroy(blob);
@@ -333,19 +353,25 @@ TEST_F(CanvasTest, PaintsOverPreviousPictureAndLeavesUntouchedPixelsExact) {
     OH_Drawing_BrushDestroy(brush);
 }
 
-TEST_F(CanvasTest, PixelMapWithoutReaderIsRecordedButNotPainted) {
+TEST_F(CanvasTest, PixelMapWithoutSourceBoxOrSamplingDrawsWholeImageNearest) {
     PaddedBuffer buffer(10, 10, 0);
     bind(buffer);
-    TestImage image{1, 1, {255, 0, 0, 255}};
-    OH_Drawing_PixelMap* pixelMap = OH_Drawing_PixelMapGetFromOhPixelMapNative(asPixelmap(image));
+    OH_PixelmapNative* image = decodePixelmap(2, 1, {{255, 0, 0, 255}, {0, 0, 255, 255}});
+    ASSERT_NE(image, nullptr);
+    OH_Drawing_PixelMap* pixelMap = OH_Drawing_PixelMapGetFromOhPixelMapNative(image);
     OH_Drawing_Rect* dst = OH_Drawing_RectCreate(0, 0, 10, 10);
     OH_Drawing_CanvasDrawPixelMapRect(canvas_, pixelMap, nullptr, dst, nullptr);
-    EXPECT_TRUE(isColor(buffer.at(5, 5), {0, 0, 0, 0}, 0));
+    // Nearest sampling: a hard edge between the two texels in the middle.
+    EXPECT_TRUE(isColor(buffer.at(4, 5), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(isColor(buffer.at(5, 5), {0, 0, 255, 255}, 0));
     const auto ops = drawing::canvasOperations(canvas_);
     ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].source, (drawing::RecordedRect{0, 0, 2, 1}));
     EXPECT_EQ(ops[0].filterMode, -1);
+    EXPECT_EQ(OH_Drawing_PixelMapGetFromOhPixelMapNative(nullptr), nullptr);
     OH_Drawing_RectDestroy(dst);
     OH_Drawing_PixelMapDissolve(pixelMap);
+    OH_PixelmapNative_Release(image);
 }
 
 TEST(DrawingTextBounds, GrowWithTextAndSize) {
