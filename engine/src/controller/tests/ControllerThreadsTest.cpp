@@ -1,0 +1,119 @@
+// One controller entered from three threads at once: the engine's work loop turning pages and
+// drawing on them, a render thread drawing the current page on a headless GL context, and a host
+// thread reading pages, documents and users and changing the user and role. Run under
+// ThreadSanitizer this finds unguarded fields; under every build it checks the page model after.
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "HeadlessGlContext.h"
+#include "controller/tests/ControllerTestKit.h"
+#include "drawing/IOvGraphicsDraw.h"
+#include "evloop/EventLoop.h"
+#include "shapes/IOvShapeObj.h"
+
+using namespace ctltest;
+
+namespace {
+
+constexpr int kPageOps = 300;
+constexpr int kDraws = 150;
+constexpr int kHostCalls = 600;
+
+// Page controls in a fixed cycle, each followed by a stroke on the page that is current then.
+void pageStep(TestController& c, int i) {
+    uint32_t n = c.getCurrentPageNum();
+    switch (i % 6) {
+        case 0: n = c.getTotalPageNum(); c.getPageId(kOrvaneWbCtrlAddPage, n, true); break;
+        case 1: c.getPageId(kOrvaneWbCtrlPrevPage, n, true); break;
+        case 2: n = 0; c.getPageId(kOrvaneWbCtrlAddPage, n, true); break;
+        case 3: c.getPageId(kOrvaneWbCtrlNextPage, n, true); break;
+        case 4: n = 1; c.getPageId(kOrvaneWbCtrlSelPage, n, true); break;
+        default: c.getPageId(kOrvaneWbCtrlDelPage, n, true); break;
+    }
+    if (auto canvas = c.getCurrentCanvas()) {
+        auto shape = canvas->createShapeObj(OvShapeID{{"u1", "app"}, std::to_string(c.randomSeq())}, kOvDrawPen,
+                                            {10.0f + i % 50, 20});
+        if (shape) shape->addPoint({60.0f + i % 30, 70});
+    }
+}
+
+TEST(ControllerThreads, HostRenderAndWorkThreadsShareOneController) {
+    TestController c;
+    RecordingCallback cb;
+    RecordingObserver obs;
+    ASSERT_EQ(c.initialize(config(), nullptr, &cb), 0);
+    c.setCmdObserver(&obs);
+    c.setViewSize({160, 120});
+    std::atomic<int> frames{0};
+    c.setObjUpdateObserver([&frames] { frames.fetch_add(1, std::memory_order_relaxed); });
+
+    evloop::EventLoop work;
+    std::thread workThread([&work] {
+        work.init();
+        work.loop(UINT32_MAX);
+    });
+
+    std::atomic<int> drawn{0};
+    std::atomic<bool> glOk{true};
+    std::thread render([&] {
+        zvtest::HeadlessGlContext::Options options;
+        options.width = 160;
+        options.height = 120;
+        zvtest::HeadlessGlContext gl(options);
+        if (!gl.ok()) {
+            glOk = false;
+            return;
+        }
+        std::unique_ptr<IOvGraphicsDraw> backend(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr));
+        backend->setViewport(0, 0, 160, 120);
+        backend->setBackScale(1);
+        for (int i = 0; i < kDraws; ++i) {
+            c.draw(backend.get());
+            drawn.fetch_add(1, std::memory_order_relaxed);
+        }
+        c.clearDraw(backend.get());
+    });
+
+    std::thread host([&c] {
+        std::string name;
+        for (int i = 0; i < kHostCalls; ++i) {
+            c.getCurrentPageId();
+            c.getCurrentPageNum();
+            c.getTotalPageNum();
+            c.getFileId(0);
+            c.getFileInfo("doc0");
+            c.getActiveWbMode();
+            c.getUserName(orvane::UserID{"u1", "app"}, name);
+            if (i % 50 == 0) {
+                c.setUserInfo(orvane::UserID{"u1", "app"}, "name" + std::to_string(i));
+                c.setUserRole(i % 100 == 0 ? kOrvaneRoleAdmin : kOrvaneRoleUser);
+            }
+            c.randomSeq();
+        }
+    });
+
+    for (int i = 0; i < kPageOps; ++i) {
+        work.post([&c, i] { pageStep(c, i); });
+    }
+    work.sync([] {});  // every page step has run
+    work.stop();
+    workThread.join();
+    render.join();
+    host.join();
+
+    ASSERT_TRUE(glOk.load()) << "no headless GL context";
+    EXPECT_EQ(drawn.load(), kDraws);
+    auto doc = c.getDocFile("doc0");
+    const auto ids = doc->getPageIds();
+    EXPECT_EQ(doc->getPageCount(), ids.size());
+    ASSERT_GE(c.getCurrentPageNum(), 1u);
+    EXPECT_EQ(ids[c.getCurrentPageNum() - 1], c.getCurrentPageId());
+    for (const auto& id : ids) EXPECT_TRUE(c.hasCanvas(id)) << id;
+    EXPECT_EQ(c.getCurrentCanvas()->getPageId(), c.getCurrentPageId());
+    std::string name;
+    c.getUserName(orvane::UserID{"u1", "app"}, name);
+    EXPECT_EQ(name, "name550");
+}
+
+}  // namespace
