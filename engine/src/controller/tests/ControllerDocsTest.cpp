@@ -163,4 +163,23 @@ TEST_F(ControllerDocs, NewPagesOfTheDefaultDocumentTakeTheReceivedPageView) {
     EXPECT_FLOAT_EQ(scale.x, 1);
 }
 
+TEST(ControllerDocView, DocumentViewReachesEveryPageAndTheCurrentView) {
+    TestController c;
+    ASSERT_EQ(c.initialize(config(1, 1920, 1080), nullptr, nullptr), 0);
+    uint32_t n = 1;
+    c.getPageId(kOrvaneWbCtrlAddPage, n, false);
+    c.setViewSize({640, 360});
+    c.updateDocView(c.getDocFile("doc0"));
+    for (const std::string page : {"doc0-1", "doc0-2"}) {
+        OvPoint offset{-1, -1}, scale;
+        c.getCanvas(page)->getWhiteboardInitPos(offset, scale);
+        EXPECT_FLOAT_EQ(scale.x, 0.5f) << page;
+        EXPECT_FLOAT_EQ(offset.y, 0) << page;
+    }
+    const OrvaneVisionCtx v = c.getVisionCtx();
+    EXPECT_FLOAT_EQ(v.initScale.x, 0.5f);
+    EXPECT_TRUE(v.viewLimited);
+    EXPECT_EQ(c.getActiveWbMode(), 1u);
+}
+
 }  // namespace
