@@ -3,6 +3,7 @@
 // thread reading pages, documents and users and changing the user and role. Run under
 // ThreadSanitizer this finds unguarded fields; under every build it checks the page model after.
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <thread>
 
@@ -20,7 +21,7 @@ constexpr int kPageOps = 300;
 constexpr int kDraws = 150;
 constexpr int kHostCalls = 600;
 
-// Page controls in a fixed cycle, each followed by a stroke on the page that is current then.
+// Page controls in a fixed cycle, each followed by a new shape on the page that is current then.
 void pageStep(TestController& c, int i) {
     uint32_t n = c.getCurrentPageNum();
     switch (i % 6) {
@@ -31,10 +32,12 @@ void pageStep(TestController& c, int i) {
         case 4: n = 1; c.getPageId(kOrvaneWbCtrlSelPage, n, true); break;
         default: c.getPageId(kOrvaneWbCtrlDelPage, n, true); break;
     }
+    std::string name;
+    c.getUserName(orvane::UserID{"u1", "app"}, name);  // written by the host thread meanwhile
+    c.getUserRole();
     if (auto canvas = c.getCurrentCanvas()) {
-        auto shape = canvas->createShapeObj(OvShapeID{{"u1", "app"}, std::to_string(c.randomSeq())}, kOvDrawPen,
-                                            {10.0f + i % 50, 20});
-        if (shape) shape->addPoint({60.0f + i % 30, 70});
+        canvas->createShapeObj(OvShapeID{{"u1", "app"}, std::to_string(c.randomSeq())}, kOvDrawRect,
+                               {10.0f + i % 50, 20});
     }
 }
 
@@ -54,6 +57,10 @@ TEST(ControllerThreads, HostRenderAndWorkThreadsShareOneController) {
         work.loop(UINT32_MAX);
     });
 
+    // All three start together and the host and render threads keep going until the work loop has
+    // run every page step, so their calls overlap whatever the scheduler does.
+    std::latch start(3);
+    std::atomic<bool> workDone{false};
     std::atomic<int> drawn{0};
     std::atomic<bool> glOk{true};
     std::thread render([&] {
@@ -63,21 +70,25 @@ TEST(ControllerThreads, HostRenderAndWorkThreadsShareOneController) {
         zvtest::HeadlessGlContext gl(options);
         if (!gl.ok()) {
             glOk = false;
+            start.count_down();
             return;
         }
         std::unique_ptr<IOvGraphicsDraw> backend(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr));
         backend->setViewport(0, 0, 160, 120);
         backend->setBackScale(1);
-        for (int i = 0; i < kDraws; ++i) {
+        start.arrive_and_wait();
+        for (int i = 0; i < kDraws || !workDone; ++i) {
             c.draw(backend.get());
             drawn.fetch_add(1, std::memory_order_relaxed);
         }
         c.clearDraw(backend.get());
     });
 
-    std::thread host([&c] {
+    std::string lastName;
+    std::thread host([&] {
         std::string name;
-        for (int i = 0; i < kHostCalls; ++i) {
+        start.arrive_and_wait();
+        for (int i = 0; i < kHostCalls || !workDone; ++i) {
             c.getCurrentPageId();
             c.getCurrentPageNum();
             c.getTotalPageNum();
@@ -85,25 +96,28 @@ TEST(ControllerThreads, HostRenderAndWorkThreadsShareOneController) {
             c.getFileInfo("doc0");
             c.getActiveWbMode();
             c.getUserName(orvane::UserID{"u1", "app"}, name);
-            if (i % 50 == 0) {
-                c.setUserInfo(orvane::UserID{"u1", "app"}, "name" + std::to_string(i));
-                c.setUserRole(i % 100 == 0 ? kOrvaneRoleAdmin : kOrvaneRoleUser);
+            if (i % 5 == 0) {
+                lastName = "name" + std::to_string(i);
+                c.setUserInfo(orvane::UserID{"u1", "app"}, lastName);
             }
+            if (i % 50 == 0) c.setUserRole(i % 100 == 0 ? kOrvaneRoleAdmin : kOrvaneRoleUser);
             c.randomSeq();
         }
     });
 
+    start.arrive_and_wait();
     for (int i = 0; i < kPageOps; ++i) {
         work.post([&c, i] { pageStep(c, i); });
     }
     work.sync([] {});  // every page step has run
+    workDone = true;
     work.stop();
     workThread.join();
     render.join();
     host.join();
 
     ASSERT_TRUE(glOk.load()) << "no headless GL context";
-    EXPECT_EQ(drawn.load(), kDraws);
+    EXPECT_GE(drawn.load(), kDraws);
     auto doc = c.getDocFile("doc0");
     const auto ids = doc->getPageIds();
     EXPECT_EQ(doc->getPageCount(), ids.size());
@@ -113,7 +127,7 @@ TEST(ControllerThreads, HostRenderAndWorkThreadsShareOneController) {
     EXPECT_EQ(c.getCurrentCanvas()->getPageId(), c.getCurrentPageId());
     std::string name;
     c.getUserName(orvane::UserID{"u1", "app"}, name);
-    EXPECT_EQ(name, "name550");
+    EXPECT_EQ(name, lastName);
 }
 
 }  // namespace
