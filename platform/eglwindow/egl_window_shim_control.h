@@ -1,0 +1,25 @@
+// Test control of the EGL window-surface shim: injected failures and the count of live surfaces.
+#pragma once
+
+#include <EGL/egl.h>
+
+namespace zv::platform {
+
+enum class EglShimCall {
+    ChooseConfig,         // returns EGL_FALSE
+    GetConfigAttrib,      // returns EGL_FALSE
+    CreateContext,        // returns EGL_NO_CONTEXT
+    CreateWindowSurface,  // returns EGL_NO_SURFACE
+    MakeCurrent,          // returns EGL_FALSE
+    SwapBuffers,          // returns EGL_FALSE, presents nothing
+};
+
+// After `skip` more calls of `call` succeed, the next `count` fail with `error` (what eglGetError
+// then reports on the failing thread) without reaching EGL.
+void failEglShimCall(EglShimCall call, EGLint error, int count = 1, int skip = 0);
+void resetEglShimFailures();
+
+// Window surfaces created and not yet destroyed.
+int eglShimWindowSurfaceCount();
+
+}  // namespace zv::platform
