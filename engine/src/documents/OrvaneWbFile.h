@@ -116,6 +116,8 @@ public:
     float minScaleFactor = 0;
     float maxScaleFactor = 0;
     OrvaneWhiteboardFileType type = kOrvaneFileNormal;
+    // Incremented for each change of the document that is sent to the peers.
+    uint32_t version = 0;
 
 private:
     void raiseSeqPast(const std::vector<std::string>& ids);  // caller holds pageLock_

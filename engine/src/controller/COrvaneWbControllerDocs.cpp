@@ -1,0 +1,227 @@
+// Document switches, the PDF views of documents, the documents' view information and the removal
+// of a document with its canvases.
+#include "board/ViewLimits.h"
+#include "controller/COrvaneWbControllerImpl.h"
+#include "foundation/LogMessage.h"
+
+void COrvaneWbControllerImpl::onSwitchDoc(std::shared_ptr<OrvaneWbFile> file) {
+    if (!file) return;
+    std::shared_ptr<OrvaneWbFile> old;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        old = currentFile;
+    }
+    if (file != old) {
+        if (old && old->pdfInfo.pdfFile && old->pdfInfo.pdfFile->isOpened()) {
+            ORVANE_LOG_THIS(LS_INFO) << "onSwitchDoc hidePdf " << old->fileId;
+            withCallback([&old](Callback& c) { c.onPdfHide(old->fileId); });
+        }
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            currentFile = file;
+            currentFileId = file->fileId;
+        }
+        if (file->pdfInfo.pdfFile && file->pdfInfo.pdfFile->isOpened()) {
+            ORVANE_LOG_THIS(LS_INFO) << "onSwitchDoc showPdf " << file->fileId;
+            withCallback([&file](Callback& c) { c.onPdfShow(file->fileId); });
+        } else if (file->type == kOrvaneFilePdf) {
+            openPdfPage(file);
+        }
+        withCallback([&file](Callback& c) { c.onWhiteboardFileSwitch(0, file->fileId); });
+    }
+    PageSwitch change;
+    bool found = false;
+    const std::string page = file->getCurPageId();
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        visionCtx.setBoardSize(file->docSize);
+        renderCtx.boardWidth = visionCtx.boardSize.width;
+        renderCtx.boardHeight = visionCtx.boardSize.height;
+        file->getViewInfo(visionCtx);
+        if (canvases.count(page)) {
+            found = true;
+            change = switchPageLocked(page, true);
+        }
+    }
+    if (!found) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onSwitchDoc failed. not find page " << page;
+        return;
+    }
+    announcePageSwitch(change);
+    callObjUpdateObserver();
+    notifyPageUpdate(file->getCurPageNum(), file->getPageCount());
+}
+
+void COrvaneWbControllerImpl::openPdfPage(const std::shared_ptr<OrvaneWbFile>& file) {
+    if (!file) return;
+    file->pdfInfo.callback = this;
+    std::string prefix;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        prefix = whiteboardId;
+    }
+    const std::shared_ptr<OrvanePdfFile> pdf = file->createPdfFile(prefix);
+    if (auto canvas = getCanvas(file->getCurPageId())) canvas->setPdfFile(pdf);
+    if (file != getCurrentFile()) return;
+    withCallback([&](Callback& c) {
+        ORVANE_LOG_THIS(LS_INFO) << "openPdfPage " << file->url;
+        if (!file->url.empty()) c.onPdfOpen(file->fileId, pdf);
+    });
+}
+
+// The PDF view drives the whiteboard's position: its board position, shifted by the home offset.
+void COrvaneWbControllerImpl::pdfDocPosLocked(const std::shared_ptr<OrvaneWbFile>& file) {
+    if (!file || !file->pdfInfo.pdfFile) return;
+    float scale = 0;
+    OvPoint pos;
+    file->pdfInfo.pdfFile->getWbPos(scale, pos);
+    if (!orvane::isSaneScaleValue(scale)) return;
+    pos.x += visionCtx.initOffset.x * visionCtx.initScale.x / scale;
+    pos.y += visionCtx.initOffset.y * visionCtx.initScale.y / scale;
+    visionCtx.set({scale, scale}, pos);
+}
+
+void COrvaneWbControllerImpl::onPdfDocPosUpdate(const std::shared_ptr<OrvaneWbFile>& file) {
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    pdfDocPosLocked(file);
+}
+
+int COrvaneWbControllerImpl::scrollToPage(uint32_t page) {
+    const std::shared_ptr<OrvaneWbFile> file = getCurrentFile();
+    if (!file || file->type != kOrvaneFilePdf) return -7;
+    const std::shared_ptr<OrvanePdfFile> pdf = file->pdfInfo.pdfFile;
+    if (!pdf || !pdf->isOpened()) return -6;
+    pdf->jump(page);
+    onPdfDocPosUpdate(file);
+    wbSeenAreaUpdated();
+    return 0;
+}
+
+void COrvaneWbControllerImpl::updateDocView(const std::shared_ptr<OrvaneWbFile>& file) {
+    if (!file) return;
+    bool send = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        file->updateViewInfo(visionCtx.viewSize, scaleMode, enableZoom);
+        if (file->viewInfoEnabled) {
+            for (const auto& pageId : file->getPageIds()) {
+                auto it = canvases.find(pageId);
+                if (it != canvases.end() && it->second) it->second->setWhiteboardInitPos(file->initOffset, file->initScale);
+            }
+        }
+        if (file == currentFile) {
+            file->getViewInfo(visionCtx);
+            send = syncCropSize_ && scaleMode == 1;
+        }
+    }
+    if (send) sendFileResourceInfo(file->fileId);
+}
+
+void COrvaneWbControllerImpl::removeDocCanvas(std::shared_ptr<OrvaneWbFile> file) {
+    if (!file) return;
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    for (const auto& pageId : file->getPageIds()) canvases.erase(pageId);
+}
+
+void COrvaneWbControllerImpl::checkInitVisionForNewPage(std::shared_ptr<IOrvaneWbCanvas> canvas) {
+    if (!canvas) return;
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    if (currentFileId != kDefaultDocId || !(pageVision.width > 0) || !(pageVision.height > 0)) return;
+    OvPoint scale{0, 0}, offset{0, 0};
+    visionCtx.fromVision(pageVision, scale, offset);
+    if (!orvane::isSaneScale(scale)) return;
+    if (visionCtx.viewLimited) {
+        scale = visionCtx.clipScale(scale);
+        offset = visionCtx.clipOffset(offset);
+    }
+    canvas->setWhiteboardSeenArea(offset, scale);
+}
+
+void COrvaneWbControllerImpl::updateDefaultDocAspectRatio(const std::string& fileId) {
+    const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
+    if (!file) return;
+    file->initViewInfo(getAspectSize(), true, false);
+    updateDocView(file);
+    bool send = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        for (const auto& pageId : file->getPageIds()) {
+            auto it = canvases.find(pageId);
+            if (it == canvases.end() || !it->second) continue;
+            it->second->setWhiteboardAspectSize(file->docSize);
+            it->second->setWhiteboardSeenArea(file->initOffset, file->initScale);
+        }
+        if (ratioMode == 1 || ratioMode == 2) {
+            ++file->version;
+            send = true;
+        }
+        if (file == currentFile) {
+            visionCtx.setBoardSize(file->docSize);
+            renderCtx.boardWidth = file->docSize.width;
+            visionCtx.setToInit(false);
+        }
+    }
+    if (send) sendFileResourceInfo(fileId);
+}
+
+void COrvaneWbControllerImpl::updateExtDocAspectRatio(const std::shared_ptr<OrvaneWbFile>& file, float w, float h) {
+    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::updateExtDocAspectRatio w = " << w << ", h = " << h;
+    if (!file || !(w > 0.01f) || !(h > 0.01f) || !orvane::isSaneValue(w) || !orvane::isSaneValue(h)) return;
+    file->initViewInfo({w, h}, true, false);
+    updateDocView(file);
+    file->enableExtDoc();
+    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::updateExtDocAspectRatio doc=" << file->fileId << ", "
+                             << file->getPageCount();
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        if (file == currentFile) {
+            visionCtx.setBoardSize({w, h});
+            renderCtx.boardWidth = w;
+            renderCtx.boardHeight = h;
+            visionCtx.setToInit(false);
+        }
+        for (const auto& pageId : file->getPageIds()) {
+            auto it = canvases.find(pageId);
+            if (it == canvases.end() || !it->second) continue;
+            it->second->setMode(kOrvaneWbModeFixed, true);
+            it->second->setWhiteboardAspectSize({w, h});
+            it->second->setWhiteboardSeenArea(file->initOffset, file->initScale);
+        }
+    }
+    wbSeenAreaUpdated();
+}
+
+void COrvaneWbControllerImpl::checkInitVision() {
+    const std::shared_ptr<OrvaneWbFile> file = getDocFile(kDefaultDocId);
+    if (!file) return;
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    OvPoint scale{0, 0}, offset{0, 0};
+    visionCtx.fromVision(pageVision, scale, offset);
+    if (!orvane::isSaneScale(scale)) return;
+    for (const auto& pageId : file->getPageIds()) {
+        auto it = canvases.find(pageId);
+        if (it == canvases.end() || !it->second || it->second->getBgShapeObj()) continue;
+        it->second->setWhiteboardSeenArea(offset, scale);
+        if (it->second == currentCanvas) visionCtx.set(scale, offset);
+    }
+}
+
+int COrvaneWbControllerImpl::removeDocument(const std::string& fileId) {
+    if (fileId == kDefaultDocId) {
+        ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbControllerImpl::removeDocument default document kept";
+        return -2;
+    }
+    const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
+    if (!file) return -5;
+    removeDocCanvas(file);
+    std::shared_ptr<OrvaneWbFile> next;
+    bool wasCurrent = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        fileManager.clearDocFile(fileId);
+        wasCurrent = file == currentFile;
+        next = fileManager.getDocFileInfo(fileManager.getFileId(0));
+    }
+    if (wasCurrent && next) onSwitchDoc(next);
+    return 0;
+}

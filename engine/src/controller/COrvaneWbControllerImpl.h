@@ -1,0 +1,330 @@
+// The controller behind IOrvaneWbController. Its code is split by concern:
+//   COrvaneWbController.cpp         object, creation, users and roles, observers, the random sequence
+//   COrvaneWbControllerCanvas.cpp   page canvases and the aspect size
+//   COrvaneWbControllerPages.cpp    page controls, page operations and the page getters
+//   COrvaneWbControllerDocs.cpp     document switches, PDF views and document views
+//   COrvaneWbControllerSteps.cpp    per-document and per-page steps of whole-collection changes
+//   COrvaneWbControllerPending.cpp  operations not built yet (they refuse)
+//
+// Locks, always taken in this order: docMutex before overlayMutex; cmdObserverMutex before
+// observerMutex; helperMutex before callbackMutex. docMutex is never held while the callback, the
+// command observer or the object-update observer runs. Fields that the host or render thread read
+// are guarded by docMutex or are atomics.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/OrvaneVisionCtx.h"
+#include "canvas/IOrvaneWbCanvas.h"
+#include "controller/IOrvaneWbController.h"
+#include "documents/OrvaneWbFileManager.h"
+#include "drawing/OvRenderContext.h"
+#include "pictures/OvStampManager.h"
+#include "shapes/IOvShapeObjSink.h"
+
+class IOvShapeFactory;
+class OvFtFontFactory;
+
+class COrvaneWbControllerImpl : public IOrvaneWbController,
+                                public IOvShapeObjSink,
+                                public IOrvaneWbCanvas::CanvasCb,
+                                public OrvaneWbPdfInfoCallback {
+public:
+    COrvaneWbControllerImpl();
+    ~COrvaneWbControllerImpl() override;
+    COrvaneWbControllerImpl(const COrvaneWbControllerImpl&) = delete;
+    COrvaneWbControllerImpl& operator=(const COrvaneWbControllerImpl&) = delete;
+
+    int initialize(OrvaneWbCtrlConfig config, orvane::OrvaneCacheMgr* cache, Callback* callback);
+
+    // A random value of at least 65536; one generator per controller, seeded once.
+    uint32_t randomSeq();
+
+    // ---- IOrvaneWbController: object, users and roles (COrvaneWbController.cpp)
+    void setCallback(Callback* callback) override;
+    uint32_t getActiveWbMode() override;
+    void setJoinInfo(std::string channelId, std::string nid) override;
+    void setUserInfo(orvane::UserID user, std::string name) override;
+    void getUserInfo(orvane::UserID& user, std::string& name) override;
+    void getUserName(const orvane::UserID& user, std::string& name) override;
+    void setUserRole(OrvaneRoleType role) override;
+    OrvaneRoleType getUserRole() override;
+    void setSyncStatus(bool on) override;
+    void setObjUpdateObserver(std::function<void()> observer) override;
+    void setCmdObserver(cmdObserver* observer) override;
+    void setHelper(OrvaneWbControllerHelper* helper) override;
+    void onShapeUpdated() override;
+    void onUndoRedoStatus(bool canUndo, bool canRedo) override;
+    void onDrawEvent(OrvaneWbDrawEvent event) override;
+    void onDrawError(std::string text, int code, std::string detail) override;
+
+    // ---- documents and pages (COrvaneWbControllerPages.cpp, COrvaneWbControllerDocs.cpp)
+    std::string getPageId(OrvaneWbCtrlType ctrl, uint32_t& pageNum, bool switchTo) override;
+    std::string getCurrentPageId() override;
+    uint32_t getCurrentPageNum() override;
+    uint32_t getTotalPageNum() override;
+    uint32_t getFileCount() override;
+    std::string getFileId(uint32_t index) override;
+    std::string getCurrentFileId() override;
+    OrvaneWhiteboardFileType getCurrentFileType() override;
+    OrvaneWhiteboardFileInfo getFileInfo(std::string fileId) override;
+    int nextStep() override;
+    int prevStep() override;
+    int scrollToPage(uint32_t page) override;
+
+    // Controller-side page operations on one document (0, -2 or -4).
+    int addPage(const std::shared_ptr<OrvaneWbFile>& file, uint32_t pageNum, std::string pageId,
+                std::string& prevPage, std::string& curPage, bool switchTo);
+    int delPage(const std::shared_ptr<OrvaneWbFile>& file, std::string pageId, std::string& prevPage,
+                std::string& curPage, bool switchTo);
+    int selectPage(const std::shared_ptr<OrvaneWbFile>& file, std::string pageId, std::string& prevPage,
+                   std::string& curPage);
+    int syncPageNotIn(const std::shared_ptr<OrvaneWbFile>& file, const std::vector<std::string>& pageIds);
+    static bool checkPageList(std::vector<std::string> pageIds);
+    static std::string toBgShapeID(const std::string& pageId);
+
+    void onSwitchPage(std::string& pageId, bool switchDoc);
+    void onSwitchDoc(std::shared_ptr<OrvaneWbFile> file);
+    void openPdfPage(const std::shared_ptr<OrvaneWbFile>& file);
+    void onPdfDocPosUpdate(const std::shared_ptr<OrvaneWbFile>& file);
+    void updateDocView(const std::shared_ptr<OrvaneWbFile>& file);
+    void removeDocCanvas(std::shared_ptr<OrvaneWbFile> file);
+    void checkInitVisionForNewPage(std::shared_ptr<IOrvaneWbCanvas> canvas);
+    void notifyPageUpdate(uint32_t current, uint32_t total);
+    void updateDefaultDocAspectRatio(const std::string& fileId);
+    void updateExtDocAspectRatio(const std::shared_ptr<OrvaneWbFile>& file, float width, float height);
+    void checkInitVision();
+    // Removes a document and its canvases; "doc0" is never removed. Switches to the first remaining
+    // document first when the removed one is current. 0; -2 for "doc0"; -5 for an unknown id.
+    int removeDocument(const std::string& fileId);
+
+    // ---- canvases and aspect size (COrvaneWbControllerCanvas.cpp)
+    std::shared_ptr<IOrvaneWbCanvas> createCanvas(const std::string& pageId, const std::string& fileId, bool pdf);
+    void updateAspectRatio(float w, float h);
+    std::shared_ptr<IOrvaneWbCanvas> getCanvas(const std::string& pageId);
+    std::shared_ptr<IOrvaneWbCanvas> getCurrentCanvas();
+    std::shared_ptr<OrvaneWbFile> getCurrentFile();
+    std::shared_ptr<OrvaneWbFile> getDocFile(const std::string& fileId);
+    OvSize getAspectSize();
+    // A copy of the view transform taken under docMutex.
+    OrvaneVisionCtx getVisionCtx();
+    bool isFixAspectRatio();
+    void wbSeenAreaUpdated();
+
+    // ---- per-document steps (COrvaneWbControllerSteps.cpp)
+    void stepMinScale(OrvaneWbFile& file, float v);
+    void stepMaxScale(OrvaneWbFile& file, float v);
+    static void stepViewBaseMinScale(OrvaneWbFile& file, float factor);
+    static void stepViewBaseMaxScale(OrvaneWbFile& file, float factor);
+    // Shape ids of a document's pages for a document clear; see the step's comment.
+    struct FileClearResult {
+        std::vector<OvShapeID> ids;
+        std::map<std::string, uint64_t> pageCounts;
+        std::vector<std::string> pageIds;
+        uint64_t total = 0;
+    };
+    void collectFileShapes(const OrvaneWbFile& file, OrvaneShapeObjType type, FileClearResult& out);
+
+    // ---- secondary bases
+    void shapeUpdated(OvRect rect) override;
+    void onSnapshotNotify(OrvaneResult result, const std::string& path) override;
+    void onDrawRgnUpdate(OvPoint scrollPos, OvSize viewSize, OvPoint contentSize) override;
+    void onViewInfoUpdate(OvPoint offset, OvPoint scale) override;
+    void onPdfLoaded(const std::string& fileId) override;
+    void onPdfScrolled(const std::string& fileId, uint32_t page, float offset) override;
+    void onPdfSnapshoted(const std::string& fileId, const std::string& path) override;
+
+    // ---- not built yet (COrvaneWbControllerPending.cpp)
+    void setBgRenderMode(OrvaneBGRenderMode mode) override;
+    std::shared_ptr<IOvShapeObj> createShapeObj(OvWbDrawType type, OvPoint point) override;
+    int findShapeObj(OvPoint point, bool inRect, std::shared_ptr<IOvShapeObj>& out) override;
+    int findShapeObj(OvPoint from, OvPoint to, ShapeList& out) override;
+    int findShapeObj(OvRectRgn rgn, ShapeList& out) override;
+    int clipShapeObj(OvPoint point, ShapeList& out) override;
+    int clipShapeObj(OvPoint current, OvPoint previous, ShapeList& out) override;
+    int getBgShapeObj(std::shared_ptr<IOvShapeObj>& out, const uint32_t& pageNumber, const std::string& url) override;
+    int findMediaShapeObj(ShapeList& out) override;
+    int findLaserShapeObj(ShapeList& out) override;
+    int drawShapeObj(OvShapeID id, const OvShapeObjInfo& info) override;
+    int drawShapeObjWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& url,
+                            uint32_t number) override;
+    int clearShapeObj(OvShapeID id) override;
+    std::shared_ptr<IOvShapeObj> getLaserShapeObj(orvane::UserID user) override;
+    int clearLaserShapeObj(orvane::UserID user) override;
+    int drawEraserPosShapeObj(OvPoint point, bool clear) override;
+    int drawPenPosShapeObj(OvPoint point, OvColor color, bool clear) override;
+    int reorderShapeObj(OvShapeID id, OvOrderType order) override;
+    int clearAllShapeObj(bool all, OrvaneClearReqType type, bool send) override;
+    int clearUserShapeObj(orvane::UserID user, bool send, OrvaneShapeObjType type) override;
+    int clearFileShapeObj(std::string fileId, OrvaneShapeObjType type) override;
+    int copyPageShapeObjs(std::string srcFileId, uint32_t srcPage, std::string dstFileId, uint32_t dstPage,
+                          bool send) override;
+    int setBgImageFiles(const std::vector<std::string>& urls) override;
+    int addBgImageFiles(std::string fileId, const std::vector<std::string>& urls, const std::vector<std::string>& urls2,
+                        const std::string& name, const OrvaneDocAux& aux) override;
+    int addPdfFile(std::string fileId, const std::string& url, const std::string& download,
+                   const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) override;
+    int addExternalFile(std::string fileId, uint64_t pageCount, uint32_t width, uint32_t height,
+                        const std::string& name) override;
+    int removeWhiteboardFile(std::string fileId) override;
+    int switchWhiteboardFile(std::string fileId) override;
+    int saveWhiteboardFile(std::string fileId, std::string dir, OrvaneSnapshotMode mode) override;
+    void onRenderStatus(bool open) override;
+    void setBgColor(OvColor color) override;
+    void getBgColor(OvColor& color) override;
+    void scaleSize(uint32_t& size, bool toView) override;
+    void scaleSizeFromView(uint32_t& size) override;
+    int addStamp(std::string stampId, std::string path, bool resizable) override;
+    int setStamp(std::string stampId) override;
+    int setWhiteboardAspectRatio(float width, float height) override;
+    int setWhiteboardAspectSizeMode(OrvaneWbRatioMode mode) override;
+    int setWhiteboardScalingMode(OrvaneWbScalingMode mode) override;
+    int setWhiteboardScalingBase(OrvaneWbScalingBase base) override;
+    int setWhiteboardEnableZoom(bool on) override;
+    int setWhiteboardSeenArea(OvPoint offset, OvPoint scale) override;
+    int setWhiteboardZoomScale(float scale) override;
+    int setWhiteboardZoomScaleWithCenterTranslate(float scale, float tx, float ty) override;
+    int setWhiteboardViewSize(OvSize size) override;
+    int moveWhiteboardView(int dx, int dy) override;
+    int scaleWhiteboardView(float factor, OvPoint center) override;
+    int focusWhiteboardView(float x, float y) override;
+    int setWhiteboardHFlip(bool flip) override;
+    int resetWhiteboardToInitPos() override;
+    int setWhiteboardMinScale(float scale) override;
+    int setWhiteboardMaxScale(float scale) override;
+    int setViewBaseScale(float scale) override;
+    int setViewBaseScaleWithTranslate(float scale, float tx, float ty) override;
+    int setViewBaseMinScale(float factor) override;
+    int setViewBaseMaxScale(float factor) override;
+    int getWhiteboardViewInfo(OvPoint& offset, OvSize& size, OvPoint& scale) override;
+    int getWhiteboardScaleRange(float& min, float& max) override;
+    int getWhiteboardInitPos(OvPoint& position, OvPoint& scale) override;
+    int getViewBaseScaleRange(float& min, float& max) override;
+    int startVisionShare() override;
+    int stopVisionShare() override;
+    int startVisionFollow() override;
+    int stopVisionFollow() override;
+    int setVisionMsg(const std::string& msg) override;
+    int getVisionMsg(std::string& msg) override;
+    void enableScaleMoveGesture(bool on) override;
+    void syncCropSize(bool on) override;
+    void enableLocalDrawMode(bool on) override;
+    void showDraws(bool on) override;
+    void draw(void* frame) override;
+    void drawOsr(void* frame) override;
+    void drawTex(void* frame) override;
+    void clearDraw(void* frame) override;
+    void setWindowShared(bool on) override;
+    void showRemoteCursor(bool on) override;
+    void setHotZoneSize(float size) override;
+    void getHotZoneSize(float& size) override;
+    void setTouchPointSize(uint32_t size) override;
+    int sendCapabilityInfo() override;
+    int sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo& info, bool final) override;
+    int sendFileResourceInfo(const std::string& fileId) override;
+    int sendActiveResourceInfo() override;
+    int sendVisionResourceInfo(bool final) override;
+    int sendLaserResourceInfo(OvPoint viewPoint, bool final) override;
+    int sendStampResourceInfo(const std::string& stampId, std::shared_ptr<orvane::IOrvaneImage> image, bool withData,
+                              const std::string& url) override;
+    int sendCursorResourceInfo(OrvaneCursorType type, OvPoint point, OvColor color, bool final,
+                               OrvaneAlign align) override;
+    int sendClearObjInfo(OrvaneWbClearType clearType, OrvaneClearReqType reqType, orvane::UserID op,
+                         const std::map<std::string, uint64_t>& pageCounts, const std::vector<OvShapeID>& ids) override;
+    int sendClearCursor() override;
+    int sendClearResource(const orvane::UserID& user, const std::string& id, const std::string& kind) override;
+    int sendAllShapeInfo(std::string pageId) override;
+    int onRecvMsg(const std::string& msg) override;
+    int onRecvClearMsg(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType,
+                       const orvane::UserID& user, const std::vector<std::string>& ids) override;
+    int onRecvMsgList(OrvaneWbDataType type, const std::vector<std::string>& msgs) override;
+    int getStats(OrvaneWbControllerStats& stats) override;
+    int dumpAll(std::string path) override;
+    int loadFile(std::string path) override;
+    int snapshot(OrvaneSnapshotMode mode, const std::string& path) override;
+    int recordAll() override;
+    void onSnapshoted(OrvaneResult result, const std::string& path) override;
+
+protected:
+    // A page switch is made under docMutex and announced after it is released, so the observer and
+    // the callback never run under docMutex (they may call back into the controller).
+    struct PageSwitch {
+        bool switched = false;
+        std::string pageId;
+    };
+    PageSwitch switchPageLocked(const std::string& pageId, bool switchDoc);
+    void announcePageSwitch(const PageSwitch& change);
+    void placeFromBackground(const std::shared_ptr<IOrvaneWbCanvas>& canvas, bool switchDoc);
+    void pdfDocPosLocked(const std::shared_ptr<OrvaneWbFile>& file);
+
+    // Calls fn with the callback under callbackMutex; nothing without a callback.
+    void withCallback(const std::function<void(Callback&)>& fn);
+    void withCmdObserver(const std::function<void(cmdObserver&)>& fn);
+    void callObjUpdateObserver();
+    OrvaneWbCanvasProp canvasProp();
+    // The page canvas of a kind; the canvas area provides the concrete classes.
+    std::shared_ptr<IOrvaneWbCanvas> makeCanvas(const std::string& pageId, const std::string& fileId, bool pdf);
+
+    // Fields (docMutex guards the documents, canvases, view state and user fields).
+    std::string whiteboardId;
+    std::string channelId;
+    std::string nid = "0";
+    orvane::UserID userId{"0", ""};
+    std::string userName;
+    std::atomic<int32_t> userRole{kOrvaneRoleUser};
+    int64_t startTimeMs = 0;
+    int64_t startSteadyTime = 0;
+    std::mutex callbackMutex;
+    Callback* callback = nullptr;
+    std::mutex observerMutex;
+    std::function<void()> objUpdateObserver;
+    std::mutex cmdObserverMutex;
+    cmdObserver* cmdObserver_ = nullptr;
+    std::mutex helperMutex;
+    OrvaneWbControllerHelper* helper = nullptr;
+    std::atomic<bool> showDraws_{true};
+    bool modeZeroFlag = true;
+    std::atomic<bool> syncStatus{false};
+    std::map<orvane::UserID, std::string> userNames;
+    std::map<std::string, std::shared_ptr<IOrvaneWbCanvas>> canvases;
+    std::list<std::shared_ptr<IOrvaneWbCanvas>> retiredCanvases;
+    std::shared_ptr<IOrvaneWbCanvas> currentCanvas;
+    OvColor bgColor{1, 1, 1, 1};
+    std::unique_ptr<OvFtFontFactory> fontFactory;
+    orvane::OrvaneCacheMgr* cacheMgr = nullptr;
+    OvStampManager stampManager;
+    std::recursive_mutex docMutex;
+    OvRenderContext renderCtx;
+    OrvaneVisionCtx visionCtx;
+    uint32_t mode = 0;
+    float aspectWidth = 0;
+    float aspectHeight = 0;
+    uint32_t ratioMode = 0;
+    uint32_t scaleMode = 0;
+    bool enableZoom = false;
+    std::atomic<bool> localDrawMode{true};
+    OvPointsFmtVersion drawFmtVer = kOvPointsFmtV1;
+    bool syncCropSize_ = false;
+    float hotZoneSize = 10.0f;
+    OrvaneWbFileManager fileManager;
+    std::shared_ptr<OrvaneWbFile> currentFile;
+    std::string currentFileId;
+    OvVision pageVision;  // the last page view received
+    std::atomic<uint32_t> objMsgSendCnt{0};
+    std::atomic<uint32_t> objMsgRecvCnt{0};
+    std::unique_ptr<IOvShapeFactory> shapeFactory;
+    std::recursive_mutex overlayMutex;
+
+private:
+    std::mutex randomMutex_;
+    std::mt19937 random_;
+};
