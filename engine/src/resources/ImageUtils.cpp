@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "resources/EXIFInfo.h"
+#include "resources/ImageDecoders.h"
 #include "resources/StbCodec.h"
 
 namespace orvane {
 namespace {
 
-std::atomic<uint64_t> gDecodeLimit{kDefaultImageDecodeLimit};
+std::atomic<uint64_t> gDecodeBudget{kDefaultImageDecodeBudget};
 
 struct FreeDeleter {
   void operator()(unsigned char* p) const { std::free(p); }
@@ -61,23 +62,21 @@ void flipRowsInPlace(unsigned char* pixels, int width, int height) {
   }
 }
 
-// Decodes after checking the declared size against the pixel budget, then turns the picture
-// upright (rotation, then the mirror of the mirrored orientations).
-unsigned char* decodeUpright(const unsigned char* data, int length, bool appleFix, int& width, int& height,
-                             int& channels) {
-  int w = 0, h = 0, comp = 0;
-  if (!stbcodec::probe(data, length, w, h, comp)) return nullptr;
-  if (rgbaBytes(w, h) == 0) return nullptr;
-  if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > gDecodeLimit.load(std::memory_order_relaxed)) {
-    return nullptr;
+// Decodes PNG, JPEG or BMP within the memory budget, then turns the picture upright (rotation,
+// then the mirror of the mirrored orientations).
+unsigned char* decodeUpright(const unsigned char* data, int length, int& width, int& height, int& channels) {
+  if (data == nullptr || length <= 0) return nullptr;
+  const size_t size = static_cast<size_t>(length);
+  const uint64_t budget = gDecodeBudget.load(std::memory_order_relaxed);
+  int w = 0, h = 0, dcomp = 0;
+  unsigned char* pixels = nullptr;
+  switch (decoders::sniff(data, size)) {
+    case decoders::ImageKind::kPng: pixels = decoders::decodePng(data, size, budget, w, h, dcomp); break;
+    case decoders::ImageKind::kJpeg: pixels = decoders::decodeJpeg(data, size, budget, w, h, dcomp); break;
+    case decoders::ImageKind::kBmp: pixels = decoders::decodeBmp(data, size, budget, w, h, dcomp); break;
+    case decoders::ImageKind::kUnknown: break;
   }
-  int dw = 0, dh = 0, dcomp = 0;
-  unsigned char* pixels = stbcodec::decodeRgba(data, length, appleFix, dw, dh, dcomp);
   if (pixels == nullptr) return nullptr;
-  if (dw != w || dh != h) {  // the decoder must deliver what it announced
-    stbcodec::release(pixels);
-    return nullptr;
-  }
   bool mirror = false;
   const int angle = fromOrvaneOrientation(getExifOrientationFromMemory(data, length), mirror);
   const unsigned char* before = pixels;
@@ -120,8 +119,8 @@ std::vector<unsigned char> packRows(const unsigned char* src, int width, int hei
 
 }  // namespace
 
-void setImageDecodeLimit(uint64_t maxPixels) { gDecodeLimit.store(maxPixels, std::memory_order_relaxed); }
-uint64_t imageDecodeLimit() { return gDecodeLimit.load(std::memory_order_relaxed); }
+void setImageDecodeBudget(uint64_t bytes) { gDecodeBudget.store(bytes, std::memory_order_relaxed); }
+uint64_t imageDecodeBudget() { return gDecodeBudget.load(std::memory_order_relaxed); }
 
 unsigned char* OrvaneLoadImage(const char* path, OvImgFormat& format) {
   int w = 0, h = 0, c = 0;
@@ -133,11 +132,11 @@ unsigned char* OrvaneLoadImage(const char* path, OvImgFormat& format) {
 unsigned char* loadImageFromFile(const char* path, int& width, int& height, int& channels) {
   std::vector<unsigned char> bytes;
   if (!readWholeFile(path, bytes)) return nullptr;
-  return decodeUpright(bytes.data(), static_cast<int>(bytes.size()), true, width, height, channels);
+  return decodeUpright(bytes.data(), static_cast<int>(bytes.size()), width, height, channels);
 }
 
 unsigned char* loadImageFromMemory(const unsigned char* data, int length, int& width, int& height, int& channels) {
-  return decodeUpright(data, length, false, width, height, channels);
+  return decodeUpright(data, length, width, height, channels);
 }
 
 void OrvaneFreeImage(unsigned char*& pixels) { std::free(pixels); }
