@@ -34,16 +34,25 @@ size_t rgbaBytes(int64_t width, int64_t height) {
   return static_cast<size_t>(bytes);
 }
 
+// Reads until the end of the file, so pipes and other unseekable files work too.
 bool readWholeFile(const char* path, std::vector<unsigned char>& out) {
   if (path == nullptr) return false;
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= INT_MAX && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = size == 0 || std::fread(out.data(), 1, out.size(), f) == out.size();
+  out.clear();
+  unsigned char chunk[65536];
+  bool ok = true;
+  for (;;) {
+    const size_t n = std::fread(chunk, 1, sizeof(chunk), f);
+    if (n > static_cast<size_t>(INT_MAX) - out.size()) {
+      ok = false;  // lengths are ints throughout
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + n);
+    if (n < sizeof(chunk)) {
+      ok = std::ferror(f) == 0;
+      break;
+    }
   }
   std::fclose(f);
   return ok;
