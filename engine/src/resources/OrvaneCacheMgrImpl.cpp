@@ -74,7 +74,7 @@ std::string OrvaneCacheMgr::Impl::convertUrl(const std::string& url) {
   return (!prefix.empty() && !suffix.empty()) ? prefix + suffix : url;
 }
 
-std::string OrvaneCacheMgr::Impl::urlForLog(const std::string& url) { return url.substr(0, url.find('?')); }
+std::string OrvaneCacheMgr::Impl::urlForLog(const std::string& url) { return orvane::urlForLog(url); }
 
 std::string OrvaneCacheMgr::Impl::hashOf(const std::string& key, Kind kind) {
   switch (kind) {

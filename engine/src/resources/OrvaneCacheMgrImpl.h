@@ -49,7 +49,7 @@ class OrvaneCacheMgr::Impl : public std::enable_shared_from_this<OrvaneCacheMgr:
   static bool isDefaultPath(const std::string& path);
   // The cache key of a URL: conversion URLs lose the path before "convert/" and their query.
   static std::string convertUrl(const std::string& url);
-  // A URL as it may appear in a log line: without its query (pre-signed links carry credentials).
+  // A URL as it may appear in a log line: without user name, password and query.
   static std::string urlForLog(const std::string& url);
 
   static std::string s_defaultPath;

@@ -165,7 +165,15 @@ TEST(CacheKeys, ConvertUrl) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.key, OrvaneCacheMgr::Impl::convertUrl(c.url)) << c.url;
-  EXPECT_EQ("https://h/p.png", OrvaneCacheMgr::Impl::urlForLog("https://h/p.png?X-Signature=secret"));
+  const std::pair<const char*, const char*> logged[] = {
+      {"https://h/p.png?X-Signature=secret", "https://h/p.png"},
+      {"http://alice:token@h/p.png", "http://h/p.png"},
+      {"https://alice@h:8443/a@b/p.png#x", "https://h:8443/a@b/p.png"},
+      {"https://a:b@c@h?u=x@y", "https://h"},
+      {"https://h/a@b", "https://h/a@b"},
+      {"alice:pw@h/p", "h/p"},
+  };
+  for (const auto& [url, shown] : logged) EXPECT_EQ(shown, OrvaneCacheMgr::Impl::urlForLog(url)) << url;
 }
 
 TEST_F(CacheTest, LockUnlockFreeAndRedecode) {
