@@ -327,6 +327,10 @@ int alphablendImage(const char* first, const char* second, const char* out, bool
 
   PixelBuffer blended(static_cast<unsigned char*>(std::malloc(rgbaBytes(w2, h2))));
   if (!blended) return kImageNoMemory;
+  // Decoded pixels carry straight alpha, while the blend expects the upper layer premultiplied:
+  // scale its colours by their alpha first. (Only the alpha byte's place matters here, and it is
+  // the fourth byte in both RGBA and libyuv's ARGB.)
+  libyuv::ARGBAttenuate(top.get(), w2 * 4, top.get(), w2 * 4, w2, h2);
   libyuv::ARGBBlend(top.get(), w2 * 4, bottom.get(), w2 * 4, blended.get(), w2 * 4, w2, h2);
   writePng4(out, blended.get(), w2, h2);
   return kImageOk;

@@ -544,6 +544,36 @@ TEST_F(AlphaBlend, KeepAspectStretchesTheFirst) {
   EXPECT_TRUE(zvtest::near(d.at(50, 90), kBlue, 0));
 }
 
+// Decoded pictures have straight alpha: a translucent pixel covers the layer below by its alpha.
+TEST_F(AlphaBlend, TranslucentPixelsOfTheSecondCoverByTheirAlpha) {
+  struct Case {
+    uint32_t top;
+    uint32_t expected;  // over opaque blue
+  } cases[] = {
+      {0xFFFFFF00, 0x0000FFFF},  // transparent white leaves the blue
+      {0xFF000080, 0x80007FFF},  // half red
+      {0xFFFFFF40, 0x4040FFFF},  // a quarter of white
+      {0x00FF00C0, 0x00C03FFF},  // three quarters of green
+      {0xFF0000FF, 0xFF0000FF},  // opaque red covers
+      {0x00000000, 0x0000FFFF},  // transparent black
+  };
+  Rgba bottom(static_cast<int>(std::size(cases)), 1), top(static_cast<int>(std::size(cases)), 1);
+  for (int i = 0; i < bottom.width; ++i) {
+    bottom.set(i, 0, kBlue);
+    top.set(i, 0, cases[i].top);
+  }
+  const std::string a = save("bottom.png", bottom), b = save("top.png", top), out = dir.file("out.png");
+  ASSERT_EQ(0, OrvaneImageAlphaBlend(a.c_str(), b.c_str(), out.c_str(), false));
+  Decoded d;
+  decodeFile(out, d);
+  ASSERT_NE(nullptr, d.pixels);
+  for (int i = 0; i < bottom.width; ++i) {
+    EXPECT_TRUE(zvtest::near(d.at(i, 0), cases[i].expected, 2))
+        << std::hex << cases[i].top << " gave " << int(d.at(i, 0)[0]) << "," << int(d.at(i, 0)[1]) << ","
+        << int(d.at(i, 0)[2]) << "," << int(d.at(i, 0)[3]);
+  }
+}
+
 TEST_F(AlphaBlend, MissingImagesAndPaths) {
   const std::string a = first(), missing = dir.file("missing.png"), out = dir.file("out.png");
   EXPECT_EQ(kImageFailed, OrvaneImageAlphaBlend(a.c_str(), missing.c_str(), out.c_str(), false));
