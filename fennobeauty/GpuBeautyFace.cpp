@@ -223,11 +223,13 @@ bool GpuBeautyFace::writeI420(VideoFrame& frame, uint32_t width, uint32_t height
 
 void GpuBeautyFace::layout(uint32_t width, uint32_t height, int32_t type, bool semiPlanar) {
   if (mReload) {
+    // Cleared first: a step that fails to set up is tried again on the next change of the
+    // configuration, not on every frame.
+    mReload = false;
     updateSkinBuffing();
     updateSkinWhitening();
     updateSkinRosy();
     updateSkinFilter();
-    mReload = false;
     FB_LOGI("[%p] GpuBeautyFace update skinBuff and skin white component", static_cast<void*>(this));
   }
   RGB2I420buffing(type, semiPlanar);
@@ -296,7 +298,8 @@ void GpuBeautyFace::updateSkinFilter() {
     FB_LOGI("[%p] GpuBeautyBase remove updateSkinFilter component", self);
     return;
   }
-  if (step && step->getLutPath() != mLutPath) {
+  // Another table, or a table that failed to load and gets one more try with this configuration.
+  if (step && (step->getLutPath() != mLutPath || !step->tableLoaded())) {
     mRenderChain->removeRenderStep<SkinFilterComponent>();
     step = nullptr;
   }

@@ -8,13 +8,18 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "httpc/HttpSettings.h"
+#ifdef ZV_HTTPC_TEST_HOOKS
 #include "httpc/TestHooks.h"
+#endif
 #include "httpc/Utils.h"
 
 namespace httpc {
@@ -28,27 +33,62 @@ std::mutex g_settingsMutex;
 std::string g_extraCaFile;
 size_t g_maxBodySize = kDefaultMaxBodySize;
 
+#ifdef ZV_HTTPC_TEST_HOOKS
 std::atomic<bool> g_failThreadStart{false};
+#endif
 
-// Transfer threads are detached; this count lets tests (and shutdown code) wait for them.
-std::mutex g_transfersMutex;
-std::condition_variable g_transfersDone;
-int g_runningTransfers = 0;
+// How long the exit handler waits for transfers that are still ending (closed ones end at once).
+constexpr auto kExitWait = std::chrono::milliseconds(2000);
 
-// curl_version() fills a static buffer, so it is read once rather than by every transfer.
-std::string g_userAgent;
+// What detached transfer threads touch after their request is gone. It is never destroyed: a
+// transfer may still be ending while the process runs its exit handlers.
+struct TransferRegistry {
+    std::mutex mutex;
+    std::condition_variable done;
+    int running = 0;
+    // curl_version() fills a static buffer, so it is read once rather than by every transfer.
+    std::string userAgent;
+};
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        g_userAgent = curl_version();
-    });
+TransferRegistry& registry() {
+    static TransferRegistry* instance = new TransferRegistry;
+    return *instance;
 }
 
 void transferEnded() {
-    std::lock_guard<std::mutex> lock(g_transfersMutex);
-    if (--g_runningTransfers == 0) g_transfersDone.notify_all();
+    TransferRegistry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (--r.running == 0) r.done.notify_all();
+}
+
+bool waitForTransfers(std::chrono::milliseconds limit) {
+    TransferRegistry& r = registry();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    return r.done.wait_for(lock, limit, [&r] { return r.running == 0; });
+}
+
+// Transient failures may succeed on a later attempt; everything else fails the same way again.
+Failure classify(CURLcode result) {
+    switch (result) {
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM:
+            return Failure::kTransient;
+        default:
+            return Failure::kPermanent;
+    }
+}
+
+bool startsWithNoCase(const std::string& text, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    return text.size() >= n && strncasecmp(text.c_str(), prefix, n) == 0;
 }
 
 // Receives the body, refusing to grow past the size limit.
@@ -124,7 +164,9 @@ size_t maxBodySize() {
     return g_maxBodySize;
 }
 
+#ifdef ZV_HTTPC_TEST_HOOKS
 void testhooks::failThreadStart(bool fail) { g_failThreadStart = fail; }
+#endif
 
 // Everything one transfer thread needs, handed over by open().
 struct Transfer {
@@ -143,6 +185,7 @@ struct Outcome {
     int status = 0;
     std::string headerText;
     std::string body;  // the response body, or libcurl's error text when no response completed
+    Failure failure = Failure::kNone;
 };
 
 class HttpRequest::Impl : public std::enable_shared_from_this<HttpRequest::Impl> {
@@ -177,7 +220,7 @@ private:
 };
 
 bool HttpRequest::Impl::open(const std::string& method, const std::string& url, std::string&& body) {
-    initCurlOnce();
+    HttpRequest::globalInit();
     auto transfer = std::make_unique<Transfer>();
     transfer->generation = ++generation_;
     transfer->method = method;
@@ -187,11 +230,14 @@ bool HttpRequest::Impl::open(const std::string& method, const std::string& url, 
     transfer->extraCaFile = extraCaFile();
     transfer->maxBodySize = maxBodySize();
     {
-        std::lock_guard<std::mutex> lock(g_transfersMutex);
-        ++g_runningTransfers;
+        TransferRegistry& r = registry();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        ++r.running;
     }
     try {
+#ifdef ZV_HTTPC_TEST_HOOKS
         if (g_failThreadStart) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+#endif
         std::thread([self = shared_from_this(), t = std::move(transfer)]() mutable {
             self->run(*t);
             t.reset();
@@ -221,7 +267,8 @@ void HttpRequest::Impl::configure(CURL* easy, Transfer& t, curl_slist*& headerLi
     curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
     // Only web addresses, for the first URL and for every redirect: never file:// or others.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A transfer that starts over TLS never follows a redirect to plain http.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, startsWithNoCase(t.url, "https:") ? "https" : "http,https");
     for (const auto& [name, value] : t.headers) headerList = curl_slist_append(headerList, (name + ": " + value).c_str());
     if (headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
     if (t.method == "POST") {
@@ -238,7 +285,10 @@ void HttpRequest::Impl::configure(CURL* easy, Transfer& t, curl_slist*& headerLi
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addExtraCa);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &t.extraCaFile);
     }
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, g_userAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, registry().userAgent.c_str());
+    // Cleaning up does not wait for a name lookup that hangs: the resolver thread is left to end
+    // by itself, so a closed transfer ends at once.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_FILETIME, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 1L);
@@ -325,6 +375,7 @@ Outcome HttpRequest::Impl::perform(Transfer& t) {
     } else {
         if (receiver.tooLarge) result = CURLE_FILESIZE_EXCEEDED;
         outcome.body = curl_easy_strerror(result);
+        outcome.failure = classify(result);
     }
     return outcome;
 }
@@ -337,7 +388,7 @@ void HttpRequest::Impl::deliver(uint64_t generation, Outcome&& outcome) {
     if (outcome.status >= 200 && outcome.status <= 299) {
         if (ResponseCallback callback = onResponse_) callback(outcome.status, std::move(headers), std::move(outcome.body));
     } else if (ErrorCallback callback = onError_) {
-        callback(outcome.status, std::move(outcome.body));
+        callback(outcome.status, std::move(outcome.body), outcome.failure);
     }
 }
 
@@ -413,9 +464,17 @@ int HttpRequest::downloadFile(const std::string&, const std::string&, const std:
     return 0;
 }
 
-bool HttpRequest::waitForAllTransfers(std::chrono::milliseconds limit) {
-    std::unique_lock<std::mutex> lock(g_transfersMutex);
-    return g_transfersDone.wait_for(lock, limit, [] { return g_runningTransfers == 0; });
+bool HttpRequest::waitForAllTransfers(std::chrono::milliseconds limit) { return waitForTransfers(limit); }
+
+void HttpRequest::globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        registry().userAgent = curl_version();
+        // Registered after OpenSSL's own exit handler, so it runs before it: transfers closed by
+        // their owners' teardown finish before OpenSSL frees its state.
+        std::atexit([] { waitForTransfers(kExitWait); });
+    });
 }
 
 }  // namespace httpc

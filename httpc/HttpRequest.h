@@ -19,12 +19,19 @@ enum Option : int {
     kOptionNoEffect = 1,        // int: accepted, changes nothing
 };
 
+// Why a transfer without a usable response failed.
+enum class Failure : int {
+    kNone = 0,       // a response arrived: its status tells what happened
+    kTransient = 1,  // the network failed (no connection, name lookup, time-out, receive error): may work later
+    kPermanent = 2,  // will fail the same way again (scheme, malformed URL, certificate, body size limit)
+};
+
 using Headers = std::vector<std::pair<std::string, std::string>>;
 // status, the "x-log-" response headers, body
 using ResponseCallback = std::function<void(int, Headers, std::string)>;
 // status (0 when no response completed), then the response body, or libcurl's error text
-// when there was no response
-using ErrorCallback = std::function<void(int, std::string)>;
+// when there was no response, and the kind of failure
+using ErrorCallback = std::function<void(int, std::string, Failure)>;
 
 class HttpRequest {
 public:
@@ -52,6 +59,12 @@ public:
 
     // Waits until every transfer thread of the process has ended; false when the limit passed.
     static bool waitForAllTransfers(std::chrono::milliseconds limit);
+
+    // Sets libcurl (and OpenSSL under it) up once per process. The first user calls it on its own
+    // thread before any transfer exists (open() calls it too), so OpenSSL's exit-time clean-up is
+    // registered before that user's own teardown and runs after it; at exit the client first
+    // waits briefly for transfers that are still ending.
+    static void globalInit();
 
 private:
     std::shared_ptr<Impl> impl_;

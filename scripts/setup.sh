@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev openssl
-  libfreetype-dev libyuv-dev zlib1g-dev libstb-dev nlohmann-json3-dev libpng-dev
+  libfreetype-dev libyuv-dev zlib1g-dev libstb-dev nlohmann-json3-dev libpng-dev libjpeg62-turbo-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libcairo2-dev fonts-noto-cjk fonts-dejavu-core
   python3

@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "Engine.h"
@@ -33,6 +35,9 @@ void pngReaderCallback(png_structp png, png_bytep out, png_size_t length) {
 // jumping back leaves it in a defined state.
 struct DecodeResult {
   UniqueDataPtr<unsigned char>* pixels;
+  uint32_t maxWidth = UINT32_MAX;
+  uint32_t maxHeight = UINT32_MAX;
+  bool tooLarge = false;
   std::vector<png_bytep> rows;
   uint32_t width = 0;
   uint32_t height = 0;
@@ -48,6 +53,10 @@ bool runDecode(png_structp png, png_infop info, DecodeResult* result) {
   result->width = png_get_image_width(png, info);
   result->height = png_get_image_height(png, info);
   result->channels = png_get_channels(png, info);
+  if (result->width > result->maxWidth || result->height > result->maxHeight) {
+    result->tooLarge = true;  // refused from the header: nothing is allocated for it
+    return false;
+  }
   const int colorType = png_get_color_type(png, info);
   const int bitDepth = png_get_bit_depth(png, info);
 
@@ -156,18 +165,35 @@ bool Image::decode(const unsigned char* data, uint64_t size, Source source) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     return false;
   }
+  // libpng's structures are freed on every way out, a failed allocation of the pixels included.
+  struct ReadGuard {
+    png_structp png;
+    png_infop info;
+    ~ReadGuard() { png_destroy_read_struct(&png, &info, nullptr); }
+  } guard{png, info};
   ReadState state{data, size, 0};
   png_set_read_fn(png, &state, pngReaderCallback);
   DecodeResult result;
   result.pixels = &mData;
-  const bool ok = runDecode(png, info, &result);
-  png_destroy_read_struct(&png, &info, nullptr);
+  result.maxWidth = mMaxWidth;
+  result.maxHeight = mMaxHeight;
+  bool ok = false;
+  try {
+    ok = runDecode(png, info, &result);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   mWidth = result.width;
   mHeight = result.height;
   mChannels = result.channels;
   mPixelFormat = result.format;
   if (!ok) {
-    FB_LOGE(fromFile ? "[%p] InitWithPng png_jmpbuf error " : "[%p] setjmpr error", self);
+    if (result.tooLarge) {
+      FB_LOGE("[%p] image size %ux%u over the limit %ux%u", self, result.width, result.height, mMaxWidth, mMaxHeight);
+    } else {
+      FB_LOGE(fromFile ? "[%p] InitWithPng png_jmpbuf error " : "[%p] setjmpr error", self);
+    }
+    mData.Reset();
     return false;
   }
   if (result.addedAlpha) FB_LOGI("[%p] add png alpha channel", self);

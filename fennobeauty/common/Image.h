@@ -20,6 +20,12 @@ class Image : public Ref, public ProtocolEngine {
   virtual bool InitWithPNGBuffer(const unsigned char* data, int length);
   virtual bool InitWithPng(const std::string& path);
 
+  // Largest size a decode accepts; a larger header is refused before any pixels are allocated.
+  void SetMaxSize(uint32_t width, uint32_t height) {
+    mMaxWidth = width;
+    mMaxHeight = height;
+  }
+
   uint64_t GetImageSize() const { return mData.Size(); }
   bool HasPremultipliedAlpha() const { return mPremultipliedAlpha; }
   const unsigned char* GetData() const { return mData.Get(); }
@@ -38,6 +44,8 @@ class Image : public Ref, public ProtocolEngine {
   uint32_t mChannels = 0;
   PixelFormat mPixelFormat = kPixelFormatNone;
   bool mPremultipliedAlpha = false;
+  uint32_t mMaxWidth = UINT32_MAX;
+  uint32_t mMaxHeight = UINT32_MAX;
 };
 
 }  // namespace FennoBeauty

@@ -10,6 +10,10 @@
 
 namespace FennoBeauty {
 
+namespace {
+constexpr uint32_t kTableSize = 512;
+}  // namespace
+
 bool ColorTableComponent::isEnabled() const { return std::fabs(mStrength) > 0.01f && Component::isEnabled(); }
 
 void ColorTableComponent::setStrength(float strength) {
@@ -20,7 +24,7 @@ void ColorTableComponent::setStrength(float strength) {
 void ColorTableComponent::loadTable(Image* image, bool decoded, const char* name, const std::string& path) {
   void* self = this;
   // A table of another shape would be read at the wrong places: refuse it like an undecodable one.
-  if (decoded && (image->GetWidth() != 512 || image->GetHeight() != 512)) decoded = false;
+  if (decoded && (image->GetWidth() != kTableSize || image->GetHeight() != kTableSize)) decoded = false;
   if (!decoded) {
     if (path.empty()) {
       FB_LOGE("[%p] %s::onEngine failed in InitWithPNGBuffer", self, name);
@@ -46,6 +50,7 @@ void ColorTableComponent::loadTable(Image* image, bool decoded, const char* name
     return;
   }
   setRenderPipelineState(state);
+  mTableLoaded = true;
   FB_LOGI("[%p] %s onEngine() finish!", self, name);
 }
 
@@ -53,6 +58,7 @@ void SkinWhiteningComponent::onEngine() {
   if (!mEngine || !mEngine->getDevice()) return;
   shared_ref<Image> image(new Image);
   image->setEngine(mEngine);
+  image->SetMaxSize(kTableSize, kTableSize);
   const bool decoded = image->InitWithPNGBuffer(GetWhiteB(), static_cast<int>(GetWhiteSZ()));
   loadTable(image.get(), decoded, "SkinWhiteningComponent", "");
 }
@@ -61,6 +67,7 @@ void SkinRosyComponent::onEngine() {
   if (!mEngine || !mEngine->getDevice()) return;
   shared_ref<Image> image(new Image);
   image->setEngine(mEngine);
+  image->SetMaxSize(kTableSize, kTableSize);
   const bool decoded = image->InitWithPNGBuffer(GetRosyB(), static_cast<int>(GetRosySZ()));
   loadTable(image.get(), decoded, "SkinRosyComponent", "");
 }
@@ -69,6 +76,7 @@ void SkinFilterComponent::onEngine() {
   if (!mEngine || !mEngine->getDevice()) return;
   shared_ref<Image> image(new Image);
   image->setEngine(mEngine);
+  image->SetMaxSize(kTableSize, kTableSize);
   const bool decoded = image->InitWithFile(mLutPath);
   loadTable(image.get(), decoded, "SkinFilterComponent", mLutPath.empty() ? std::string("(empty)") : mLutPath);
 }

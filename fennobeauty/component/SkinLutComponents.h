@@ -1,8 +1,9 @@
 #pragma once
 // The three lookup-table steps: whitening and rosy tone with tables built into the library, and
 // the colour filter with a table file named by the host. They share one shader; "uniAlpha" blends
-// between the input and the table colour. A step whose table cannot be loaded disables itself; a
-// step runs only while |strength| > 0.01.
+// between the input and the table colour. Tables are 512 × 512 pixels; a larger header is refused
+// before anything is allocated. A step whose table cannot be loaded disables itself; a step runs
+// only while |strength| > 0.01.
 #include <string>
 
 #include "component/RenderComponent.h"
@@ -16,6 +17,8 @@ class ColorTableComponent : public SpriteComponent {
  public:
   bool isEnabled() const override;
   float getStrength() const { return mStrength; }
+  // Whether the table was loaded; a step whose table failed draws nothing.
+  bool tableLoaded() const { return mTableLoaded; }
 
  protected:
   void setStrength(float strength);
@@ -23,6 +26,7 @@ class ColorTableComponent : public SpriteComponent {
   void loadTable(Image* image, bool decoded, const char* name, const std::string& path);
 
   float mStrength = 0;
+  bool mTableLoaded = false;
 };
 
 class SkinWhiteningComponent : public ColorTableComponent {

@@ -27,6 +27,14 @@ TextureLoader::ChromaLayout TextureLoader::chromaLayoutOf(const VideoFrame& fram
   if (frame.type != I420 || !frame.data_u || !frame.data_v || frame.stride_u != frame.stride_v) {
     return ChromaLayout::kPlanar;
   }
+  // Adjacent plane addresses alone do not make pairs: a tight frame with one chroma sample has its
+  // V byte right after its U byte too. Pairs need rows of two bytes per sample; with stride 0
+  // (tight rows) separate planes of more than one sample could not start one byte apart.
+  const int64_t chromaWidth = (static_cast<int64_t>(frame.width) + 1) / 2;
+  const int64_t chromaHeight = (static_cast<int64_t>(frame.height) + 1) / 2;
+  const bool pairRows =
+      frame.stride_u == 0 ? chromaWidth * chromaHeight > 1 : frame.stride_u >= 2 * chromaWidth;
+  if (!pairRows) return ChromaLayout::kPlanar;
   if (frame.data_v == frame.data_u + 1) return ChromaLayout::kInterleavedUV;
   if (frame.data_u == frame.data_v + 1) return ChromaLayout::kInterleavedVU;
   return ChromaLayout::kPlanar;

@@ -283,6 +283,31 @@ TEST_F(BeautyApiTest, ChromaLayoutFollowsTheCallersPlanes) {
   }
 }
 
+// The smallest frames hold one chroma sample: packed tightly into one buffer, their V byte follows
+// their U byte as it would in a UV pair, yet with one-byte chroma rows they are separate planes.
+TEST_F(BeautyApiTest, TightOneBlockFramesAreSeparatePlanes) {
+  configure(effectsOff());
+  for (auto [w, h] : {std::pair{1, 2}, std::pair{2, 1}, std::pair{2, 2}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    I420Frame planar = patterned(w, h);
+    planar.U(0, 0) = 60;
+    planar.V(0, 0) = 190;
+    const I420Frame expected = modelOf(planar);
+    std::vector<uint8_t> buffer(planar.y);
+    buffer.push_back(planar.U(0, 0));
+    buffer.push_back(planar.V(0, 0));
+    VideoFrame record = planar.frame();
+    record.data_y = buffer.data();
+    record.data_u = buffer.data() + w * h;
+    record.data_v = record.data_u + 1;
+    record.stride_u = record.stride_v = 1;
+    ASSERT_EQ(beauty_face_process_skin_beauty(handle_, &record), 1);
+    for (int i = 0; i < w * h; ++i) EXPECT_LE(std::abs(buffer[i] - expected.y[i]), 1) << i;
+    EXPECT_LE(std::abs(buffer[w * h] - expected.u[0]), 1);
+    EXPECT_LE(std::abs(buffer[w * h + 1] - expected.v[0]), 1);
+  }
+}
+
 // Textures are reused only when strides and layout match too: frames of one size with other
 // strides or another chroma layout are read correctly.
 TEST_F(BeautyApiTest, ReuseComparesStridesAndLayout) {

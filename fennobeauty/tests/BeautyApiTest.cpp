@@ -1,6 +1,9 @@
 // Acceptance tests of the exported beauty functions on small frames, checked against closed
 // formulas and the CPU model of the chain.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 #include "ApiTestSupport.h"
@@ -310,6 +313,102 @@ TEST_F(BeautyApiTest, BrokenLutPathDisablesOnlyItsStep) {
     ASSERT_EQ(beauty_face_process_skin_beauty(handle_, &record), 1) << path;
     EXPECT_LE(maxRgbaDifference(readTexture(beauty_face_getoutput_texid(handle_), w, h), expected), 2) << path;
   }
+}
+
+std::vector<std::string>& logLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+size_t loggedCount(const std::string& needle) {
+  size_t n = 0;
+  for (const std::string& line : logLines()) n += line.find(needle) != std::string::npos;
+  return n;
+}
+
+uint32_t crc32Of(const std::vector<uint8_t>& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG of about 8 KB whose header declares 1,000,000 × 1,000,000 RGB pixels; its image data is
+// one stored (uncompressed) deflate block of zero bytes.
+std::vector<uint8_t> hugeTablePng() {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto chunk = [&png](const char* type, const std::vector<uint8_t>& body) {
+    for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(body.size() >> s));
+    std::vector<uint8_t> typed(type, type + 4);
+    typed.insert(typed.end(), body.begin(), body.end());
+    png.insert(png.end(), typed.begin(), typed.end());
+    const uint32_t crc = crc32Of(typed);
+    for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<uint8_t>(crc >> s));
+  };
+  const uint32_t side = 1000000;
+  std::vector<uint8_t> ihdr;
+  for (int i = 0; i < 2; ++i)
+    for (int s = 24; s >= 0; s -= 8) ihdr.push_back(static_cast<uint8_t>(side >> s));
+  ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
+  chunk("IHDR", ihdr);
+  const uint16_t stored = 8000;
+  std::vector<uint8_t> idat = {0x78, 0x01, 0x00, static_cast<uint8_t>(stored), static_cast<uint8_t>(stored >> 8),
+                               static_cast<uint8_t>(~stored), static_cast<uint8_t>(~stored >> 8)};
+  idat.resize(idat.size() + stored, 0);
+  chunk("IDAT", idat);
+  chunk("IEND", {});
+  return png;
+}
+
+// A colour table whose header declares a huge picture is refused from its header, the frame is
+// processed without the colour filter, and the table is tried again only when the configuration
+// changes, not on every frame.
+TEST_F(BeautyApiTest, HugeColourTableIsRefusedOnceAndFramesGoOnWithoutIt) {
+  char dir[] = "/tmp/fb_huge_lut_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string path = std::string(dir) + "/huge.png";
+  const std::vector<uint8_t> bytes = hugeTablePng();
+  EXPECT_LT(bytes.size(), 8200u);
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  logLines().clear();
+  ASSERT_EQ(beauty_face_BTF_setLogCallBack([](const char* text) { logLines().emplace_back(text); }), 0);
+
+  const int w = 16, h = 8;
+  const std::vector<uint8_t> rgba = noisySkin(w, h, 5, 10);
+  int channels = 0;
+  const std::vector<uint8_t> white = builtInWhitening(channels);
+  const auto expected = toRgba8(ref::applyLut(RgbaImage::fromRgba8(rgba.data(), w, h, w * 4), white, channels, 0.8f));
+  BeautyFaceConfig config = effectsOff();
+  config.white_en = true;
+  config.white_val = 0.8f;
+  config.lut_en = true;
+  config.lut_path = path.c_str();
+  config.lut_val = 1.0f;
+  configure(config);
+  const char* failure = "SkinFilterComponent::onEngine failed";
+  for (int frame = 0; frame < 3; ++frame) {
+    std::vector<uint8_t> bgra = rgbaToBgra(rgba);
+    VideoFrame record = bgraFrame(bgra, w, h, w * 4);
+    ASSERT_EQ(beauty_face_process_skin_beauty(handle_, &record), 1) << frame;
+    EXPECT_LE(maxRgbaDifference(readTexture(beauty_face_getoutput_texid(handle_), w, h), expected), 2);
+  }
+  EXPECT_EQ(loggedCount(failure), 1u);
+  EXPECT_EQ(loggedCount("over the limit 512x512"), 1u);
+
+  config.lut_val = 0.9f;  // a new configuration tries the table once more
+  configure(config);
+  std::vector<uint8_t> bgra = rgbaToBgra(rgba);
+  VideoFrame record = bgraFrame(bgra, w, h, w * 4);
+  ASSERT_EQ(beauty_face_process_skin_beauty(handle_, &record), 1);
+  EXPECT_EQ(loggedCount(failure), 2u);
+
+  beauty_face_BTF_setLogCallBack(nullptr);
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

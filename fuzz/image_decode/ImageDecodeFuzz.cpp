@@ -31,7 +31,7 @@ const std::string& cacheDir() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A smaller budget than the default keeps each input fast; the checks are the same.
-  orvane::setImageDecodeLimit(1u << 16);
+  orvane::setImageDecodeBudget(1u << 20);
   const int length = size > 1u << 24 ? 1 << 24 : static_cast<int>(size);
 
   int width = 0, height = 0, channels = 0;

@@ -30,7 +30,9 @@ public:
         request.onResponse([this](int status, Headers headers, std::string body) {
             record(true, status, std::move(body), std::move(headers));
         });
-        request.onError([this](int status, std::string body) { record(false, status, std::move(body), {}); });
+        request.onError([this](int status, std::string body, httpc::Failure kind) {
+            record(false, status, std::move(body), {}, kind);
+        });
     }
     bool wait(std::chrono::milliseconds limit = 20s) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -44,15 +46,17 @@ public:
     int status = -1;
     std::string body;
     Headers headers;
+    httpc::Failure failure = httpc::Failure::kNone;
 
 private:
-    void record(bool ok, int code, std::string text, Headers h) {
+    void record(bool ok, int code, std::string text, Headers h, httpc::Failure kind = httpc::Failure::kNone) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (calls_++ == 0) {
             success = ok;
             status = code;
             body = std::move(text);
             headers = std::move(h);
+            failure = kind;
         }
         cv_.notify_all();
     }
@@ -100,6 +104,7 @@ struct RouteCase {
     int status;
     std::string body;  // exact body, or for errors without a response libcurl's text
     size_t maxBody = httpc::kDefaultMaxBodySize;
+    httpc::Failure failure = httpc::Failure::kNone;
 };
 
 void PrintTo(const RouteCase& route, std::ostream* out) { *out << route.name; }
@@ -114,9 +119,11 @@ const RouteCase kRoutes[] = {
     {"FiveRedirects", "/redirect/5", true, 200, "end of chain"},
     {"SixRedirects", "/redirect/6", false, 302, ""},
     {"SlowBody", "/slow?chunks=5&ms=20", true, 200, "sssss"},
-    {"DroppedMidBody", "/drop", false, 0, "Transferred a partial file"},
-    {"OversizedBody", "/big?size=5000", false, 0, "Maximum file size exceeded", 4096},
-    {"OversizedChunkedBody", "/big?size=300000&chunked=1", false, 0, "Maximum file size exceeded", 100000},
+    {"DroppedMidBody", "/drop", false, 0, "Transferred a partial file", httpc::kDefaultMaxBodySize,
+     httpc::Failure::kTransient},
+    {"OversizedBody", "/big?size=5000", false, 0, "Maximum file size exceeded", 4096, httpc::Failure::kPermanent},
+    {"OversizedChunkedBody", "/big?size=300000&chunked=1", false, 0, "Maximum file size exceeded", 100000,
+     httpc::Failure::kPermanent},
     {"BodyAtTheLimit", "/big?size=4096&chunked=1", true, 200, std::string(4096, 'b'), 4096},
     {"UnaskedGzipArrivesAsSent", "/gzip", true, 200, gzipPrefix()},
 };
@@ -131,6 +138,7 @@ TEST_P(RouteTest, ReportsOneOutcome) {
     get(https ? server->https(route.path) : server->http(route.path), result, request);
     EXPECT_EQ(result.success, route.success);
     EXPECT_EQ(result.status, route.status);
+    EXPECT_EQ(result.failure, route.failure);
     if (route.path == "/ok") {
         EXPECT_EQ(result.body, std::string("hello from ") + (https ? "https" : "http"));
         // Only "x-log-" headers, in lower case as sent, names and values trimmed.
@@ -163,6 +171,31 @@ TEST_F(HttpRequestTest, HttpRedirectToHttpsIsFollowedAndVerified) {
     EXPECT_EQ(refused.status, 0);
 }
 
+// A transfer that starts over TLS is never downgraded: its redirects may only lead to https.
+TEST_F(HttpRequestTest, HttpsNeverFollowsARedirectToHttp) {
+    const std::string key = uniqueKey("downgrade");
+    struct Case {
+        std::string url;
+        bool success;
+    };
+    const Case cases[] = {
+        {server->https("/redirect-to?url=" + server->http("/ok?id=" + key)), false},
+        {"HTTPS" + server->https("/redirect-to?url=" + server->http("/ok?id=" + key)).substr(5), false},
+        {server->https("/redirect-to?url=" + server->https("/ok")), true},
+    };
+    for (const auto& c : cases) {
+        HttpRequest request;
+        Collector result(request);
+        get(c.url, result, request);
+        EXPECT_EQ(result.success, c.success) << c.url;
+        if (!c.success) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.failure, httpc::Failure::kPermanent);
+        }
+    }
+    EXPECT_EQ(server->hits(key), 0);
+}
+
 TEST_F(HttpRequestTest, OnlyHttpAndHttpsAreFetchedEvenAfterARedirect) {
     const std::string secretPath = server->tempDir() + "/" + uniqueKey("secret");
     std::ofstream(secretPath) << "local secret";
@@ -179,6 +212,7 @@ TEST_F(HttpRequestTest, OnlyHttpAndHttpsAreFetchedEvenAfterARedirect) {
         get(url, result, request);
         EXPECT_FALSE(result.success) << url;
         EXPECT_EQ(result.status, 0) << url;
+        EXPECT_EQ(result.failure, httpc::Failure::kPermanent) << url;
         EXPECT_EQ(result.body.find("local secret"), std::string::npos) << url;
     }
 }
@@ -202,7 +236,10 @@ TEST_F(HttpRequestTest, TlsNeedsATrustedPeerAndTheRightHost) {
         Collector result(request);
         get(c.url, result, request);
         EXPECT_EQ(result.success, c.success) << c.url << " " << result.body;
-        if (!c.success) EXPECT_EQ(result.status, 0);
+        if (!c.success) {
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.failure, httpc::Failure::kPermanent);  // a certificate does not fix itself
+        }
     }
 }
 
@@ -231,6 +268,7 @@ TEST_F(HttpRequestTest, UnreachablePortGivesStatusZero) {
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.body, "Couldn't connect to server");
+    EXPECT_EQ(result.failure, httpc::Failure::kTransient);
 }
 
 TEST_F(HttpRequestTest, StalledTransfersTimeOut) {
@@ -243,6 +281,7 @@ TEST_F(HttpRequestTest, StalledTransfersTimeOut) {
         EXPECT_FALSE(result.success);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.body, "Timeout was reached");
+        EXPECT_EQ(result.failure, httpc::Failure::kTransient);
     }
 }
 

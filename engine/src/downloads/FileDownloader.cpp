@@ -1,5 +1,6 @@
 #include "downloads/FileDownloader.h"
 
+#include "foundation/StringUtils.h"
 #include "foundation/SystemUtils.h"
 #include "httpc/HttpRequest.h"
 
@@ -8,18 +9,26 @@ namespace {
 // HTTP request option that carries the item's request flag; the request refuses it.
 constexpr int kRequestFlagOption = 2;
 
-bool retryable(int status) { return status == 0 || (status >= 500 && status <= 599); }
+// Worth another attempt: the network failed on the way (no connection or name lookup, time-out,
+// receive error) or the server had a passing fault (5xx). A refused scheme, a malformed URL, a
+// failed certificate check or a body over the size limit fail the same way every time.
+bool retryable(int status, httpc::Failure failure) {
+    if (status == 0) return failure == httpc::Failure::kTransient;
+    return status >= 500 && status <= 599;
+}
 
 }  // namespace
 
-std::string urlForLog(const std::string& url) { return url.substr(0, url.find_first_of("?#")); }
+std::string urlForLog(const std::string& url) { return orvane::urlForLog(url); }
 
 FileDownloader& FileDownloader::instance() {
     static FileDownloader downloader;
     return downloader;
 }
 
-FileDownloader::FileDownloader() = default;
+// libcurl is set up on the thread that first asks for a downloader, before any worker or transfer
+// thread exists, so its exit-time clean-up runs after this downloader has been torn down.
+FileDownloader::FileDownloader() { httpc::HttpRequest::globalInit(); }
 
 FileDownloader::~FileDownloader() {
     stop();
@@ -47,11 +56,12 @@ bool FileDownloader::doDownload(const std::shared_ptr<DownloadFileItem>& item) {
             item->onSuccess(std::move(bytes));
         }
     });
-    request->onError([this, url = urlForLog(item->url), id = attempt.id](int status, std::string body) {
+    request->onError([this, url = urlForLog(item->url), id = attempt.id](int status, std::string body,
+                                                                        httpc::Failure failure) {
         // Only libcurl's own text is kept: a response body is the peer's, not a message.
         std::string msg = status == 0 ? std::move(body) : "HTTP " + std::to_string(status);
         ORVANE_LOG(LS_WARNING) << "doDownload, url=" << url << ", error=" << status << ", msg=" << msg;
-        onDownloadComplete(id, retryable(status) ? kTaskFailedRetry : kTaskFailedFinal, std::move(msg));
+        onDownloadComplete(id, retryable(status, failure) ? kTaskFailedRetry : kTaskFailedFinal, std::move(msg));
     });
 
     bool flag = item->requestFlag;

@@ -1,9 +1,10 @@
 // The process-wide worker that fetches URLs with HTTP GET for the download helper, one at a
 // time on a thread named "FileDownloader". Each attempt is one httpc::HttpRequest of its own.
 //
-// Outcome of an attempt: 2xx delivers the body (0); 4xx and other final statuses fail at once
-// (-1, "HTTP <status>"); network errors, time-outs and 5xx are retried (-2, libcurl's error
-// text, "Timeout" or "HTTP <status>"). Exactly one of onSuccess or onFail reaches the item,
+// Outcome of an attempt: 2xx delivers the body (0); 4xx and other final statuses, and failures
+// that would recur (refused scheme, malformed URL, certificate, body size limit) fail at once
+// (-1); transient network failures, time-outs and 5xx are retried (-2, libcurl's error text,
+// "Timeout" or "HTTP <status>"). Exactly one of onSuccess or onFail reaches the item,
 // unless the downloader is destroyed first.
 #pragma once
 
@@ -50,5 +51,5 @@ private:
     std::unique_ptr<httpc::HttpRequest> request_;  // the current attempt's request
 };
 
-// The URL without its query and fragment, for log lines: queries may carry tokens.
+// The URL without user name, password, query and fragment, for log lines.
 std::string urlForLog(const std::string& url);

@@ -53,13 +53,15 @@ size_t base64Encode(const unsigned char* data, size_t len, std::string& out) {
 
 size_t base64Decode(const std::string& text, size_t len, std::vector<unsigned char>& out) {
     out.clear();
-    const size_t wanted = len * 3 / 4 + 2;
+    // Never read past the text, whatever length the caller passes, and size the buffer from
+    // what is read: a huge length must not reserve memory for bytes that are not there.
+    len = len < text.size() ? len : text.size();
+    const size_t wanted = len / 4 * 3 + 3;
     if (out.capacity() < wanted) {
         std::vector<unsigned char>().swap(out);
         out.reserve(wanted);
     }
-    // Never read past the text, whatever length the caller passes.
-    size_t n = len < text.size() ? len : text.size();
+    size_t n = len;
     while (n > 0 && text[n - 1] == '=') {
         --n;
     }

@@ -113,12 +113,22 @@ LogMessage::~LogMessage() {
     }
     LogState& s = state();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
-    // Indexed walk: a sink that logs or (un)registers from inside WriteLine must not invalidate it.
-    for (size_t i = 0; i < s.streams.size(); ++i) {
-        const StreamEntry entry = s.streams[i];
-        if (entry.severity <= severity_) {
-            entry.sink->WriteLine(line, severity_, tag_);
-        }
+    // The sinks registered when the walk starts each get the line once, in registration order. A
+    // sink may log, register or unregister (itself or another) from inside WriteLine: the walk
+    // goes over a copy of the list, and before each call checks that the entry is still
+    // registered (the n-th registration of a sink counts while the sink has n entries), so a
+    // removed sink, which may be gone already, is never called and no other sink is skipped.
+    const std::vector<StreamEntry> walk = s.streams;
+    for (size_t i = 0; i < walk.size(); ++i) {
+        const StreamEntry& entry = walk[i];
+        if (entry.severity > severity_) continue;
+        const auto registrations = [&entry](const std::vector<StreamEntry>& list, size_t end) {
+            size_t n = 0;
+            for (size_t j = 0; j < end; ++j) n += list[j].sink == entry.sink;
+            return n;
+        };
+        if (registrations(s.streams, s.streams.size()) <= registrations(walk, i)) continue;
+        entry.sink->WriteLine(line, severity_, tag_);
     }
 }
 

@@ -38,4 +38,14 @@ std::string sha1(const std::string& data) {
     return text;
 }
 
+std::string urlForLog(const std::string& url) {
+    std::string out = url.substr(0, url.find_first_of("?#"));
+    const size_t scheme = out.find("://");
+    const size_t authority = scheme == std::string::npos ? 0 : scheme + 3;
+    const size_t authorityEnd = std::min(out.find('/', authority), out.size());
+    const size_t at = out.rfind('@', authorityEnd == 0 ? 0 : authorityEnd - 1);
+    if (at != std::string::npos && at >= authority && at < authorityEnd) out.erase(authority, at + 1 - authority);
+    return out;
+}
+
 }  // namespace orvane

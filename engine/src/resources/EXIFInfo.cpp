@@ -268,18 +268,30 @@ int EXIFInfo::parseFrom(const unsigned char* data, unsigned length) {
   if (length <= 2) return kParseNotJpeg;
   clear();
 
-  uint64_t marker = 0;
-  bool found = false;
-  for (; marker + 1 < length; ++marker) {
-    if (data[marker] == 0xFF && data[marker + 1] == 0xE1) {
-      found = true;
+  // Walk the marker segments up to the first scan: XMP and other APP1 segments may come before
+  // the Exif one, so the first APP1 whose payload starts with "Exif\0\0" is taken.
+  static const unsigned char kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
+  uint64_t pos = 2;
+  uint64_t start = 0;
+  for (;;) {
+    while (pos < length && data[pos] != 0xFF) ++pos;  // stray bytes between segments
+    while (pos < length && data[pos] == 0xFF) ++pos;  // fill bytes before the marker code
+    if (pos >= length) return kParseNoExif;
+    const unsigned char marker = data[pos++];
+    if (marker == 0xD9 || marker == 0xDA) return kParseNoExif;  // end of image, start of scan
+    if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length field
+    if (pos + 2 > length) return kParseNoExif;
+    const uint64_t segmentLength = (static_cast<uint64_t>(data[pos]) << 8) | data[pos + 1];
+    const bool exif = marker == 0xE1 && pos + 2 + sizeof(kExifHeader) <= length &&
+                      std::memcmp(data + pos + 2, kExifHeader, sizeof(kExifHeader)) == 0;
+    if (exif) {
+      if (segmentLength < 16 || pos + segmentLength > length) return kParseCorrupt;
+      start = pos + 2;
       break;
     }
+    if (segmentLength < 2) return kParseNoExif;
+    pos += segmentLength;
   }
-  if (!found || marker + 4 > length) return kParseNoExif;
-  const uint64_t segmentLength = (static_cast<uint64_t>(data[marker + 2]) << 8) | data[marker + 3];
-  if (segmentLength < 16 || marker + 2 + segmentLength > length) return kParseCorrupt;
-  const uint64_t start = marker + 4;
   return parseFromEXIFSegment(data + start, static_cast<unsigned>(length - start));
 }
 

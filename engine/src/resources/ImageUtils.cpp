@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "resources/EXIFInfo.h"
+#include "resources/ImageDecoders.h"
 #include "resources/StbCodec.h"
 
 namespace orvane {
 namespace {
 
-std::atomic<uint64_t> gDecodeLimit{kDefaultImageDecodeLimit};
+std::atomic<uint64_t> gDecodeBudget{kDefaultImageDecodeBudget};
 
 struct FreeDeleter {
   void operator()(unsigned char* p) const { std::free(p); }
@@ -33,16 +34,25 @@ size_t rgbaBytes(int64_t width, int64_t height) {
   return static_cast<size_t>(bytes);
 }
 
+// Reads until the end of the file, so pipes and other unseekable files work too.
 bool readWholeFile(const char* path, std::vector<unsigned char>& out) {
   if (path == nullptr) return false;
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= INT_MAX && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = size == 0 || std::fread(out.data(), 1, out.size(), f) == out.size();
+  out.clear();
+  unsigned char chunk[65536];
+  bool ok = true;
+  for (;;) {
+    const size_t n = std::fread(chunk, 1, sizeof(chunk), f);
+    if (n > static_cast<size_t>(INT_MAX) - out.size()) {
+      ok = false;  // lengths are ints throughout
+      break;
+    }
+    out.insert(out.end(), chunk, chunk + n);
+    if (n < sizeof(chunk)) {
+      ok = std::ferror(f) == 0;
+      break;
+    }
   }
   std::fclose(f);
   return ok;
@@ -61,23 +71,21 @@ void flipRowsInPlace(unsigned char* pixels, int width, int height) {
   }
 }
 
-// Decodes after checking the declared size against the pixel budget, then turns the picture
-// upright (rotation, then the mirror of the mirrored orientations).
-unsigned char* decodeUpright(const unsigned char* data, int length, bool appleFix, int& width, int& height,
-                             int& channels) {
-  int w = 0, h = 0, comp = 0;
-  if (!stbcodec::probe(data, length, w, h, comp)) return nullptr;
-  if (rgbaBytes(w, h) == 0) return nullptr;
-  if (static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > gDecodeLimit.load(std::memory_order_relaxed)) {
-    return nullptr;
+// Decodes PNG, JPEG or BMP within the memory budget, then turns the picture upright (rotation,
+// then the mirror of the mirrored orientations).
+unsigned char* decodeUpright(const unsigned char* data, int length, int& width, int& height, int& channels) {
+  if (data == nullptr || length <= 0) return nullptr;
+  const size_t size = static_cast<size_t>(length);
+  const uint64_t budget = gDecodeBudget.load(std::memory_order_relaxed);
+  int w = 0, h = 0, dcomp = 0;
+  unsigned char* pixels = nullptr;
+  switch (decoders::sniff(data, size)) {
+    case decoders::ImageKind::kPng: pixels = decoders::decodePng(data, size, budget, w, h, dcomp); break;
+    case decoders::ImageKind::kJpeg: pixels = decoders::decodeJpeg(data, size, budget, w, h, dcomp); break;
+    case decoders::ImageKind::kBmp: pixels = decoders::decodeBmp(data, size, budget, w, h, dcomp); break;
+    case decoders::ImageKind::kUnknown: break;
   }
-  int dw = 0, dh = 0, dcomp = 0;
-  unsigned char* pixels = stbcodec::decodeRgba(data, length, appleFix, dw, dh, dcomp);
   if (pixels == nullptr) return nullptr;
-  if (dw != w || dh != h) {  // the decoder must deliver what it announced
-    stbcodec::release(pixels);
-    return nullptr;
-  }
   bool mirror = false;
   const int angle = fromOrvaneOrientation(getExifOrientationFromMemory(data, length), mirror);
   const unsigned char* before = pixels;
@@ -120,8 +128,8 @@ std::vector<unsigned char> packRows(const unsigned char* src, int width, int hei
 
 }  // namespace
 
-void setImageDecodeLimit(uint64_t maxPixels) { gDecodeLimit.store(maxPixels, std::memory_order_relaxed); }
-uint64_t imageDecodeLimit() { return gDecodeLimit.load(std::memory_order_relaxed); }
+void setImageDecodeBudget(uint64_t bytes) { gDecodeBudget.store(bytes, std::memory_order_relaxed); }
+uint64_t imageDecodeBudget() { return gDecodeBudget.load(std::memory_order_relaxed); }
 
 unsigned char* OrvaneLoadImage(const char* path, OvImgFormat& format) {
   int w = 0, h = 0, c = 0;
@@ -133,11 +141,11 @@ unsigned char* OrvaneLoadImage(const char* path, OvImgFormat& format) {
 unsigned char* loadImageFromFile(const char* path, int& width, int& height, int& channels) {
   std::vector<unsigned char> bytes;
   if (!readWholeFile(path, bytes)) return nullptr;
-  return decodeUpright(bytes.data(), static_cast<int>(bytes.size()), true, width, height, channels);
+  return decodeUpright(bytes.data(), static_cast<int>(bytes.size()), width, height, channels);
 }
 
 unsigned char* loadImageFromMemory(const unsigned char* data, int length, int& width, int& height, int& channels) {
-  return decodeUpright(data, length, false, width, height, channels);
+  return decodeUpright(data, length, width, height, channels);
 }
 
 void OrvaneFreeImage(unsigned char*& pixels) { std::free(pixels); }
@@ -319,6 +327,10 @@ int alphablendImage(const char* first, const char* second, const char* out, bool
 
   PixelBuffer blended(static_cast<unsigned char*>(std::malloc(rgbaBytes(w2, h2))));
   if (!blended) return kImageNoMemory;
+  // Decoded pixels carry straight alpha, while the blend expects the upper layer premultiplied:
+  // scale its colours by their alpha first. (Only the alpha byte's place matters here, and it is
+  // the fourth byte in both RGBA and libyuv's ARGB.)
+  libyuv::ARGBAttenuate(top.get(), w2 * 4, top.get(), w2 * 4, w2, h2);
   libyuv::ARGBBlend(top.get(), w2 * 4, bottom.get(), w2 * 4, blended.get(), w2 * 4, w2, h2);
   writePng4(out, blended.get(), w2, h2);
   return kImageOk;

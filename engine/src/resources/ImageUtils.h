@@ -18,11 +18,12 @@ constexpr int kImageFailed = -2;     // load, encode or resize failed
 constexpr int kImageNoMemory = -3;
 constexpr int kImageNullPath = -4;
 
-// Largest number of pixels (width × height) a decoder accepts; larger images are refused before
-// they are decoded. Process-wide, may be changed from any thread.
-constexpr uint64_t kDefaultImageDecodeLimit = 8192ull * 8192ull;
-void setImageDecodeLimit(uint64_t maxPixels);
-uint64_t imageDecodeLimit();
+// Most memory, in bytes, one decode may take: the RGBA output, counted double for 16-bit PNG
+// samples, plus the coefficient buffers of progressive JPEGs. Files that need more are refused
+// from their header, before any pixels are allocated. Process-wide, may be changed from any thread.
+constexpr uint64_t kDefaultImageDecodeBudget = 8192ull * 8192ull * 4ull;
+void setImageDecodeBudget(uint64_t bytes);
+uint64_t imageDecodeBudget();
 
 // On success `format` becomes {4, width, height, width × 4}.
 unsigned char* OrvaneLoadImage(const char* path, OvImgFormat& format);

@@ -74,7 +74,7 @@ std::string OrvaneCacheMgr::Impl::convertUrl(const std::string& url) {
   return (!prefix.empty() && !suffix.empty()) ? prefix + suffix : url;
 }
 
-std::string OrvaneCacheMgr::Impl::urlForLog(const std::string& url) { return url.substr(0, url.find('?')); }
+std::string OrvaneCacheMgr::Impl::urlForLog(const std::string& url) { return orvane::urlForLog(url); }
 
 std::string OrvaneCacheMgr::Impl::hashOf(const std::string& key, Kind kind) {
   switch (kind) {
@@ -105,9 +105,14 @@ void OrvaneCacheMgr::Impl::setNfsPath(const char* path) {
 
 void OrvaneCacheMgr::Impl::setRecordPath(const char* path) {
   if (path == nullptr) return;
-  std::lock_guard<std::mutex> lock(stateMutex_);
-  recordPath_ = path;
-  copyToRecordPath();
+  RecordJobs jobs;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    recordPath_ = path;
+    jobs = copyToRecordPath();
+  }
+  unzip(jobs.unzips);
+  for (const auto& [src, dst] : jobs.copies) copy(src, dst);
   ORV_CACHE_LOG(LS_INFO) << "OrvaneCacheMgr::Impl::setRecordPath " << path;
 }
 
@@ -167,15 +172,21 @@ bool OrvaneCacheMgr::Impl::checkPdfNfsPath(const std::string& hash, std::string&
   return true;
 }
 
+std::shared_ptr<IOrvaneImage> OrvaneCacheMgr::Impl::findImage(const std::string& key, Kind kind) {
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  const auto it = images_.find(ImageKey{kind, key});
+  return it == images_.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<IOrvaneImage> OrvaneCacheMgr::Impl::addImageFromFile(const std::string& key,
                                                                      const std::string& path, Kind kind) {
   if (!validKey(key, kind)) return nullptr;
-  std::lock_guard<std::mutex> lock(stateMutex_);
-  return addImageFromFileLocked(key, path, kind);
+  if (auto existing = findImage(key, kind)) return existing;  // nothing to decode
+  return decodeFileAndRegister(key, path, kind);
 }
 
-std::shared_ptr<IOrvaneImage> OrvaneCacheMgr::Impl::addImageFromFileLocked(const std::string& key,
-                                                                           const std::string& path, Kind kind) {
+std::shared_ptr<IOrvaneImage> OrvaneCacheMgr::Impl::decodeFileAndRegister(const std::string& key,
+                                                                          const std::string& path, Kind kind) {
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = loadImageFromFile(path.c_str(), width, height, channels);
   if (pixels == nullptr) {
@@ -189,7 +200,7 @@ std::shared_ptr<IOrvaneImage> OrvaneCacheMgr::Impl::addImageFromMem(const std::s
                                                                     const unsigned char* bytes, int length,
                                                                     Kind kind) {
   if (!validKey(key, kind)) return nullptr;
-  std::lock_guard<std::mutex> lock(stateMutex_);
+  if (auto existing = findImage(key, kind)) return existing;  // nothing to decode
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = loadImageFromMemory(bytes, length, width, height, channels);
   if (pixels == nullptr) {
@@ -231,38 +242,61 @@ std::shared_ptr<IOrvaneImage> OrvaneCacheMgr::Impl::updateImageInfo(unsigned cha
     height = static_cast<int>(newH);
   }
 
-  const ImageKey mapKey{kind, key};
-  const auto existing = images_.find(mapKey);
-  if (existing != images_.end()) {
-    freeImage(pixels);
-    return existing->second;
-  }
-
   // Pictures with any transparency are kept as PNG, so stamps and icons stay transparent.
   if (channels != 4 && hasTransparentPixel(pixels, width, height, width * 4)) channels = 4;
+  const std::string hash = hashOf(key, kind);
+  // The image is filled while the cache is its only owner and nobody else can see it.
   auto image = std::make_shared<OrvaneImageImpl>();
   image->ochannel() = channels;
   unsigned char** slot = image->lockData(this);
   *slot = pixels;
   image->format() = OvImgFormat{4, width, height, width * 4};
-  image->localUrl() = getImageCachePath(hashOf(key, kind), channels);
-  saveImageToRecordPath(pixels, width, height, channels, image->localUrl());
+  std::weak_ptr<Impl> weak = weak_from_this();
+  image->setReloadFailedHandler([weak, key, kind](const IOrvaneImage* dead) {
+    if (auto self = weak.lock()) self->dropDeadImage(key, kind, dead);
+  });
+
+  std::string recordCopy;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    const auto existing = images_.find(ImageKey{kind, key});
+    if (existing != images_.end()) {
+      // Another registration of the key came first. This image has no file yet, so dropping it
+      // only frees its pixels.
+      return existing->second;
+    }
+    image->localUrl() = getImageCachePath(hash, channels);
+    if (!recordPath_.empty() && !image->localUrl().empty()) recordCopy = convertToRecordPath(image->localUrl());
+    images_.emplace(ImageKey{kind, key}, image);
+  }
+  saveImageToRecordPath(pixels, width, height, channels, recordCopy);
   image->unlockData(this);  // the last owner leaving writes the cache file and frees the pixels
-  images_.emplace(mapKey, image);
   return image;
+}
+
+void OrvaneCacheMgr::Impl::dropDeadImage(const std::string& key, Kind kind, const IOrvaneImage* image) {
+  std::shared_ptr<IOrvaneImage> dropped;  // released after the lock
+  std::lock_guard<std::mutex> lock(stateMutex_);
+  const auto it = images_.find(ImageKey{kind, key});
+  if (it == images_.end() || it->second.get() != image) return;
+  ORV_CACHE_LOG(LS_WARNING) << "OrvaneCacheMgr::Impl::dropDeadImage cache file lost " << it->second->localUrl();
+  dropped = std::move(it->second);
+  images_.erase(it);
 }
 
 std::shared_ptr<IOrvaneImage> OrvaneCacheMgr::Impl::getImageFromCache(const std::string& key, Kind kind) {
   if (!validKey(key, kind)) return nullptr;
-  std::lock_guard<std::mutex> lock(stateMutex_);
   const std::string hash = hashOf(key, kind);
-  ORV_CACHE_LOG(LS_VERBOSE) << "getImageFromCache:" << (kind == Kind::kUrl ? urlForLog(convertUrl(key)) : key)
-                            << "," << hash;
   std::string candidate;
-  if (!checkImgTempPath(hash, candidate)) return nullptr;
-  const auto existing = images_.find(ImageKey{kind, key});
-  if (existing != images_.end()) return existing->second;
-  return addImageFromFileLocked(key, candidate, kind);
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    ORV_CACHE_LOG(LS_VERBOSE) << "getImageFromCache:" << (kind == Kind::kUrl ? urlForLog(convertUrl(key)) : key)
+                              << "," << hash;
+    if (!checkImgTempPath(hash, candidate)) return nullptr;
+    const auto existing = images_.find(ImageKey{kind, key});
+    if (existing != images_.end()) return existing->second;
+  }
+  return decodeFileAndRegister(key, candidate, kind);
 }
 
 std::shared_ptr<IOrvaneImage> OrvaneCacheMgr::Impl::getImageInfo(const std::string& key, Kind kind) {
@@ -301,21 +335,34 @@ void OrvaneCacheMgr::Impl::write(const std::string& path, const unsigned char* b
 void OrvaneCacheMgr::Impl::addFileFromMem(const std::string& url, const unsigned char* bytes, int length,
                                           const std::string& extension) {
   if (!validKey(url, Kind::kUrl) || length < 0 || (bytes == nullptr && length > 0)) return;
-  std::lock_guard<std::mutex> lock(stateMutex_);
-  if (!hasTempPath_) {
-    ORV_CACHE_LOG(LS_WARNING) << "OrvaneCacheMgr::Impl::addFileFromMem no cache directory";
-    return;
-  }
   const std::string hash = hashOf(url, Kind::kUrl);
-  const std::string path = localTempPath_ + hash + extension;
-  const std::string archiveDir = localTempPath_ + hash + "/";
-  write(path, bytes, length);
-  if (!recordPath_.empty() && extension != ".zip") write(recordPath_ + hash + extension, bytes, length);
-  std::lock_guard<std::mutex> unzipLock(unzipMutex_);
-  if (unzipFunc_ && extension == ".zip") {
-    unzipFunc_(path, archiveDir);
-    if (!recordPath_.empty()) unzipFunc_(path, recordPath_ + hash + "/");
+  std::string path, recordFile;
+  std::vector<std::pair<std::string, std::string>> unzips;
+  {
+    std::lock_guard<std::mutex> lock(stateMutex_);
+    if (!hasTempPath_) {
+      ORV_CACHE_LOG(LS_WARNING) << "OrvaneCacheMgr::Impl::addFileFromMem no cache directory";
+      return;
+    }
+    path = localTempPath_ + hash + extension;
+    if (!recordPath_.empty() && extension != ".zip") recordFile = recordPath_ + hash + extension;
+    if (extension == ".zip") {
+      unzips.emplace_back(path, localTempPath_ + hash + "/");
+      if (!recordPath_.empty()) unzips.emplace_back(path, recordPath_ + hash + "/");
+    }
   }
+  // Files are written and archives unpacked without the state lock: the host's unzip function
+  // may be slow or call back into the cache.
+  write(path, bytes, length);
+  if (!recordFile.empty()) write(recordFile, bytes, length);
+  unzip(unzips);
+}
+
+void OrvaneCacheMgr::Impl::unzip(const std::vector<std::pair<std::string, std::string>>& jobs) {
+  if (jobs.empty()) return;
+  std::lock_guard<std::mutex> unzipLock(unzipMutex_);
+  if (!unzipFunc_) return;
+  for (const auto& [zip, dest] : jobs) unzipFunc_(zip, dest);
 }
 
 void OrvaneCacheMgr::Impl::addFileFromMemAsync(const std::string& url, const unsigned char* bytes, int length,
@@ -360,12 +407,11 @@ void OrvaneCacheMgr::Impl::addFileFromMemAsync(const std::string& url, const uns
 }
 
 void OrvaneCacheMgr::Impl::saveImageToRecordPath(const unsigned char* pixels, int width, int height, int channels,
-                                                 const std::string& localPath) {
-  if (recordPath_.empty() || localPath.empty()) return;
-  const std::string r = convertToRecordPath(localPath);
-  if (writeImage(r.c_str(), width, height, 4, pixels, width * 4, channels == 4 ? kOrvaneImagePng : kOrvaneImageJpeg,
-                 false) == 0) {
-    ORV_CACHE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::saveImageToRecordPath err " << r;
+                                                 const std::string& recordFile) {
+  if (recordFile.empty()) return;
+  if (writeImage(recordFile.c_str(), width, height, 4, pixels, width * 4,
+                 channels == 4 ? kOrvaneImagePng : kOrvaneImageJpeg, false) == 0) {
+    ORV_CACHE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::saveImageToRecordPath err " << recordFile;
   }
 }
 
@@ -381,20 +427,21 @@ void OrvaneCacheMgr::Impl::copy(const std::string& src, const std::string& dst) 
   out << in.rdbuf();
 }
 
-void OrvaneCacheMgr::Impl::copyToRecordPath() {
+OrvaneCacheMgr::Impl::RecordJobs OrvaneCacheMgr::Impl::copyToRecordPath() {
+  RecordJobs jobs;
   for (const std::string& base : archiveDirs_) {
     const std::string r = convertToRecordPath(base);
     if (canOpen(r + "/index.html")) continue;
-    std::lock_guard<std::mutex> unzipLock(unzipMutex_);
-    if (unzipFunc_) unzipFunc_(base + ".zip", r);
+    jobs.unzips.emplace_back(base + ".zip", r);
   }
   for (const auto& entry : images_) {
     const std::string& local = entry.second->localUrl();
     if (local.empty()) continue;
     const std::string r = convertToRecordPath(local);
     if (canOpen(r)) continue;
-    copy(local, r);
+    jobs.copies.emplace_back(local, r);
   }
+  return jobs;
 }
 
 void OrvaneCacheMgr::Impl::clear() {

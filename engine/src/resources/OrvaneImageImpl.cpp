@@ -32,31 +32,42 @@ bool hasTransparentPixel(const unsigned char* pixels, int width, int height, int
 
 OrvaneImageImpl::~OrvaneImageImpl() {
   freeImage(pixels_);
-  if (!localUrl_.empty() && OrvaneCacheMgr::Impl::isDefaultPath(localUrl_)) std::remove(localUrl_.c_str());
+  if (ownsFile_ && !localUrl_.empty() && OrvaneCacheMgr::Impl::isDefaultPath(localUrl_)) {
+    std::remove(localUrl_.c_str());
+  }
 }
 
-void OrvaneImageImpl::reloadLocked() {
+bool OrvaneImageImpl::reloadLocked() {
   int width = 0, height = 0, channels = 0;
   unsigned char* pixels = loadImageFromFile(localUrl_.c_str(), width, height, channels);
   if (pixels == nullptr) {
     ORV_CACHE_LOG(LS_ERROR) << "OrvaneImageImpl::lockData loadImageFromFile fail " << localUrl_;
-    return;
+    return false;
   }
   // Users read format_ to size their reads: a file of another size must not stand in for it.
   if (width != format_.width || height != format_.height) {
     ORV_CACHE_LOG(LS_ERROR) << "OrvaneImageImpl::lockData size mismatch " << width << "x" << height << " in "
                             << localUrl_;
     freeImage(pixels);
-    return;
+    return false;
   }
   ochannel_ = channels;
   pixels_ = pixels;
+  return true;
 }
 
 unsigned char** OrvaneImageImpl::lockData(void* owner) {
-  std::lock_guard<std::mutex> lock(dataMutex_);
-  if (pixels_ == nullptr && !localUrl_.empty()) reloadLocked();
-  owners_.insert(owner);
+  bool lost = false;
+  {
+    std::lock_guard<std::mutex> lock(dataMutex_);
+    if (pixels_ == nullptr && !localUrl_.empty() && !reloadLocked()) {
+      lost = true;
+      ownsFile_ = false;
+    }
+    owners_.insert(owner);
+  }
+  // The cache drops this image, so registering the picture again makes a working one.
+  if (lost && reloadFailed_) reloadFailed_(this);
   return &pixels_;
 }
 

@@ -4,13 +4,8 @@
 
 namespace orvane::stbcodec {
 
-// Reads the declared size and channel count of an encoded PNG, JPEG or BMP without decoding it.
-bool probe(const unsigned char* data, int length, int& width, int& height, int& channels);
-
-// Decodes to 8-bit RGBA (malloc'ed, rows packed). `appleFix` converts Apple-optimised PNG files
-// to the standard channel order and un-premultiplies them; it applies to the calling thread only.
-unsigned char* decodeRgba(const unsigned char* data, int length, bool appleFix, int& width, int& height,
-                          int& channels);
+// Decodes a BMP to 8-bit RGBA (malloc'ed, rows packed). The caller checks the header first.
+unsigned char* decodeBmpRgba(const unsigned char* data, int length, int& width, int& height, int& channels);
 void release(unsigned char* pixels);
 
 // Encoders; each returns non-zero on success. Rows are read top row first.

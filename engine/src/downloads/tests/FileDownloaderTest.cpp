@@ -1,7 +1,11 @@
 #include "downloads/FileDownloader.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "DownloadOutcome.h"
 #include "LogCapture.h"
@@ -93,23 +97,75 @@ INSTANTIATE_TEST_SUITE_P(Routes, DownloadRouteTest, ::testing::Combine(::testing
                                     (std::get<1>(info.param) ? "Https" : "Http");
                          });
 
-TEST_F(FileDownloaderTest, MessagesAndLogsCarryNoBodyAndNoQuery) {
+TEST_F(FileDownloaderTest, MessagesAndLogsCarryNoBodyNoQueryAndNoCredentials) {
     const std::string key = uniqueKey("secret");
     DownloadOutcome outcome;
-    download(server->http("/status/404?id=" + key + "&token=hush"), outcome);
+    std::string url = server->http("/status/404?id=" + key + "&token=hush");
+    url.insert(url.find("://") + 3, "alice:pw-hush@");
+    download(url, outcome);
+    EXPECT_EQ(server->hits(key), 1);
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].find("secret detail"), std::string::npos);
     EXPECT_FALSE(logs.matching("doDownload url: ").empty());
     EXPECT_FALSE(logs.matching("doDownload, url=").empty());
-    EXPECT_TRUE(logs.matching("token=hush").empty());
+    EXPECT_TRUE(logs.matching("hush").empty());
+    EXPECT_TRUE(logs.matching("alice").empty());
     EXPECT_TRUE(logs.matching("secret detail").empty());
 }
 
-TEST_F(FileDownloaderTest, RedirectToAnotherSchemeThanHttpIsRefused) {
-    DownloadOutcome outcome;
-    download(server->http("/redirect-to?url=file:///etc/hostname"), outcome);
-    EXPECT_TRUE(outcome.bodies.empty());
-    EXPECT_EQ(outcome.failures, std::vector<std::string>{"Unsupported protocol"});
+// Attempts are counted where they arrive: by the server (each case's first URL carries its own
+// ?id=), or, for a port nobody listens on, by the downloader's log lines.
+TEST_F(FileDownloaderTest, OnlyTransientFailuresAreRetried) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    ASSERT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    close(fd);
+    const std::string closedPort = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/nobody";
+
+    struct Case {
+        const char* name;
+        std::string url;  // "{id}" becomes the case's key
+        int attempts;
+        std::string message;
+        bool trusted = true;
+        size_t maxBody = httpc::kDefaultMaxBodySize;
+    };
+    const Case cases[] = {
+        {"refused scheme", server->http("/redirect-to?url=ftp://127.0.0.1/&id={id}"), 1, "Unsupported protocol"},
+        {"file scheme", server->http("/redirect-to?url=file:///etc/hostname&id={id}"), 1, "Unsupported protocol"},
+        {"malformed URL", server->http("/redirect-to?url=http://[::1&id={id}"), 1,
+         "URL using bad/illegal format or missing URL"},
+        {"untrusted certificate", server->http("/redirect-to?url=" + server->https("/ok") + "&id={id}"), 1,
+         "SSL peer certificate or SSH remote key was not OK", false},
+        {"body over the limit", server->http("/big?size=5000&id={id}"), 1, "Maximum file size exceeded", true, 4096},
+        {"https redirected to http", server->https("/redirect-to?url=" + server->http("/ok") + "&id={id}"), 1,
+         "Unsupported protocol"},
+        {"server error", server->http("/status/503?id={id}"), 4, "HTTP 503"},
+        {"body cut off", server->http("/drop?id={id}"), 4, "Transferred a partial file"},
+        {"connection refused", closedPort, 4, "Couldn't connect to server"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = uniqueKey("retry");
+        std::string url = c.url;
+        if (const size_t at = url.find("{id}"); at != std::string::npos) url.replace(at, 4, key);
+        httpc::setExtraCaFile(c.trusted ? server->caFile() : "");
+        httpc::setMaxBodySize(c.maxBody);
+        const size_t before = logs.count("doDownload url: " + closedPort);
+        DownloadOutcome outcome;
+        download(url, outcome);
+        httpc::setExtraCaFile(server->caFile());
+        httpc::setMaxBodySize(httpc::kDefaultMaxBodySize);
+        const int attempts = url == closedPort ? static_cast<int>(logs.count("doDownload url: " + closedPort) - before)
+                                               : server->hits(key);
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_TRUE(outcome.bodies.empty());
+        EXPECT_EQ(outcome.failures, std::vector<std::string>{c.message});
+    }
 }
 
 TEST_F(FileDownloaderTest, TimedOutAttemptIsRetriedAndItsLateBodyDropped) {

@@ -85,3 +85,14 @@ TEST(Base64Test, EveryByteValueRoundTrips) {
 }
 
 }  // namespace
+
+// The length is clamped to the text before anything is reserved: a length far beyond the text
+// (here the largest there is) decodes the text and reserves only what it needs.
+TEST(Base64Test, HugeLengthIsClampedBeforeReserving) {
+    std::vector<unsigned char> out;
+    EXPECT_EQ(orvane::base64Decode("YWJj", SIZE_MAX, out), 3u);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "abc");
+    EXPECT_LE(out.capacity(), 8u);
+    EXPECT_EQ(orvane::base64Decode("YWJjZA==", SIZE_MAX / 2, out), 4u);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "abcd");
+}

@@ -264,6 +264,34 @@ TEST_F(LogMessageTest, SinkListKeepsOrderDuplicatesAndLowestLevels) {
     EXPECT_TRUE(LogMessage::Loggable(LS_INFO));
 }
 
+// A sink may unregister itself or another sink from inside WriteLine: every other sink still gets
+// the line once, and a removed sink is not called again.
+TEST_F(LogMessageTest, SinksMayUnregisterDuringWriteLine) {
+    plainPrefix();
+    struct Sink : LogSink {
+        Sink(std::vector<int>& calls, int id) : calls(calls), id(id) {}
+        void WriteText(const std::string&) override {}
+        void WriteLine(const std::string&, LoggingSeverity, const char*) override {
+            calls.push_back(id);
+            if (remove) LogMessage::RemoveLogToStream(remove);
+        }
+        std::vector<int>& calls;
+        int id;
+        LogSink* remove = nullptr;
+    };
+    std::vector<int> calls;
+    Sink one(calls, 1), two(calls, 2), three(calls, 3), four(calls, 4);
+    one.remove = &one;      // leaves on its first line
+    three.remove = &four;   // takes the sink after it away
+    for (Sink* sink : {&one, &two, &three, &four}) addSink(sink, LS_INFO);
+    { LogMessage(nullptr, 0, LS_INFO).stream() << "a"; }
+    EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
+    calls.clear();
+    three.remove = nullptr;
+    { LogMessage(nullptr, 0, LS_INFO).stream() << "b"; }
+    EXPECT_EQ(calls, (std::vector<int>{2, 3}));
+}
+
 // A sink may log from inside WriteLine: the mutex is recursive.
 TEST_F(LogMessageTest, SinkThatLogsDoesNotDeadlock) {
     plainPrefix();

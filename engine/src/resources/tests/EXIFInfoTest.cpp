@@ -72,6 +72,47 @@ TEST(EXIFInfo, FramingErrors) {
   EXPECT_EQ(exif::kParseNotJpeg, info.parseFrom(nullptr, 10));
 }
 
+// Camera and editor files often carry an XMP packet in an APP1 segment of its own, sometimes
+// before the Exif one; the orientation must still be found.
+TEST(EXIFInfo, FirstApp1WithExifHeaderIsTakenWhateverComesBefore) {
+  ExifBuilder b(false);
+  const Bytes exif = b.segment({b.shorts(0x0112, {6})});
+  const std::string xmpText = "http://ns.adobe.com/xap/1.0/";
+  Bytes xmp(xmpText.begin(), xmpText.end());
+  xmp.push_back(0);
+  xmp.insert(xmp.end(), 40, 'x');
+  const Bytes jfif = {0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+
+  Bytes xmpFirst = zvtest::withApp1(jpegWith(exif), xmp);
+  Bytes jfifThenXmp = xmpFirst;
+  jfifThenXmp.insert(jfifThenXmp.begin() + 2, jfif.begin(), jfif.end());
+  Bytes fillBytes = xmpFirst;
+  fillBytes.insert(fillBytes.begin() + 2, {0xFF, 0xFF});
+  // An Exif block that only appears after the first scan is not the image's.
+  Bytes afterScan = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x12, 0x34};
+  const Bytes tail = jpegWith(exif);
+  afterScan.insert(afterScan.end(), tail.begin() + 2, tail.end());
+
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int code;
+    int orientation;
+  } cases[] = {
+      {"XMP APP1 first", xmpFirst, exif::kParseSuccess, 6},
+      {"JFIF APP0 and XMP APP1 first", jfifThenXmp, exif::kParseSuccess, 6},
+      {"fill bytes before a marker", fillBytes, exif::kParseSuccess, 6},
+      {"only XMP", zvtest::withApp1({0xFF, 0xD8, 0xFF, 0xD9}, xmp), exif::kParseNoExif, 0},
+      {"Exif after the first scan", afterScan, exif::kParseNoExif, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exif::EXIFInfo info;
+    EXPECT_EQ(c.code, parse(info, c.bytes));
+    EXPECT_EQ(c.orientation, info.orientation);
+  }
+}
+
 TEST(EXIFInfo, EntriesOfTheWrongFormatOrOutsideTheDataAreIgnored) {
   ExifBuilder b(false);
   exif::EXIFInfo info;

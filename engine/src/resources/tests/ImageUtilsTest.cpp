@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TestImages.h"
+#include "resources/ImageDecoders.h"
 #include "resources/ImageUtils.h"
 
 using namespace orvane;
@@ -132,17 +133,197 @@ TEST(ImageUtils, DeclaredSizeIsCheckedBeforeDecoding) {
 
   zvtest::TempDir dir;
   const Bytes png = zvtest::encodePng(dir, Rgba(20, 10));
-  const uint64_t saved = imageDecodeLimit();
-  EXPECT_EQ(kDefaultImageDecodeLimit, saved);
-  setImageDecodeLimit(199);
+  const uint64_t saved = imageDecodeBudget();
+  EXPECT_EQ(kDefaultImageDecodeBudget, saved);
+  setImageDecodeBudget(799);  // 20 × 10 RGBA needs 800 bytes
   Decoded over;
   decodeMem(png, over);
   EXPECT_EQ(nullptr, over.pixels);
-  setImageDecodeLimit(200);
+  setImageDecodeBudget(800);
   Decoded at;
   decodeMem(png, at);
   EXPECT_NE(nullptr, at.pixels);
-  setImageDecodeLimit(saved);
+  setImageDecodeBudget(saved);
+}
+
+// A 10 × 6 picture with opaque, translucent and clear pixels.
+Rgba mixedAlpha() {
+  Rgba img(10, 6);
+  img.fill(0, 0, 10, 6, 0x204060FF);
+  img.fill(0, 0, 5, 3, 0xF0E0D080);
+  img.fill(5, 3, 10, 6, 0x00000000);
+  return img;
+}
+
+TEST(ImageUtils, PngColourTypesAndInterlacingDecodeToRgba) {
+  const Rgba img = mixedAlpha();
+  Rgba grey(10, 6);  // grey levels, half of them translucent
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 10; ++x) grey.set(x, y, (x * 20u) * 0x01010100u | (y < 3 ? 0xFFu : 0x40u));
+  struct Case {
+    const char* name;
+    const Rgba& source;
+    int colorType;
+    int channels;
+    bool keepsAlpha;
+    bool greyOnly;
+  } cases[] = {
+      {"grey", grey, 0, 1, false, true},        {"grey and alpha", grey, 4, 2, true, true},
+      {"RGB", img, 2, 3, false, false},          {"RGBA", img, 6, 4, true, false},
+      {"palette with tRNS", img, 3, 4, true, false},
+  };
+  for (const auto& c : cases) {
+    for (bool interlaced : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (interlaced ? " interlaced" : ""));
+      Decoded d;
+      decodeMem(zvtest::pngViaLibpng(c.source, c.colorType, interlaced), d);
+      ASSERT_NE(nullptr, d.pixels);
+      ASSERT_EQ(10, d.width);
+      ASSERT_EQ(6, d.height);
+      EXPECT_EQ(c.channels, d.channels);
+      for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 10; ++x) {
+          const uint8_t* want = c.source.at(x, y);
+          const uint8_t r = c.greyOnly ? want[0] : want[0];
+          const uint8_t g = c.greyOnly ? want[0] : want[1];
+          const uint8_t b = c.greyOnly ? want[0] : want[2];
+          const uint32_t expected = (uint32_t{r} << 24) | (uint32_t{g} << 16) | (uint32_t{b} << 8) |
+                                    (c.keepsAlpha ? want[3] : 0xFFu);
+          ASSERT_TRUE(zvtest::near(d.at(x, y), expected, 0)) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(ImageUtils, PaletteWithoutTransparencyIsThreeChannels) {
+  Rgba img(4, 4);
+  img.fill(0, 0, 4, 2, kRed);
+  img.fill(0, 2, 4, 4, kBlue);
+  Decoded d;
+  decodeMem(zvtest::pngViaLibpng(img, 3, false), d);
+  ASSERT_NE(nullptr, d.pixels);
+  EXPECT_EQ(3, d.channels);
+  EXPECT_TRUE(zvtest::near(d.at(1, 1), kRed, 0));
+  EXPECT_TRUE(zvtest::near(d.at(2, 3), kBlue, 0));
+}
+
+// A valid PNG may start its image data with an empty IDAT chunk.
+TEST(ImageUtils, EmptyIdatChunksAreSkipped) {
+  const Rgba img = mixedAlpha();
+  for (const std::vector<size_t>& pieces : {std::vector<size_t>{0}, std::vector<size_t>{0, 0, 7}, std::vector<size_t>{5, 0}}) {
+    Decoded d;
+    decodeMem(zvtest::pngRgbaWithIdats(img, pieces), d);
+    ASSERT_NE(nullptr, d.pixels);
+    EXPECT_EQ(0, std::memcmp(d.pixels, img.pixels.data(), img.pixels.size()));
+  }
+}
+
+TEST(ImageUtils, JpegDecodesBaselineProgressiveGreyAndCmyk) {
+  const Rgba shown = upright();
+  for (bool progressive : {false, true}) {
+    Decoded d;
+    decodeMem(zvtest::jpegViaLibjpeg(shown, progressive), d);
+    ASSERT_NE(nullptr, d.pixels);
+    EXPECT_EQ(3, d.channels);
+    EXPECT_TRUE(zvtest::near(d.at(8, 4), kRed, 24));
+    EXPECT_TRUE(zvtest::near(d.at(24, 12), kWhite, 24));
+  }
+  // Inverted Adobe CMYK: ink values scaled by black. C 255, M 128, Y 0, K 255 is (255, 128, 0).
+  Decoded cmyk;
+  decodeMem(zvtest::cmykJpeg(16, 16, 255, 128, 0, 255), cmyk);
+  ASSERT_NE(nullptr, cmyk.pixels);
+  EXPECT_EQ(3, cmyk.channels);
+  EXPECT_TRUE(zvtest::near(cmyk.at(8, 8), 0xFF8000FF, 4));
+  Decoded halfBlack;
+  decodeMem(zvtest::cmykJpeg(16, 16, 255, 255, 255, 128), halfBlack);
+  ASSERT_NE(nullptr, halfBlack.pixels);
+  EXPECT_TRUE(zvtest::near(halfBlack.at(8, 8), 0x808080FF, 4));
+}
+
+// What a decode would cost is worked out from the header; files that need more than the budget,
+// or hold less than they declare, are refused before their pixels are allocated.
+TEST(ImageUtils, HostileHeadersAreRefusedBeforeAllocating) {
+  const Rgba small(16, 16);
+  const uint64_t rgba8192 = 8192ull * 8192ull * 4ull;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    uint64_t cost;
+  } cases[] = {
+      // 54 bytes claiming 8192 × 8192 32-bit pixels.
+      {"BMP header alone", zvtest::bmp32(8192, 8192, 0), rgba8192},
+      // RGBA output plus 16-bit coefficients of three components.
+      {"progressive JPEG", zvtest::withJpegSize(zvtest::jpegViaLibjpeg(small, true), 8192, 8192),
+       rgba8192 + 8192ull * 8192ull * 3ull * 2ull},
+      // Exactly at the budget, but its few hundred bytes end long before the first scanline.
+      {"baseline JPEG", zvtest::withJpegSize(zvtest::jpegViaLibjpeg(small, false), 8192, 8192), rgba8192},
+      // 16-bit samples count double.
+      {"16-bit PNG", zvtest::withPngSize(zvtest::png16Rgb(4, 4, 1, 2, 3), 8192, 8192), 8192ull * 8192ull * 8ull},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LT(c.bytes.size(), 1000u);
+    EXPECT_EQ(c.cost, decoders::decodeCost(c.bytes.data(), c.bytes.size()));
+    Decoded d;
+    decodeMem(c.bytes, d);
+    EXPECT_EQ(nullptr, d.pixels);
+  }
+
+  // The 16-bit budget: 3 × 2 pixels need 3 × 2 × 4 × 2 bytes.
+  const uint64_t saved = imageDecodeBudget();
+  const Bytes png = zvtest::png16Rgb(3, 2, 0xFFFF, 0x8080, 0x0000);
+  setImageDecodeBudget(47);
+  Decoded over;
+  decodeMem(png, over);
+  EXPECT_EQ(nullptr, over.pixels);
+  setImageDecodeBudget(48);
+  Decoded at;
+  decodeMem(png, at);
+  EXPECT_NE(nullptr, at.pixels);
+  setImageDecodeBudget(saved);
+}
+
+TEST(ImageUtils, FilesEndingBeforeTheirPixelsAreRefused) {
+  // A BMP must hold every row it declares (the last row's padding may be missing).
+  Decoded whole, unpadded, shorter;
+  decodeMem(zvtest::bmp32(3, 2, 24), whole);
+  EXPECT_NE(nullptr, whole.pixels);
+  decodeMem(zvtest::bmp32(-3, 2, 23), shorter);
+  EXPECT_EQ(nullptr, shorter.pixels);
+
+  // A PNG whose image data stops inside its first row.
+  Rgba noisy(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) noisy.set(x, y, static_cast<uint32_t>((x * 2654435761u) ^ (y * 40503u)) | 0xFFu);
+  Bytes png = zvtest::pngRgbaWithIdats(noisy, {40});
+  const size_t firstIdatEnd = 33 + 12 + 40;  // signature and IHDR, then one chunk of 40 bytes
+  png.resize(firstIdatEnd);
+  png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
+  decodeMem(png, unpadded);
+  EXPECT_EQ(nullptr, unpadded.pixels);
+
+  // A JPEG cut inside its first row of blocks.
+  Rgba wide(512, 16);
+  for (int x = 0; x < 512; ++x) wide.fill(x, 0, x + 1, 16, (x * 0x9E3779B9u) | 0xFFu);
+  Bytes jpeg = zvtest::jpegViaLibjpeg(wide, false);
+  Decoded full, cut;
+  decodeMem(jpeg, full);
+  EXPECT_NE(nullptr, full.pixels);
+  jpeg.resize(jpeg.size() / 2);
+  decodeMem(jpeg, cut);
+  EXPECT_EQ(nullptr, cut.pixels);
+}
+
+// 24 bytes once made the old JPEG reader write past a table: extra fill bytes before the
+// start-of-image marker, then a Huffman table declaring far too many codes.
+TEST(ImageUtils, JpegWithFillBytesBeforeItsStartMarkerIsRefused) {
+  Bytes bytes = {0xFF, 0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+  bytes.insert(bytes.end(), 16, 0xFF);
+  Decoded d;
+  decodeMem(bytes, d);
+  EXPECT_EQ(nullptr, d.pixels);
+  EXPECT_EQ(0u, decoders::decodeCost(bytes.data(), bytes.size()));
 }
 
 TEST(ImageUtils, OnlyPngJpegAndBmpAreDecoded) {
@@ -361,6 +542,36 @@ TEST_F(AlphaBlend, KeepAspectStretchesTheFirst) {
   EXPECT_TRUE(zvtest::near(d.at(50, 30), kRed, 0));
   EXPECT_TRUE(zvtest::near(d.at(50, 60), kGreen, 0));
   EXPECT_TRUE(zvtest::near(d.at(50, 90), kBlue, 0));
+}
+
+// Decoded pictures have straight alpha: a translucent pixel covers the layer below by its alpha.
+TEST_F(AlphaBlend, TranslucentPixelsOfTheSecondCoverByTheirAlpha) {
+  struct Case {
+    uint32_t top;
+    uint32_t expected;  // over opaque blue
+  } cases[] = {
+      {0xFFFFFF00, 0x0000FFFF},  // transparent white leaves the blue
+      {0xFF000080, 0x80007FFF},  // half red
+      {0xFFFFFF40, 0x4040FFFF},  // a quarter of white
+      {0x00FF00C0, 0x00C03FFF},  // three quarters of green
+      {0xFF0000FF, 0xFF0000FF},  // opaque red covers
+      {0x00000000, 0x0000FFFF},  // transparent black
+  };
+  Rgba bottom(static_cast<int>(std::size(cases)), 1), top(static_cast<int>(std::size(cases)), 1);
+  for (int i = 0; i < bottom.width; ++i) {
+    bottom.set(i, 0, kBlue);
+    top.set(i, 0, cases[i].top);
+  }
+  const std::string a = save("bottom.png", bottom), b = save("top.png", top), out = dir.file("out.png");
+  ASSERT_EQ(0, OrvaneImageAlphaBlend(a.c_str(), b.c_str(), out.c_str(), false));
+  Decoded d;
+  decodeFile(out, d);
+  ASSERT_NE(nullptr, d.pixels);
+  for (int i = 0; i < bottom.width; ++i) {
+    EXPECT_TRUE(zvtest::near(d.at(i, 0), cases[i].expected, 2))
+        << std::hex << cases[i].top << " gave " << int(d.at(i, 0)[0]) << "," << int(d.at(i, 0)[1]) << ","
+        << int(d.at(i, 0)[2]) << "," << int(d.at(i, 0)[3]);
+  }
 }
 
 TEST_F(AlphaBlend, MissingImagesAndPaths) {

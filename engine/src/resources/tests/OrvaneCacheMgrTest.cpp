@@ -9,6 +9,11 @@
 #include <optional>
 #include <thread>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+
 #include "TestImages.h"
 #include "foundation/LogMessage.h"
 #include "foundation/StringUtils.h"
@@ -160,7 +165,15 @@ TEST(CacheKeys, ConvertUrl) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(c.key, OrvaneCacheMgr::Impl::convertUrl(c.url)) << c.url;
-  EXPECT_EQ("https://h/p.png", OrvaneCacheMgr::Impl::urlForLog("https://h/p.png?X-Signature=secret"));
+  const std::pair<const char*, const char*> logged[] = {
+      {"https://h/p.png?X-Signature=secret", "https://h/p.png"},
+      {"http://alice:token@h/p.png", "http://h/p.png"},
+      {"https://alice@h:8443/a@b/p.png#x", "https://h:8443/a@b/p.png"},
+      {"https://a:b@c@h?u=x@y", "https://h"},
+      {"https://h/a@b", "https://h/a@b"},
+      {"alice:pw@h/p", "h/p"},
+  };
+  for (const auto& [url, shown] : logged) EXPECT_EQ(shown, OrvaneCacheMgr::Impl::urlForLog(url)) << url;
 }
 
 TEST_F(CacheTest, LockUnlockFreeAndRedecode) {
@@ -505,4 +518,101 @@ TEST_F(CacheTest, ConcurrentRegistrationsShareOneObjectPerUrl) {
     ASSERT_NE(nullptr, own[t]);
     EXPECT_TRUE(fs::exists(own[t]->localUrl()));
   }
+}
+
+// The cache file of a registered image can vanish (another cache on the same directory was
+// destroyed, or someone cleaned the directory). Its next lock finds nothing to decode; the cache
+// then forgets the image, so registering the picture again gives a working one whose file the
+// lost image no longer deletes.
+TEST_F(CacheTest, ImageWhoseFileVanishedIsReplacedByTheNextRegistration) {
+  const std::string url = "https://x.example/gone.jpg";
+  const Bytes jpg = opaqueJpeg(8, 8);
+  const auto lost = add(url, jpg);
+  ASSERT_NE(nullptr, lost);
+  const std::string file = lost->localUrl();
+  ASSERT_TRUE(fs::exists(file));
+  fs::remove(file);
+  int owner = 0;
+  EXPECT_EQ(nullptr, *lost->lockData(&owner));
+  lost->unlockData(&owner);
+  EXPECT_EQ(nullptr, cache.getImageInfo(url));
+
+  const auto fresh = add(url, jpg);
+  ASSERT_NE(nullptr, fresh);
+  EXPECT_NE(lost, fresh);
+  EXPECT_EQ(file, fresh->localUrl());
+  EXPECT_TRUE(fs::exists(file));
+  {
+    Locked px(*fresh, &owner);
+    ASSERT_NE(nullptr, px.pixels);
+    EXPECT_TRUE(zvtest::near(px.at(4, 4), kRed, 24));
+  }
+  EXPECT_EQ(fresh, cache.getImageInfo(url));
+  std::weak_ptr<IOrvaneImage> weakLost = lost;
+  const_cast<std::shared_ptr<IOrvaneImage>&>(lost).reset();
+  EXPECT_TRUE(weakLost.expired());
+  EXPECT_TRUE(fs::exists(file));  // still the fresh image's
+}
+
+// Blocks a helper thread inside a cache call that reads `fifo`, runs `probe` on the test thread
+// while it is blocked, then feeds the picture. The probe must not wait for the blocked decode.
+void blockedDecodeDoesNotBlock(OrvaneCacheMgr& cache, const std::string& fifo, const Bytes& picture,
+                               const std::function<void()>& blockedCall, const std::function<void()>& probe) {
+  ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+  std::thread decoder(blockedCall);
+  // Opening for writing returns once the decoder has opened the pipe for reading: from then on
+  // it sits in the decode until the bytes arrive.
+  FILE* pipe = std::fopen(fifo.c_str(), "wb");
+  ASSERT_NE(nullptr, pipe);
+  std::mutex m;
+  std::condition_variable cv;
+  bool probed = false;
+  std::thread prober([&] {
+    probe();
+    std::lock_guard<std::mutex> lock(m);
+    probed = true;
+    cv.notify_all();
+  });
+  {
+    std::unique_lock<std::mutex> lock(m);
+    // Generous: a probe that waits for the decode would wait for ever.
+    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return probed; }));
+  }
+  std::fwrite(picture.data(), 1, picture.size(), pipe);
+  std::fclose(pipe);
+  decoder.join();
+  prober.join();
+}
+
+TEST_F(CacheTest, DecodingAFileHoldsNoCacheLock) {
+  const Bytes jpg = opaqueJpeg(8, 8, kBlue);
+  add("https://x.example/other.jpg", opaqueJpeg(4, 4));
+  std::shared_ptr<IOrvaneImage> slow, other;
+  std::string media;
+  blockedDecodeDoesNotBlock(
+      cache, scratch.file("pipe.jpg"), jpg, [&] { slow = cache.addImageFromFile("https://x.example/slow.jpg", scratch.file("pipe.jpg")); },
+      [&] {
+        other = cache.getImageInfo("https://x.example/other.jpg");
+        media = cache.getMediaFromCache("https://x.example/v.mp4");
+      });
+  EXPECT_NE(nullptr, other);
+  ASSERT_NE(nullptr, slow);
+  int owner = 0;
+  Locked px(*slow, &owner);
+  ASSERT_NE(nullptr, px.pixels);
+  EXPECT_TRUE(zvtest::near(px.at(4, 4), kBlue, 24));
+}
+
+// The host's unzip function runs without the cache's lock: it may call back into the cache, and a
+// slow one does not hold up other cache calls.
+TEST_F(CacheTest, UnzipFunctionMayCallBackIntoTheCache) {
+  const Bytes bytes = {'P', 'K', 3, 4};
+  std::string seen;
+  cache.setUnZipFileFunc([&](const std::string&, const std::string&) {
+    seen = cache.getMediaFromCache("https://x.example/none.mp4") + "called";
+    return true;
+  });
+  std::thread caller([&] { cache.addFileFromMem("https://x.example/pack.zip", bytes.data(), 4, ".zip"); });
+  caller.join();
+  EXPECT_EQ("called", seen);
 }

@@ -2,6 +2,11 @@
 
 #include <zlib.h>
 
+#include <cstdio>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -217,6 +222,185 @@ Bytes png16Rgb(int width, int height, uint16_t r, uint16_t g, uint16_t b) {
 Bytes pngHeaderOnly(uint32_t width, uint32_t height) {
   Bytes png = pngStart(width, height, 8, 6);
   chunk(png, "IEND", {});
+  return png;
+}
+
+namespace {
+void pngAppend(png_structp png, png_bytep data, size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void pngFlush(png_structp) {}
+}  // namespace
+
+Bytes pngViaLibpng(const Rgba& image, int colorType, bool interlaced) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("libpng write failed");
+  png_set_write_fn(png, &out, pngAppend, pngFlush);
+  png_set_IHDR(png, info, image.width, image.height, 8, colorType,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  const int channels = colorType == 0 ? 1 : colorType == 2 ? 3 : colorType == 3 ? 1 : colorType == 4 ? 2 : 4;
+  std::vector<png_color> palette;
+  std::vector<png_byte> alphas;
+  Bytes rows(static_cast<size_t>(image.width) * image.height * channels);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = image.at(x, y);
+      uint8_t* o = rows.data() + (static_cast<size_t>(y) * image.width + x) * channels;
+      switch (colorType) {
+        case 0: o[0] = p[0]; break;
+        case 2: std::memcpy(o, p, 3); break;
+        case 4: o[0] = p[0]; o[1] = p[3]; break;
+        case 6: std::memcpy(o, p, 4); break;
+        case 3: {
+          size_t i = 0;
+          while (i < palette.size() && !(palette[i].red == p[0] && palette[i].green == p[1] &&
+                                         palette[i].blue == p[2] && alphas[i] == p[3])) {
+            ++i;
+          }
+          if (i == palette.size()) {
+            palette.push_back({p[0], p[1], p[2]});
+            alphas.push_back(p[3]);
+          }
+          o[0] = static_cast<uint8_t>(i);
+          break;
+        }
+        default: throw std::runtime_error("colour type");
+      }
+    }
+  }
+  if (colorType == 3) {
+    png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+    bool translucent = false;
+    for (png_byte a : alphas) translucent = translucent || a != 255;
+    if (translucent) png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+  }
+  png_write_info(png, info);
+  png_set_interlace_handling(png);
+  std::vector<png_bytep> pointers(image.height);
+  for (int y = 0; y < image.height; ++y) pointers[y] = rows.data() + static_cast<size_t>(y) * image.width * channels;
+  png_write_image(png, pointers.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Bytes pngRgbaWithIdats(const Rgba& image, const std::vector<size_t>& idatSizes) {
+  Bytes png = pngStart(image.width, image.height, 8, 6);
+  Bytes raw;
+  for (int y = 0; y < image.height; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), image.at(0, y), image.at(0, y) + static_cast<size_t>(image.width) * 4);
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes z(size);
+  compress(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+  z.resize(size);
+  size_t at = 0;
+  for (size_t piece : idatSizes) {
+    piece = std::min(piece, z.size() - at);
+    chunk(png, "IDAT", Bytes(z.begin() + at, z.begin() + at + piece));
+    at += piece;
+  }
+  if (at < z.size()) chunk(png, "IDAT", Bytes(z.begin() + at, z.end()));
+  chunk(png, "IEND", {});
+  return png;
+}
+
+namespace {
+Bytes jpegEncode(int width, int height, int components, J_COLOR_SPACE space, const Bytes& samples, bool progressive) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = width;
+  c.image_height = height;
+  c.input_components = components;
+  c.in_color_space = space;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<unsigned char*>(samples.data()) + static_cast<size_t>(c.next_scanline) * width * components;
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  Bytes out(buffer, buffer + size);
+  jpeg_destroy_compress(&c);
+  std::free(buffer);
+  return out;
+}
+}  // namespace
+
+Bytes jpegViaLibjpeg(const Rgba& image, bool progressive) {
+  Bytes rgb;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) rgb.insert(rgb.end(), image.at(x, y), image.at(x, y) + 3);
+  return jpegEncode(image.width, image.height, 3, JCS_RGB, rgb, progressive);
+}
+
+Bytes cmykJpeg(int width, int height, uint8_t c, uint8_t m, uint8_t y, uint8_t k) {
+  Bytes samples;
+  for (int i = 0; i < width * height; ++i) samples.insert(samples.end(), {c, m, y, k});
+  return jpegEncode(width, height, 4, JCS_CMYK, samples, false);
+}
+
+Bytes withJpegSize(Bytes jpeg, uint16_t width, uint16_t height) {
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC1 || jpeg[i + 1] == 0xC2)) {
+      jpeg[i + 5] = static_cast<uint8_t>(height >> 8);
+      jpeg[i + 6] = static_cast<uint8_t>(height);
+      jpeg[i + 7] = static_cast<uint8_t>(width >> 8);
+      jpeg[i + 8] = static_cast<uint8_t>(width);
+      return jpeg;
+    }
+  }
+  throw std::runtime_error("no start-of-frame segment");
+}
+
+Bytes bmp32(int32_t width, int32_t height, size_t pixelBytes) {
+  Bytes bmp = {'B', 'M'};
+  auto put32 = [&bmp](uint32_t v) {
+    for (int shift = 0; shift < 32; shift += 8) bmp.push_back(static_cast<uint8_t>(v >> shift));
+  };
+  auto put16 = [&bmp](uint16_t v) {
+    bmp.push_back(static_cast<uint8_t>(v));
+    bmp.push_back(static_cast<uint8_t>(v >> 8));
+  };
+  put32(static_cast<uint32_t>(54 + pixelBytes));
+  put32(0);
+  put32(54);  // pixel offset
+  put32(40);  // header size
+  put32(static_cast<uint32_t>(width));
+  put32(static_cast<uint32_t>(height));
+  put16(1);
+  put16(32);
+  put32(0);  // no compression
+  put32(0);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
+  for (size_t i = 0; i < pixelBytes; ++i) bmp.push_back(static_cast<uint8_t>(i * 7));
+  return bmp;
+}
+
+Bytes withPngSize(Bytes png, uint32_t width, uint32_t height) {
+  Bytes ihdr(png.begin() + 12, png.begin() + 29);  // type and body of the first chunk
+  for (int i = 0; i < 4; ++i) {
+    ihdr[4 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    ihdr[8 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  std::copy(ihdr.begin(), ihdr.end(), png.begin() + 12);
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, ihdr.data(), static_cast<uInt>(ihdr.size())));
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
   return png;
 }
 

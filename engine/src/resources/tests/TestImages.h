@@ -81,6 +81,24 @@ Bytes encodePng(const TempDir& dir, const Rgba& image);
 Bytes png16Rgb(int width, int height, uint16_t r, uint16_t g, uint16_t b);
 // A PNG header chunk claiming the given size followed by an empty image.
 Bytes pngHeaderOnly(uint32_t width, uint32_t height);
+// Overwrites the size in a PNG's header chunk (and its checksum).
+Bytes withPngSize(Bytes png, uint32_t width, uint32_t height);
+
+// A PNG written by libpng from RGBA pixels in the given colour type (0 grey, 2 RGB, 3 palette,
+// 4 grey and alpha, 6 RGBA; the palette holds the image's distinct colours, with a transparency
+// chunk when any is not opaque), optionally Adam7-interlaced.
+Bytes pngViaLibpng(const Rgba& image, int colorType, bool interlaced);
+// A PNG of 8-bit RGBA rows (filter bytes added) whose zlib stream is cut into IDAT chunks of the
+// given sizes (the rest goes into a last chunk; a size 0 makes an empty chunk).
+Bytes pngRgbaWithIdats(const Rgba& image, const std::vector<size_t>& idatSizes);
+// A JPEG written by libjpeg, progressive or baseline.
+Bytes jpegViaLibjpeg(const Rgba& image, bool progressive);
+// A CMYK JPEG (Adobe marker, inverted values as Photoshop stores them) of one colour.
+Bytes cmykJpeg(int width, int height, uint8_t c, uint8_t m, uint8_t y, uint8_t k);
+// Overwrites the frame size in a JPEG's start-of-frame segment.
+Bytes withJpegSize(Bytes jpeg, uint16_t width, uint16_t height);
+// A BMP header (54 bytes) of a 32-bit picture of the given size, followed by `pixelBytes` bytes.
+Bytes bmp32(int32_t width, int32_t height, size_t pixelBytes);
 
 // True when every channel of the pixel differs by at most `tolerance` from the colour.
 bool near(const uint8_t* px, uint32_t rgba, int tolerance);
