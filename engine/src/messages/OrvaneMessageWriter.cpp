@@ -88,6 +88,11 @@ std::string OrvaneMessageWriter::envelope(const OvShapeID& identity, const char*
 }
 
 json OrvaneMessageWriter::drawPayload(const OvShapeObjInfo& info, bool end, const std::string* ownerName) {
+    return buildDrawPayload(info, end, ownerName, true);
+}
+
+json OrvaneMessageWriter::buildDrawPayload(const OvShapeObjInfo& info, bool end, const std::string* ownerName,
+                                           bool withPoints) {
     json payload = json::object();
     const uint16_t flags = info.flags;
     payload["shape"] = fromShapeType(info.type);
@@ -107,7 +112,7 @@ json OrvaneMessageWriter::drawPayload(const OvShapeObjInfo& info, bool end, cons
         payload["orderTime"] = info.orderTime;
     }
     if (flags & kOvInfoPoints) {
-        payload["data"] = floatArrayText(info.points);
+        payload["data"] = withPoints ? floatArrayText(info.points) : std::string();
     }
     // One type-specific part: the image of pictures and stamps, the text of text shapes, the URL of
     // media, the style of everything else.
@@ -174,7 +179,27 @@ json OrvaneMessageWriter::drawPayload(const OvShapeObjInfo& info, bool end, cons
 
 std::string OrvaneMessageWriter::toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end,
                                             const std::string* ownerName) {
-    return envelope(OvShapeID{info.user, id.id}, "object", false, drawPayload(info, end, ownerName));
+    const OvShapeID identity{info.user, id.id};
+    if (!(info.flags & kOvInfoPoints) || info.points.empty()) {
+        return envelope(identity, "object", false, drawPayload(info, end, ownerName));
+    }
+    // The point text is most of a stroke message and holds only digits, signs, points, 'e' and
+    // blanks, which need no escaping. It is left empty in the tree and written straight into the
+    // finished text. Every quote inside a string value is escaped, so the unescaped pair
+    // "data":"" can only be the payload's own key.
+    std::string text = envelope(identity, "object", false, buildDrawPayload(info, end, ownerName, false));
+    static constexpr char kEmptyData[] = "\"data\":\"\"";
+    const size_t at = text.find(kEmptyData);
+    if (at == std::string::npos) {
+        return envelope(identity, "object", false, drawPayload(info, end, ownerName));
+    }
+    const size_t valueAt = at + sizeof(kEmptyData) - 2;  // between the two quotes of the value
+    std::string out;
+    out.reserve(text.size() + info.points.size() * 10);
+    out.append(text, 0, valueAt);
+    appendFloatArray(out, info.points);
+    out.append(text, valueAt, std::string::npos);
+    return out;
 }
 
 std::string OrvaneMessageWriter::toCapabilityJson(const UserID& user) {

@@ -86,6 +86,9 @@ public:
                              OrvaneCursorType type, OrvaneAlign align);
 
 private:
+    static nlohmann::json buildDrawPayload(const OvShapeObjInfo& info, bool end, const std::string* ownerName,
+                                           bool withPoints);
+
     OrvaneOperationClock clock_;
     mutable std::mutex joinMutex_;
     std::string channelId_;

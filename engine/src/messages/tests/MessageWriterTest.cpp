@@ -283,3 +283,23 @@ TEST(MessageWriterTest, ClearRequestParts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageWriterTest, PointsWrittenStraightIntoTheTextMatchTheTree) {
+    // Strings that look like the point key must not attract the points.
+    const std::string trap = "\"data\":\"\"";
+    FrozenWriter fw;
+    OvShapeObjInfo info = shape(kOvDrawPen, kOvInfoPoints | kOvInfoClip | kOvInfoOrder);
+    info.pageId = trap;
+    info.orderTime = trap;
+    info.points = {1.5f, -2.0f, 1e6f, 3.0f};
+    info.clipData = {7, 8};
+    info.clipSegments = {2};
+    const json msg = json::parse(fw.writer.toDrawJson(OvShapeID{kU1, trap}, info, true, &trap));
+    EXPECT_EQ(msg["message"], OrvaneMessageWriter::drawPayload(info, true, &trap));
+    EXPECT_EQ(msg["message"]["data"], "1.5 -2 1e+06 3");
+    EXPECT_EQ(msg["zorviMessageIdDTO"]["messageId"], trap);
+}
+
+}  // namespace
