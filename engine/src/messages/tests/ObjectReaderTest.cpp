@@ -273,7 +273,7 @@ TEST(ObjectReaderTest, MalformedPayloadsAreRefusedWhole) {
         {"fmtVer a number", [](json& p) { p["fmtVer"] = 1; }},
         {"end a bool", [](json& p) { p["end"] = true; }},
         {"video without url", [](json& p) { p["video"] = R"({"isPlaying":true})"; }},
-        {"audio time nan-ish", [](json& p) { p["audio"] = R"({"url":"a","time":-1})"; }},
+        {"audio time negative", [](json& p) { p["audio"] = R"({"url":"a","time":-1})"; }},
         {"audio repeat string", [](json& p) { p["audio"] = R"({"url":"a","repeatPlay":"1"})"; }},
         {"clipped segments beyond data", [](json& p) { p["clipped"] = R"({"data":"1 2","segments":"4"})"; }},
         {"clipped segments unparsable", [](json& p) { p["clipped"] = R"({"data":"1 2","segments":"2 x"})"; }},
@@ -349,6 +349,16 @@ TEST(ObjectReaderTest, EnvelopeChecks) {
     deep.insert(deep.find("\"pageId\""), "\"x\":" + std::string(50, '[') + std::string(50, ']') + ",");
     EXPECT_FALSE(readObjectMessage(deep, got, why));
     EXPECT_EQ(why, "nested too deeply");
+}
+
+TEST(ObjectReaderTest, SnapshotBatchOfMessagesIsWithinTheDepthLimit) {
+    // The deepest legal text: a message inside a snapshot batch.
+    const std::string batch = "{\"type\":\"snapshot\",\"objects\":[" + fixture("object_pen.json") + "]}";
+    json parsed;
+    ASSERT_EQ(parseMessageText(batch, parsed), OvParseResult::kOk);
+    OvObjectMessage got;
+    std::string why;
+    EXPECT_TRUE(readObjectMessage(compactText(parsed["objects"][0]), got, why)) << why;
 }
 
 TEST(ObjectReaderTest, EnvelopeVersionAndTimeForms) {
