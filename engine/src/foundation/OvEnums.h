@@ -93,3 +93,30 @@ enum OrvaneWbCtrlType : uint32_t {
     kOrvaneWbCtrlNextPage = 6,
     kOrvaneWbCtrlPrevPage = 7,
 };
+
+// A participant's role: an administrator reaches every shape, the others only their own.
+enum OrvaneRoleType : int32_t {
+    kOrvaneRoleAdmin = 0,
+    kOrvaneRoleUser = 1,
+    kOrvaneRoleViewer = 2,
+};
+
+// Board mode of a whiteboard; 1 keeps the board at a fixed aspect size.
+enum OrvaneWbMode : int32_t {
+    kOrvaneWbModeFree = 0,
+    kOrvaneWbModeFixed = 1,
+};
+
+// What a snapshot shows: 0 the current view at the current scale; 2 a thumbnail whose shorter side
+// is 360 pixels; 3 the drawn content fitted to the board; 4 the same on a board whose shorter side
+// is 360 pixels; any other value (1 among them) the content region at scale 1.
+enum OrvaneSnapshotMode : int32_t {
+    kOrvaneSnapshotView = 0,
+    kOrvaneSnapshotContent = 1,
+    kOrvaneSnapshotThumbnail = 2,
+    kOrvaneSnapshotFitBoard = 3,
+    kOrvaneSnapshotFitBoardSmall = 4,
+};
+
+// Result code of an engine operation or report: 0 success, negative values failures.
+using OrvaneResult = int32_t;

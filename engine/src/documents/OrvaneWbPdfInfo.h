@@ -1,0 +1,35 @@
+// The PDF part of a document: the page size, scroll position and total height reported by the host's
+// PDF view, the PDF object itself, and the adapter that routes the PDF object's callbacks to the
+// controller with the document's file id in front.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "documents/OrvanePdfFile.h"
+#include "drawing/OvGeometry.h"
+
+// Implemented by the controller; it moves the work onto the engine's work thread.
+class OrvaneWbPdfInfoCallback {
+public:
+    virtual ~OrvaneWbPdfInfoCallback() = default;
+    virtual void onPdfLoaded(const std::string& fileId) = 0;
+    virtual void onPdfScrolled(const std::string& fileId, uint32_t page, float offset) = 0;
+    virtual void onPdfSnapshoted(const std::string& fileId, const std::string& path) = 0;
+};
+
+class OrvaneWbPdfInfo : public OrvanePdfFile::Callback {
+public:
+    OrvaneWbPdfInfoCallback* callback = nullptr;  // may be null: reports are then dropped
+    std::string fileId;
+    OvSize pageSize{0, 0};
+    float scrollOffset = 0;
+    float totalHeight = 0;
+    std::shared_ptr<OrvanePdfFile> pdfFile;
+
+    void onLoaded() override;
+    void onScrolled(uint32_t page, float offset) override;
+    void onSnapshoted(const std::string& path) override;
+    ~OrvaneWbPdfInfo() override;
+};

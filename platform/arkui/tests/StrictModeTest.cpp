@@ -1,0 +1,38 @@
+#include "NodeTestSupport.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace arkui = zv::platform::arkui;
+
+namespace {
+
+TEST(NodeStrictMode, ReportsCallsOffTheUiThread) {
+    ArkUI_NativeNodeAPI_1* api = nodetest::nodeApi();
+    arkui::setStrictMode(true);
+    ArkUI_NodeHandle node = api->createNode(ARKUI_NODE_CUSTOM);
+    api->markDirty(node, NODE_NEED_RENDER);
+    EXPECT_TRUE(arkui::callsOffUiThread().empty());
+
+    std::thread::id worker;
+    std::thread thread([&] {
+        worker = std::this_thread::get_id();
+        api->getUserData(node);
+    });
+    thread.join();
+    api->disposeNode(node);
+
+    const auto off = arkui::callsOffUiThread();
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_EQ(off[0].function, "getUserData");
+    EXPECT_EQ(off[0].thread, worker);
+    const auto all = arkui::recordedCalls();
+    std::vector<std::string> names;
+    std::transform(all.begin(), all.end(), std::back_inserter(names), [](const auto& c) { return c.function; });
+    EXPECT_EQ(names, (std::vector<std::string>{"createNode", "markDirty", "getUserData", "disposeNode"}));
+
+    arkui::setStrictMode(false);
+    EXPECT_TRUE(arkui::recordedCalls().empty());
+}
+
+}  // namespace

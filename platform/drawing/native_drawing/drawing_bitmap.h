@@ -1,0 +1,19 @@
+// Bitmaps over caller memory.
+#pragma once
+
+#include "native_drawing/drawing_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// A bitmap of info's size whose rows start rowBytes apart at pixels; the memory stays the caller's.
+// Null when pixels is null, the size is not positive, rowBytes is shorter than a row, or the colour
+// format is not COLOR_FORMAT_RGBA_8888. The memory holds straight (not premultiplied) alpha whatever
+// the alpha format says, so a see-through picture stays see-through.
+OH_Drawing_Bitmap* OH_Drawing_BitmapCreateFromPixels(OH_Drawing_Image_Info* info, void* pixels, uint32_t rowBytes);
+void OH_Drawing_BitmapDestroy(OH_Drawing_Bitmap* bitmap);
+
+#ifdef __cplusplus
+}
+#endif
