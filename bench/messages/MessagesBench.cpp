@@ -1,0 +1,77 @@
+// Cost of one interim stroke message (the text a drawing user sends every 100 ms) against the floor
+// of nlohmann-json dumping the same point array alone.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "messages/OrvaneMessageWriter.h"
+
+namespace {
+
+using namespace orvane;
+
+std::vector<float> strokePoints(size_t count) {
+    std::vector<float> points;
+    points.reserve(count * 2);
+    for (size_t i = 0; i < count; ++i) {
+        points.push_back(100.0f + static_cast<float>(i) * 0.37f);
+        points.push_back(300.0f + 50.0f * std::sin(static_cast<float>(i) * 0.05f));
+    }
+    return points;
+}
+
+OvShapeObjInfo interimStroke(size_t count) {
+    OvShapeObjInfo info;
+    info.type = kOvDrawPen;
+    info.user = UserID{"user-4711", "app-1"};
+    info.pageId = "doc0-1";
+    info.points = strokePoints(count);
+    info.style.lineColor = OvColor{0.2f, 0.4f, 0.8f, 1.0f};
+    info.style.lineWidth = 4;
+    info.style.fillType = kOvFillNone;
+    info.order = kOvOrderNormal;
+    info.orderTime = "2024-01-02T03:04:05.000Z";
+    info.visible = true;
+    info.fmtVersion = kOvPointsFmtV1;
+    info.flags = kOvInfoPoints | kOvInfoStyle | kOvInfoOrder | kOvInfoVisible | kOvInfoFmtVersion;
+    return info;
+}
+
+void BM_InterimStrokeMessage(benchmark::State& state) {
+    const size_t count = static_cast<size_t>(state.range(0));
+    OrvaneMessageWriter writer;
+    writer.setJoinInfo("channel-1", "node-12");
+    const OvShapeObjInfo info = interimStroke(count);
+    const OvShapeID id{info.user, "1234567"};
+    const std::string name = "Participant";
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = writer.toDrawJson(id, info, false, &name);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["bytes_per_msg"] = static_cast<double>(bytes);
+    // One interim message per 100 ms while the stroke goes on.
+    state.counters["bytes_per_s_at_100ms"] = static_cast<double>(bytes) * 10.0;
+}
+
+void BM_NlohmannDumpPointArray(benchmark::State& state) {
+    const size_t count = static_cast<size_t>(state.range(0));
+    const std::vector<float> points = strokePoints(count);
+    const nlohmann::json array(points);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = array.dump();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.counters["bytes_per_msg"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(BM_InterimStrokeMessage)->Arg(50)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NlohmannDumpPointArray)->Arg(50)->Arg(500)->Arg(1000)->Arg(2000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+#include "messages/OrvaneOperationClock.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "messages/MessageLimits.h"
+
+namespace orvane {
+
+OrvaneOperationClock::OrvaneOperationClock()
+    : OrvaneOperationClock(
+          [] {
+              using namespace std::chrono;
+              return static_cast<int64_t>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+          },
+          [] {
+              using namespace std::chrono;
+              return static_cast<int64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count());
+          }) {}
+
+OrvaneOperationClock::OrvaneOperationClock(WallMs wall, SteadyNs steady)
+    : wall_(std::move(wall)), steady_(std::move(steady)) {
+    initialize();
+}
+
+void OrvaneOperationClock::initialize() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    startTimeMs_ = std::max<int64_t>(0, wall_());
+    startSteadyNs_ = steady_();
+}
+
+uint64_t OrvaneOperationClock::now() const {
+    int64_t elapsedNs = steady_() - startSteadyNs_;
+    if (elapsedNs < 0) elapsedNs = 0;
+    return static_cast<uint64_t>(startTimeMs_) + static_cast<uint64_t>(elapsedNs / 1000000);
+}
+
+uint64_t OrvaneOperationClock::stamp(const OvShapeID& identity) {
+    uint64_t t = now();
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint64_t& last = latest_[identity];
+    if (last != 0 && t <= last) t = last + 1;
+    last = t;
+    return t;
+}
+
+void OrvaneOperationClock::observe(const OvShapeID& identity, uint64_t time) {
+    // Accepted times are bounded by the reader; the bound keeps last + 1 far from overflow even if
+    // a caller forgets it.
+    if (time == 0 || time > kMaxOperationTime) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    uint64_t& last = latest_[identity];
+    last = std::max(last, time);
+}
+
+uint64_t OrvaneOperationClock::latest(const OvShapeID& identity) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = latest_.find(identity);
+    return it == latest_.end() ? 0 : it->second;
+}
+
+}  // namespace orvane

@@ -1,0 +1,61 @@
+#include "messages/OrvaneOperationClock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "messages/MessageLimits.h"
+
+namespace {
+
+using namespace orvane;
+
+struct Clocks {
+    std::shared_ptr<int64_t> wall = std::make_shared<int64_t>(1000000);
+    std::shared_ptr<int64_t> steady = std::make_shared<int64_t>(777);
+    OrvaneOperationClock clock{[w = wall] { return *w; }, [s = steady] { return *s; }};
+};
+
+const OvShapeID kShape{{"u1", "a1"}, "70000"};
+const OvShapeID kOther{{"u2", "a1"}, "70000"};
+
+TEST(OperationClockTest, WallAtStartPlusWholeSteadyMilliseconds) {
+    Clocks c;
+    EXPECT_EQ(c.clock.now(), 1000000u);
+    *c.steady += 2'999'999;  // 2.999999 ms: whole milliseconds only
+    EXPECT_EQ(c.clock.now(), 1000002u);
+    // The wall clock is read at start only: setting it back later changes nothing.
+    *c.wall = 5;
+    *c.steady += 1'000'000;
+    EXPECT_EQ(c.clock.now(), 1000003u);
+    // Initialising again takes both readings anew.
+    c.clock.initialize();
+    EXPECT_EQ(c.clock.now(), 5u);
+}
+
+TEST(OperationClockTest, TimesPerIdentityNeverRepeatOrGoBack) {
+    Clocks c;
+    EXPECT_EQ(c.clock.stamp(kShape), 1000000u);
+    EXPECT_EQ(c.clock.stamp(kShape), 1000001u);  // same millisecond: pushed one past
+    EXPECT_EQ(c.clock.stamp(kOther), 1000000u);  // identities are independent
+    *c.steady += 10'000'000;
+    EXPECT_EQ(c.clock.stamp(kShape), 1000010u);  // the clock caught up: plain time again
+}
+
+TEST(OperationClockTest, AcceptedTimesPushALaggingClockForward) {
+    // A peer whose clock runs an hour ahead edited our shape; our edit of it must still be newer.
+    Clocks c;
+    c.clock.observe(kShape, 1000000 + 3600000);
+    EXPECT_EQ(c.clock.stamp(kShape), 1000000u + 3600000u + 1u);
+    EXPECT_EQ(c.clock.stamp(kShape), 1000000u + 3600000u + 2u);
+    // An older accepted time never pulls it back; zero (no time) is ignored.
+    c.clock.observe(kShape, 5);
+    c.clock.observe(kShape, 0);
+    EXPECT_EQ(c.clock.stamp(kShape), 1000000u + 3600000u + 3u);
+    // Absurd times are not taken over.
+    c.clock.observe(kOther, kMaxOperationTime + 1);
+    EXPECT_EQ(c.clock.latest(kOther), 0u);
+    EXPECT_EQ(c.clock.stamp(kOther), 1000000u);
+}
+
+}  // namespace
