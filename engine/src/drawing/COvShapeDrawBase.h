@@ -18,6 +18,7 @@
 #include "drawing/OvWidthSegment.h"
 
 class COvShapeDrawNotifier;
+struct OvEraserCapsule;
 namespace orvane {
 class IOrvaneImage;
 }  // namespace orvane
@@ -163,5 +164,5 @@ class COvShapeDrawBase {
   void genStrokeCorner(const OvPathPoint& p0, const OvPathPoint& p1, const OvPathPoint& p2, float w);
   void strokePiece(const std::vector<OvPathPoint>& list, size_t first, size_t last,
                    const StrokeParams& sp, float fringe);
-  bool clipWithCircle(OvPoint centre, float radius);
+  bool cutOutline(const OvEraserCapsule& area);
 };
