@@ -297,25 +297,42 @@ TEST_F(ShapesGl, HighlighterFollowsTheViewWhenItScrolls) {
   EXPECT_EQ(px(120, 80), kBlackPx);
 }
 
-// A live highlighter keeps its target while it grows: a new one only every so often.
+// A live highlighter keeps its target while it grows (a new one only every so often), and what
+// it shows is what rendering the whole stroke afresh gives.
 TEST_F(ShapesGl, LiveHighlighterKeepsItsTargetWhileItGrows) {
+  const OvColor yellow{1, 1, 0, 0.6f};
   shapes_.push_back(makeShape(kOvDrawHighlighter));
   COvShapeBase& hl = *shapes_.back();
   hl.setContext(&ctx_);
-  hl.setStyle(style(8, kOvFillNone, {1, 1, 0, 1}));
+  hl.setStyle(style(8, kOvFillNone, yellow));
   hl.setVersion(kOvPointsFmtV0);
   auto* d = static_cast<COvShapeDrawHighlighter*>(hl.drawer());
+  auto frame = [&] {
+    mainPass();
+    backend_->beginDraw({0, 0, 0, 1}, false, {kSize, kSize}, {0, 0, kSize, kSize});
+    drawAll();
+    glFinish();
+  };
   hl.setStartPoint({10, 60});
   int changes = 0, w = -1, h = -1;
   for (int i = 1; i <= 100; ++i) {
-    hl.addPoint({10.0f + static_cast<float>(i), 60.0f + static_cast<float>(i % 7)});
-    drawAll();
+    const float t = static_cast<float>(i);
+    hl.addPoint({10.0f + t, 60.0f + 25.0f * std::sin(0.08f * t)});
+    frame();
     if (d->texWidth() != w || d->texHeight() != h) ++changes;
     w = d->texWidth();
     h = d->texHeight();
   }
   EXPECT_LE(changes, 8);
-  EXPECT_TRUE(near(px(100, 63), {255, 255, 0, 255}, 3)) << zvtest::toString(px(100, 63));
+  const std::vector<uint8_t> grown = gl_.readPixelsTopDown(0, 0, kSize, kSize);
+  EXPECT_TRUE(near(px(30, 85), {153, 153, 0, 194}, 3)) << zvtest::toString(px(30, 85));  // t = 20
+
+  // A zoom and back renders the same vertices again from scratch.
+  ctx_.scale = {1.5f, 1.5f};
+  frame();
+  ctx_.scale = {1, 1};
+  frame();
+  EXPECT_EQ(gl_.readPixelsTopDown(0, 0, kSize, kSize), grown);
 }
 
 // A live pen stroke uploads only what changed since the last frame, and its buffers hold exactly
