@@ -7,13 +7,6 @@ namespace {
 constexpr int kNotBuilt = -7;
 }  // namespace
 
-void COrvaneWbControllerImpl::shapeUpdated(OvRect rect) {}
-void COrvaneWbControllerImpl::onSnapshotNotify(OrvaneResult result, const std::string& path) {}
-void COrvaneWbControllerImpl::onDrawRgnUpdate(OvPoint scrollPos, OvSize viewSize, OvPoint contentSize) {}
-void COrvaneWbControllerImpl::onViewInfoUpdate(OvPoint offset, OvPoint scale) {}
-void COrvaneWbControllerImpl::onPdfLoaded(const std::string& fileId) {}
-void COrvaneWbControllerImpl::onPdfScrolled(const std::string& fileId, uint32_t page, float offset) {}
-void COrvaneWbControllerImpl::onPdfSnapshoted(const std::string& fileId, const std::string& path) {}
 void COrvaneWbControllerImpl::setBgRenderMode(OrvaneBGRenderMode mode) {}
 std::shared_ptr<IOvShapeObj> COrvaneWbControllerImpl::createShapeObj(OvWbDrawType type, OvPoint point) { return nullptr; }
 int COrvaneWbControllerImpl::findShapeObj(OvPoint point, bool inRect, std::shared_ptr<IOvShapeObj>& out) { return kNotBuilt; }
@@ -42,7 +35,6 @@ int COrvaneWbControllerImpl::addPdfFile(std::string fileId, const std::string& u
 int COrvaneWbControllerImpl::addExternalFile(std::string fileId, uint64_t pageCount, uint32_t width, uint32_t height, const std::string& name) { return kNotBuilt; }
 int COrvaneWbControllerImpl::removeWhiteboardFile(std::string fileId) { return kNotBuilt; }
 int COrvaneWbControllerImpl::switchWhiteboardFile(std::string fileId) { return kNotBuilt; }
-int COrvaneWbControllerImpl::saveWhiteboardFile(std::string fileId, std::string dir, OrvaneSnapshotMode mode) { return kNotBuilt; }
 void COrvaneWbControllerImpl::onRenderStatus(bool open) {}
 void COrvaneWbControllerImpl::setBgColor(OvColor color) {}
 void COrvaneWbControllerImpl::getBgColor(OvColor& color) {}
@@ -82,10 +74,6 @@ int COrvaneWbControllerImpl::setVisionMsg(const std::string& msg) { return kNotB
 int COrvaneWbControllerImpl::getVisionMsg(std::string& msg) { return kNotBuilt; }
 void COrvaneWbControllerImpl::enableScaleMoveGesture(bool on) {}
 void COrvaneWbControllerImpl::syncCropSize(bool on) {}
-void COrvaneWbControllerImpl::enableLocalDrawMode(bool on) {}
-void COrvaneWbControllerImpl::showDraws(bool on) {}
-void COrvaneWbControllerImpl::drawOsr(void* frame) {}
-void COrvaneWbControllerImpl::setWindowShared(bool on) {}
 void COrvaneWbControllerImpl::showRemoteCursor(bool on) {}
 void COrvaneWbControllerImpl::setHotZoneSize(float size) {}
 void COrvaneWbControllerImpl::getHotZoneSize(float& size) {}
@@ -105,9 +93,6 @@ int COrvaneWbControllerImpl::sendAllShapeInfo(std::string pageId) { return kNotB
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& msg) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType, const orvane::UserID& user, const std::vector<std::string>& ids) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onRecvMsgList(OrvaneWbDataType type, const std::vector<std::string>& msgs) { return kNotBuilt; }
-int COrvaneWbControllerImpl::getStats(OrvaneWbControllerStats& stats) { return kNotBuilt; }
 int COrvaneWbControllerImpl::dumpAll(std::string path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::loadFile(std::string path) { return kNotBuilt; }
-int COrvaneWbControllerImpl::snapshot(OrvaneSnapshotMode mode, const std::string& path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::recordAll() { return kNotBuilt; }
-void COrvaneWbControllerImpl::onSnapshoted(OrvaneResult result, const std::string& path) {}
