@@ -190,5 +190,42 @@ TEST_F(DelayedTokenTest, ForeignCancelWhileDelayedTaskRunsWaits) {
     EXPECT_TRUE(finishedWhenCancelReturned);
 }
 
+// Two threads cancelling the same token at once, with its delayed and queued tasks pending or
+// firing: every task is dropped or run exactly once, and nothing of the token runs afterwards.
+TEST(TokenStressTest, ConcurrentCancelsDropEachTaskOnce) {
+    for (bool running : {false, true}) {
+        for (int round = 0; round < 150; ++round) {
+            SCOPED_TRACE(::testing::Message() << (running ? "running loop" : "idle loop") << ", round " << round);
+            LoopThread runner;
+            EventLoop& loop = runner.loop();
+            if (!running) runner.stopAndJoin();  // nothing fires: every task is pending when cancelled
+            loop.reset();
+            EventLoop::Token token = loop.createToken();
+            auto captured = std::make_shared<int>(0);
+            std::atomic<int> runs{0};
+            for (int i = 0; i < 24; ++i) {
+                ASSERT_EQ(loop.postDelayed(i % 3, [captured, &runs] { ++runs; }, &token), kEvOk);
+                if (i % 4 == 0) loop.post([captured, &runs] { ++runs; }, &token);
+            }
+            std::atomic<int> arrived{0};
+            auto cancel = [&] {
+                ++arrived;
+                while (arrived.load() < 2) std::this_thread::yield();
+                loop.cancel(&token);
+            };
+            std::thread first(cancel);
+            std::thread second(cancel);
+            first.join();
+            second.join();
+            EXPECT_EQ(captured.use_count(), 1);
+            int runsAfterCancel = runs.load();
+            if (running) {
+                EXPECT_EQ(loop.sync([] {}), kEvOk);
+            }
+            EXPECT_EQ(runs.load(), runsAfterCancel);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace evloop::test
