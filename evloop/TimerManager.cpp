@@ -212,7 +212,12 @@ bool TimerManager::scheduleTimer(TimerNode* node, uint32_t delayMs, Timer::Mode 
             wake = !inLoopThread();
         }
     }
-    if (wake && loop_ != nullptr) loop_->wakeup();
+    if (wake) {
+        // The loop may be shutting down meanwhile (its destructor resets the poller right after
+        // shutdown()); the wake mutex orders this wake-up before that or skips it.
+        std::lock_guard<std::mutex> guard(wakeMutex_);
+        if (loop_ != nullptr) loop_->wakeup();
+    }
     return result;
 }
 
@@ -365,6 +370,11 @@ void TimerManager::shutdown() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopped_ = true;
+    }
+    {
+        // Waits for a wake-up in progress on another thread; later schedules are refused.
+        std::lock_guard<std::mutex> guard(wakeMutex_);
+        loop_ = nullptr;
     }
     clear();
 }

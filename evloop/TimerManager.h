@@ -98,7 +98,10 @@ private:
     static void list_replace(ListLink* from, ListLink* to);
     static void list_combine(ListLink* from, ListLink* to);
 
-    EventLoop::Impl* loop_;
+    EventLoop::Impl* loop_;  // cleared by shutdown(), under wakeMutex_
+    // Held around a wake-up of the loop from scheduleTimer and around shutdown()'s clearing of loop_,
+    // so once the loop has shut its timers down no scheduling thread touches its poller any more.
+    std::mutex wakeMutex_;
     std::mutex mutex_;
     std::mutex runningMutex_;
     std::atomic<std::thread::id> loopThread_{};

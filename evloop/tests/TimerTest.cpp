@@ -244,5 +244,26 @@ TEST(TimerThreadTest, DestroyingTimerFromAnotherThreadWhileItRuns) {
     EXPECT_TRUE(finished.load());
 }
 
+// Another thread keeps rescheduling a timer (each schedule wakes the loop) while the loop is
+// destroyed: the wake-ups must stop before the loop's poller goes away.
+TEST(TimerThreadTest, ScheduleRacingLoopDestructionLeavesThePollerAlone) {
+    for (int round = 0; round < 100; ++round) {
+        auto loop = std::make_unique<EventLoop>();
+        ASSERT_TRUE(loop->init());
+        Timer timer(loop.get());
+        std::atomic<bool> started{false};
+        std::thread scheduler([&] {
+            started.store(true);
+            // Alternating delays: every call re-arms the only timer, which makes it wake the loop.
+            for (uint32_t i = 0; timer.schedule(1000 + i % 2, Timer::kOneShot, [] {}); ++i) {
+            }
+        });
+        spinUntil([&] { return started.load(); });
+        loop.reset();
+        scheduler.join();
+        EXPECT_FALSE(timer.schedule(5, Timer::kOneShot, [] {}));
+    }
+}
+
 }  // namespace
 }  // namespace evloop::test
