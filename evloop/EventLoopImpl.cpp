@@ -239,10 +239,14 @@ int EventLoop::Impl::postDelayed(uint32_t delayMs, Task task, EventLoop::Token* 
     Timer::Impl& timer = slot->timer();
     // The callback holds the slot until it fires; it lets go of it before running it so the slot
     // is freed as soon as nothing else holds it.
-    timer.schedule(delayMs, Timer::kOneShot, [ref = std::move(slot)]() mutable {
+    bool placed = timer.schedule(delayMs, Timer::kOneShot, [ref = std::move(slot)]() mutable {
         std::shared_ptr<DelayedTaskSlot> self = std::move(ref);
         (*self)();
     });
+    // A delay the wheel cannot hold never fires. Its callback, which owns the slot that owns the
+    // timer, is handed to the timer manager, which frees it when the loop goes (or at once when
+    // the loop is already going); a token can still cancel the task before that.
+    if (!placed) timerManager_->keepUntilCleared(&timer.node());
     return kEvOk;
 }
 

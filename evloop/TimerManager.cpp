@@ -379,10 +379,22 @@ void TimerManager::shutdown() {
     clear();
 }
 
+void TimerManager::keepUntilCleared(TimerNode* node) {
+    Callback callback;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (node->next != nullptr) return;  // placed after all
+        callback.swap(node->callback);
+        if (!callback || stopped_) return;  // destroyed here, outside the lock
+        unplaced_.push_back(std::move(callback));
+    }
+}
+
 void TimerManager::clear() {
     std::vector<Callback> graveyard;
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        graveyard.swap(unplaced_);
         for (auto& level : wheel_) {
             for (auto& head : level) {
                 while (!list_empty(&head)) {

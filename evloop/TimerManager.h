@@ -63,6 +63,10 @@ public:
     int checkExpire(uint64_t* wait);
     void shutdown();
     void clear();
+    // For a node whose schedule failed (delay out of the wheel's reach, or shut down): takes its
+    // callback out, so a callback that owns the node's owner leaves no cycle behind, and keeps it
+    // until clear() destroys it (at once when the manager is already shut down).
+    void keepUntilCleared(TimerNode* node);
 
     int timerCount() const { return timerCount_.load(); }
     int64_t wheelTime() const { return wheelTime_.load(); }
@@ -115,6 +119,7 @@ private:
     int upperCount_ = 0;  // nodes linked on levels 1 to 3
     uint32_t bitmap_[kSlots / 32] = {};
     ListLink wheel_[kLevels][kSlots];
+    std::vector<Callback> unplaced_;  // callbacks kept by keepUntilCleared, guarded by mutex_
     Clock clock_;
 };
 

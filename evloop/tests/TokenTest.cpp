@@ -7,6 +7,7 @@
 #include "LoopTestSupport.h"
 #include "evloop/EventLoop.h"
 #include "evloop/EventLoopImpl.h"
+#include "evloop/Timer.h"
 #include "evloop/TokenImpl.h"
 
 namespace evloop::test {
@@ -142,6 +143,34 @@ TEST_F(DelayedTokenTest, DelayedTaskRunsAfterItsDelayOnly) {
     int64_t start = clock.now();
     for (int i = 0; i < 400; ++i) advance(1);
     EXPECT_EQ(ranAt, (std::vector<int64_t>{start + 300}));
+}
+
+// A delay the wheel cannot hold (here: 2^32 - 1 ms while another timer keeps the wheel time
+// behind the clock) never runs; its task is freed by a cancel of its token, else with the loop.
+TEST(DelayedTaskTest, UnplaceableDelayIsFreedByCancelOrWithTheLoop) {
+    for (bool withToken : {false, true}) {
+        SCOPED_TRACE(withToken ? "with token" : "without token");
+        FakeClock clock;
+        auto loop = std::make_unique<EventLoop>();
+        ASSERT_TRUE(loop->init());
+        loop->pimpl()->timerManager()->setClock(clock.fn());
+        Timer keep(loop.get());
+        ASSERT_TRUE(keep.schedule(10, Timer::kOneShot, [] {}));
+        clock.advance(5);
+        EventLoop::Token token = loop->createToken();
+        auto captured = std::make_shared<int>(1);
+        bool ran = false;
+        EXPECT_EQ(loop->postDelayed(UINT32_MAX, [captured, &ran] { ran = true; }, withToken ? &token : nullptr), kEvOk);
+        loop->loopOnce(0);
+        EXPECT_FALSE(ran);
+        if (withToken) {
+            loop->cancel(&token);
+            EXPECT_EQ(captured.use_count(), 1);
+        }
+        loop.reset();
+        EXPECT_EQ(captured.use_count(), 1);
+        EXPECT_FALSE(ran);
+    }
 }
 
 TEST_F(DelayedTokenTest, DelayedTaskCancellingItsOwnTokenFinishes) {
