@@ -13,8 +13,8 @@
 #include "evloop/EventLoop.h"
 #include "evloop/IOPoll.h"
 #include "evloop/PendingObject.h"
+#include "evloop/PostedTaskQueue.h"
 #include "evloop/TaskSlot.h"
-#include "evloop/TaskSlotPool.h"
 #include "evloop/TimerManager.h"
 #include "evloop/TokenImpl.h"
 
@@ -37,7 +37,10 @@ public:
     void loop(uint32_t maxWaitMs);
     void stop();
     bool stopped() const { return stopped_.load(); }
-    void reset() { stopped_.store(false); }
+    void reset() {
+        stopped_.store(false);
+        tasks_.reopen();
+    }
     bool inSameThread() const { return loopThread_.load() == std::this_thread::get_id(); }
 
     // Runs the task on the loop thread. The caller's reference to the loop is held while the task
@@ -56,15 +59,14 @@ public:
 
     std::shared_ptr<TimerManager> timerManager() const { return timerManager_; }
     IOPoll& poller() { return *poll_; }
-    size_t queuedTaskCount() const { return queuedTasks_.load(); }
+    bool hasQueuedTasks() const { return tasks_.hasTasks(); }
 
 private:
-    using TaskList = std::vector<std::shared_ptr<TaskSlot>>;
-
     // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop;
-    // *wasEmpty tells whether the list was empty before, so only that post needs to.
+    // *wasEmpty tells whether the queue was empty before, so only that post needs to.
     int appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty);
-    void processTasks();
+    // Runs the queued tasks, oldest first; with `close` the queue refuses every later post.
+    void processTasks(bool close = false);
     void notifyPendingObjects();
     void notifyObservers();
     // -8 unless the token belongs to this live loop; 0 for none.
@@ -73,11 +75,7 @@ private:
     std::unique_ptr<IOPoll> poll_;
     std::atomic<bool> stopped_{false};
     std::atomic<std::thread::id> loopThread_{};
-    TaskSlotPool slotPool_;  // outlives the task lists below, whose plain slots live in it
-    TaskList tasks_;
-    TaskList spareTasks_;  // emptied list kept by the loop thread so the next swap reuses its storage
-    std::atomic<size_t> queuedTasks_{0};
-    std::mutex taskMutex_;
+    PostedTaskQueue tasks_;
     ObserverQueue observers_;
     std::mutex observerMutex_;
     std::shared_ptr<TimerManager> timerManager_;
