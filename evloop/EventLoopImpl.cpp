@@ -110,8 +110,18 @@ int EventLoop::Impl::loopOnce(uint32_t maxWaitMs) {
     uint64_t timerWait = TimerManager::kWaitUnset;
     timerManager_->checkExpire(&timerWait);
     if (timerWait < wait) wait = timerWait;
-    if (tasks_.hasTasks()) wait = 0;
-    return poll_->wait(static_cast<uint32_t>(wait));
+    // Posts made from here on see that the loop may sleep and wake it; a post made before has
+    // left its task in the queue, which the test below sees (both sides use sequentially
+    // consistent accesses, so at least one of them sees the other).
+    waiting_.store(true);
+    if (tasks_.hasTasks()) {
+        wait = 0;
+    } else if (wait != 0) {
+        tasks_.trimSpare();  // going idle: a burst of posts is over
+    }
+    int rc = poll_->wait(static_cast<uint32_t>(wait));
+    waiting_.store(false, std::memory_order_relaxed);
+    return rc;
 }
 
 void EventLoop::Impl::loop(uint32_t maxWaitMs) {
@@ -177,9 +187,10 @@ int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const 
 int EventLoop::Impl::post(Task task, EventLoop::Token* token, const char* debugStr) {
     bool wasEmpty = false;
     int rc = appendTask(std::move(task), token != nullptr ? token->pimpl() : nullptr, debugStr, &wasEmpty);
-    // A post onto a non-empty queue needs no wake-up of its own: the post that made the queue
-    // non-empty has notified, and the loop takes the whole queue at once.
-    if (rc == kEvOk && wasEmpty) poll_->notify();
+    // A post onto a non-empty queue needs no wake-up of its own: the loop takes the whole queue at
+    // once and does not sleep while it is non-empty. Nor does the post that makes it non-empty
+    // while the loop is busy running tasks or timers: it checks the queue before it waits.
+    if (rc == kEvOk && wasEmpty && waiting_.load()) poll_->notify();
     return rc;
 }
 

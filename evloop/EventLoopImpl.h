@@ -60,6 +60,7 @@ public:
     std::shared_ptr<TimerManager> timerManager() const { return timerManager_; }
     IOPoll& poller() { return *poll_; }
     bool hasQueuedTasks() const { return tasks_.hasTasks(); }
+    size_t taskQueueBlocks() const { return tasks_.blockCount(); }
 
 private:
     // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop;
@@ -76,6 +77,7 @@ private:
     std::atomic<bool> stopped_{false};
     std::atomic<std::thread::id> loopThread_{};
     PostedTaskQueue tasks_;
+    std::atomic<bool> waiting_{false};  // the loop thread is in (or about to enter) the backend's wait
     ObserverQueue observers_;
     std::mutex observerMutex_;
     std::shared_ptr<TimerManager> timerManager_;

@@ -1,5 +1,5 @@
 // The queue through which other threads hand tasks to a loop. Posting threads append to a chain
-// of fixed-size blocks under a mutex held only for the append; the loop thread takes the whole
+// of fixed-size blocks under a spin lock held only for the append; the loop thread takes the whole
 // chain in one step and runs it with no lock held, then hands the emptied blocks back for reuse,
 // so a steady stream of posts allocates nothing and touches no fresh memory. Closing the queue
 // (the loop's exit sequence, its destruction) refuses every later post, so no task is left behind
@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "evloop/EvTypes.h"
+#include "evloop/SpinLock.h"
 #include "evloop/TaskSlot.h"
 
 namespace evloop {
@@ -31,9 +31,10 @@ public:
     };
 
     static constexpr uint32_t kBlockEntries = 256;
-    // Emptied blocks kept for reuse (2 MiB at most); more than that, after a burst of posts that
-    // the loop could not keep up with, go back to the heap.
-    static constexpr size_t kMaxSpareBlocks = 256;
+    // Emptied blocks kept while the loop is idle (4 blocks of 8 KiB). While it is busy it keeps
+    // every block, so a burst of posts that it cannot keep up with reuses the memory of the
+    // previous one instead of touching fresh pages.
+    static constexpr size_t kIdleSpareBlocks = 4;
 
     struct Block {
         Block* next = nullptr;
@@ -70,24 +71,35 @@ public:
     // Any thread. kFirst when the queue was empty before (the loop needs a wake-up), kRefused when
     // it is closed (the task is left to the caller).
     Push push(Task& task);
-    // Loop thread: every queued task; with `close`, every later push is refused.
+    // Loop thread: every queued task (null when there is none); with `close`, every later push is
+    // refused.
     Block* take(bool close);
     // Accepts pushes again after a closing take.
     void reopen();
     // A hint for the loop's wait: whether tasks are waiting. A push after the test wakes the loop.
-    bool hasTasks() const { return hasTasks_.load(std::memory_order_relaxed); }
+    bool hasTasks() const { return hasTasks_.load(); }
+    // Loop thread, about to sleep: frees the spare blocks beyond what an idle loop keeps.
+    void trimSpare();
+    // Blocks in existence (queued, spare or being run); for tests.
+    size_t blockCount() const { return blockCount_.load(std::memory_order_relaxed); }
 
 private:
-    // Takes back blocks whose entries have all been destroyed.
+    // Loop thread: takes back blocks whose entries have all been destroyed. They are handed to the
+    // posting threads by the next take that finds the shared spare blocks used up.
     void recycle(Block* chain);
+    void deleteChain(Block* chain);
 
-    std::mutex mutex_;
+    // Shared with the posting threads, under lock_.
+    SpinLock lock_;
     Block* head_ = nullptr;
     Block* tail_ = nullptr;
     Block* spare_ = nullptr;
-    size_t spareCount_ = 0;
     bool closed_ = false;
     std::atomic<bool> hasTasks_{false};
+    // Loop thread only.
+    Block* returned_ = nullptr;
+    size_t returnedCount_ = 0;
+    std::atomic<size_t> blockCount_{0};  // blocks in existence, queued, spare or being run
 };
 
 }  // namespace evloop

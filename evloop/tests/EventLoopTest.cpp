@@ -89,6 +89,25 @@ TEST(EventLoopTest, TasksAreDestroyedAfterRunningAndAThrowDropsTheRestOfTheBatch
     EXPECT_EQ(runs, 12);
 }
 
+// The queue keeps the memory of a burst of posts while the loop is busy, and lets it go when the
+// loop has nothing left to do and goes to sleep.
+TEST(EventLoopTest, QueueMemoryOfABurstIsReleasedWhenTheLoopGoesIdle) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    int runs = 0;
+    for (int i = 0; i < 20000; ++i) loop.post([&runs] { ++runs; });
+    size_t burstBlocks = loop.pimpl()->taskQueueBlocks();
+    EXPECT_GE(burstBlocks, 20000u / PostedTaskQueue::kBlockEntries);
+    loop.loopOnce(0);  // busy: runs the burst and keeps its blocks
+    EXPECT_EQ(runs, 20000);
+    EXPECT_EQ(loop.pimpl()->taskQueueBlocks(), burstBlocks);
+    loop.loopOnce(1);  // idle: nothing queued, the loop goes to sleep
+    EXPECT_LE(loop.pimpl()->taskQueueBlocks(), PostedTaskQueue::kIdleSpareBlocks);
+    for (int i = 0; i < 1000; ++i) loop.post([&runs] { ++runs; });
+    loop.loopOnce(0);
+    EXPECT_EQ(runs, 21000);
+}
+
 TEST(EventLoopTest, TaskPostedByTaskRunsInNextIteration) {
     EventLoop loop;
     ASSERT_TRUE(loop.init());
