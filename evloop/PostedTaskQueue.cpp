@@ -20,7 +20,7 @@ void PostedTaskQueue::deleteChain(Block* chain) {
 }
 
 PostedTaskQueue::Push PostedTaskQueue::push(Task& task) {
-    std::lock_guard<SpinLock> lock(lock_);
+    std::lock_guard<AdaptiveMutex> lock(lock_);
     if (closed_) return Push::kRefused;
     bool first = head_ == nullptr;
     if (tail_ == nullptr || tail_->count == kBlockEntries) {
@@ -45,7 +45,7 @@ PostedTaskQueue::Push PostedTaskQueue::push(Task& task) {
 
 PostedTaskQueue::Block* PostedTaskQueue::take(bool close) {
     if (!close && !hasTasks()) return nullptr;  // nothing to take: no need to take the lock
-    std::lock_guard<SpinLock> lock(lock_);
+    std::lock_guard<AdaptiveMutex> lock(lock_);
     if (close) closed_ = true;
     Block* chain = head_;
     head_ = tail_ = nullptr;
@@ -59,7 +59,7 @@ PostedTaskQueue::Block* PostedTaskQueue::take(bool close) {
 }
 
 void PostedTaskQueue::reopen() {
-    std::lock_guard<SpinLock> lock(lock_);
+    std::lock_guard<AdaptiveMutex> lock(lock_);
     closed_ = false;
 }
 
@@ -77,7 +77,7 @@ void PostedTaskQueue::trimSpare() {
     if (blockCount_.load(std::memory_order_relaxed) <= kIdleSpareBlocks) return;
     Block* shared;
     {
-        std::lock_guard<SpinLock> lock(lock_);
+        std::lock_guard<AdaptiveMutex> lock(lock_);
         shared = spare_;
         spare_ = nullptr;
     }

@@ -1,5 +1,5 @@
 // The queue through which other threads hand tasks to a loop. Posting threads append to a chain
-// of fixed-size blocks under a spin lock held only for the append; the loop thread takes the whole
+// of fixed-size blocks under a lock held only for the append; the loop thread takes the whole
 // chain in one step and runs it with no lock held, then hands the emptied blocks back for reuse,
 // so a steady stream of posts allocates nothing and touches no fresh memory. Closing the queue
 // (the loop's exit sequence, its destruction) refuses every later post, so no task is left behind
@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "evloop/EvTypes.h"
-#include "evloop/SpinLock.h"
+#include "evloop/AdaptiveMutex.h"
 #include "evloop/TaskSlot.h"
 
 namespace evloop {
@@ -90,7 +90,7 @@ private:
     void deleteChain(Block* chain);
 
     // Shared with the posting threads, under lock_.
-    SpinLock lock_;
+    AdaptiveMutex lock_;
     Block* head_ = nullptr;
     Block* tail_ = nullptr;
     Block* spare_ = nullptr;

@@ -449,6 +449,19 @@ void benchWakeAsio(benchmark::State& state) {
     }
 }
 
+template <typename Runner>
+void registerPost(const char* lib, int producers) {
+    std::string name = "post1M/";
+    name += lib;
+    name += "/";
+    name += std::to_string(producers);
+    name += "producers";
+    benchmark::RegisterBenchmark(name.c_str(), [lib, producers](benchmark::State& s) { benchPost<Runner>(s, lib, producers); })
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+}
+
 void printSummary() {
     std::printf("\n%-50s %10s %10s %10s %10s   %s\n", "figure (lower is better)", "evloop", "libuv", "libevent", "asio",
                 "evloop/best");
@@ -482,11 +495,10 @@ void printSummary() {
 int main(int argc, char** argv) {
     evloop::setTraceLevel(evloop::kTraceWarn);  // keep the loops' info lines out of the figures
     for (int producers : {1, 4}) {
-        std::string suffix = "/" + std::to_string(producers) + "producers";
-        benchmark::RegisterBenchmark(("post1M/evloop" + suffix).c_str(), [producers](benchmark::State& s) { benchPost<EvloopRunner>(s, "evloop", producers); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("post1M/libuv" + suffix).c_str(), [producers](benchmark::State& s) { benchPost<UvRunner>(s, "libuv", producers); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("post1M/libevent" + suffix).c_str(), [producers](benchmark::State& s) { benchPost<EventRunner>(s, "libevent", producers); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("post1M/asio" + suffix).c_str(), [producers](benchmark::State& s) { benchPost<AsioRunner>(s, "asio", producers); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+        registerPost<EvloopRunner>("evloop", producers);
+        registerPost<UvRunner>("libuv", producers);
+        registerPost<EventRunner>("libevent", producers);
+        registerPost<AsioRunner>("asio", producers);
     }
 
     benchmark::RegisterBenchmark("sync/evloop", [](benchmark::State& s) { benchSync<EvloopRunner>(s, "evloop"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

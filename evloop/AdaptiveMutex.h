@@ -8,9 +8,9 @@
 
 namespace evloop {
 
-class SpinLock {
+class AdaptiveMutex {
 public:
-    SpinLock() {
+    AdaptiveMutex() {
         pthread_mutexattr_t attr;
         pthread_mutexattr_init(&attr);
 #ifdef PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP
@@ -19,9 +19,9 @@ public:
         pthread_mutex_init(&mutex_, &attr);
         pthread_mutexattr_destroy(&attr);
     }
-    ~SpinLock() { pthread_mutex_destroy(&mutex_); }
-    SpinLock(const SpinLock&) = delete;
-    SpinLock& operator=(const SpinLock&) = delete;
+    ~AdaptiveMutex() { pthread_mutex_destroy(&mutex_); }
+    AdaptiveMutex(const AdaptiveMutex&) = delete;
+    AdaptiveMutex& operator=(const AdaptiveMutex&) = delete;
 
     void lock() { pthread_mutex_lock(&mutex_); }
     bool try_lock() { return pthread_mutex_trylock(&mutex_) == 0; }
