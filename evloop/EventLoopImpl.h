@@ -60,7 +60,7 @@ public:
     std::shared_ptr<TimerManager> timerManager() const { return timerManager_; }
     IOPoll& poller() { return *poll_; }
     bool hasQueuedTasks() const { return tasks_.hasTasks(); }
-    size_t taskQueueBlocks() const { return tasks_.blockCount(); }
+    size_t taskQueueCapacity() const { return tasks_.capacity(); }
 
 private:
     // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop;

@@ -1,5 +1,6 @@
 #include "evloop/PostedTaskQueue.h"
 
+#include <cstring>
 #include <new>
 
 namespace evloop {
@@ -10,37 +11,67 @@ PostedTaskQueue::~PostedTaskQueue() {
     deleteChain(returned_);
 }
 
+PostedTaskQueue::Block* PostedTaskQueue::Block::create(uint32_t capacity) {
+    size_t bytes = sizeof(Block) + size_t{capacity} * sizeof(Entry);
+    void* memory = ::operator new(bytes);
+    std::memset(memory, 0, bytes);  // touches the pages now rather than under the queue's lock
+    Block* block = new (memory) Block;
+    block->capacity = capacity;
+    return block;
+}
+
+void PostedTaskQueue::Block::destroy(Block* block) {
+    block->~Block();
+    ::operator delete(block);
+}
+
 void PostedTaskQueue::deleteChain(Block* chain) {
     while (chain != nullptr) {
         Block* next = chain->next;
-        delete chain;
-        blockCount_.fetch_sub(1, std::memory_order_relaxed);
+        capacity_.fetch_sub(chain->capacity, std::memory_order_relaxed);
+        Block::destroy(chain);
         chain = next;
     }
 }
 
 PostedTaskQueue::Push PostedTaskQueue::push(Task& task) {
-    std::lock_guard<AdaptiveMutex> lock(lock_);
-    if (closed_) return Push::kRefused;
-    bool first = head_ == nullptr;
-    if (tail_ == nullptr || tail_->count == kBlockEntries) {
-        Block* block = spare_;
-        if (block != nullptr) {
+    Block* fresh = nullptr;  // made outside the lock when no spare block is left
+    for (;;) {
+        std::unique_lock<AdaptiveMutex> lock(lock_);
+        if (tail_ == nullptr || tail_->count == tail_->capacity) {
+            if (spare_ == nullptr && fresh == nullptr && !closed_) {
+                // Rare: the loop hands its emptied blocks back; only a growing backlog gets here.
+                // The block is made, and its pages touched, without holding up the others.
+                uint32_t capacity = nextCapacity_;
+                if (nextCapacity_ < kMaxBlockEntries) nextCapacity_ *= 2;
+                lock.unlock();
+                fresh = Block::create(capacity);
+                capacity_.fetch_add(capacity, std::memory_order_relaxed);
+                continue;
+            }
+        }
+        // A block made by this thread that turned out not to be needed (another thread added
+        // one meanwhile, or the queue was closed) becomes a spare one.
+        if (fresh != nullptr) {
+            fresh->next = spare_;
+            spare_ = fresh;
+        }
+        if (closed_) return Push::kRefused;
+        bool first = head_ == nullptr;
+        if (tail_ == nullptr || tail_->count == tail_->capacity) {
+            Block* block = spare_;
             spare_ = block->next;
             block->next = nullptr;
             block->count = 0;
-        } else {
-            block = new Block;  // rare: the loop hands its emptied blocks back
-            blockCount_.fetch_add(1, std::memory_order_relaxed);
+            (tail_ != nullptr ? tail_->next : head_) = block;
+            tail_ = block;
         }
-        (tail_ != nullptr ? tail_->next : head_) = block;
-        tail_ = block;
+        new (tail_->entry(tail_->count)) Entry{std::move(task)};
+        ++tail_->count;
+        // Sequentially consistent: ordered before the post's look at whether the loop waits.
+        if (first) hasTasks_.store(true);
+        return first ? Push::kFirst : Push::kAppended;
     }
-    new (tail_->entry(tail_->count)) Entry{std::move(task)};
-    ++tail_->count;
-    // Sequentially consistent: ordered before the post's look at whether the loop waits.
-    if (first) hasTasks_.store(true);
-    return first ? Push::kFirst : Push::kAppended;
 }
 
 PostedTaskQueue::Block* PostedTaskQueue::take(bool close) {
@@ -53,7 +84,6 @@ PostedTaskQueue::Block* PostedTaskQueue::take(bool close) {
     if (spare_ == nullptr) {
         spare_ = returned_;
         returned_ = nullptr;
-        returnedCount_ = 0;
     }
     return chain;
 }
@@ -68,28 +98,33 @@ void PostedTaskQueue::recycle(Block* chain) {
         Block* next = chain->next;
         chain->next = returned_;
         returned_ = chain;
-        ++returnedCount_;
         chain = next;
     }
 }
 
 void PostedTaskQueue::trimSpare() {
-    if (blockCount_.load(std::memory_order_relaxed) <= kIdleSpareBlocks) return;
+    if (capacity_.load(std::memory_order_relaxed) <= kIdleSpareBlocks * kMinBlockEntries) return;
     Block* shared;
     {
         std::lock_guard<AdaptiveMutex> lock(lock_);
         shared = spare_;
         spare_ = nullptr;
+        nextCapacity_ = kMinBlockEntries;
     }
     recycle(shared);
+    // Keep a few of the smallest blocks; the rest, and every large one, go.
+    Block* kept = nullptr;
     Block* excess = nullptr;
-    while (returnedCount_ > kIdleSpareBlocks) {
+    size_t keptCount = 0;
+    while (returned_ != nullptr) {
         Block* block = returned_;
         returned_ = block->next;
-        --returnedCount_;
-        block->next = excess;
-        excess = block;
+        bool keep = block->capacity == kMinBlockEntries && keptCount < kIdleSpareBlocks;
+        block->next = keep ? kept : excess;
+        (keep ? kept : excess) = block;
+        if (keep) ++keptCount;
     }
+    returned_ = kept;
     deleteChain(excess);
 }
 

@@ -30,19 +30,26 @@ public:
         }
     };
 
-    static constexpr uint32_t kBlockEntries = 256;
-    // Emptied blocks kept while the loop is idle (4 blocks of 8 KiB). While it is busy it keeps
-    // every block, so a burst of posts that it cannot keep up with reuses the memory of the
+    // A new block holds twice the entries of the previous new one, from kMinBlockEntries up to
+    // kMaxBlockEntries: a burst of posts that the loop cannot keep up with makes a few large
+    // blocks rather than many small ones.
+    static constexpr uint32_t kMinBlockEntries = 256;
+    static constexpr uint32_t kMaxBlockEntries = 65536;
+    // Emptied blocks kept while the loop is idle: up to this many of the smallest size (8 KiB
+    // each). While the loop is busy it keeps every block, so a burst reuses the memory of the
     // previous one instead of touching fresh pages.
     static constexpr size_t kIdleSpareBlocks = 4;
 
     struct Block {
         Block* next = nullptr;
         uint32_t count = 0;
-        alignas(Entry) unsigned char storage[kBlockEntries * sizeof(Entry)];
+        uint32_t capacity = 0;
 
-        Entry* entry(uint32_t i) { return reinterpret_cast<Entry*>(storage) + i; }
+        Entry* entry(uint32_t i) { return reinterpret_cast<Entry*>(this + 1) + i; }
+        static Block* create(uint32_t capacity);
+        static void destroy(Block* block);
     };
+    static_assert(sizeof(Block) % alignof(Entry) == 0, "entries follow the block header");
 
     // The tasks of one take, oldest first. Runs them one by one, destroying each right after it
     // has run; whatever is left (a task threw, or the batch is dropped) is destroyed unrun.
@@ -80,8 +87,8 @@ public:
     bool hasTasks() const { return hasTasks_.load(); }
     // Loop thread, about to sleep: frees the spare blocks beyond what an idle loop keeps.
     void trimSpare();
-    // Blocks in existence (queued, spare or being run); for tests.
-    size_t blockCount() const { return blockCount_.load(std::memory_order_relaxed); }
+    // Entries of the blocks in existence (queued, spare or being run); for tests.
+    size_t capacity() const { return capacity_.load(std::memory_order_relaxed); }
 
 private:
     // Loop thread: takes back blocks whose entries have all been destroyed. They are handed to the
@@ -95,11 +102,11 @@ private:
     Block* tail_ = nullptr;
     Block* spare_ = nullptr;
     bool closed_ = false;
+    uint32_t nextCapacity_ = kMinBlockEntries;
     std::atomic<bool> hasTasks_{false};
     // Loop thread only.
     Block* returned_ = nullptr;
-    size_t returnedCount_ = 0;
-    std::atomic<size_t> blockCount_{0};  // blocks in existence, queued, spare or being run
+    std::atomic<size_t> capacity_{0};  // entries of all blocks in existence
 };
 
 }  // namespace evloop

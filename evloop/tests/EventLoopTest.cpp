@@ -96,13 +96,13 @@ TEST(EventLoopTest, QueueMemoryOfABurstIsReleasedWhenTheLoopGoesIdle) {
     ASSERT_TRUE(loop.init());
     int runs = 0;
     for (int i = 0; i < 20000; ++i) loop.post([&runs] { ++runs; });
-    size_t burstBlocks = loop.pimpl()->taskQueueBlocks();
-    EXPECT_GE(burstBlocks, 20000u / PostedTaskQueue::kBlockEntries);
+    size_t burstCapacity = loop.pimpl()->taskQueueCapacity();
+    EXPECT_GE(burstCapacity, 20000u);
     loop.loopOnce(0);  // busy: runs the burst and keeps its blocks
     EXPECT_EQ(runs, 20000);
-    EXPECT_EQ(loop.pimpl()->taskQueueBlocks(), burstBlocks);
+    EXPECT_EQ(loop.pimpl()->taskQueueCapacity(), burstCapacity);
     loop.loopOnce(1);  // idle: nothing queued, the loop goes to sleep
-    EXPECT_LE(loop.pimpl()->taskQueueBlocks(), PostedTaskQueue::kIdleSpareBlocks);
+    EXPECT_LE(loop.pimpl()->taskQueueCapacity(), PostedTaskQueue::kIdleSpareBlocks * PostedTaskQueue::kMinBlockEntries);
     for (int i = 0; i < 1000; ++i) loop.post([&runs] { ++runs; });
     loop.loopOnce(0);
     EXPECT_EQ(runs, 21000);
