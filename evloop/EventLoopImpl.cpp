@@ -162,7 +162,7 @@ int EventLoop::Impl::checkToken(EventLoop::Token::Impl* token) const {
     return token->belongsTo(this) ? kEvOk : kEvInvalidArg;
 }
 
-int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty) {
+int EventLoop::Impl::appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty) {
     if (int rc = checkToken(token)) return rc;
     if (stopped_.load()) return kEvInvalidState;
     std::shared_ptr<TokenTaskSlot> tokenSlot;
@@ -184,7 +184,7 @@ int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const 
     return kEvInvalidState;
 }
 
-int EventLoop::Impl::post(Task task, EventLoop::Token* token, const char* debugStr) {
+int EventLoop::Impl::post(Task&& task, EventLoop::Token* token, const char* debugStr) {
     bool wasEmpty = false;
     int rc = appendTask(std::move(task), token != nullptr ? token->pimpl() : nullptr, debugStr, &wasEmpty);
     // A post onto a non-empty queue needs no wake-up of its own: the loop takes the whole queue at

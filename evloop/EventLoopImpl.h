@@ -47,7 +47,7 @@ public:
     // is queued and dropped before waiting, so destroying the loop meanwhile releases the waiter.
     static int sync(std::shared_ptr<Impl> self, Task task);
     int async(Task task, EventLoop::Token* token, const char* debugStr);
-    int post(Task task, EventLoop::Token* token, const char* debugStr);
+    int post(Task&& task, EventLoop::Token* token, const char* debugStr);
     int postDelayed(uint32_t delayMs, Task task, EventLoop::Token* token, const char* debugStr);
     void wakeup() { poll_->notify(); }
     void cancel(EventLoop::Token* token);
@@ -65,7 +65,7 @@ public:
 private:
     // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop;
     // *wasEmpty tells whether the queue was empty before, so only that post needs to.
-    int appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty);
+    int appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty);
     // Runs the queued tasks, oldest first; with `close` the queue refuses every later post.
     void processTasks(bool close = false);
     void notifyPendingObjects();
