@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ControllerTestKit.h"
+#include "resources/OrvaneImageImpl.h"
 #include "shapes/IOvShapeObj.h"
 
 namespace {
@@ -167,6 +168,27 @@ TEST(ControllerMessages, GoldenTextsThroughTheController) {
     EXPECT_EQ(b.c.sendActiveResourceInfo(), 1);
     EXPECT_EQ(b.c.sendVisionResourceInfo(false), 1);
     EXPECT_TRUE(b.cb.sent.empty());
+}
+
+TEST(ControllerMessages, StampCarriesItsImageFile) {
+    Board b;
+    const std::string path = testing::TempDir() + "controller_stamp_star.png";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "PNG!";
+    }
+    auto image = std::make_shared<orvane::OrvaneImageImpl>();
+    image->localUrl() = path;
+    ASSERT_EQ(b.c.sendStampResourceInfo("star", image, true, "https://s.example/star.png"), 0);
+    EXPECT_TRUE(b.cb.sent[0].finalState);
+    EXPECT_EQ(b.take(), fixture("resource_stamp.json"));
+
+    // An image without a readable file sends nothing.
+    image->localUrl() = path + ".missing";
+    ASSERT_EQ(b.c.sendStampResourceInfo("star", image, true, ""), 0);
+    ASSERT_EQ(b.c.sendStampResourceInfo("star", nullptr, true, ""), 0);
+    EXPECT_TRUE(b.cb.sent.empty());
+    std::remove(path.c_str());
 }
 
 TEST(ControllerMessages, SendAllShapeInfoAnnouncesDocumentsThenBackgroundsAndOwnShapes) {
