@@ -38,7 +38,7 @@ bool inAnchorPoint(OvPoint point, float x, float y, float handleSize);
 // True when left <= x <= right and top <= y <= bottom.
 bool inRect(OvPoint point, const OvRectRgn& rgn);
 
-// The part of a shape of the given type and region under the point. Lines and arrows test their
+// What of a shape of the given type and region lies under the point. Lines and arrows test their
 // two ends first, then the box handles; text only its left and right handles; every other kind
 // the eight box handles; then the inside.
 AnchorType hitAnchor(OvPoint point, OvWbDrawType type, const OvRectRgn& rgn, float handleSize);
