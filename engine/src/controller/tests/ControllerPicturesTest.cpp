@@ -145,6 +145,11 @@ TEST_F(ControllerPictures, PdfScrollsUpdateTheDocumentOnTheWorkThreadOnce) {
         auto calls = cb.take();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.front(), "pages 3/" + std::to_string(file->getPageCount()));
+        // Only the administrator tells the others where the document now stands.
+        const bool sent = std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("send ", 0) == 0 && call.find("pdf1") != std::string::npos;
+        });
+        EXPECT_EQ(sent, role == kOrvaneRoleAdmin);
         // The same position again changes nothing and reports nothing.
         FakePdfFactory::last->callback->onScrolled(3, 40.0f + static_cast<float>(role));
         runTasks();

@@ -8,6 +8,7 @@
 namespace rendertest {
 
 struct PictureCallback : ctltest::RecordingCallback {
+    void onSendMsgData(std::string&& msg, OrvaneMsgSendType, bool) override { rec("send " + msg); }
     void onSnapshotComplete(OrvaneResult r, const std::string& path) override {
         rec("complete " + std::to_string(r) + " " + path);
     }
