@@ -20,8 +20,6 @@ int COrvaneWbControllerImpl::setBgImageFiles(const std::vector<std::string>& url
 int COrvaneWbControllerImpl::addBgImageFiles(std::string fileId, const std::vector<std::string>& urls, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addPdfFile(std::string fileId, const std::string& url, const std::string& download, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addExternalFile(std::string fileId, uint64_t pageCount, uint32_t width, uint32_t height, const std::string& name) { return kNotBuilt; }
-int COrvaneWbControllerImpl::removeWhiteboardFile(std::string fileId) { return kNotBuilt; }
-int COrvaneWbControllerImpl::switchWhiteboardFile(std::string fileId) { return kNotBuilt; }
 void COrvaneWbControllerImpl::onRenderStatus(bool open) {}
 void COrvaneWbControllerImpl::setBgColor(OvColor color) {}
 void COrvaneWbControllerImpl::getBgColor(OvColor& color) {}

@@ -1,5 +1,5 @@
-// Requests for pictures of pages: a snapshot of the current page and the saving of every page of a
-// document. Both only record what is wanted; the next drawing pass renders it (see
+// Document switches and removals requested by the host, and requests for pictures of pages: a
+// snapshot of the current page and the saving of every page of a document. Both only record what is wanted; the next drawing pass renders it (see
 // COrvaneWbControllerRender.cpp).
 #include "controller/COrvaneWbControllerImpl.h"
 #include "foundation/LogMessage.h"
@@ -65,5 +65,44 @@ int COrvaneWbControllerImpl::snapshot(OrvaneSnapshotMode mode, const std::string
         snapshotPath = path;
     }
     callObjUpdateObserver();
+    return 0;
+}
+
+int COrvaneWbControllerImpl::switchWhiteboardFile(std::string fileId) {
+    const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
+    if (!file) return -5;
+    onSwitchDoc(file);
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        currentFileId = fileId;
+    }
+    sendActiveResourceInfo();
+    return 0;
+}
+
+int COrvaneWbControllerImpl::removeWhiteboardFile(std::string fileId) {
+    const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
+    if (!file) return -5;
+    removeDocCanvas(file);
+    const OrvaneWhiteboardFileType type = file->type;
+    std::string first;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        const int result = fileManager.clearDocFile(fileId);
+        if (result != 0) return result;
+        first = fileManager.getFileId(0);
+        currentFileId = first;
+    }
+    onSwitchDoc(getDocFile(first));
+    sendActiveResourceInfo();
+    // The others drop the document, and the web page shown with it.
+    orvane::UserID user;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        user = userId;
+    }
+    sendClearResource(user, fileId, "doc");
+    if (type == kHtmlFile) sendClearResource(user, fileId + "-h5", "h5");
+    if (type == kExternalHtmlFile) sendClearResource(user, fileId + "-external-h5", "external-h5");
     return 0;
 }

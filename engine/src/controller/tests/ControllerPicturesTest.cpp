@@ -252,4 +252,28 @@ TEST_F(ControllerPictures, SettersReachCanvasesAndObservers) {
     EXPECT_EQ(stats.curTotalCnt, 1u);
 }
 
+TEST_F(ControllerPictures, DocumentsAreSwitchedAndRemovedWithTheOthersTold) {
+    EXPECT_EQ(c.switchWhiteboardFile("nope"), -5);
+    EXPECT_EQ(c.removeWhiteboardFile("nope"), -5);
+    c.addDocument("ext", 4);
+    ASSERT_EQ(c.switchWhiteboardFile("ext"), 0);
+    EXPECT_EQ(c.getCurrentFileId(), "ext");
+    auto calls = cb.take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "switch 0 ext"), calls.end());
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("send ", 0) == 0 && call.find("ext") != std::string::npos;
+    }));
+
+    ASSERT_EQ(c.removeWhiteboardFile("ext"), 0);
+    EXPECT_EQ(c.getCurrentFileId(), "doc0");
+    EXPECT_EQ(c.getDocFile("ext"), nullptr);
+    EXPECT_FALSE(c.hasCanvas("ext-1"));
+    std::vector<std::string> clears;
+    for (const auto& call : cb.take()) {
+        if (call.rfind("clear ", 0) == 0) clears.push_back(call);
+    }
+    EXPECT_EQ(clears, (std::vector<std::string>{"clear resource doc ext",
+                                                "clear resource external-h5 ext-external-h5"}));
+}
+
 }  // namespace

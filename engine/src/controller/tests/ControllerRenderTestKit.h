@@ -9,6 +9,12 @@ namespace rendertest {
 
 struct PictureCallback : ctltest::RecordingCallback {
     void onSendMsgData(std::string&& msg, OrvaneMsgSendType, bool) override { rec("send " + msg); }
+    void onSendClearReq(OrvaneClearReqType, OrvaneClearReqType, std::string messageType, std::string id,
+                        std::vector<OvShapeID> ids) override {
+        std::string call = "clear " + messageType + " " + id;
+        for (const auto& one : ids) call += " " + one.id;
+        rec(call);
+    }
     void onSnapshotComplete(OrvaneResult r, const std::string& path) override {
         rec("complete " + std::to_string(r) + " " + path);
     }
