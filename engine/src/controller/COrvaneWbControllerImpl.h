@@ -371,8 +371,8 @@ protected:
                            bool resizable, const std::string& url);
 
     OvImageInfo curStampInfo;  // under docMutex: the picture of the next stamp shape
-    // Pending downloads, shared with their completions, which outlive the controller; released last
-    // among this block's fields, it detaches the completions from the controller.
+    // Pending downloads, shared with their completions, which may outlive the controller; the
+    // destructor detaches them before it touches anything else.
     PictureDownloadsLink pictureDownloads{this};
 
 private:
