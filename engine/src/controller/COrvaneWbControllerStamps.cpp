@@ -1,24 +1,19 @@
 // Stamps, the background colour, the placement of page background pictures and the reaction to a
 // render surface becoming ready.
 #include <fstream>
-#include <iterator>
 
 #include "controller/COrvaneWbControllerImpl.h"
 #include "foundation/LogMessage.h"
 #include "foundation/SystemUtils.h"
-#include "messages/OrvaneMessageWriter.h"
 #include "resources/OrvaneCacheMgr.h"
 #include "shapes/IOvShapeObj.h"
 
 namespace {
 
-// The bytes of an image's cache file, written first when it is missing.
-std::string imageFileBytes(const std::shared_ptr<orvane::IOrvaneImage>& image) {
-    if (!image) return {};
+// A picture from memory reaches its cache file on the file writer's thread; the stamp message
+// carries the file, so it is written now when it is not there yet.
+void ensureImageFile(const std::shared_ptr<orvane::IOrvaneImage>& image) {
     if (image->localUrl().empty() || !std::ifstream(image->localUrl(), std::ios::binary)) image->saveImageToCache();
-    std::ifstream in(image->localUrl(), std::ios::binary);
-    if (!in) return {};
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -60,23 +55,11 @@ int COrvaneWbControllerImpl::setStamp(std::string stampId) {
             send = true;
         }
     }
-    if (send) sendStampResource(stampId, image, toSend.resizable, toSend.url);
-    return 0;
-}
-
-void COrvaneWbControllerImpl::sendStampResource(const std::string& stampId,
-                                                const std::shared_ptr<orvane::IOrvaneImage>& image, bool resizable,
-                                                const std::string& url) {
-    std::string channel, node;
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        channel = channelId;
-        node = nid;
+    if (send) {
+        ensureImageFile(image);
+        sendStampResourceInfo(stampId, image, toSend.resizable, toSend.url);
     }
-    orvane::OrvaneMessageWriter writer;
-    writer.setJoinInfo(channel, node);
-    std::string text = writer.toStampJson(stampId, imageFileBytes(image), resizable, url);
-    withCallback([&](Callback& c) { c.onSendMsgData(std::move(text), 0, true); });
+    return 0;
 }
 
 void COrvaneWbControllerImpl::setBgColor(OvColor color) {
@@ -108,7 +91,7 @@ void COrvaneWbControllerImpl::onBgImageUpdate(const std::shared_ptr<IOrvaneWbCan
         current = canvas == currentCanvas;
         fixed = visionCtx.viewLimited;
         if (current) {
-            visionCtx.set(scale, offset);
+            if (visionState != 2) visionCtx.set(scale, offset);  // a followed view stays where the sharer is
             if (!fixed) visionCtx.setInit(scale, offset);
         }
     }

@@ -216,11 +216,18 @@ TEST_F(ControllerDownloads, StampAddedByUrlIsDownloadedFirstAndSentOnce) {
     EXPECT_EQ(c.stampInfo().url, "star");
     EXPECT_EQ(c.stampInfo().width, 6);
     EXPECT_EQ(c.stampInfo().height, 4);
-    ASSERT_EQ(cb.sent.size(), 1u);
-    EXPECT_NE(cb.sent[0].find("stamp-star"), std::string::npos);
-    EXPECT_NE(cb.sent[0].find(url), std::string::npos);
+    const auto stampMessages = [&](const std::string& id) {
+        std::vector<std::string> out;
+        for (const std::string& m : cb.sent) {
+            if (m.find("\"stamp-" + id + "\"") != std::string::npos) out.push_back(m);
+        }
+        return out;
+    };
+    ASSERT_EQ(stampMessages("star").size(), 1u);
+    EXPECT_NE(stampMessages("star")[0].find(url), std::string::npos);
+    EXPECT_EQ(stampMessages("star")[0].find("\"data\":\"\""), std::string::npos);  // the picture goes along
     EXPECT_EQ(c.setStamp("star"), 0);
-    EXPECT_EQ(cb.sent.size(), 1u);
+    EXPECT_EQ(stampMessages("star").size(), 1u);
 
     // A local file is registered at once, without a download.
     const std::string file = cacheDir + "/local-stamp.png";
@@ -229,7 +236,7 @@ TEST_F(ControllerDownloads, StampAddedByUrlIsDownloadedFirstAndSentOnce) {
     EXPECT_EQ(c.requests.size(), 1u);
     EXPECT_EQ(c.setStamp("dot"), 0);
     EXPECT_EQ(c.stampInfo().width, 3);
-    EXPECT_EQ(cb.sent.size(), 2u);
+    EXPECT_EQ(stampMessages("dot").size(), 1u);
 }
 
 TEST_F(ControllerDownloads, InsertedPicturesAndMedia) {
