@@ -4,6 +4,8 @@
 //   COrvaneWbControllerPages.cpp    page controls, page operations and the page getters
 //   COrvaneWbControllerDocs.cpp     document switches, PDF views and document views
 //   COrvaneWbControllerSteps.cpp    per-document and per-page steps of whole-collection changes
+//   COrvaneWbControllerDownloads.cpp  pictures from URLs: image, stamp and media files, downloads
+//   COrvaneWbControllerStamps.cpp   stamps, background colour and background placement, render status
 //   COrvaneWbControllerPending.cpp  operations not built yet (they refuse)
 //
 // Locks, always taken in this order: docMutex before overlayMutex; cmdObserverMutex before
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "board/OrvaneVisionCtx.h"
+#include "controller/PictureDownloads.h"
 #include "canvas/IOrvaneWbCanvas.h"
 #include "controller/IOrvaneWbController.h"
 #include "documents/OrvaneWbFileManager.h"
@@ -339,6 +342,49 @@ protected:
     OvImageInfo curStampInfo;
     // 0 none, 1 the local view is shared, 2 another participant's view is followed.
     uint32_t visionState = 0;
+
+    // ---- pictures from URLs, stamps and backgrounds (COrvaneWbControllerDownloads.cpp,
+    //      COrvaneWbControllerStamps.cpp)
+public:
+    // 0, or -2 when a local file cannot be read.
+    int drawImageShapeWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& urls, uint32_t index);
+    int drawMediaShapeWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& urls, uint32_t index);
+    // Downloads of a locally inserted image, a received image, a stamp and a received stamp. A
+    // download whose URL (or stamp id) is already pending is joined instead of queued again. 0.
+    int downloadImage(const std::shared_ptr<IOvShapeObj>& shape, const OvShapeObjInfo& info, const uint32_t& index,
+                      int factor);
+    int downloadImage(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id,
+                      orvane::UserID user, int factor);
+    int downloadStamp(const std::string& stampId, const std::string& url, int factor);
+    int downloadStamp(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id,
+                      orvane::UserID user, int factor);
+    void notifyImageStatus(uint32_t index, const std::string& url, OrvaneImageStatus status, const std::string& detail);
+    // Places a page background picture of width x height pixels; scale and offset receive its home position.
+    void onBgImageUpdate(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height, OvPoint& scale,
+                         OvPoint& offset);
+    void onBgImageLoaded(const std::shared_ptr<IOvShapeObj>& shape, const orvane::OvImgFormat& format, OvPoint& scale,
+                         OvPoint& offset);
+    void onBgImageLoaded(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height);
+    void objUpdate();
+    // Runs a finished download's steps; called by the completions through the pending table.
+    int onPictureDownloaded(const PendingPicture& pending, const std::shared_ptr<orvane::IOrvaneImage>& image);
+    void onPictureFailed(const PendingPicture& pending, const std::string& error);
+
+protected:
+    // Hands one request to the download helper; the caller holds helperMutex and has checked the helper.
+    virtual void requestDownload(const std::string& url, uint32_t timeoutMs, int priority,
+                                 std::function<int(const std::vector<uint8_t>&)> onSuccess,
+                                 std::function<int(const std::string&)> onFail);
+    // Joins the pending download of the key or starts one; false when the table is full.
+    bool joinOrStartDownload(PictureKey key, const std::string& url, uint32_t timeoutMs, int priority,
+                             PictureWaiter waiter, bool& started);
+    uint32_t pageNumberOf(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
+    bool isRegisteredCanvas(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
+    // Tells the render and the engine that the shown content changed.
+    void pictureContentUpdated();
+    // Pending downloads, shared with their completions, which may outlive the controller; the
+    // destructor detaches them before it touches anything else.
+    PictureDownloadsLink pictureDownloads{this};
 
 private:
     std::mutex randomMutex_;

@@ -16,7 +16,6 @@ void COrvaneWbControllerImpl::onPdfScrolled(const std::string& fileId, uint32_t 
 void COrvaneWbControllerImpl::onPdfSnapshoted(const std::string& fileId, const std::string& path) {}
 void COrvaneWbControllerImpl::setBgRenderMode(OrvaneBGRenderMode mode) {}
 int COrvaneWbControllerImpl::findLaserShapeObj(ShapeList& out) { return kNotBuilt; }
-int COrvaneWbControllerImpl::drawShapeObjWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& url, uint32_t number) { return kNotBuilt; }
 int COrvaneWbControllerImpl::clearShapeObj(OvShapeID id) { return kNotBuilt; }
 std::shared_ptr<IOvShapeObj> COrvaneWbControllerImpl::getLaserShapeObj(orvane::UserID user) { return nullptr; }
 int COrvaneWbControllerImpl::clearLaserShapeObj(orvane::UserID user) { return kNotBuilt; }
@@ -30,13 +29,8 @@ int COrvaneWbControllerImpl::addExternalFile(std::string fileId, uint64_t pageCo
 int COrvaneWbControllerImpl::removeWhiteboardFile(std::string fileId) { return kNotBuilt; }
 int COrvaneWbControllerImpl::switchWhiteboardFile(std::string fileId) { return kNotBuilt; }
 int COrvaneWbControllerImpl::saveWhiteboardFile(std::string fileId, std::string dir, OrvaneSnapshotMode mode) { return kNotBuilt; }
-void COrvaneWbControllerImpl::onRenderStatus(bool open) {}
-void COrvaneWbControllerImpl::setBgColor(OvColor color) {}
-void COrvaneWbControllerImpl::getBgColor(OvColor& color) {}
 void COrvaneWbControllerImpl::scaleSize(uint32_t& size, bool toView) {}
 void COrvaneWbControllerImpl::scaleSizeFromView(uint32_t& size) {}
-int COrvaneWbControllerImpl::addStamp(std::string stampId, std::string path, bool resizable) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setStamp(std::string stampId) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setWhiteboardAspectRatio(float width, float height) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setWhiteboardAspectSizeMode(OrvaneWbRatioMode mode) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setWhiteboardScalingMode(OrvaneWbScalingMode mode) { return kNotBuilt; }
