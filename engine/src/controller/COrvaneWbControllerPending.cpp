@@ -23,14 +23,9 @@ int COrvaneWbControllerImpl::clipShapeObj(OvPoint point, ShapeList& out) { retur
 int COrvaneWbControllerImpl::clipShapeObj(OvPoint current, OvPoint previous, ShapeList& out) { return kNotBuilt; }
 int COrvaneWbControllerImpl::getBgShapeObj(std::shared_ptr<IOvShapeObj>& out, const uint32_t& pageNumber, const std::string& url) { return kNotBuilt; }
 int COrvaneWbControllerImpl::findMediaShapeObj(ShapeList& out) { return kNotBuilt; }
-int COrvaneWbControllerImpl::findLaserShapeObj(ShapeList& out) { return kNotBuilt; }
 int COrvaneWbControllerImpl::drawShapeObj(OvShapeID id, const OvShapeObjInfo& info) { return kNotBuilt; }
 int COrvaneWbControllerImpl::drawShapeObjWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& url, uint32_t number) { return kNotBuilt; }
 int COrvaneWbControllerImpl::clearShapeObj(OvShapeID id) { return kNotBuilt; }
-std::shared_ptr<IOvShapeObj> COrvaneWbControllerImpl::getLaserShapeObj(orvane::UserID user) { return nullptr; }
-int COrvaneWbControllerImpl::clearLaserShapeObj(orvane::UserID user) { return kNotBuilt; }
-int COrvaneWbControllerImpl::drawEraserPosShapeObj(OvPoint point, bool clear) { return kNotBuilt; }
-int COrvaneWbControllerImpl::drawPenPosShapeObj(OvPoint point, OvColor color, bool clear) { return kNotBuilt; }
 int COrvaneWbControllerImpl::reorderShapeObj(OvShapeID id, OvOrderType order) { return kNotBuilt; }
 int COrvaneWbControllerImpl::clearAllShapeObj(bool all, OrvaneClearReqType type, bool send) { return kNotBuilt; }
 int COrvaneWbControllerImpl::clearUserShapeObj(orvane::UserID user, bool send, OrvaneShapeObjType type) { return kNotBuilt; }
@@ -86,10 +81,8 @@ void COrvaneWbControllerImpl::enableLocalDrawMode(bool on) {}
 void COrvaneWbControllerImpl::showDraws(bool on) {}
 void COrvaneWbControllerImpl::drawOsr(void* frame) {}
 void COrvaneWbControllerImpl::setWindowShared(bool on) {}
-void COrvaneWbControllerImpl::showRemoteCursor(bool on) {}
 void COrvaneWbControllerImpl::setHotZoneSize(float size) {}
 void COrvaneWbControllerImpl::getHotZoneSize(float& size) {}
-void COrvaneWbControllerImpl::setTouchPointSize(uint32_t size) {}
 int COrvaneWbControllerImpl::sendCapabilityInfo() { return kNotBuilt; }
 int COrvaneWbControllerImpl::sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo& info, bool final) { return kNotBuilt; }
 int COrvaneWbControllerImpl::sendFileResourceInfo(const std::string& fileId) { return kNotBuilt; }
@@ -103,7 +96,6 @@ int COrvaneWbControllerImpl::sendClearCursor() { return kNotBuilt; }
 int COrvaneWbControllerImpl::sendClearResource(const orvane::UserID& user, const std::string& id, const std::string& kind) { return kNotBuilt; }
 int COrvaneWbControllerImpl::sendAllShapeInfo(std::string pageId) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& msg) { return kNotBuilt; }
-int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType, const orvane::UserID& user, const std::vector<std::string>& ids) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onRecvMsgList(OrvaneWbDataType type, const std::vector<std::string>& msgs) { return kNotBuilt; }
 int COrvaneWbControllerImpl::getStats(OrvaneWbControllerStats& stats) { return kNotBuilt; }
 int COrvaneWbControllerImpl::dumpAll(std::string path) { return kNotBuilt; }
@@ -111,3 +103,6 @@ int COrvaneWbControllerImpl::loadFile(std::string path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::snapshot(OrvaneSnapshotMode mode, const std::string& path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::recordAll() { return kNotBuilt; }
 void COrvaneWbControllerImpl::onSnapshoted(OrvaneResult result, const std::string& path) {}
+int COrvaneWbControllerImpl::onHandleVisionResource(orvane::UserID sender, const OvVision& area) { return kNotBuilt; }
+int COrvaneWbControllerImpl::onHandlePageVisionResource(std::string pageId, const OvVision& area) { return kNotBuilt; }
+void COrvaneWbControllerImpl::onVisionShareCleared() {}
