@@ -186,13 +186,21 @@ int COrvaneWbControllerImpl::parseResourceMsg(const std::string& kind, const std
         return 0;
     }
     if (kind == "cursor") {
+        const orvane::UserID user = orvane::userOfResourceId(messageId, "-cursor");
         orvane::OvCursorPayload cursor;
+        if (!showRemoteCursor_) {
+            // Hidden cursors need only the sender's name; the drawing keys are not required then.
+            if (!orvane::readCursorName(payload, cursor.hasName, cursor.name, why)) {
+                ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg cursor refused: " << why;
+                return -1;
+            }
+            if (cursor.hasName) rememberUserName(user, cursor.name);
+            return 0;
+        }
         if (!orvane::readCursorPayload(payload, cursor, why)) {
-            // Without the drawing keys a cursor message still names its sender.
             ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg cursor refused: " << why;
             return -1;
         }
-        const orvane::UserID user = orvane::userOfResourceId(messageId, "-cursor");
         applyRemoteCursor(user, cursor.hasName, cursor.name, cursor.point, cursor.color, cursor.type, cursor.align);
         return 0;
     }

@@ -290,6 +290,17 @@ bool readCursorPayload(const json& payload, OvCursorPayload& out, std::string& w
     return true;
 }
 
+bool readCursorName(const json& payload, bool& hasName, std::string& name, std::string& why) {
+    if (!requireObject(payload, why)) return false;
+    Keys k(payload, why);
+    std::string read;
+    bool present = false;
+    if (!k.optString("name", read, kMaxIdBytes, &present)) return false;
+    hasName = present;
+    name = std::move(read);
+    return true;
+}
+
 bool readClearMessage(const json& message, OvClearMessage& out, std::string& why) {
     if (!message.is_object()) {
         why = "message is not an object";

@@ -92,6 +92,8 @@ struct OvCursorPayload {
     OrvaneAlign align = kOrvaneAlignLeft;
 };
 bool readCursorPayload(const nlohmann::json& payload, OvCursorPayload& out, std::string& why);
+// Only the optional "name" of a cursor payload (what is kept while remote cursors are hidden).
+bool readCursorName(const nlohmann::json& payload, bool& hasName, std::string& name, std::string& why);
 
 // The participant named by a per-participant resource id "<user text><suffix>": the text before the
 // suffix when the id ends with it, else the whole id.

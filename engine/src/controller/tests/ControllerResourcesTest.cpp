@@ -292,6 +292,9 @@ TEST_F(ControllerResources, CursorsAreReportedInViewCoordinates) {
     EXPECT_TRUE(obs.calls.take().empty());
     c.getUserName({"u3", "a3"}, name);
     EXPECT_EQ(name, "Cy");
+    EXPECT_EQ(c.parseResourceMsg("cursor", "u4_a4-cursor", json{{"name", "Di"}}, {}), 0);
+    c.getUserName({"u4", "a4"}, name);
+    EXPECT_EQ(name, "Di");
     EXPECT_EQ(c.cursorCount(), 1u);
 }
 
