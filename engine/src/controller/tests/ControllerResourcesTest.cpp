@@ -1,6 +1,7 @@
 // Received resource messages, as the receiver applies them: each text is written by the message
 // writer, parsed, its envelope read, and its payload handed to parseResourceMsg.
-#include <filesystem>
+#include <atomic>
+#include <thread>
 
 #include "controller/tests/ControllerTestKit.h"
 #include "controller/tests/ResourceTestKit.h"
@@ -319,6 +320,34 @@ TEST_F(ControllerResources, PerPeerStateIsBounded) {
     EXPECT_EQ(name, "kept");
     c.getUserName({"me", "app"}, name);
     EXPECT_EQ(name, "Me");
+}
+
+TEST_F(ControllerResources, LaserOverlaysAreListedWhileTheyChange) {
+    // A drawing pass lists the laser pointers on its own thread while received messages and
+    // clears change them on the work thread.
+    std::atomic<bool> stop{false};
+    std::atomic<size_t> passes{0};
+    std::thread render([&] {
+        do {
+            IOrvaneWbController::ShapeList lasers;
+            c.findLaserShapeObj(lasers);
+            EXPECT_LE(lasers.size(), 5u);
+            ++passes;
+        } while (!stop);
+    });
+    for (int i = 0; i < 200; ++i) {
+        const orvane::UserID user{"p" + std::to_string(i % 5), "a"};
+        ASSERT_EQ(applyResource(c, writer.toLaserJson(user, {float(i), 1})), 0);
+        if (i % 7 == 0) {
+            const std::string entry = orvane::compactText(
+                json{{"userDTO", {{"userId", user.userId}, {"appId", "a"}}}, {"messageId", "x-laserPointer"}});
+            ASSERT_EQ(c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "resource", user, {entry}), 0);
+        }
+    }
+    stop = true;
+    render.join();
+    EXPECT_GT(passes.load(), 0u);
+    EXPECT_LE(c.laserCount(), 5u);
 }
 
 TEST_F(ControllerResources, OtherKindsAndUnknownKinds) {
