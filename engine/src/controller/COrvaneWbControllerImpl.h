@@ -30,6 +30,7 @@
 #include "controller/PeerIdentityOrder.h"
 #include "controller/IOrvaneWbController.h"
 #include "documents/OrvaneWbFileManager.h"
+#include "messages/OrvaneMessageWriter.h"
 #include "drawing/OvRenderContext.h"
 #include "pictures/OvStampManager.h"
 #include "shapes/IOvShapeObjSink.h"
@@ -269,6 +270,15 @@ protected:
     void placeFromBackground(const std::shared_ptr<IOrvaneWbCanvas>& canvas, bool switchDoc);
     void pdfDocPosLocked(const std::shared_ptr<OrvaneWbFile>& file);
 
+    // The sending side (COrvaneWbControllerSend.cpp).
+    int sendMsg(std::string&& msg, OrvaneMsgSendType type, bool finalState);
+    std::string toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end);
+    std::string toDocJson(const std::shared_ptr<OrvaneWbFile>& file);
+    void sendShapeObj(const std::shared_ptr<IOvShapeObj>& shape);
+    // Identities of a selection of shapes on every page, with their counts per page; docMutex held.
+    void collectShapeIds(const orvane::UserID& user, uint32_t kinds, std::vector<OvShapeID>& ids,
+                         std::map<std::string, uint64_t>& counts);
+
     // Calls fn with the callback under callbackMutex; nothing without a callback.
     void withCallback(const std::function<void(Callback&)>& fn);
     void withCmdObserver(const std::function<void(cmdObserver&)>& fn);
@@ -326,6 +336,12 @@ protected:
     std::atomic<uint32_t> objMsgRecvCnt{0};
     std::unique_ptr<IOvShapeFactory> shapeFactory;
     std::recursive_mutex overlayMutex;
+    // Writes every outgoing message; its clock stamps the operation times.
+    orvane::OrvaneMessageWriter messageWriter;
+    // Image description given to the next stamp shape (id of the current stamp, image size).
+    OvImageInfo curStampInfo;
+    // 0 none, 1 the local view is shared, 2 another participant's view is followed.
+    uint32_t visionState = 0;
 
     // ---- received resources, overlays and clears (COrvaneWbControllerResources.cpp,
     //      COrvaneWbControllerOverlays.cpp, COrvaneWbControllerClears.cpp)
