@@ -80,8 +80,8 @@ struct Board {
     MessageCallback cb;
     TestController c;
     int64_t start = wallMs();
-    Board() {
-        EXPECT_EQ(c.initialize(config(), nullptr, &cb), 0);
+    explicit Board(const OrvaneWbCtrlConfig& cfg = config()) {
+        EXPECT_EQ(c.initialize(cfg, nullptr, &cb), 0);
         c.setJoinInfo("ch1", "node7");
         c.setUserInfo(kU1, kAna);
         // Initialisation announces the default document; the tests start after it.
@@ -168,6 +168,88 @@ TEST(ControllerMessages, GoldenTextsThroughTheController) {
     EXPECT_EQ(b.c.sendActiveResourceInfo(), 1);
     EXPECT_EQ(b.c.sendVisionResourceInfo(false), 1);
     EXPECT_TRUE(b.cb.sent.empty());
+}
+
+// The default document after page operations and the active document, as the controller writes
+// them. Adding other documents (PDF, external) is not available through the controller yet, so
+// these are built on the document made by initialisation.
+TEST(ControllerMessages, DocumentAndActiveGoldensThroughPageOperations) {
+    // A fixed 16:9 board: its documents carry their size, 1280 wide.
+    Board b(config(1, 1600, 900, 1));
+    uint32_t n = 1;
+    ASSERT_EQ(b.c.getPageId(kOrvaneWbCtrlAddPage, n, true), "doc0-2");   // after page 1, current
+    n = 0;
+    ASSERT_EQ(b.c.getPageId(kOrvaneWbCtrlAddPage, n, false), "doc0-3");  // at the front
+    n = 2;
+    ASSERT_EQ(b.c.getPageId(kOrvaneWbCtrlDelPage, n, true), "doc0-2");  // doc0-1 goes, the next page is current
+    b.cb.sent.clear();
+    ASSERT_EQ(b.c.sendFileResourceInfo("doc0"), 0);
+    ASSERT_EQ(b.cb.sent.size(), 1u);
+    EXPECT_TRUE(b.cb.sent[0].finalState);
+    EXPECT_EQ(b.take(), fixture("resource_doc_default.json"));
+
+    ASSERT_EQ(b.c.sendActiveResourceInfo(), 0);
+    ASSERT_EQ(b.cb.sent.size(), 1u);
+    EXPECT_TRUE(b.cb.sent[0].finalState);
+    EXPECT_EQ(b.take(), fixture("resource_active_default.json"));
+}
+
+TEST(ControllerMessages, PageViewGoldenNamesTheDocumentAndItsCurrentPage) {
+    Board b;
+    uint32_t n = 1;
+    ASSERT_EQ(b.c.getPageId(kOrvaneWbCtrlAddPage, n, true), "doc0-2");
+    // Twice magnified, scrolled to (10.5, 20.25): a 1280x720 view shows 640x360 board units.
+    ASSERT_TRUE(b.c.setView(OvSize{1280, 720}, OvPoint{2, 2}, OvPoint{10.5f, 20.25f}));
+    b.cb.sent.clear();
+    ASSERT_EQ(b.c.sendVisionResourceInfo(true), 0);
+    ASSERT_EQ(b.cb.sent.size(), 1u);
+    EXPECT_FALSE(b.cb.sent[0].finalState);
+    EXPECT_EQ(b.take(), fixture("resource_page_vision_default.json"));
+}
+
+// The eraser is as wide as the hot zone on screen: in board units, hot-zone size / view scale. A
+// stroke at a given board distance from the eraser is cut at one scale and left at another.
+TEST(ControllerMessages, EraserWidthIsTheHotZoneOverTheViewScale) {
+    struct Case {
+        float scale;
+        float distance;  // board units between the stroke and the eraser's centre line
+        bool swept;      // the two-point (moving eraser) form, else the single point
+        bool cut;
+    } cases[] = {
+        {1, 9, false, true},     {1, 11, false, false},  {1, 9, true, true},     {1, 11, true, false},
+        {0.5f, 15, false, true}, {0.5f, 21, false, false}, {0.5f, 19, true, true}, {0.5f, 21, true, false},
+        {2, 4.5f, false, true},  {2, 5.5f, false, false}, {2, 4.5f, true, true},  {2, 5.5f, true, false},
+        {1, 15, false, false},   {1, 15, true, false},   {0.5f, 15, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << k.scale << " distance " << k.distance
+                                        << (k.swept ? " swept" : " point"));
+        Board b;
+        b.c.setHotZone(10);
+        OvShapeObjInfo info;
+        info.type = kOvDrawPen;
+        info.user = kU1;
+        info.pageId = "doc0-1";
+        info.points = {0, 50, 200, 50};  // a horizontal stroke along y = 50
+        info.style.lineWidth = 1;
+        info.visible = true;
+        info.flags = kOvInfoPoints | kOvInfoStyle | kOvInfoVisible;
+        ASSERT_EQ(b.c.drawShapeObj(OvShapeID{kU1, "s1"}, info), 0);
+        ASSERT_TRUE(b.c.setView(OvSize{1280, 720}, OvPoint{k.scale, k.scale}, OvPoint{0, 0}));
+
+        // View points of board points: the offset is 0, so view = board * scale.
+        const float y = (50 + k.distance) * k.scale;
+        IOrvaneWbController::ShapeList out;
+        if (k.swept) {
+            ASSERT_EQ(b.c.clipShapeObj(OvPoint{110 * k.scale, y}, OvPoint{90 * k.scale, y}, out), 0);
+        } else {
+            ASSERT_EQ(b.c.clipShapeObj(OvPoint{100 * k.scale, y}, out), 0);
+        }
+        ASSERT_EQ(out.size(), k.cut ? 1u : 0u);
+        if (k.cut) {
+            EXPECT_EQ(out[0]->getShapeId(), (OvShapeID{kU1, "s1"}));
+        }
+    }
 }
 
 TEST(ControllerMessages, StampCarriesItsImageFile) {
