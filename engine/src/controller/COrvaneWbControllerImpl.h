@@ -25,9 +25,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "board/OrvaneVisionCtx.h"
 #include "controller/PictureDownloads.h"
 #include "canvas/IOrvaneWbCanvas.h"
+#include "controller/PeerIdentityOrder.h"
 #include "controller/IOrvaneWbController.h"
 #include "documents/OrvaneWbFileManager.h"
 #include "messages/OrvaneMessageWriter.h"
@@ -385,6 +388,52 @@ protected:
     // Pending downloads, shared with their completions, which may outlive the controller; the
     // destructor detaches them before it touches anything else.
     PictureDownloadsLink pictureDownloads{this};
+    // ---- received resources, overlays and clears (COrvaneWbControllerResources.cpp,
+    //      COrvaneWbControllerOverlays.cpp, COrvaneWbControllerClears.cpp)
+public:
+    // Applies one resource payload whose envelope was read already. 0 for every handled kind (the
+    // document handler's failures are passed on), -7 for an "active" message with another id, -1
+    // for an unknown kind or a payload that does not read.
+    int parseResourceMsg(const std::string& kind, const std::string& messageId, const nlohmann::json& payload,
+                         orvane::UserID sender);
+    int onHandleDocResource(std::string fileId, std::string name, std::string fileKey, orvane::UserID creator);
+    int onHandleDocResourcePdf(std::string fileId, std::string pageId, const std::string& url,
+                               const std::string& downloadUrl, uint32_t pageNum, float y);
+    int onHandleDocResourcePage(std::string fileId, std::vector<std::string> pageList, std::string curPage,
+                                uint32_t maxSeq);
+    int onHandleActiveDoc(std::string fileId);
+    // Built with the view and vision share; they refuse until then.
+    int onHandleVisionResource(orvane::UserID sender, const OvVision& area);
+    int onHandlePageVisionResource(std::string pageId, const OvVision& area);
+    void onVisionShareCleared();
+    // The page id of a "pageVision-<fileId>-<pageId>" message id, matched against the known
+    // canvases (file ids may contain '-'); empty when no canvas fits.
+    std::string pageVisionPageId(const std::string& messageId);
+    // A clear message of a received list: -1 when it does not read, else onRecvClearMsg's result.
+    int parseClearMsg(const nlohmann::json& message);
+    void onHandleClearObject(orvane::UserID op, OrvaneClearReqType type, const ShapeList& shapes,
+                             const std::vector<std::string>& pageIds);
+    // Records a peer's display name, holding userNames to its maximum.
+    void rememberUserName(const orvane::UserID& user, const std::string& name);
+    void applyRemoteCursor(const orvane::UserID& user, bool hasName, const std::string& name, OvPoint boardPoint,
+                           OvColor color, OrvaneCursorType type, OrvaneAlign align);
+    void removeRemoteCursor(const orvane::UserID& user);
+
+    // Entries kept per kind of per-peer state; the entry updated longest ago goes first.
+    static constexpr size_t kMaxPeerEntries = 512;
+
+protected:
+    std::map<orvane::UserID, OrvaneCursor> remoteCursors;  // work thread only
+    PeerIdentityOrder cursorOrder;
+    PeerIdentityOrder nameOrder;
+    std::atomic<bool> showRemoteCursor_{false};
+    bool aspectRatioSynced = false;
+    // Overlay shapes under overlayMutex: laser pointers by {user, "laser"}, the eraser and pen marks.
+    std::map<OvShapeID, std::shared_ptr<IOvShapeObj>> laserShapes;
+    PeerIdentityOrder laserOrder;
+    std::shared_ptr<IOvShapeObj> eraserPosShape;
+    std::shared_ptr<IOvShapeObj> penPosShape;
+    std::atomic<uint32_t> touchPointSize{32};
 
 private:
     std::mutex randomMutex_;

@@ -15,12 +15,7 @@ void COrvaneWbControllerImpl::onPdfLoaded(const std::string& fileId) {}
 void COrvaneWbControllerImpl::onPdfScrolled(const std::string& fileId, uint32_t page, float offset) {}
 void COrvaneWbControllerImpl::onPdfSnapshoted(const std::string& fileId, const std::string& path) {}
 void COrvaneWbControllerImpl::setBgRenderMode(OrvaneBGRenderMode mode) {}
-int COrvaneWbControllerImpl::findLaserShapeObj(ShapeList& out) { return kNotBuilt; }
 int COrvaneWbControllerImpl::clearShapeObj(OvShapeID id) { return kNotBuilt; }
-std::shared_ptr<IOvShapeObj> COrvaneWbControllerImpl::getLaserShapeObj(orvane::UserID user) { return nullptr; }
-int COrvaneWbControllerImpl::clearLaserShapeObj(orvane::UserID user) { return kNotBuilt; }
-int COrvaneWbControllerImpl::drawEraserPosShapeObj(OvPoint point, bool clear) { return kNotBuilt; }
-int COrvaneWbControllerImpl::drawPenPosShapeObj(OvPoint point, OvColor color, bool clear) { return kNotBuilt; }
 int COrvaneWbControllerImpl::reorderShapeObj(OvShapeID id, OvOrderType order) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setBgImageFiles(const std::vector<std::string>& urls) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addBgImageFiles(std::string fileId, const std::vector<std::string>& urls, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
@@ -67,12 +62,9 @@ void COrvaneWbControllerImpl::enableLocalDrawMode(bool on) {}
 void COrvaneWbControllerImpl::showDraws(bool on) {}
 void COrvaneWbControllerImpl::drawOsr(void* frame) {}
 void COrvaneWbControllerImpl::setWindowShared(bool on) {}
-void COrvaneWbControllerImpl::showRemoteCursor(bool on) {}
 void COrvaneWbControllerImpl::setHotZoneSize(float size) {}
 void COrvaneWbControllerImpl::getHotZoneSize(float& size) {}
-void COrvaneWbControllerImpl::setTouchPointSize(uint32_t size) {}
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& msg) { return kNotBuilt; }
-int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType, const orvane::UserID& user, const std::vector<std::string>& ids) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onRecvMsgList(OrvaneWbDataType type, const std::vector<std::string>& msgs) { return kNotBuilt; }
 int COrvaneWbControllerImpl::getStats(OrvaneWbControllerStats& stats) { return kNotBuilt; }
 int COrvaneWbControllerImpl::dumpAll(std::string path) { return kNotBuilt; }
@@ -80,3 +72,6 @@ int COrvaneWbControllerImpl::loadFile(std::string path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::snapshot(OrvaneSnapshotMode mode, const std::string& path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::recordAll() { return kNotBuilt; }
 void COrvaneWbControllerImpl::onSnapshoted(OrvaneResult result, const std::string& path) {}
+int COrvaneWbControllerImpl::onHandleVisionResource(orvane::UserID sender, const OvVision& area) { return kNotBuilt; }
+int COrvaneWbControllerImpl::onHandlePageVisionResource(std::string pageId, const OvVision& area) { return kNotBuilt; }
+void COrvaneWbControllerImpl::onVisionShareCleared() {}
