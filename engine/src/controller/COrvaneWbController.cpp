@@ -45,6 +45,7 @@ COrvaneWbControllerImpl::COrvaneWbControllerImpl()
 }
 
 COrvaneWbControllerImpl::~COrvaneWbControllerImpl() {
+    pictureDownloads->detach();  // first: a download completing from now on touches only the cache
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     userNames.clear();
     canvases.clear();

@@ -4,6 +4,8 @@
 //   COrvaneWbControllerPages.cpp    page controls, page operations and the page getters
 //   COrvaneWbControllerDocs.cpp     document switches, PDF views and document views
 //   COrvaneWbControllerSteps.cpp    per-document and per-page steps of whole-collection changes
+//   COrvaneWbControllerDownloads.cpp  pictures from URLs: image, stamp and media files, downloads
+//   COrvaneWbControllerStamps.cpp   stamps, background colour and background placement, render status
 //   COrvaneWbControllerPending.cpp  operations not built yet (they refuse)
 //
 // Locks, always taken in this order: docMutex before overlayMutex; cmdObserverMutex before
@@ -23,8 +25,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "board/OrvaneVisionCtx.h"
+#include "controller/PictureDownloads.h"
 #include "canvas/IOrvaneWbCanvas.h"
+#include "controller/PeerIdentityOrder.h"
 #include "controller/IOrvaneWbController.h"
 #include "documents/OrvaneWbFileManager.h"
 #include "messages/OrvaneMessageWriter.h"
@@ -372,6 +378,94 @@ protected:
     uint32_t savePageIndex = 0;
     std::vector<std::string> savedPaths;
     std::atomic<bool> windowShared{false};
+    // ---- pictures from URLs, stamps and backgrounds (COrvaneWbControllerDownloads.cpp,
+    //      COrvaneWbControllerStamps.cpp)
+public:
+    // 0, or -2 when a local file cannot be read.
+    int drawImageShapeWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& urls, uint32_t index);
+    int drawMediaShapeWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& urls, uint32_t index);
+    // Downloads of a locally inserted image, a received image, a stamp and a received stamp. A
+    // download whose URL (or stamp id) is already pending is joined instead of queued again. 0.
+    int downloadImage(const std::shared_ptr<IOvShapeObj>& shape, const OvShapeObjInfo& info, const uint32_t& index,
+                      int factor);
+    int downloadImage(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id,
+                      orvane::UserID user, int factor);
+    int downloadStamp(const std::string& stampId, const std::string& url, int factor);
+    int downloadStamp(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id,
+                      orvane::UserID user, int factor);
+    void notifyImageStatus(uint32_t index, const std::string& url, OrvaneImageStatus status, const std::string& detail);
+    // Places a page background picture of width x height pixels; scale and offset receive its home position.
+    void onBgImageUpdate(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height, OvPoint& scale,
+                         OvPoint& offset);
+    void onBgImageLoaded(const std::shared_ptr<IOvShapeObj>& shape, const orvane::OvImgFormat& format, OvPoint& scale,
+                         OvPoint& offset);
+    void onBgImageLoaded(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height);
+    void objUpdate();
+    // Runs a finished download's steps; called by the completions through the pending table.
+    int onPictureDownloaded(const PendingPicture& pending, const std::shared_ptr<orvane::IOrvaneImage>& image);
+    void onPictureFailed(const PendingPicture& pending, const std::string& error);
+
+protected:
+    // Hands one request to the download helper; the caller holds helperMutex and has checked the helper.
+    virtual void requestDownload(const std::string& url, uint32_t timeoutMs, int priority,
+                                 std::function<int(const std::vector<uint8_t>&)> onSuccess,
+                                 std::function<int(const std::string&)> onFail);
+    // Joins the pending download of the key or starts one; false when the table is full.
+    bool joinOrStartDownload(PictureKey key, const std::string& url, uint32_t timeoutMs, int priority,
+                             PictureWaiter waiter, bool& started);
+    uint32_t pageNumberOf(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
+    bool isRegisteredCanvas(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
+    // Tells the render and the engine that the shown content changed.
+    void pictureContentUpdated();
+    // Pending downloads, shared with their completions, which may outlive the controller; the
+    // destructor detaches them before it touches anything else.
+    PictureDownloadsLink pictureDownloads{this};
+    // ---- received resources, overlays and clears (COrvaneWbControllerResources.cpp,
+    //      COrvaneWbControllerOverlays.cpp, COrvaneWbControllerClears.cpp)
+public:
+    // Applies one resource payload whose envelope was read already. 0 for every handled kind (the
+    // document handler's failures are passed on), -7 for an "active" message with another id, -1
+    // for an unknown kind or a payload that does not read.
+    int parseResourceMsg(const std::string& kind, const std::string& messageId, const nlohmann::json& payload,
+                         orvane::UserID sender);
+    int onHandleDocResource(std::string fileId, std::string name, std::string fileKey, orvane::UserID creator);
+    int onHandleDocResourcePdf(std::string fileId, std::string pageId, const std::string& url,
+                               const std::string& downloadUrl, uint32_t pageNum, float y);
+    int onHandleDocResourcePage(std::string fileId, std::vector<std::string> pageList, std::string curPage,
+                                uint32_t maxSeq);
+    int onHandleActiveDoc(std::string fileId);
+    // Built with the view and vision share; they refuse until then.
+    int onHandleVisionResource(orvane::UserID sender, const OvVision& area);
+    int onHandlePageVisionResource(std::string pageId, const OvVision& area);
+    void onVisionShareCleared();
+    // The page id of a "pageVision-<fileId>-<pageId>" message id, matched against the known
+    // canvases (file ids may contain '-'); empty when no canvas fits.
+    std::string pageVisionPageId(const std::string& messageId);
+    // A clear message of a received list: -1 when it does not read, else onRecvClearMsg's result.
+    int parseClearMsg(const nlohmann::json& message);
+    void onHandleClearObject(orvane::UserID op, OrvaneClearReqType type, const ShapeList& shapes,
+                             const std::vector<std::string>& pageIds);
+    // Records a peer's display name, holding userNames to its maximum.
+    void rememberUserName(const orvane::UserID& user, const std::string& name);
+    void applyRemoteCursor(const orvane::UserID& user, bool hasName, const std::string& name, OvPoint boardPoint,
+                           OvColor color, OrvaneCursorType type, OrvaneAlign align);
+    void removeRemoteCursor(const orvane::UserID& user);
+
+    // Entries kept per kind of per-peer state; the entry updated longest ago goes first.
+    static constexpr size_t kMaxPeerEntries = 512;
+
+protected:
+    std::map<orvane::UserID, OrvaneCursor> remoteCursors;  // work thread only
+    PeerIdentityOrder cursorOrder;
+    PeerIdentityOrder nameOrder;
+    std::atomic<bool> showRemoteCursor_{false};
+    bool aspectRatioSynced = false;
+    // Overlay shapes under overlayMutex: laser pointers by {user, "laser"}, the eraser and pen marks.
+    std::map<OvShapeID, std::shared_ptr<IOvShapeObj>> laserShapes;
+    PeerIdentityOrder laserOrder;
+    std::shared_ptr<IOvShapeObj> eraserPosShape;
+    std::shared_ptr<IOvShapeObj> penPosShape;
+    std::atomic<uint32_t> touchPointSize{32};
 
 private:
     std::mutex randomMutex_;

@@ -8,25 +8,14 @@ constexpr int kNotBuilt = -7;
 }  // namespace
 
 void COrvaneWbControllerImpl::setBgRenderMode(OrvaneBGRenderMode mode) {}
-int COrvaneWbControllerImpl::findLaserShapeObj(ShapeList& out) { return kNotBuilt; }
-int COrvaneWbControllerImpl::drawShapeObjWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& url, uint32_t number) { return kNotBuilt; }
 int COrvaneWbControllerImpl::clearShapeObj(OvShapeID id) { return kNotBuilt; }
-std::shared_ptr<IOvShapeObj> COrvaneWbControllerImpl::getLaserShapeObj(orvane::UserID user) { return nullptr; }
-int COrvaneWbControllerImpl::clearLaserShapeObj(orvane::UserID user) { return kNotBuilt; }
-int COrvaneWbControllerImpl::drawEraserPosShapeObj(OvPoint point, bool clear) { return kNotBuilt; }
-int COrvaneWbControllerImpl::drawPenPosShapeObj(OvPoint point, OvColor color, bool clear) { return kNotBuilt; }
 int COrvaneWbControllerImpl::reorderShapeObj(OvShapeID id, OvOrderType order) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setBgImageFiles(const std::vector<std::string>& urls) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addBgImageFiles(std::string fileId, const std::vector<std::string>& urls, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addPdfFile(std::string fileId, const std::string& url, const std::string& download, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addExternalFile(std::string fileId, uint64_t pageCount, uint32_t width, uint32_t height, const std::string& name) { return kNotBuilt; }
-void COrvaneWbControllerImpl::onRenderStatus(bool open) {}
-void COrvaneWbControllerImpl::setBgColor(OvColor color) {}
-void COrvaneWbControllerImpl::getBgColor(OvColor& color) {}
 void COrvaneWbControllerImpl::scaleSize(uint32_t& size, bool toView) {}
 void COrvaneWbControllerImpl::scaleSizeFromView(uint32_t& size) {}
-int COrvaneWbControllerImpl::addStamp(std::string stampId, std::string path, bool resizable) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setStamp(std::string stampId) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setWhiteboardAspectRatio(float width, float height) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setWhiteboardAspectSizeMode(OrvaneWbRatioMode mode) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setWhiteboardScalingMode(OrvaneWbScalingMode mode) { return kNotBuilt; }
@@ -59,13 +48,13 @@ int COrvaneWbControllerImpl::setVisionMsg(const std::string& msg) { return kNotB
 int COrvaneWbControllerImpl::getVisionMsg(std::string& msg) { return kNotBuilt; }
 void COrvaneWbControllerImpl::enableScaleMoveGesture(bool on) {}
 void COrvaneWbControllerImpl::syncCropSize(bool on) {}
-void COrvaneWbControllerImpl::showRemoteCursor(bool on) {}
 void COrvaneWbControllerImpl::setHotZoneSize(float size) {}
 void COrvaneWbControllerImpl::getHotZoneSize(float& size) {}
-void COrvaneWbControllerImpl::setTouchPointSize(uint32_t size) {}
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& msg) { return kNotBuilt; }
-int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType, const orvane::UserID& user, const std::vector<std::string>& ids) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onRecvMsgList(OrvaneWbDataType type, const std::vector<std::string>& msgs) { return kNotBuilt; }
 int COrvaneWbControllerImpl::dumpAll(std::string path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::loadFile(std::string path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::recordAll() { return kNotBuilt; }
+int COrvaneWbControllerImpl::onHandleVisionResource(orvane::UserID sender, const OvVision& area) { return kNotBuilt; }
+int COrvaneWbControllerImpl::onHandlePageVisionResource(std::string pageId, const OvVision& area) { return kNotBuilt; }
+void COrvaneWbControllerImpl::onVisionShareCleared() {}

@@ -7,6 +7,7 @@
 // after it is released, so the engine callback never runs under docMutex.
 #include "controller/COrvaneWbControllerImpl.h"
 #include "foundation/LogMessage.h"
+#include "shapes/IOvShapeObj.h"
 
 namespace {
 
@@ -40,7 +41,16 @@ void COrvaneWbControllerImpl::draw(void* frame) {
         }
         retiredCanvases.clear();
         offscreen = offscreenPending;
-        if (!offscreen && currentCanvas) currentCanvas->draw(frame, showDraws_);
+        if (!offscreen) {
+            if (currentCanvas) currentCanvas->draw(frame, showDraws_);
+            // The overlays lie above the page: position marks, then laser pointers in map order.
+            std::lock_guard<std::recursive_mutex> overlays(overlayMutex);
+            if (eraserPosShape) eraserPosShape->draw(frame);
+            if (penPosShape) penPosShape->draw(frame);
+            for (auto& [id, laser] : laserShapes) {
+                if (laser) laser->draw(frame);
+            }
+        }
     }
     if (offscreen) {
         // Nothing else is drawn in this pass; the next frame shows the page again or renders the
@@ -155,6 +165,12 @@ void COrvaneWbControllerImpl::clearDraw(void* frame) {
         if (retired) retired->clearDraw(frame);
     }
     retiredCanvases.clear();
+    std::lock_guard<std::recursive_mutex> overlays(overlayMutex);
+    for (auto& [id, laser] : laserShapes) {
+        if (laser) laser->clearDraw(frame);
+    }
+    if (eraserPosShape) eraserPosShape->clearDraw(frame);
+    if (penPosShape) penPosShape->clearDraw(frame);
 }
 
 void COrvaneWbControllerImpl::onSnapshotNotify(OrvaneResult result, const std::string& path) {

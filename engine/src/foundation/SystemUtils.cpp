@@ -53,14 +53,18 @@ int removeDir(const char* path) {
     return 0;
 }
 
+// Remote means a web address: "http://" or "https://" in any case. Anything else (paths,
+// "file://", other schemes, texts that merely start with "htt") is read as a local file.
 bool isLocalUrl(const std::string& url) {
-    if (url.size() <= 6 || url.find("://") == std::string::npos) {
+    auto startsWith = [&url](const char* prefix) {
+        const size_t n = std::strlen(prefix);
+        if (url.size() < n) return false;
+        for (size_t i = 0; i < n; ++i) {
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        }
         return true;
-    }
-    const bool http = std::tolower(static_cast<unsigned char>(url[0])) == 'h' &&
-                      std::tolower(static_cast<unsigned char>(url[1])) == 't' &&
-                      std::tolower(static_cast<unsigned char>(url[2])) == 't';
-    return !http;
+    };
+    return !startsWith("http://") && !startsWith("https://");
 }
 
 const char* FilenameFromPath(const char* path) {

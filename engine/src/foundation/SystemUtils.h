@@ -15,7 +15,7 @@ uint64_t getTickCountMS();
 // Deletes the file or directory tree at the path (symbolic links are removed, not followed).
 // Failures are not reported; always returns 0.
 int removeDir(const char* path);
-// False only for remote web addresses (scheme starting with "htt", any case, before "://").
+// False only for web addresses: "http://" or "https://" at the start, in any case.
 bool isLocalUrl(const std::string& url);
 // The part after the last '/' or '\'; the argument itself when it has neither.
 const char* FilenameFromPath(const char* path);

@@ -12,9 +12,11 @@ import argparse
 import gzip
 import os
 import ssl
+import struct
 import sys
 import threading
 import time
+import zlib
 from collections import Counter
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
@@ -165,6 +167,20 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(b"0\r\n\r\n")
         else:
             self._send(200, b"b" * size)
+
+    def route_png(self, path, query):
+        # A PNG of w x h pixels in one colour (rgba as 8 hex digits), for picture downloads.
+        w, h = int(query.get("w", "4")), int(query.get("h", "4"))
+        rgba = bytes.fromhex(query.get("rgba", "ff0000ff"))
+        raw = b"".join(b"\x00" + rgba * w for _ in range(h))
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+        png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+               + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+        self._send(200, png, [("Content-Type", "image/png")])
 
     def route_gzip(self, path, query):
         self._send(200, gzip.compress(b"plain text inside gzip", mtime=0),

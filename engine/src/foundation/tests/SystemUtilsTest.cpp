@@ -27,11 +27,16 @@ TEST(SystemUtilsTest, IsLocalUrl) {
         {"HtTp://x", false},
         {"ftp://example.com/a.png", true},
         {"file:///data/a.png", true},
-        {"h://ab", true},          // six bytes or fewer
+        {"h://ab", true},
         {"htt://", true},
         {"", true},
         {"httpfoo", true},         // no "://"
-        {"htt://x", false},        // only the first three bytes are checked
+        {"http://", false},
+        {"https://", false},
+        {"htt://x", true},         // a web address needs the whole scheme
+        {"httpx://host/a.png", true},
+        {"/tmp/a?u=http://x", true},
+        {"http:/x/a.png", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isLocalUrl(c.url), c.local) << c.url;

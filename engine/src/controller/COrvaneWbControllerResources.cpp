@@ -1,0 +1,389 @@
+// Received resource messages: the reader's branches and the handlers of documents, the active
+// document and remote cursors. Every payload is read whole by the resource reader before anything
+// changes, so a refused message leaves no document, canvas or cursor behind.
+#include <algorithm>
+#include <set>
+
+#include "board/ViewLimits.h"
+#include "controller/COrvaneWbControllerImpl.h"
+#include "foundation/LogMessage.h"
+#include "foundation/SystemUtils.h"
+#include "foundation/TextForms.h"
+#include "messages/ResourceMessageReader.h"
+#include "pictures/OvStamp.h"
+#include "resources/OrvaneCacheMgr.h"
+#include "shapes/IOvShapeObj.h"
+
+namespace {
+
+constexpr const char* kPageVisionPrefix = "pageVision-";
+
+}  // namespace
+
+int COrvaneWbControllerImpl::parseResourceMsg(const std::string& kind, const std::string& messageId,
+                                              const nlohmann::json& payload, orvane::UserID sender) {
+    std::string why;
+    if (kind == "doc") {
+        orvane::OvDocPayload doc;
+        if (!orvane::readDocPayload(messageId, payload, doc, why)) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg doc refused: " << why;
+            return -1;
+        }
+        orvane::UserID creator;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            creator = userId;
+        }
+        if (messageId != kDefaultDocId && doc.hasCreator) creator = doc.creator;
+        const int result = onHandleDocResource(messageId, doc.name, doc.fileKey, creator);
+        if (result != 0) return result;
+        if (doc.docType == kOrvaneFilePdf) {
+            onHandleDocResourcePdf(messageId, doc.curPage, doc.url, doc.download, doc.pageNum, doc.scrollY);
+        } else {
+            onHandleDocResourcePage(messageId, doc.pageIds, doc.curPage, doc.maxSeq);
+        }
+        const std::shared_ptr<OrvaneWbFile> file = getDocFile(messageId);
+        if (!file) return 0;
+        uint32_t ratio = 0;
+        bool reportSynced = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            ratio = ratioMode;
+        }
+        if (ratio == 0 || ratio == 3) {
+            if (messageId == kDefaultDocId && doc.hasSize) {
+                updateAspectRatio(doc.width, doc.height);
+                wbSeenAreaUpdated();
+            }
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            if (ratio == 3 && !aspectRatioSynced) {
+                aspectRatioSynced = true;
+                reportSynced = true;
+            }
+        }
+        if (reportSynced) withCallback([](Callback& c) { c.onAspectRatioSynced(); });
+        if (doc.hasCrop && orvane::isSaneValue(doc.cropOrigin.x) && orvane::isSaneValue(doc.cropOrigin.y)) {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            for (const auto& pageId : file->getPageIds()) {
+                auto it = canvases.find(pageId);
+                if (it != canvases.end() && it->second) {
+                    it->second->setWhiteboardScissorRect(doc.cropOrigin, doc.cropSize);
+                }
+            }
+        }
+        if (doc.docType == kOrvaneFileExternal) {
+            updateExtDocAspectRatio(file, doc.width, doc.height);
+        } else if (doc.docType == kOrvaneFileVideo) {
+            file->enableVideoDoc();
+        }
+        bool current = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            current = messageId == currentFileId;
+        }
+        if (current) onSwitchDoc(file);
+        return 0;
+    }
+    if (kind == "active") {
+        if (messageId != "activeDoc") {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg unsupport active resource " << messageId;
+            return -7;
+        }
+        std::string fileId;
+        if (!orvane::readActivePayload(payload, fileId, why)) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg active refused: " << why;
+            return -1;
+        }
+        onHandleActiveDoc(fileId);
+        return 0;
+    }
+    if (kind == "vision" || kind == "pageVision") {
+        orvane::OvVisionPayload v;
+        if (!orvane::readVisionPayload(payload, v, why)) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg " << kind << " refused: " << why;
+            return -1;
+        }
+        const OvVision area{v.minx, v.miny, v.width, v.height};
+        if (kind == "vision") {
+            onHandleVisionResource(sender, area);
+            return 0;
+        }
+        const std::string pageId = pageVisionPageId(messageId);
+        if (pageId.empty()) {
+            ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbController::parseResourceMsg pageVision names no known page";
+            return 0;
+        }
+        onHandlePageVisionResource(pageId, area);
+        return 0;
+    }
+    if (kind == "capability") {
+        uint32_t format = 0;
+        if (!orvane::readCapabilityPayload(payload, format, why)) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg capability refused: " << why;
+            return -1;
+        }
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        if (ratioMode == 3 && !localDrawMode) {
+            drawFmtVer = static_cast<OvPointsFmtVersion>(format);
+            ORVANE_LOG_THIS(LS_INFO) << "update fmtVer " << format;
+            for (auto& [pageId, canvas] : canvases) {
+                if (canvas) canvas->setDrawFmtVer(drawFmtVer);
+            }
+        }
+        return 0;
+    }
+    if (kind == "external-h5" || kind == "h5") return 0;
+    if (kind == "laserPointer") {
+        if (!localDrawMode) return 0;
+        OvPoint point;
+        if (!orvane::readLaserPayload(payload, point, why)) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg laserPointer refused: " << why;
+            return -1;
+        }
+        uint32_t ratio = 0;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            ratio = ratioMode;
+        }
+        if (ratio != 3) {
+            const orvane::UserID user = orvane::userOfResourceId(messageId, "-laserPointer");
+            if (std::shared_ptr<IOvShapeObj> laser = getLaserShapeObj(user)) {
+                laser->setPointData({point.x, point.y});
+                callObjUpdateObserver();
+            }
+        }
+        return 0;
+    }
+    if (kind == "stamp") {
+        orvane::OvStampPayload stamp;
+        if (!orvane::readStampPayload(messageId, payload, stamp, why)) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg stamp refused: " << why;
+            return -1;
+        }
+        orvane::OrvaneCacheMgr* cache = nullptr;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            cache = cacheMgr;
+        }
+        if (!cache) return 0;
+        using Kind = orvane::OrvaneImageKeyKind;
+        std::string url;
+        if (!cache->getImageInfo(stamp.stampId, Kind::kStamp)) {
+            if (stamp.hasData && !stamp.data.empty()) {
+                cache->addImageFromMem(stamp.stampId, stamp.data.data(), static_cast<int>(stamp.data.size()),
+                                       Kind::kStamp);
+            }
+            // Only a remote address may be fetched on a peer's word; a local path would read this
+            // device's files.
+            if (stamp.hasUrl && !orvane::isLocalUrl(stamp.url) && !cache->getImageInfo(stamp.stampId, Kind::kStamp)) {
+                url = stamp.url;
+                addStamp(stamp.stampId, url, stamp.resizable);
+            }
+        }
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        stampManager.addStamp(stamp.stampId, OvStamp{url, true, stamp.resizable});
+        stampManager.setStampSynced(stamp.stampId);
+        return 0;
+    }
+    if (kind == "cursor") {
+        const orvane::UserID user = orvane::userOfResourceId(messageId, "-cursor");
+        orvane::OvCursorPayload cursor;
+        if (!showRemoteCursor_) {
+            // Hidden cursors need only the sender's name; the drawing keys are not required then.
+            if (!orvane::readCursorName(payload, cursor.hasName, cursor.name, why)) {
+                ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg cursor refused: " << why;
+                return -1;
+            }
+            if (cursor.hasName) rememberUserName(user, cursor.name);
+            return 0;
+        }
+        if (!orvane::readCursorPayload(payload, cursor, why)) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg cursor refused: " << why;
+            return -1;
+        }
+        applyRemoteCursor(user, cursor.hasName, cursor.name, cursor.point, cursor.color, cursor.type, cursor.align);
+        return 0;
+    }
+    ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg invalid resource type";
+    return -1;
+}
+
+std::string COrvaneWbControllerImpl::pageVisionPageId(const std::string& messageId) {
+    const std::string prefix = kPageVisionPrefix;
+    if (messageId.size() <= prefix.size() || messageId.compare(0, prefix.size(), prefix) != 0) return "";
+    const std::string rest = messageId.substr(prefix.size());
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    // rest is "<fileId>-<pageId>": try every '-' as the separator; only a page whose canvas belongs
+    // to the named document fits.
+    for (size_t pos = rest.find('-'); pos != std::string::npos; pos = rest.find('-', pos + 1)) {
+        const std::string pageId = rest.substr(pos + 1);
+        auto it = canvases.find(pageId);
+        if (it != canvases.end() && it->second && it->second->getFileId() == rest.substr(0, pos)) return pageId;
+    }
+    return "";
+}
+
+void COrvaneWbControllerImpl::showRemoteCursor(bool on) { showRemoteCursor_ = on; }
+
+void COrvaneWbControllerImpl::rememberUserName(const orvane::UserID& user, const std::string& name) {
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    userNames[user] = name;
+    if (user == userId || user == orvane::UserID{"0", ""}) return;
+    nameOrder.touch(user);
+    orvane::UserID oldest;
+    while (nameOrder.size() > kMaxPeerEntries && nameOrder.oldest(oldest)) {
+        nameOrder.forget(oldest);
+        userNames.erase(oldest);
+    }
+}
+
+void COrvaneWbControllerImpl::applyRemoteCursor(const orvane::UserID& user, bool hasName, const std::string& name,
+                                                OvPoint boardPoint, OvColor color, OrvaneCursorType type,
+                                                OrvaneAlign align) {
+    if (hasName) rememberUserName(user, name);
+    if (!showRemoteCursor_) return;
+    OvPoint point = boardPoint;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        visionCtx.toViewCoord(point);
+    }
+    OrvaneCursor cursor{user, hasName ? name : std::string(), point.x, point.y, type, color, align};
+    const bool added = remoteCursors.find(user) == remoteCursors.end();
+    remoteCursors[user] = cursor;
+    cursorOrder.touch(user);
+    std::vector<orvane::UserID> dropped;
+    orvane::UserID oldest;
+    while (cursorOrder.size() > kMaxPeerEntries && cursorOrder.oldest(oldest)) {
+        cursorOrder.forget(oldest);
+        remoteCursors.erase(oldest);
+        dropped.push_back(oldest);
+    }
+    withCmdObserver([&](cmdObserver& o) {
+        for (const auto& gone : dropped) o.onCursorRemove(gone);
+        if (!localDrawMode) return;
+        if (added) {
+            o.onCursorAdd(cursor);
+        } else {
+            o.onCursorUpdate(cursor);
+        }
+    });
+}
+
+void COrvaneWbControllerImpl::removeRemoteCursor(const orvane::UserID& user) {
+    remoteCursors.erase(user);
+    cursorOrder.forget(user);
+    withCmdObserver([&](cmdObserver& o) { o.onCursorRemove(user); });
+}
+
+int COrvaneWbControllerImpl::onHandleDocResource(std::string fileId, std::string name, std::string fileKey,
+                                                 orvane::UserID creator) {
+    if (getDocFile(fileId)) return 0;
+    std::shared_ptr<OrvaneWbFile> file;
+    OvSize size;
+    bool fixed = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        file = fileManager.addDocFile(fileId, name, fileKey, creator);
+        size = visionCtx.boardSize;
+        fixed = mode == 1;
+    }
+    if (!file) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::onHandleDocResource add doc file failed";
+        return -2;
+    }
+    file->initViewInfo(size, fixed, false);
+    if (file->viewInfoEnabled) updateDocView(file);
+    withCallback([&fileId](Callback& c) { c.onWhiteboardFileAdd(0, fileId); });
+    return 0;
+}
+
+int COrvaneWbControllerImpl::onHandleDocResourcePdf(std::string fileId, std::string pageId, const std::string& url,
+                                                    const std::string& downloadUrl, uint32_t pageNum, float y) {
+    const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
+    if (!file) return -5;
+    if (pageId.empty()) return -2;
+    std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvas(pageId);
+    // A page of another document is never taken over: removing this one would remove it too.
+    if (canvas && canvas->getFileId() != fileId) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandleDocResourcePdf page of another document";
+        return -2;
+    }
+    file->setUrl(kOrvaneFilePdf, url, downloadUrl);
+    if (!canvas) canvas = createCanvas(pageId, fileId, true);
+    if (!canvas) return -3;
+    const std::string oldFirst = file->toPageID(0);
+    if (!oldFirst.empty() && oldFirst != pageId) {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        canvases.erase(oldFirst);
+    }
+    file->setFirstPage(pageId);
+    OvSize size;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        size = visionCtx.boardSize;
+    }
+    file->initViewInfo(size, true, true);
+    updateDocView(file);
+    file->setPdfPageState(std::max(file->getPageCount(), pageNum), pageNum);
+    const std::shared_ptr<OrvanePdfFile> pdf = file->pdfInfo.pdfFile;
+    if (pdf && pdf->isOpened()) {
+        pdf->scrollTo(file->getCurPageNum(), y);
+        OrvaneVisionCtx ctx;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            pdfDocPosLocked(file);
+            ctx = visionCtx;
+        }
+        canvas->setWhiteboardSeenArea(ctx.offset, ctx.scale);
+    }
+    return 0;
+}
+
+int COrvaneWbControllerImpl::onHandleDocResourcePage(std::string fileId, std::vector<std::string> pageList,
+                                                     std::string curPage, uint32_t maxSeq) {
+    const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
+    if (!file) return -5;
+    // Checked before anything changes: a document keeps at least one page, its ids are unique, and
+    // it never takes over a page of another document.
+    std::set<std::string> seen;
+    bool valid = !pageList.empty();
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        for (const auto& id : pageList) {
+            if (!valid) break;
+            auto it = canvases.find(id);
+            valid = !id.empty() && seen.insert(id).second &&
+                    (it == canvases.end() || !it->second || it->second->getFileId() == fileId);
+        }
+    }
+    if (!valid) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandleDocResource invalid pagelist";
+        return -2;
+    }
+    file->mergeMaxSeq(maxSeq);
+    syncPageNotIn(file, pageList);
+    file->syncPage(pageList, curPage);
+    const bool fixed = file->type == 1 || file->type == 4 || file->type == kOrvaneFileExternal;
+    for (const auto& id : pageList) {
+        if (getCanvas(id)) continue;
+        std::shared_ptr<IOrvaneWbCanvas> canvas = createCanvas(id, fileId, false);
+        if (!canvas) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandleDocResource create canvas failed";
+            return -3;
+        }
+        if (file->viewInfoEnabled) {
+            canvas->setMode(kOrvaneWbModeFixed, fixed);
+            canvas->setWhiteboardAspectSize(file->docSize);
+            canvas->setWhiteboardSeenArea(file->initOffset, file->initScale);
+        }
+        canvas->setWhiteboardInitPos(file->initOffset, file->initScale);
+    }
+    return 0;
+}
+
+int COrvaneWbControllerImpl::onHandleActiveDoc(std::string fileId) {
+    if (const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId)) onSwitchDoc(file);
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    currentFileId = fileId;
+    return 0;
+}

@@ -1,0 +1,292 @@
+// Pictures from URLs against the local HTTP server: received images and stamps downloaded into the
+// cache and drawn, failures reported once, priorities by page, joined and capped pending downloads,
+// completions that outlive their page or controller, stamps sent once, inserted pictures and media.
+#include "resources/tests/TestImages.h"
+#include "controller/tests/DownloadsTestKit.h"
+
+using namespace ctltest;
+using namespace dltest;
+
+namespace {
+
+zvtest::Bytes redPng(int w, int h) {
+    zvtest::TempDir dir;
+    zvtest::Rgba image(w, h);
+    image.fill(0, 0, w, h, 0xff0000ffu);
+    return zvtest::encodePng(dir, image);
+}
+
+TEST_F(ControllerDownloads, ReceivedImageIsDrawnOnceItsPictureArrives) {
+    const std::string url = png(8, 6, httpc::testing::uniqueKey("img"));
+    auto canvas = c.getCurrentCanvas();
+    const OvShapeID id{kPeer, "shape-1"};
+    ASSERT_EQ(c.downloadImage(canvas, pictureInfo(kOvDrawImage, url, kOvOrderNormal, {10, 10, 50, 40}), id, kPeer, 1), 0);
+    EXPECT_EQ(cb.statuses(), std::vector<uint32_t>{0});
+    EXPECT_EQ(canvas->getShapeObj(id), nullptr);
+
+    ASSERT_TRUE(work.runUntil([&] { return cb.reports.size() == 2; }));
+    EXPECT_EQ(cb.statuses(), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(cb.reports[1].index, 1u);
+    EXPECT_EQ(cb.reports[1].url, url);
+    EXPECT_EQ(cb.reports[1].detail, "");
+    auto shape = canvas->getShapeObj(id);
+    ASSERT_NE(shape, nullptr);
+    OvImageInfo image;
+    shape->getImageInfo(image);
+    EXPECT_EQ(image.url, url);
+    EXPECT_EQ(image.width, 8);
+    EXPECT_EQ(image.height, 6);
+    EXPECT_EQ(cb.contentUpdates, 1);
+    ASSERT_NE(cache.getImageInfo(url), nullptr);
+    EXPECT_EQ(c.requests.size(), 1u);
+}
+
+TEST_F(ControllerDownloads, FailedDownloadsReportOnceAndDrawNothing) {
+    struct Case {
+        const char* path;
+        const char* detail;  // null: any error text
+    };
+    const Case cases[] = {
+        {"/big?size=64", "invalid image data"},  // bytes that are no picture
+        {"/status/404?x=1", nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        cb.reports.clear();
+        const std::string key = httpc::testing::uniqueKey("fail");
+        const std::string url = server.http(std::string(k.path) + "&id=" + key);
+        const OvShapeID id{kPeer, key};
+        c.downloadImage(c.getCurrentCanvas(), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 5, 5}), id, kPeer, 1);
+        ASSERT_TRUE(work.runUntil([&] { return cb.reports.size() == 2; }));
+        EXPECT_EQ(cb.statuses(), (std::vector<uint32_t>{0, 2}));
+        if (k.detail) {
+            EXPECT_EQ(cb.reports[1].detail, k.detail);
+        }
+        EXPECT_FALSE(cb.reports[1].detail.empty());
+        EXPECT_EQ(c.getCurrentCanvas()->getShapeObj(id), nullptr);
+        EXPECT_EQ(server.hits(key), 1);  // a 404 is not asked again
+        EXPECT_EQ(cache.getImageInfo(url), nullptr);
+    }
+}
+
+TEST_F(ControllerDownloads, PrioritiesAndTimeOutsFollowWhereThePictureIsNeeded) {
+    c.forward = false;
+    makePages(5, 3);
+    c.addDocument("doc1", 0);
+    auto other = c.getCanvas(c.getDocFile("doc1")->getPageIds().at(0));
+    ASSERT_NE(other, nullptr);
+    struct Case {
+        std::shared_ptr<IOrvaneWbCanvas> canvas;
+        int factor;
+        int priority;
+        uint32_t timeout;
+    };
+    const Case cases[] = {
+        {page(3), 1, 2000, 10000},  // the current page
+        {page(4), 1, 999, 10000},   // one page after
+        {page(5), 2, 998, 20000},   // two pages after
+        {page(2), 1, 998, 10000},   // one page before
+        {page(1), 1, 996, 10000},   // two pages before
+        {other, 1, 1, 10000},       // another document
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        const std::string url = "http://127.0.0.1:9/p" + std::to_string(n++);
+        c.downloadImage(k.canvas, pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 1, 1}), {kPeer, url}, kPeer,
+                        k.factor);
+        ASSERT_EQ(c.requests.size(), static_cast<size_t>(n));
+        EXPECT_EQ(c.requests.back().priority, k.priority) << n;
+        EXPECT_EQ(c.requests.back().timeoutMs, k.timeout) << n;
+    }
+    auto shape = c.getCurrentCanvas()->createShapeObj({kPeer, "ins"}, kOvDrawImage, {0, 0});
+    c.downloadImage(shape, pictureInfo(kOvDrawImage, "http://127.0.0.1:9/ins", kOvOrderNormal, {}), 7, 1);
+    EXPECT_EQ(c.requests.back().priority, 1993);
+    c.downloadStamp("st", "http://127.0.0.1:9/st", 1);
+    EXPECT_EQ(c.requests.back().priority, 3000);
+    c.downloadStamp(c.getCurrentCanvas(), pictureInfo(kOvDrawStamp, "st2", kOvOrderNormal, {0, 0}), {kPeer, "s2"},
+                    kPeer, 1);
+    EXPECT_EQ(c.requests.back().priority, 3000);
+    EXPECT_EQ(c.requests.size(), 9u);
+}
+
+TEST_F(ControllerDownloads, RequestsForOnePictureJoinOneDownload) {
+    c.forward = false;
+    makePages(2, 1);
+    const std::string url = "http://127.0.0.1:9/shared.png";
+    const OvShapeID a{kPeer, "a"}, b{kPeer, "b"};
+    c.downloadImage(page(1), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 10, 10}), a, kPeer, 1);
+    // A later message of the same shape: it is drawn once, as last described.
+    c.downloadImage(page(1), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 30, 30}), a, kPeer, 1);
+    c.downloadImage(page(2), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 10, 10}), b, kPeer, 1);
+    ASSERT_EQ(c.requests.size(), 1u);
+    ASSERT_EQ(cb.reports.size(), 2u);  // started, once per page
+    EXPECT_EQ(cb.reports[0].index, 1u);
+    EXPECT_EQ(cb.reports[1].index, 2u);
+
+    const zvtest::Bytes bytes = redPng(4, 4);
+    EXPECT_EQ(c.successes[0](bytes), 0);
+    ASSERT_NE(page(1)->getShapeObj(a), nullptr);
+    ASSERT_NE(page(2)->getShapeObj(b), nullptr);
+    std::vector<float> points;
+    page(1)->getShapeObj(a)->getPointData(points);
+    EXPECT_EQ(points, (std::vector<float>{0, 0, 30, 30}));
+    EXPECT_EQ(cb.statuses(), (std::vector<uint32_t>{0, 0, 1, 1}));
+    EXPECT_EQ(cb.contentUpdates, 1);  // page 1 is current, page 2 is not
+
+    // Done: the next request for the URL is a new download.
+    c.downloadImage(page(1), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 1, 1}), {kPeer, "c"}, kPeer, 1);
+    EXPECT_EQ(c.requests.size(), 2u);
+}
+
+TEST_F(ControllerDownloads, PendingDownloadsAreCapped) {
+    c.forward = false;
+    auto canvas = c.getCurrentCanvas();
+    for (size_t i = 0; i < kMaxPendingDownloads; ++i) {
+        const std::string url = "http://127.0.0.1:9/slow" + std::to_string(i);
+        c.downloadImage(canvas, pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 1, 1}), {kPeer, url}, kPeer, 1);
+    }
+    ASSERT_EQ(c.requests.size(), kMaxPendingDownloads);
+    cb.reports.clear();
+    const std::string extra = "http://127.0.0.1:9/one-too-many";
+    c.downloadImage(canvas, pictureInfo(kOvDrawImage, extra, kOvOrderNormal, {0, 0, 1, 1}), {kPeer, "x"}, kPeer, 1);
+    EXPECT_EQ(c.requests.size(), kMaxPendingDownloads);
+    ASSERT_EQ(cb.reports.size(), 1u);
+    EXPECT_EQ(cb.reports[0].status, 2u);
+    EXPECT_EQ(cb.reports[0].detail, kDownloadsBusyText);
+    // A request for a URL already pending still joins it.
+    c.downloadImage(canvas, pictureInfo(kOvDrawImage, "http://127.0.0.1:9/slow0", kOvOrderNormal, {0, 0, 1, 1}),
+                    {kPeer, "y"}, kPeer, 1);
+    EXPECT_EQ(c.requests.size(), kMaxPendingDownloads);
+    // A finished download makes room.
+    c.failures[3]("Timeout");
+    c.downloadImage(canvas, pictureInfo(kOvDrawImage, extra, kOvOrderNormal, {0, 0, 1, 1}), {kPeer, "x"}, kPeer, 1);
+    EXPECT_EQ(c.requests.size(), kMaxPendingDownloads + 1);
+}
+
+TEST_F(ControllerDownloads, CompletionAfterItsPageWasRemovedStoresThePicture) {
+    makePages(2, 1);
+    const std::string url = png(5, 5, httpc::testing::uniqueKey("gone"));
+    const OvShapeID id{kPeer, "on-page-2"};
+    std::weak_ptr<IOrvaneWbCanvas> watch = page(2);
+    c.downloadImage(page(2), pictureInfo(kOvDrawImage, url, kOvOrderBg, {0, 0, 0, 0}), id, kPeer, 1);
+    uint32_t del = 2;
+    ASSERT_FALSE(c.getPageId(kOrvaneWbCtrlDelPage, del, true).empty());
+    c.dropRetiredCanvases();
+    ASSERT_TRUE(watch.expired());  // the canvas is freed: the completion must not reach it
+
+    ASSERT_TRUE(work.runUntil([&] { return cb.reports.size() == 2; }));
+    EXPECT_EQ(cb.statuses(), (std::vector<uint32_t>{0, 1}));
+    EXPECT_NE(cache.getImageInfo(url), nullptr);
+    EXPECT_EQ(cb.contentUpdates, 0);
+    EXPECT_EQ(c.getCurrentCanvas()->getBgShapeObj(), nullptr);
+}
+
+TEST_F(ControllerDownloads, CompletionAfterTheControllerIsGoneStoresThePicture) {
+    auto gone = std::make_unique<DlController>();
+    DlCallback goneCb;
+    ASSERT_EQ(gone->initialize(config(), &cache, &goneCb), 0);
+    gone->setHelper(&helper);
+    const std::string url = png(3, 7, httpc::testing::uniqueKey("ctl-gone"));
+    gone->downloadImage(gone->getCurrentCanvas(), pictureInfo(kOvDrawImage, url, kOvOrderBg, {0, 0, 0, 0}),
+                        {kPeer, "z"}, kPeer, 1);
+    gone->downloadStamp("stamp-gone", png(2, 2, httpc::testing::uniqueKey("st-gone")), 1);
+    ASSERT_TRUE(work.waitForTask());
+    gone.reset();
+    ASSERT_TRUE(work.runUntil([&] {
+        return cache.getImageInfo(url) != nullptr &&
+               cache.getImageInfo("stamp-gone", orvane::OrvaneImageKeyKind::kStamp) != nullptr;
+    }));
+    EXPECT_EQ(cache.getImageInfo(url)->format().height, 7);
+    EXPECT_EQ(goneCb.reports.size(), 1u);  // the image's "started" only: stamps report nothing
+}
+
+TEST_F(ControllerDownloads, StampAddedByUrlIsDownloadedFirstAndSentOnce) {
+    int updates = 0;
+    c.setObjUpdateObserver([&updates] { ++updates; });
+    const std::string url = png(6, 4, httpc::testing::uniqueKey("stamp"), "00ff00ff");
+    ASSERT_EQ(c.addStamp("star", url, true), 0);
+    ASSERT_EQ(c.requests.size(), 1u);
+    EXPECT_EQ(c.requests[0].priority, 3000);
+    EXPECT_EQ(c.setStamp("star"), -4);  // not arrived yet
+    EXPECT_EQ(c.stampInfo().url, "");
+
+    ASSERT_TRUE(work.runUntil([&] { return updates > 0; }));
+    EXPECT_TRUE(cb.reports.empty());  // stamps report no download results
+    ASSERT_EQ(c.setStamp("star"), 0);
+    EXPECT_EQ(c.stampInfo().url, "star");
+    EXPECT_EQ(c.stampInfo().width, 6);
+    EXPECT_EQ(c.stampInfo().height, 4);
+    const auto stampMessages = [&](const std::string& id) {
+        std::vector<std::string> out;
+        for (const std::string& m : cb.sent) {
+            if (m.find("\"stamp-" + id + "\"") != std::string::npos) out.push_back(m);
+        }
+        return out;
+    };
+    ASSERT_EQ(stampMessages("star").size(), 1u);
+    EXPECT_NE(stampMessages("star")[0].find(url), std::string::npos);
+    EXPECT_EQ(stampMessages("star")[0].find("\"data\":\"\""), std::string::npos);  // the picture goes along
+    EXPECT_EQ(c.setStamp("star"), 0);
+    EXPECT_EQ(stampMessages("star").size(), 1u);
+
+    // A local file is registered at once, without a download.
+    const std::string file = cacheDir + "/local-stamp.png";
+    zvtest::writeFile(file, redPng(3, 3));
+    ASSERT_EQ(c.addStamp("dot", file, false), 0);
+    EXPECT_EQ(c.requests.size(), 1u);
+    EXPECT_EQ(c.setStamp("dot"), 0);
+    EXPECT_EQ(c.stampInfo().width, 3);
+    EXPECT_EQ(stampMessages("dot").size(), 1u);
+}
+
+TEST_F(ControllerDownloads, InsertedPicturesAndMedia) {
+    auto canvas = c.getCurrentCanvas();
+    const std::string cached = "http://127.0.0.1:9/cached.png";
+    const zvtest::Bytes bytes = redPng(20, 10);
+    ASSERT_NE(cache.addImageFromMem(cached, bytes.data(), static_cast<int>(bytes.size())), nullptr);
+
+    // Already in the cache: finished at once, nothing downloaded.
+    auto a = canvas->createShapeObj({kPeer, "a"}, kOvDrawImage, {0, 0});
+    EXPECT_EQ(c.drawShapeObjWithUrl(a, {"", cached, "", ""}, 1), 0);
+    ASSERT_EQ(obs.images.size(), 1u);
+    OvImageInfo image;
+    a->getImageInfo(image);
+    EXPECT_EQ(image.width, 20);
+    EXPECT_TRUE(c.requests.empty());
+
+    // A local file that cannot be read.
+    auto b = canvas->createShapeObj({kPeer, "b"}, kOvDrawImage, {0, 0});
+    EXPECT_EQ(c.drawShapeObjWithUrl(b, {"/nonexistent/x.png", "http://127.0.0.1:9/b.png", "", ""}, 4), -2);
+    ASSERT_EQ(cb.reports.size(), 1u);
+    EXPECT_EQ(cb.reports[0].status, 2u);
+    EXPECT_EQ(cb.reports[0].url, "/nonexistent/x.png");
+    EXPECT_EQ(cb.reports[0].detail, "file not found");
+
+    // Neither cached nor local: downloaded, then finished.
+    auto d = canvas->createShapeObj({kPeer, "d"}, kOvDrawImage, {0, 0});
+    const std::string url = png(9, 3, httpc::testing::uniqueKey("ins"));
+    EXPECT_EQ(c.drawShapeObjWithUrl(d, {"", url, "", ""}, 2), 0);
+    ASSERT_EQ(c.requests.size(), 1u);
+    EXPECT_EQ(c.requests[0].priority, 1998);
+    ASSERT_TRUE(work.runUntil([&] { return obs.images.size() == 2; }));
+    EXPECT_EQ(obs.images[1], d);
+    d->getImageInfo(image);
+    EXPECT_EQ(image.width, 9);
+    EXPECT_EQ(cb.reports.back().status, 1u);
+
+    // Media keep their URL or local file; other kinds are refused.
+    auto v = canvas->createShapeObj({kPeer, "v"}, kOvDrawVideo, {0, 0});
+    EXPECT_EQ(c.drawShapeObjWithUrl(v, {"/media/clip.mp4", "http://127.0.0.1:9/clip.mp4", "", ""}, 0), 0);
+    ASSERT_EQ(obs.media.size(), 1u);
+    EXPECT_EQ(obs.mediaPath, "/media/clip.mp4");
+    auto r = canvas->createShapeObj({kPeer, "r"}, kOvDrawRect, {0, 0});
+    EXPECT_EQ(c.drawShapeObjWithUrl(r, {"", cached, "", ""}, 0), -7);
+
+    DlController noCache;
+    ASSERT_EQ(noCache.initialize(config(), nullptr, &cb), 0);
+    EXPECT_EQ(noCache.drawShapeObjWithUrl(a, {"", cached, "", ""}, 0), -5);
+    EXPECT_EQ(noCache.addStamp("s", cached, false), -5);
+    EXPECT_EQ(noCache.setStamp("s"), -5);
+}
+
+}  // namespace
