@@ -346,6 +346,38 @@ protected:
     // 0 none, 1 the local view is shared, 2 another participant's view is followed.
     uint32_t visionState = 0;
 
+    // ---- render hooks, page pictures, snapshots and callbacks (COrvaneWbControllerRender.cpp,
+    //      COrvaneWbControllerSave.cpp, COrvaneWbControllerCallbacks.cpp)
+public:
+    // The picture path of page index (0-based) of a saved document: dir + "/thumbnail_" (modes 2
+    // and 4) or "/whiteboard_", the document id, "_", index + 1 and ".png" (transparent background)
+    // or ".jpg". False, with out untouched, for an id the file manager would refuse (empty, "..",
+    // '/', '\\', NUL or another control byte): a peer's id never steers a write elsewhere.
+    static bool pagePicturePath(const std::string& dir, OrvaneSnapshotMode mode, const std::string& fileId,
+                                uint32_t index, bool transparent, std::string& out);
+    void onPdfLoaded_i(const std::shared_ptr<OrvaneWbFile>& file);
+    void onPdfScrolled_i(const std::shared_ptr<OrvaneWbFile>& file, uint32_t page, float offset);
+    void onPdfSnapshoted_i(const std::shared_ptr<OrvaneWbFile>& file, const std::string& fileId,
+                           const std::string& path);
+    void closePdfPage(const std::shared_ptr<OrvaneWbFile>& file);
+
+protected:
+    // One off-screen picture of a pass: the snapshot or the next page of a save. Runs under docMutex
+    // and queues its notifications in reports, which the caller delivers after releasing it.
+    void drawOsrLocked(void* frame, std::vector<std::function<void()>>& reports);
+    void drawSavePageLocked(void* frame, std::vector<std::function<void()>>& reports);
+
+    // Off-screen pass state, under docMutex (set on the work thread, taken by the render thread).
+    std::string saveDir;
+    std::atomic<bool> snapshotPartPending{false};
+    bool offscreenPending = false;
+    OrvaneSnapshotMode offscreenMode = kOrvaneSnapshotView;
+    std::string snapshotPath;
+    std::string savePageId;
+    std::shared_ptr<OrvaneWbFile> saveFile;
+    uint32_t savePageIndex = 0;
+    std::vector<std::string> savedPaths;
+    std::atomic<bool> windowShared{false};
     // ---- pictures from URLs, stamps and backgrounds (COrvaneWbControllerDownloads.cpp,
     //      COrvaneWbControllerStamps.cpp)
 public:

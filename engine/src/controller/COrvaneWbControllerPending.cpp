@@ -7,13 +7,6 @@ namespace {
 constexpr int kNotBuilt = -7;
 }  // namespace
 
-void COrvaneWbControllerImpl::shapeUpdated(OvRect rect) {}
-void COrvaneWbControllerImpl::onSnapshotNotify(OrvaneResult result, const std::string& path) {}
-void COrvaneWbControllerImpl::onDrawRgnUpdate(OvPoint scrollPos, OvSize viewSize, OvPoint contentSize) {}
-void COrvaneWbControllerImpl::onViewInfoUpdate(OvPoint offset, OvPoint scale) {}
-void COrvaneWbControllerImpl::onPdfLoaded(const std::string& fileId) {}
-void COrvaneWbControllerImpl::onPdfScrolled(const std::string& fileId, uint32_t page, float offset) {}
-void COrvaneWbControllerImpl::onPdfSnapshoted(const std::string& fileId, const std::string& path) {}
 void COrvaneWbControllerImpl::setBgRenderMode(OrvaneBGRenderMode mode) {}
 int COrvaneWbControllerImpl::clearShapeObj(OvShapeID id) { return kNotBuilt; }
 int COrvaneWbControllerImpl::reorderShapeObj(OvShapeID id, OvOrderType order) { return kNotBuilt; }
@@ -21,9 +14,6 @@ int COrvaneWbControllerImpl::setBgImageFiles(const std::vector<std::string>& url
 int COrvaneWbControllerImpl::addBgImageFiles(std::string fileId, const std::vector<std::string>& urls, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addPdfFile(std::string fileId, const std::string& url, const std::string& download, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addExternalFile(std::string fileId, uint64_t pageCount, uint32_t width, uint32_t height, const std::string& name) { return kNotBuilt; }
-int COrvaneWbControllerImpl::removeWhiteboardFile(std::string fileId) { return kNotBuilt; }
-int COrvaneWbControllerImpl::switchWhiteboardFile(std::string fileId) { return kNotBuilt; }
-int COrvaneWbControllerImpl::saveWhiteboardFile(std::string fileId, std::string dir, OrvaneSnapshotMode mode) { return kNotBuilt; }
 void COrvaneWbControllerImpl::scaleSize(uint32_t& size, bool toView) {}
 void COrvaneWbControllerImpl::scaleSizeFromView(uint32_t& size) {}
 int COrvaneWbControllerImpl::setWhiteboardAspectRatio(float width, float height) { return kNotBuilt; }
@@ -58,20 +48,13 @@ int COrvaneWbControllerImpl::setVisionMsg(const std::string& msg) { return kNotB
 int COrvaneWbControllerImpl::getVisionMsg(std::string& msg) { return kNotBuilt; }
 void COrvaneWbControllerImpl::enableScaleMoveGesture(bool on) {}
 void COrvaneWbControllerImpl::syncCropSize(bool on) {}
-void COrvaneWbControllerImpl::enableLocalDrawMode(bool on) {}
-void COrvaneWbControllerImpl::showDraws(bool on) {}
-void COrvaneWbControllerImpl::drawOsr(void* frame) {}
-void COrvaneWbControllerImpl::setWindowShared(bool on) {}
 void COrvaneWbControllerImpl::setHotZoneSize(float size) {}
 void COrvaneWbControllerImpl::getHotZoneSize(float& size) {}
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& msg) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onRecvMsgList(OrvaneWbDataType type, const std::vector<std::string>& msgs) { return kNotBuilt; }
-int COrvaneWbControllerImpl::getStats(OrvaneWbControllerStats& stats) { return kNotBuilt; }
 int COrvaneWbControllerImpl::dumpAll(std::string path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::loadFile(std::string path) { return kNotBuilt; }
-int COrvaneWbControllerImpl::snapshot(OrvaneSnapshotMode mode, const std::string& path) { return kNotBuilt; }
 int COrvaneWbControllerImpl::recordAll() { return kNotBuilt; }
-void COrvaneWbControllerImpl::onSnapshoted(OrvaneResult result, const std::string& path) {}
 int COrvaneWbControllerImpl::onHandleVisionResource(orvane::UserID sender, const OvVision& area) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onHandlePageVisionResource(std::string pageId, const OvVision& area) { return kNotBuilt; }
 void COrvaneWbControllerImpl::onVisionShareCleared() {}

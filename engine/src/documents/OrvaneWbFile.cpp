@@ -184,7 +184,7 @@ std::shared_ptr<OrvanePdfFile> OrvaneWbFile::createPdfFile(const std::string& pr
     }
     const std::string pdfId = prefix + "-" + fileId;
     OrvanePdfFile* created = OrvaneCreatePdfFile(pdfId.c_str(), source.c_str(), static_cast<uint32_t>(docSize.width),
-                                                 static_cast<uint32_t>(docSize.height), &pdfInfo);
-    if (created) pdfInfo.pdfFile.reset(created);
+                                                 static_cast<uint32_t>(docSize.height), pdfInfo.viewCallback());
+    pdfInfo.adoptPdfFile(created);
     return pdfInfo.pdfFile;
 }

@@ -28,8 +28,22 @@ public:
     float totalHeight = 0;
     std::shared_ptr<OrvanePdfFile> pdfFile;
 
+    OrvaneWbPdfInfo();
+    OrvaneWbPdfInfo(const OrvaneWbPdfInfo&) = delete;
+    OrvaneWbPdfInfo& operator=(const OrvaneWbPdfInfo&) = delete;
+
     void onLoaded() override;
     void onScrolled(uint32_t page, float offset) override;
     void onSnapshoted(const std::string& path) override;
     ~OrvaneWbPdfInfo() override;
+
+    // The callback to hand a new PDF view. The host may keep the view after its document is gone;
+    // the view's reports then reach this forwarder, which outlives the document and drops them.
+    OrvanePdfFile::Callback* viewCallback();
+    // Takes a PDF view made with viewCallback(); the forwarder stays alive as long as the view.
+    void adoptPdfFile(OrvanePdfFile* created);
+
+private:
+    class Forwarder;
+    std::shared_ptr<Forwarder> forwarder_;
 };

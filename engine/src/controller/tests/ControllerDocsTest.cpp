@@ -28,7 +28,7 @@ TEST_F(ControllerDocs, SwitchingToAndFromAPdfDocumentOpensShowsAndHidesItsView) 
     EXPECT_EQ(obs.take(), std::vector<std::string>{"page pdfA-1"});
     ASSERT_NE(FakePdfFactory::last, nullptr);
     EXPECT_EQ(FakePdfFactory::last->id, "wb-1-pdfA");
-    EXPECT_EQ(FakePdfFactory::last->callback, &pdf->pdfInfo);
+    EXPECT_EQ(FakePdfFactory::last->callback, pdf->pdfInfo.viewCallback());
     EXPECT_EQ(pdf->pdfInfo.callback, static_cast<OrvaneWbPdfInfoCallback*>(&c));
     EXPECT_EQ(c.getCurrentFileId(), "pdfA");
     EXPECT_EQ(c.getCurrentFileType(), kOrvaneFilePdf);

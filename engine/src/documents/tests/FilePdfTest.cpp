@@ -1,6 +1,8 @@
 // The PDF object of a document and the adapter that routes its reports to the controller.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "documents/OrvaneWbFile.h"
 #include "documents/tests/FakePdfFile.h"
 
@@ -34,7 +36,7 @@ TEST_F(FilePdf, CreatesThePdfObjectOnceAndThenOnlyRepointsIt) {
     EXPECT_EQ(fake->path, "http://h/a.pdf");  // no local file yet: the URL
     EXPECT_EQ(fake->limitW, 1280u);
     EXPECT_EQ(fake->limitH, 720u);
-    EXPECT_EQ(fake->callback, &f.pdfInfo);
+    EXPECT_EQ(fake->callback, f.pdfInfo.viewCallback());
 
     f.localPath = "/cache/a.pdf";
     EXPECT_EQ(f.createPdfFile("wb1"), pdf);
@@ -63,6 +65,27 @@ TEST_F(FilePdf, ReportsReachTheCallbackWithTheFileIdInFront) {
     asPdfCallback.onScrolled(3, 42.5f);
     asPdfCallback.onSnapshoted("/tmp/p.png");
     EXPECT_EQ(cb.calls, (std::vector<std::string>{"loaded docA", "scrolled docA 3 42", "snap docA /tmp/p.png"}));
+}
+
+TEST_F(FilePdf, AViewKeptAfterItsDocumentWentReportsNothing) {
+    RecordingPdfCallback cb;
+    std::shared_ptr<OrvanePdfFile> kept;  // the host's reference to the view
+    FakePdfFile* fake = nullptr;
+    {
+        auto f = std::make_unique<OrvaneWbFile>("docA", "a", "", orvane::UserID{});
+        f->setUrl(kOrvaneFilePdf, "u", "d");
+        f->pdfInfo.callback = &cb;
+        kept = f->createPdfFile("wb");
+        fake = FakePdfFactory::last;
+        ASSERT_NE(fake, nullptr);
+        fake->callback->onScrolled(2, 10.0f);  // while the document lives, the report arrives
+    }
+    // The document and its PDF record are freed; the view still calls its callback.
+    fake->callback->onLoaded();
+    fake->callback->onScrolled(3, 1.0f);
+    fake->callback->onSnapshoted("/tmp/p.png");
+    EXPECT_EQ(cb.calls, (std::vector<std::string>{"scrolled docA 2 10"}));
+    kept.reset();
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// Pictures drawn by the controller's drawing passes on a headless GL context: a document saved one
+// page per pass, a failed save, and a snapshot taken instead of drawing the page.
+#include <GLES3/gl3.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HeadlessGlContext.h"
+#include "canvas/tests/CanvasTestKit.h"
+#include "controller/tests/ControllerRenderTestKit.h"
+#include "drawing/IOvGraphicsDraw.h"
+#include "resources/ImageUtils.h"
+
+using namespace ctltest;
+using namespace rendertest;
+
+namespace {
+
+constexpr int kW = 200;
+constexpr int kH = 100;
+const zvtest::Rgba kYellow{255, 255, 0, 255};
+
+struct Decoded {
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    zvtest::Rgba at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+};
+
+Decoded decode(const std::string& path) {
+    Decoded d;
+    orvane::OvImgFormat fmt;
+    unsigned char* pixels = orvane::OrvaneLoadImage(path.c_str(), fmt);
+    if (pixels == nullptr) return d;
+    d.width = fmt.width;
+    d.height = fmt.height;
+    d.rgba.assign(pixels, pixels + static_cast<size_t>(fmt.stride) * fmt.height);
+    orvane::OrvaneFreeImage(pixels);
+    return d;
+}
+
+class ControllerPicturesGl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gl_.ok()) << gl_.error();
+        backend_.reset(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr));
+        ASSERT_NE(backend_, nullptr);
+        backend_->setViewport(0, 0, kW, kH);
+        backend_->setBackScale(1);
+        ASSERT_EQ(c.initialize(config(), nullptr, &cb), 0);
+        c.setViewSize({kW, kH});
+        c.wbSeenAreaUpdated();
+        c.setObjUpdateObserver([this] { ++frames; });
+        dir_ = ::testing::TempDir() + "zv_pictures_" + std::to_string(::getpid());
+        std::string mk = "mkdir -p '" + dir_ + "'";
+        ASSERT_EQ(std::system(mk.c_str()), 0);
+    }
+    void TearDown() override {
+        c.clearDraw(backend_.get());
+        backend_.reset();
+        std::string rm = "rm -rf '" + dir_ + "'";
+        std::system(rm.c_str());
+    }
+    // doc0 with three pages, each holding one filled square of its own colour on a clear background.
+    void threePages() {
+        const OvColor kColors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+        uint32_t n = 1;
+        c.getPageId(kOrvaneWbCtrlAddPage, n, false);
+        n = 2;
+        c.getPageId(kOrvaneWbCtrlAddPage, n, false);
+        ids_ = c.getDocFile("doc0")->getPageIds();
+        ASSERT_EQ(ids_.size(), 3u);
+        for (size_t i = 0; i < ids_.size(); ++i) {
+            auto canvas = c.getCanvas(ids_[i]);
+            ASSERT_TRUE(canvas);
+            canvas->setBgColor({0, 0, 0, 0});
+            ASSERT_EQ(canvas->drawShapeObj(canvastest::idOf(canvastest::kYou, "sq"), canvastest::kYou,
+                                           canvastest::rectRecord(10, 10, 90, 90, kOvOrderNormal,
+                                                                  "2024-01-01T00:00:00.000Z", kColors[i])),
+                      0);
+        }
+    }
+    static void fillScreen() {
+        glClearColor(1, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    std::vector<std::string> saves(const std::vector<std::string>& calls) {
+        std::vector<std::string> out;
+        for (const auto& call : calls) {
+            if (call.rfind("save ", 0) == 0 || call.rfind("complete ", 0) == 0) out.push_back(call);
+        }
+        return out;
+    }
+
+    zvtest::HeadlessGlContext gl_{zvtest::HeadlessGlContext::Options{kW, kH, 3, EGL_NO_CONTEXT}};
+    std::unique_ptr<IOvGraphicsDraw> backend_;
+    PictureCallback cb;
+    TestController c;
+    int frames = 0;
+    std::string dir_;
+    std::vector<std::string> ids_;
+};
+
+TEST_F(ControllerPicturesGl, ADocumentIsSavedOnePagePerPassWithItsShapes) {
+    threePages();
+    ASSERT_EQ(c.saveWhiteboardFile("doc0", dir_, kOrvaneSnapshotThumbnail), 0);
+    cb.take();
+    const zvtest::Rgba expected[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int pass = 1; pass <= 3; ++pass) {
+        SCOPED_TRACE(pass);
+        const int before = frames;
+        c.draw(backend_.get());
+        EXPECT_EQ(frames, before + 1);  // the host is asked for the next pass
+        EXPECT_EQ(saves(cb.take()), (std::vector<std::string>{"save doc0 " + dir_ + " " + std::to_string(pass) +
+                                                              "/3 thumb"}));
+        const std::string path = dir_ + "/thumbnail_doc0_" + std::to_string(pass) + ".png";
+        const Decoded img = decode(path);
+        ASSERT_EQ(img.width, 360) << path;  // the thumbnail's short side
+        ASSERT_EQ(img.height, 360);
+        EXPECT_EQ(img.at(180, 180), expected[pass - 1]);  // inside this page's square
+        EXPECT_EQ(img.at(5, 5).a, 0);                     // outside it, the clear background
+    }
+    // The save is over: the next pass draws the current page again (its clear replaces what the
+    // screen held) and reports nothing.
+    fillScreen();
+    c.draw(backend_.get());
+    EXPECT_TRUE(saves(cb.take()).empty());
+    EXPECT_NE(gl_.pixelAt(5, 5), kYellow);
+    EXPECT_EQ(c.saveWhiteboardFile("doc0", dir_, kOrvaneSnapshotThumbnail), 0);  // a new save may start
+}
+
+TEST_F(ControllerPicturesGl, APageThatCannotBeWrittenEndsTheSaveAsAFailure) {
+    threePages();
+    const std::string missing = dir_ + "/no/such/dir";
+    ASSERT_EQ(c.saveWhiteboardFile("doc0", missing, kOrvaneSnapshotContent), 0);
+    cb.take();
+    c.draw(backend_.get());
+    const auto calls = saves(cb.take());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("complete -", 0), 0u) << calls[0];  // a failure, never progress
+    EXPECT_NE(calls[0].find(missing + "/whiteboard_doc0_1.png"), std::string::npos) << calls[0];
+    // No further pass renders a picture or reports progress, and a new save may start.
+    c.draw(backend_.get());
+    EXPECT_TRUE(saves(cb.take()).empty());
+    EXPECT_EQ(c.saveWhiteboardFile("doc0", dir_, kOrvaneSnapshotContent), 0);
+}
+
+TEST_F(ControllerPicturesGl, ASnapshotPassDrawsNothingOnScreenAndReportsThePicture) {
+    threePages();
+    fillScreen();
+    const std::string path = dir_ + "/snap.png";
+    ASSERT_EQ(c.snapshot(kOrvaneSnapshotThumbnail, path), 0);
+    cb.take();
+    c.draw(backend_.get());
+    EXPECT_EQ(saves(cb.take()), (std::vector<std::string>{"complete 0 " + path}));
+    EXPECT_EQ(gl_.pixelAt(5, 5), kYellow);  // the screen was left alone
+    const Decoded img = decode(path);
+    ASSERT_GT(img.width, 0);
+    EXPECT_EQ(img.at(img.width / 2, img.height / 2), (zvtest::Rgba{255, 0, 0, 255}));
+    c.draw(backend_.get());
+    EXPECT_NE(gl_.pixelAt(5, 5), kYellow);  // the page is drawn again
+    EXPECT_TRUE(saves(cb.take()).empty());
+}
+
+TEST_F(ControllerPicturesGl, AWriteFailureOfASnapshotIsReportedAsOne) {
+    threePages();
+    const std::string path = dir_ + "/missing/snap.png";
+    ASSERT_EQ(c.snapshot(kOrvaneSnapshotThumbnail, path), 0);
+    cb.take();
+    c.draw(backend_.get());
+    const auto calls = saves(cb.take());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("complete -", 0), 0u) << calls[0];
+}
+
+}  // namespace
