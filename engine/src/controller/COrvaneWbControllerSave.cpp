@@ -83,6 +83,11 @@ int COrvaneWbControllerImpl::switchWhiteboardFile(std::string fileId) {
 int COrvaneWbControllerImpl::removeWhiteboardFile(std::string fileId) {
     const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
     if (!file) return -5;
+    // The default document always stays, so there is always a document to switch to.
+    if (fileId == kDefaultDocId) {
+        ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbControllerImpl::removeWhiteboardFile default document kept";
+        return -2;
+    }
     removeDocCanvas(file);
     const OrvaneWhiteboardFileType type = file->type;
     std::string first;

@@ -255,6 +255,12 @@ TEST_F(ControllerPictures, SettersReachCanvasesAndObservers) {
 TEST_F(ControllerPictures, DocumentsAreSwitchedAndRemovedWithTheOthersTold) {
     EXPECT_EQ(c.switchWhiteboardFile("nope"), -5);
     EXPECT_EQ(c.removeWhiteboardFile("nope"), -5);
+    // The default document is never removed, not even as the only one left.
+    cb.take();
+    EXPECT_EQ(c.removeWhiteboardFile("doc0"), -2);
+    EXPECT_NE(c.getDocFile("doc0"), nullptr);
+    EXPECT_TRUE(c.hasCanvas("doc0-1"));
+    EXPECT_TRUE(cb.take().empty());
     c.addDocument("ext", 4);
     ASSERT_EQ(c.switchWhiteboardFile("ext"), 0);
     EXPECT_EQ(c.getCurrentFileId(), "ext");
