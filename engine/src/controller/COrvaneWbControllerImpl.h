@@ -27,6 +27,7 @@
 #include "canvas/IOrvaneWbCanvas.h"
 #include "controller/IOrvaneWbController.h"
 #include "documents/OrvaneWbFileManager.h"
+#include "messages/OrvaneMessageWriter.h"
 #include "drawing/OvRenderContext.h"
 #include "pictures/OvStampManager.h"
 #include "shapes/IOvShapeObjSink.h"
@@ -323,6 +324,55 @@ protected:
     std::atomic<uint32_t> objMsgRecvCnt{0};
     std::unique_ptr<IOvShapeFactory> shapeFactory;
     std::recursive_mutex overlayMutex;
+
+    // ---- view, zoom and vision share (COrvaneWbControllerView.cpp, COrvaneWbControllerVision.cpp)
+public:
+    // Applies a received shared view ("vision" resource) of a sharer; 0, or 1 for an unusable area.
+    int onHandleVisionResource(orvane::UserID sender, const OvVision& area);
+    // Applies a received page view ("pageVision" resource); 0, or -2 without canvas or for an
+    // unusable area.
+    int onHandlePageVisionResource(std::string pageId, const OvVision& area);
+    // A received clear of the "vision" resource: the sharer stopped, following ends.
+    void onVisionShareCleared();
+    // The view state one drawing pass works with, copied under docMutex when the pass starts.
+    struct ViewSnapshot {
+        OrvaneVisionCtx vision;
+        OvRenderContext render;
+    };
+    ViewSnapshot takeViewSnapshot();
+    // The copy taken by the running (or last) drawing pass; read and written by the render thread only.
+    const ViewSnapshot& passView() const { return passView_; }
+    static void calcuAspectRatioSize(float& w, float& h);
+
+protected:
+    void viewInfoUpdated();
+    void setWhiteboardViewSize_bg();
+    void checkReplayVision();
+    void pdfRefresh();
+    void placeBgForRenderMode(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height,
+                              OvPoint scale, OvPoint offset);
+    bool isFollowing();
+    // Vision messages, written and handed to the engine callback (see COrvaneWbControllerVision.cpp).
+    void sendSharedVision();
+    void sendVisionClear();
+    // Copies the view state for the drawing pass that starts (render thread, docMutex held).
+    void beginPassView();
+
+    uint32_t scalingBase = 0;
+    OvPoint viewBaseTranslate{0, 0};
+    float viewBaseScale = 0;
+    float viewBaseMinScale = 1.0f;
+    float viewBaseMaxScale = 1.0f;
+    uint32_t visionState = 0;  // 0 none, 1 sharing the local view, 2 following the sharer
+    orvane::UserID visionSharer{"0", ""};
+    orvane::UserID announcedSharer{"0", ""};
+    OvVision remoteVision;
+    OvPoint followScale{0, 0};
+    OvPoint followOffset{0, 0};
+    OvVision replayVision;
+    bool scaleMoveGesture = true;
+    orvane::OrvaneMessageWriter visionWriter;
+    ViewSnapshot passView_;
 
 private:
     std::mutex randomMutex_;

@@ -14,7 +14,6 @@ void COrvaneWbControllerImpl::onViewInfoUpdate(OvPoint offset, OvPoint scale) {}
 void COrvaneWbControllerImpl::onPdfLoaded(const std::string& fileId) {}
 void COrvaneWbControllerImpl::onPdfScrolled(const std::string& fileId, uint32_t page, float offset) {}
 void COrvaneWbControllerImpl::onPdfSnapshoted(const std::string& fileId, const std::string& path) {}
-void COrvaneWbControllerImpl::setBgRenderMode(OrvaneBGRenderMode mode) {}
 std::shared_ptr<IOvShapeObj> COrvaneWbControllerImpl::createShapeObj(OvWbDrawType type, OvPoint point) { return nullptr; }
 int COrvaneWbControllerImpl::findShapeObj(OvPoint point, bool inRect, std::shared_ptr<IOvShapeObj>& out) { return kNotBuilt; }
 int COrvaneWbControllerImpl::findShapeObj(OvPoint from, OvPoint to, ShapeList& out) { return kNotBuilt; }
@@ -46,49 +45,13 @@ int COrvaneWbControllerImpl::saveWhiteboardFile(std::string fileId, std::string 
 void COrvaneWbControllerImpl::onRenderStatus(bool open) {}
 void COrvaneWbControllerImpl::setBgColor(OvColor color) {}
 void COrvaneWbControllerImpl::getBgColor(OvColor& color) {}
-void COrvaneWbControllerImpl::scaleSize(uint32_t& size, bool toView) {}
-void COrvaneWbControllerImpl::scaleSizeFromView(uint32_t& size) {}
 int COrvaneWbControllerImpl::addStamp(std::string stampId, std::string path, bool resizable) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setStamp(std::string stampId) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardAspectRatio(float width, float height) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardAspectSizeMode(OrvaneWbRatioMode mode) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardScalingMode(OrvaneWbScalingMode mode) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardScalingBase(OrvaneWbScalingBase base) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardEnableZoom(bool on) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardSeenArea(OvPoint offset, OvPoint scale) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardZoomScale(float scale) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardZoomScaleWithCenterTranslate(float scale, float tx, float ty) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardViewSize(OvSize size) { return kNotBuilt; }
-int COrvaneWbControllerImpl::moveWhiteboardView(int dx, int dy) { return kNotBuilt; }
-int COrvaneWbControllerImpl::scaleWhiteboardView(float factor, OvPoint center) { return kNotBuilt; }
-int COrvaneWbControllerImpl::focusWhiteboardView(float x, float y) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardHFlip(bool flip) { return kNotBuilt; }
-int COrvaneWbControllerImpl::resetWhiteboardToInitPos() { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardMinScale(float scale) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setWhiteboardMaxScale(float scale) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setViewBaseScale(float scale) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setViewBaseScaleWithTranslate(float scale, float tx, float ty) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setViewBaseMinScale(float factor) { return kNotBuilt; }
-int COrvaneWbControllerImpl::setViewBaseMaxScale(float factor) { return kNotBuilt; }
-int COrvaneWbControllerImpl::getWhiteboardViewInfo(OvPoint& offset, OvSize& size, OvPoint& scale) { return kNotBuilt; }
-int COrvaneWbControllerImpl::getWhiteboardScaleRange(float& min, float& max) { return kNotBuilt; }
-int COrvaneWbControllerImpl::getWhiteboardInitPos(OvPoint& position, OvPoint& scale) { return kNotBuilt; }
-int COrvaneWbControllerImpl::getViewBaseScaleRange(float& min, float& max) { return kNotBuilt; }
-int COrvaneWbControllerImpl::startVisionShare() { return kNotBuilt; }
-int COrvaneWbControllerImpl::stopVisionShare() { return kNotBuilt; }
-int COrvaneWbControllerImpl::startVisionFollow() { return kNotBuilt; }
-int COrvaneWbControllerImpl::stopVisionFollow() { return kNotBuilt; }
-int COrvaneWbControllerImpl::setVisionMsg(const std::string& msg) { return kNotBuilt; }
-int COrvaneWbControllerImpl::getVisionMsg(std::string& msg) { return kNotBuilt; }
-void COrvaneWbControllerImpl::enableScaleMoveGesture(bool on) {}
-void COrvaneWbControllerImpl::syncCropSize(bool on) {}
 void COrvaneWbControllerImpl::enableLocalDrawMode(bool on) {}
 void COrvaneWbControllerImpl::showDraws(bool on) {}
 void COrvaneWbControllerImpl::drawOsr(void* frame) {}
 void COrvaneWbControllerImpl::setWindowShared(bool on) {}
 void COrvaneWbControllerImpl::showRemoteCursor(bool on) {}
-void COrvaneWbControllerImpl::setHotZoneSize(float size) {}
-void COrvaneWbControllerImpl::getHotZoneSize(float& size) {}
 void COrvaneWbControllerImpl::setTouchPointSize(uint32_t size) {}
 int COrvaneWbControllerImpl::sendCapabilityInfo() { return kNotBuilt; }
 int COrvaneWbControllerImpl::sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo& info, bool final) { return kNotBuilt; }

@@ -4,6 +4,7 @@
 
 void COrvaneWbControllerImpl::draw(void* frame) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
+    beginPassView();
     for (auto& retired : retiredCanvases) {
         if (retired) retired->clearDraw(frame);
     }
@@ -13,6 +14,7 @@ void COrvaneWbControllerImpl::draw(void* frame) {
 
 void COrvaneWbControllerImpl::drawTex(void* frame) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
+    beginPassView();
     if (currentCanvas) currentCanvas->drawTex(frame, showDraws_);
 }
 
