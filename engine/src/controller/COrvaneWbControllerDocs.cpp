@@ -203,7 +203,7 @@ void COrvaneWbControllerImpl::checkInitVision() {
     OvPoint scale{0, 0}, offset{0, 0};
     visionCtx.fromVision(pageVision, scale, offset);
     if (!orvane::isSaneScale(scale)) return;
-    // With the fixed aspect the received page view is only bounded to the board.
+    // With the fixed aspect only the view takes the received page view, bounded to the board.
     if (visionCtx.viewLimited) {
         visionCtx.setClip(scale, offset);
         return;

@@ -215,6 +215,24 @@ TEST(ControllerViewFixed, TheSameAspectRatioTwiceIsRefusedTheSecondTime) {
     EXPECT_EQ(c.setWhiteboardScalingMode(0), 0);
 }
 
+TEST(ControllerViewFixed, TheViewBaseScaleSurvivesAspectChangesOnlyWithTheScalingBase) {
+    ViewController c;
+    ViewCallback cb;
+    ASSERT_EQ(c.initialize(ctltest::config(1, 1280, 720), nullptr, &cb), 0);
+    ASSERT_EQ(c.setWhiteboardViewSize({640, 360}), 0);
+    c.setWhiteboardScalingBase(1);
+    ASSERT_EQ(c.setViewBaseScaleWithTranslate(2, 0, 0), 0);
+    ASSERT_EQ(c.setWhiteboardAspectRatio(4, 3), 0);
+    OrvaneVisionCtx v = c.view();
+    EXPECT_FLOAT_EQ(v.scale.x, std::min(2 * v.initScale.x, v.maxScale.x));
+    EXPECT_NE(v.scale.x, v.initScale.x);
+    // Without the scaling base an aspect change returns the view home.
+    c.setWhiteboardScalingBase(0);
+    ASSERT_EQ(c.setWhiteboardAspectRatio(16, 9), 0);
+    v = c.view();
+    EXPECT_EQ(v.scale.x, v.initScale.x);
+}
+
 TEST(ControllerViewSizes, AspectRatioSizeHasALongerSideOf1280) {
     const struct {
         float w, h, ew, eh;
