@@ -100,6 +100,7 @@ int COrvaneWbControllerImpl::initialize(OrvaneWbCtrlConfig config, orvane::Orvan
                       std::chrono::system_clock::now().time_since_epoch()).count();
     startSteadyTime = std::chrono::duration_cast<std::chrono::nanoseconds>(
                           std::chrono::steady_clock::now().time_since_epoch()).count();
+    messageWriter.clock().initialize();
 
     const uint32_t seq = currentFile->takeNextSeq();
     const std::string pageId = orvane::toPageID(kDefaultDocId, seq);
@@ -153,6 +154,7 @@ void COrvaneWbControllerImpl::setJoinInfo(std::string channel, std::string node)
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     channelId = std::move(channel);
     nid = std::move(node);
+    messageWriter.setJoinInfo(channelId, nid);
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::setJoinInfo nid = " << nid;
 }
 

@@ -120,7 +120,7 @@ void COrvaneWbControllerImpl::wbSeenAreaUpdated() {
         share = visionState == 1 && !(currentFile && currentFile->type == kOrvaneFilePdf);
     }
     if (canvas) canvas->setWhiteboardSeenArea(ctx.offset, ctx.scale);
-    if (share) sendSharedVision();
+    if (share) sendVisionResourceInfo(false);
     if (pdf && pdf->isOpened()) {
         const float k = ctx.initScale.x / ctx.scale.x;
         pdf->scaleTo(ctx.scale.x, {ctx.offset.x - ctx.initOffset.x * k, ctx.offset.y - ctx.initOffset.y * k});

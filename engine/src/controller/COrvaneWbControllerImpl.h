@@ -267,6 +267,15 @@ protected:
     void placeFromBackground(const std::shared_ptr<IOrvaneWbCanvas>& canvas, bool switchDoc);
     void pdfDocPosLocked(const std::shared_ptr<OrvaneWbFile>& file);
 
+    // The sending side (COrvaneWbControllerSend.cpp).
+    int sendMsg(std::string&& msg, OrvaneMsgSendType type, bool finalState);
+    std::string toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end);
+    std::string toDocJson(const std::shared_ptr<OrvaneWbFile>& file);
+    void sendShapeObj(const std::shared_ptr<IOvShapeObj>& shape);
+    // Identities of a selection of shapes on every page, with their counts per page; docMutex held.
+    void collectShapeIds(const orvane::UserID& user, uint32_t kinds, std::vector<OvShapeID>& ids,
+                         std::map<std::string, uint64_t>& counts);
+
     // Calls fn with the callback under callbackMutex; nothing without a callback.
     void withCallback(const std::function<void(Callback&)>& fn);
     void withCmdObserver(const std::function<void(cmdObserver&)>& fn);
@@ -324,6 +333,12 @@ protected:
     std::atomic<uint32_t> objMsgRecvCnt{0};
     std::unique_ptr<IOvShapeFactory> shapeFactory;
     std::recursive_mutex overlayMutex;
+    // Writes every outgoing message; its clock stamps the operation times.
+    orvane::OrvaneMessageWriter messageWriter;
+    // Image description given to the next stamp shape (id of the current stamp, image size).
+    OvImageInfo curStampInfo;
+    // 0 none, 1 the local view is shared, 2 another participant's view is followed.
+    uint32_t visionState = 0;
 
     // ---- view, zoom and vision share (COrvaneWbControllerView.cpp, COrvaneWbControllerVision.cpp)
 public:
@@ -352,9 +367,6 @@ protected:
     void placeBgForRenderMode(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height,
                               OvPoint scale, OvPoint offset);
     bool isFollowing();
-    // Vision messages, written and handed to the engine callback (see COrvaneWbControllerVision.cpp).
-    void sendSharedVision();
-    void sendVisionClear();
     // Copies the view state for the drawing pass that starts (render thread, docMutex held).
     void beginPassView();
 
@@ -363,7 +375,6 @@ protected:
     float viewBaseScale = 0;
     float viewBaseMinScale = 1.0f;
     float viewBaseMaxScale = 1.0f;
-    uint32_t visionState = 0;  // 0 none, 1 sharing the local view, 2 following the sharer
     orvane::UserID visionSharer{"0", ""};
     orvane::UserID announcedSharer{"0", ""};
     OvVision remoteVision;
@@ -371,7 +382,6 @@ protected:
     OvPoint followOffset{0, 0};
     OvVision replayVision;
     bool scaleMoveGesture = true;
-    orvane::OrvaneMessageWriter visionWriter;
     ViewSnapshot passView_;
 
 private:

@@ -35,37 +35,6 @@ void appendFloat(std::string& out, float v) {
 
 }  // namespace
 
-// ---- sending
-
-// The shared view as the "vision" resource, handed to the engine callback. Viewers send nothing.
-void COrvaneWbControllerImpl::sendSharedVision() {
-    if (userRole.load() == kOrvaneRoleViewer) return;
-    OvVision v;
-    std::string channel, node;
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        v = visionCtx.toVision();
-        channel = channelId;
-        node = nid;
-    }
-    visionWriter.setJoinInfo(channel, node);
-    std::string text = visionWriter.toVisionJson("vision", v.x, v.y, v.width, v.height);
-    withCallback([&text](Callback& c) { c.onSendMsgData(std::move(text), 0, false); });
-}
-
-// Asks the other participants to drop the shared view: a clear request of the "vision" resource.
-void COrvaneWbControllerImpl::sendVisionClear() {
-    orvane::UserID self;
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        self = userId;
-    }
-    ORVANE_LOG_THIS(LS_DEBUG) << "COrvaneWbControllerImpl::sendClearResource vision";
-    withCallback([&self](Callback& c) {
-        c.onSendClearReq(kOrvaneClearUnknown, kOrvaneClearUnknown, "resource", "vision", {OvShapeID{self, "vision"}});
-    });
-}
-
 // ---- share and follow
 
 int COrvaneWbControllerImpl::startVisionShare() {
@@ -76,7 +45,7 @@ int COrvaneWbControllerImpl::startVisionShare() {
         visionSharer = userId;
         announcedSharer = kNoUser;
     }
-    sendSharedVision();
+    sendVisionResourceInfo(false);
     return 0;
 }
 
@@ -88,7 +57,8 @@ int COrvaneWbControllerImpl::stopVisionShare() {
         visionSharer = kNoUser;
         wasSharing = visionState == 1;
     }
-    if (wasSharing) sendVisionClear();
+    // The shared view is the whiteboard's resource: the others are asked to drop it.
+    if (wasSharing) sendClearResource(orvane::adminUser(), "vision", "vision");
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         visionState = 0;

@@ -29,6 +29,8 @@ protected:
         cbA.peer = &b;
         cbA.take();
         cbB.take();
+        cbA.sent.clear();
+        cbB.sent.clear();
     }
 
     // B shows exactly A's visible area, letterboxed into B's view.
