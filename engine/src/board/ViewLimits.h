@@ -12,6 +12,8 @@ namespace orvane {
 
 // Largest magnitude of a board coordinate, offset, size or view extent kept in the view state.
 inline constexpr float kMaxViewMagnitude = 1.0e7f;
+// Largest side of a view in pixels; a bigger view size from the host is refused.
+inline constexpr float kMaxViewPixels = 65536.0f;
 // Scale range that the stored state accepts at all (the zoom range is much narrower).
 inline constexpr float kMinSaneScale = 1.0e-6f;
 inline constexpr float kMaxSaneScale = 1.0e6f;

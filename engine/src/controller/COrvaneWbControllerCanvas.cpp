@@ -108,6 +108,7 @@ void COrvaneWbControllerImpl::wbSeenAreaUpdated() {
     std::shared_ptr<IOrvaneWbCanvas> canvas;
     std::shared_ptr<OrvanePdfFile> pdf;
     OrvaneVisionCtx ctx;
+    bool share = false;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         renderCtx.viewSize = visionCtx.viewSize;
@@ -116,10 +117,13 @@ void COrvaneWbControllerImpl::wbSeenAreaUpdated() {
         canvas = currentCanvas;
         if (currentFile) pdf = currentFile->pdfInfo.pdfFile;
         ctx = visionCtx;
+        share = visionState == 1 && !(currentFile && currentFile->type == kOrvaneFilePdf);
     }
     if (canvas) canvas->setWhiteboardSeenArea(ctx.offset, ctx.scale);
+    if (share) sendVisionResourceInfo(false);
     if (pdf && pdf->isOpened()) {
         const float k = ctx.initScale.x / ctx.scale.x;
         pdf->scaleTo(ctx.scale.x, {ctx.offset.x - ctx.initOffset.x * k, ctx.offset.y - ctx.initOffset.y * k});
     }
+    viewInfoUpdated();
 }

@@ -159,6 +159,10 @@ void COrvaneWbControllerImpl::updateDefaultDocAspectRatio(const std::string& fil
             visionCtx.setBoardSize(file->docSize);
             renderCtx.boardWidth = file->docSize.width;
             visionCtx.setToInit(false);
+            if (scalingBase == 1) {
+                visionCtx.setViewScale(viewBaseScale);
+                visionCtx.setScaleCenterInitTranslate(visionCtx.scale, viewBaseTranslate.x, viewBaseTranslate.y);
+            }
         }
     }
     if (send) sendFileResourceInfo(fileId);
@@ -195,9 +199,15 @@ void COrvaneWbControllerImpl::checkInitVision() {
     const std::shared_ptr<OrvaneWbFile> file = getDocFile(kDefaultDocId);
     if (!file) return;
     std::lock_guard<std::recursive_mutex> lock(docMutex);
+    if (currentFileId != kDefaultDocId || !(pageVision.width > 0) || !(pageVision.height > 0)) return;
     OvPoint scale{0, 0}, offset{0, 0};
     visionCtx.fromVision(pageVision, scale, offset);
     if (!orvane::isSaneScale(scale)) return;
+    // With the fixed aspect only the view takes the received page view, bounded to the board.
+    if (visionCtx.viewLimited) {
+        visionCtx.setClip(scale, offset);
+        return;
+    }
     for (const auto& pageId : file->getPageIds()) {
         auto it = canvases.find(pageId);
         if (it == canvases.end() || !it->second || it->second->getBgShapeObj()) continue;

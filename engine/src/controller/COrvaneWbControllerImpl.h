@@ -434,10 +434,6 @@ public:
     int onHandleDocResourcePage(std::string fileId, std::vector<std::string> pageList, std::string curPage,
                                 uint32_t maxSeq);
     int onHandleActiveDoc(std::string fileId);
-    // Built with the view and vision share; they refuse until then.
-    int onHandleVisionResource(orvane::UserID sender, const OvVision& area);
-    int onHandlePageVisionResource(std::string pageId, const OvVision& area);
-    void onVisionShareCleared();
     // The page id of a "pageVision-<fileId>-<pageId>" message id, matched against the known
     // canvases (file ids may contain '-'); empty when no canvas fits.
     std::string pageVisionPageId(const std::string& messageId);
@@ -466,6 +462,49 @@ protected:
     std::shared_ptr<IOvShapeObj> eraserPosShape;
     std::shared_ptr<IOvShapeObj> penPosShape;
     std::atomic<uint32_t> touchPointSize{32};
+    // ---- view, zoom and vision share (COrvaneWbControllerView.cpp, COrvaneWbControllerVision.cpp)
+public:
+    // Applies a received shared view ("vision" resource) of a sharer; 0, or 1 for an unusable area.
+    int onHandleVisionResource(orvane::UserID sender, const OvVision& area);
+    // Applies a received page view ("pageVision" resource); 0, or -2 without canvas or for an
+    // unusable area.
+    int onHandlePageVisionResource(std::string pageId, const OvVision& area);
+    // A received clear of the "vision" resource: the sharer stopped, following ends.
+    void onVisionShareCleared();
+    // The view state one drawing pass works with, copied under docMutex when the pass starts.
+    struct ViewSnapshot {
+        OrvaneVisionCtx vision;
+        OvRenderContext render;
+    };
+    ViewSnapshot takeViewSnapshot();
+    // The copy taken by the running (or last) drawing pass; read and written by the render thread only.
+    const ViewSnapshot& passView() const { return passView_; }
+    static void calcuAspectRatioSize(float& w, float& h);
+
+protected:
+    void viewInfoUpdated();
+    void setWhiteboardViewSize_bg();
+    void checkReplayVision();
+    void pdfRefresh();
+    void placeBgForRenderMode(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height,
+                              OvPoint scale, OvPoint offset);
+    bool isFollowing();
+    // Copies the view state for the drawing pass that starts (render thread, docMutex held).
+    void beginPassView();
+
+    uint32_t scalingBase = 0;
+    OvPoint viewBaseTranslate{0, 0};
+    float viewBaseScale = 0;
+    float viewBaseMinScale = 1.0f;
+    float viewBaseMaxScale = 1.0f;
+    orvane::UserID visionSharer{"0", ""};
+    orvane::UserID announcedSharer{"0", ""};
+    OvVision remoteVision;
+    OvPoint followScale{0, 0};
+    OvPoint followOffset{0, 0};
+    OvVision replayVision;
+    bool scaleMoveGesture = true;
+    ViewSnapshot passView_;
 
 private:
     std::mutex randomMutex_;

@@ -36,6 +36,7 @@ void COrvaneWbControllerImpl::draw(void* frame) {
     bool offscreen = false;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
+        beginPassView();
         for (auto& retired : retiredCanvases) {
             if (retired) retired->clearDraw(frame);
         }
@@ -153,6 +154,7 @@ void COrvaneWbControllerImpl::drawSavePageLocked(void* frame, std::vector<std::f
 
 void COrvaneWbControllerImpl::drawTex(void* frame) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
+    beginPassView();
     if (currentCanvas) currentCanvas->drawTex(frame, showDraws_);
 }
 

@@ -99,6 +99,26 @@ int COrvaneWbControllerImpl::getBgShapeObj(std::shared_ptr<IOvShapeObj>& out, co
     return 0;
 }
 
+// Removing and reordering one shape work on the current page only and send nothing: the caller
+// (the input controller, undo) sends what the others need.
+int COrvaneWbControllerImpl::clearShapeObj(OvShapeID id) {
+    std::shared_ptr<IOrvaneWbCanvas> canvas;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        canvas = currentCanvas;
+    }
+    return canvas ? canvas->clearShapeObj(id) : -5;
+}
+
+int COrvaneWbControllerImpl::reorderShapeObj(OvShapeID id, OvOrderType order) {
+    std::shared_ptr<IOrvaneWbCanvas> canvas;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        canvas = currentCanvas;
+    }
+    return canvas ? canvas->reorderShapeObj(id, order) : -5;
+}
+
 int COrvaneWbControllerImpl::drawShapeObj(OvShapeID id, const OvShapeObjInfo& info) {
     std::shared_ptr<IOrvaneWbCanvas> canvas;
     {

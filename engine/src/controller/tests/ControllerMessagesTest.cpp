@@ -372,6 +372,22 @@ TEST(ControllerMessages, ShapeOperations) {
     // A stamp needs a registered current stamp.
     EXPECT_EQ(b.c.createShapeObj(kOvDrawStamp, OvPoint{5, 5}), nullptr);
 
+    // Reordering and removing one shape work on the current page and tell nobody.
+    b.cb.sent.clear();
+    b.cb.clears.clear();
+    ASSERT_EQ(b.c.reorderShapeObj(first->getShapeId(), kOvOrderBack), 0);
+    OvOrderType order = kOvOrderNormal;
+    std::string orderTime;
+    first->getOrderInfo(order, orderTime);
+    EXPECT_EQ(order, kOvOrderBack);
+    ASSERT_EQ(b.c.clearShapeObj(second->getShapeId()), 0);
+    EXPECT_EQ(b.c.clearShapeObj(second->getShapeId()), -5);
+    OrvaneWbControllerStats stats;
+    b.c.getStats(stats);
+    EXPECT_EQ(stats.curTotalCnt, 1u);
+    EXPECT_TRUE(b.cb.sent.empty());
+    EXPECT_TRUE(b.cb.clears.empty());
+
     std::shared_ptr<IOvShapeObj> bg;
     EXPECT_EQ(b.c.getBgShapeObj(bg, 0, ""), -4);
     EXPECT_EQ(b.c.getBgShapeObj(bg, 2, ""), -4);
