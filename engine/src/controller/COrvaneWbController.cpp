@@ -153,6 +153,7 @@ void COrvaneWbControllerImpl::setJoinInfo(std::string channel, std::string node)
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     channelId = std::move(channel);
     nid = std::move(node);
+    messageWriter.setJoinInfo(channelId, nid);
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::setJoinInfo nid = " << nid;
 }
 

@@ -14,6 +14,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <list>
 #include <map>
@@ -28,6 +30,9 @@
 #include "controller/IOrvaneWbController.h"
 #include "documents/OrvaneWbFileManager.h"
 #include "drawing/OvRenderContext.h"
+#include "messages/MessageLimits.h"
+#include "messages/ObjectMessageReader.h"
+#include "messages/OrvaneMessageWriter.h"
 #include "pictures/OvStampManager.h"
 #include "shapes/IOvShapeObjSink.h"
 
@@ -254,6 +259,41 @@ public:
     int recordAll() override;
     void onSnapshoted(OrvaneResult result, const std::string& path) override;
 
+    // ---- receiving, dump and replay (COrvaneWbControllerRecv.cpp, COrvaneWbControllerDump.cpp)
+    // Identities remembered by the operation-time and version checks, each map at most this many;
+    // beyond it the identity stored first is forgotten, so a peer cannot grow them without bound.
+    static constexpr size_t kMaxTrackedIdentities = 65536;
+    // Largest dump record (base64 text of one message) read back from a file.
+    static constexpr uint32_t kMaxDumpRecordBytes = (orvane::kMaxMessageBytes / 3 + 1) * 4;
+    int parseSnapshotMsg(const nlohmann::json& envelope);
+    int parseDrawMsg(const nlohmann::json& envelope, orvane::UserID sender, std::string messageId);
+    // The two halves of parseDrawMsg: the checked read (false, logged, when refused) and applying it.
+    bool readDrawPayload(const nlohmann::json& envelope, const OvShapeID& identity, orvane::OvObjectPayload& out);
+    int applyDrawMsg(orvane::OvObjectPayload& object, const orvane::UserID& sender, const std::string& messageId);
+    int onHandleDrawObjMsg(std::string pageId, OvShapeID id, orvane::UserID user, const OvShapeObjInfo& info,
+                           bool ended);
+    void remoteObjUpdate();
+    void dumpMsg(std::ofstream& out, std::string&& text);
+    void loadMsg(const std::string& record);
+    void onMsg(std::string&& text);
+    // Every message describing the whiteboard (documents, active document, shared view, shapes),
+    // in the order a dump file and the record stream hold them.
+    void buildStateMessages(const std::function<void(std::string&&)>& emit);
+    // Built by the resources, clears and downloads work; they refuse (-7) until then
+    // (COrvaneWbControllerPending.cpp).
+    int parseClearMsg(const nlohmann::json& envelope);
+    int parseResourceMsg(const std::string& kind, const std::string& messageId, const nlohmann::json& payload,
+                         orvane::UserID sender);
+    int downloadImage(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id,
+                      orvane::UserID user, uint32_t n);
+    int downloadStamp(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id,
+                      orvane::UserID user, uint32_t n);
+    void onBgImageUpdate(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height, OvPoint& scale,
+                         OvPoint& offset);
+    // Remembers a time or version for an identity, forgetting the oldest identity when full.
+    void storeTracked(std::map<OvShapeID, uint64_t>& map, std::deque<OvShapeID>& order, const OvShapeID& key,
+                      uint64_t value);
+
 protected:
     // A page switch is made under docMutex and announced after it is released, so the observer and
     // the callback never run under docMutex (they may call back into the controller).
@@ -323,6 +363,23 @@ protected:
     std::atomic<uint32_t> objMsgRecvCnt{0};
     std::unique_ptr<IOvShapeFactory> shapeFactory;
     std::recursive_mutex overlayMutex;
+
+    // ---- receiving, dump and replay: work thread only, no lock.
+    // Operation time of the last message accepted per identity, and version of the last resource.
+    std::map<OvShapeID, uint64_t> lastObjTimes;
+    std::deque<OvShapeID> lastObjTimesOrder;
+    std::map<OvShapeID, uint64_t> lastResVersions;
+    std::deque<OvShapeID> lastResVersionsOrder;
+    bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
+    size_t maxTrackedIdentities = kMaxTrackedIdentities;
+    // Writes this participant's messages; its clock remembers the times written per identity, which
+    // lets the receiver tell late echoes of its own intermediate states.
+    orvane::OrvaneMessageWriter messageWriter;
+    // Snapshot request taken by the next render pass.
+    std::atomic<bool> offscreenPending{false};
+    OrvaneSnapshotMode offscreenMode = kOrvaneSnapshotView;
+    std::string snapshotPath;
+    std::atomic<bool> snapshotPartPending{false};
 
 private:
     std::mutex randomMutex_;

@@ -102,12 +102,11 @@ int COrvaneWbControllerImpl::sendClearObjInfo(OrvaneWbClearType clearType, Orvan
 int COrvaneWbControllerImpl::sendClearCursor() { return kNotBuilt; }
 int COrvaneWbControllerImpl::sendClearResource(const orvane::UserID& user, const std::string& id, const std::string& kind) { return kNotBuilt; }
 int COrvaneWbControllerImpl::sendAllShapeInfo(std::string pageId) { return kNotBuilt; }
-int COrvaneWbControllerImpl::onRecvMsg(const std::string& msg) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType, const orvane::UserID& user, const std::vector<std::string>& ids) { return kNotBuilt; }
-int COrvaneWbControllerImpl::onRecvMsgList(OrvaneWbDataType type, const std::vector<std::string>& msgs) { return kNotBuilt; }
 int COrvaneWbControllerImpl::getStats(OrvaneWbControllerStats& stats) { return kNotBuilt; }
-int COrvaneWbControllerImpl::dumpAll(std::string path) { return kNotBuilt; }
-int COrvaneWbControllerImpl::loadFile(std::string path) { return kNotBuilt; }
-int COrvaneWbControllerImpl::snapshot(OrvaneSnapshotMode mode, const std::string& path) { return kNotBuilt; }
-int COrvaneWbControllerImpl::recordAll() { return kNotBuilt; }
 void COrvaneWbControllerImpl::onSnapshoted(OrvaneResult result, const std::string& path) {}
+int COrvaneWbControllerImpl::parseClearMsg(const nlohmann::json& envelope) { return kNotBuilt; }
+int COrvaneWbControllerImpl::parseResourceMsg(const std::string& kind, const std::string& messageId, const nlohmann::json& payload, orvane::UserID sender) { return kNotBuilt; }
+int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id, orvane::UserID user, uint32_t n) { return kNotBuilt; }
+int COrvaneWbControllerImpl::downloadStamp(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id, orvane::UserID user, uint32_t n) { return kNotBuilt; }
+void COrvaneWbControllerImpl::onBgImageUpdate(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height, OvPoint& scale, OvPoint& offset) {}
