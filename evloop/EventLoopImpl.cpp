@@ -60,20 +60,15 @@ EventLoop::Impl::~Impl() {
     timerManager_.reset();
     // Tasks still queued are destroyed unrun; anything they post meanwhile is refused.
     stopped_.store(true);
-    TaskList leftover;
-    {
-        std::lock_guard<std::mutex> lock(taskMutex_);
-        leftover.swap(tasks_);
-        queuedTasks_.store(0);
-    }
+    PostedTaskQueue::Batch leftover(tasks_, tasks_.take(true));
 }
 
 bool EventLoop::Impl::init() {
     if (!poll_->init()) return false;
     stopped_.store(false);
+    tasks_.reopen();
     loopThread_.store(std::this_thread::get_id());
     timerManager_->setLoopThread(std::this_thread::get_id());
-    slotPool_.setOwner(std::this_thread::get_id());
     return true;
 }
 
@@ -103,18 +98,10 @@ int EventLoop::Impl::unregisterFd(int fd, bool closeFd) {
 
 // ---- running ----
 
-void EventLoop::Impl::processTasks() {
-    TaskList running = std::move(spareTasks_);
-    spareTasks_.clear();
-    {
-        std::lock_guard<std::mutex> lock(taskMutex_);
-        running.swap(tasks_);
-        queuedTasks_.store(0, std::memory_order_relaxed);
-        slotPool_.reclaim();
-    }
-    for (auto& slot : running) (*slot)();
-    running.clear();
-    spareTasks_ = std::move(running);
+void EventLoop::Impl::processTasks(bool close) {
+    // Should a task throw, the batch's destructor destroys the tasks after it unrun.
+    PostedTaskQueue::Batch batch(tasks_, tasks_.take(close));
+    batch.runAll();
 }
 
 int EventLoop::Impl::loopOnce(uint32_t maxWaitMs) {
@@ -123,13 +110,24 @@ int EventLoop::Impl::loopOnce(uint32_t maxWaitMs) {
     uint64_t timerWait = TimerManager::kWaitUnset;
     timerManager_->checkExpire(&timerWait);
     if (timerWait < wait) wait = timerWait;
-    if (queuedTasks_.load() != 0) wait = 0;
-    return poll_->wait(static_cast<uint32_t>(wait));
+    // Posts made from here on see that the loop may sleep and wake it; a post made before has
+    // left its task in the queue, which the test below sees (both sides use sequentially
+    // consistent accesses, so at least one of them sees the other).
+    waiting_.store(true);
+    if (tasks_.hasTasks()) {
+        wait = 0;
+    } else if (wait != 0) {
+        tasks_.trimSpare();  // going idle: a burst of posts is over
+    }
+    int rc = poll_->wait(static_cast<uint32_t>(wait));
+    waiting_.store(false, std::memory_order_relaxed);
+    return rc;
 }
 
 void EventLoop::Impl::loop(uint32_t maxWaitMs) {
     while (!stopped_.load()) loopOnce(maxWaitMs);
-    processTasks();
+    // Tasks queued before the stop run once more; from here on every post is refused.
+    processTasks(true);
     notifyPendingObjects();
     notifyObservers();
     EV_TRACE(kTraceInfo, getObjKey() << ":: loop, stopped");
@@ -164,42 +162,35 @@ int EventLoop::Impl::checkToken(EventLoop::Token::Impl* token) const {
     return token->belongsTo(this) ? kEvOk : kEvInvalidArg;
 }
 
-int EventLoop::Impl::appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty) {
+int EventLoop::Impl::appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty) {
     if (int rc = checkToken(token)) return rc;
     if (stopped_.load()) return kEvInvalidState;
     std::shared_ptr<TokenTaskSlot> tokenSlot;
     if (token != nullptr) {
         tokenSlot = std::make_shared<TokenTaskSlot>(std::move(task), debugStr);
         token->appendTaskNode(tokenSlot);
+        task = [slot = tokenSlot] { (*slot)(); };
+    } else if (debugStr != nullptr && *debugStr != '\0') {
+        task = [slot = std::make_shared<TaskSlot>(std::move(task), debugStr)] { (*slot)(); };
     }
-    {
-        std::lock_guard<std::mutex> lock(taskMutex_);
-        // Checked again under the task mutex: once the exit sequence has taken the list, nothing
-        // more is accepted, so no task can be stranded in a finished loop.
-        if (!stopped_.load()) {
-            *wasEmpty = tasks_.empty();
-            if (tokenSlot) {
-                tasks_.push_back(std::move(tokenSlot));
-            } else {
-                // A plain slot is built here: its memory comes from the pool the task mutex guards.
-                tasks_.push_back(std::allocate_shared<TaskSlot>(TaskSlotAllocator<TaskSlot>(&slotPool_),
-                                                                std::move(task), debugStr));
-            }
-            // Only a hint for the loop's wait; the wake-up is what makes the loop see the task.
-            queuedTasks_.store(tasks_.size(), std::memory_order_relaxed);
-            return kEvOk;
-        }
+    // The common case, a plain task without a name, travels as it is.
+    PostedTaskQueue::Push pushed = tasks_.push(task);
+    if (pushed != PostedTaskQueue::Push::kRefused) {
+        *wasEmpty = pushed == PostedTaskQueue::Push::kFirst;
+        return kEvOk;
     }
-    if (tokenSlot) tokenSlot->cancel(true);  // never run; destroyed here, outside the task mutex
+    // The exit sequence has taken the queue: nothing more is accepted, so no task is stranded.
+    if (tokenSlot) tokenSlot->cancel(true);  // never run; destroyed here
     return kEvInvalidState;
 }
 
-int EventLoop::Impl::post(Task task, EventLoop::Token* token, const char* debugStr) {
+int EventLoop::Impl::post(Task&& task, EventLoop::Token* token, const char* debugStr) {
     bool wasEmpty = false;
     int rc = appendTask(std::move(task), token != nullptr ? token->pimpl() : nullptr, debugStr, &wasEmpty);
-    // A post onto a non-empty list needs no wake-up of its own: the post that made the list
-    // non-empty has notified, and the loop takes the whole list at once.
-    if (rc == kEvOk && wasEmpty) poll_->notify();
+    // A post onto a non-empty queue needs no wake-up of its own: the loop takes the whole queue at
+    // once and does not sleep while it is non-empty. Nor does the post that makes it non-empty
+    // while the loop is busy running tasks or timers: it checks the queue before it waits.
+    if (rc == kEvOk && wasEmpty && waiting_.load()) poll_->notify();
     return rc;
 }
 
@@ -239,10 +230,14 @@ int EventLoop::Impl::postDelayed(uint32_t delayMs, Task task, EventLoop::Token* 
     Timer::Impl& timer = slot->timer();
     // The callback holds the slot until it fires; it lets go of it before running it so the slot
     // is freed as soon as nothing else holds it.
-    timer.schedule(delayMs, Timer::kOneShot, [ref = std::move(slot)]() mutable {
+    bool placed = timer.schedule(delayMs, Timer::kOneShot, [ref = std::move(slot)]() mutable {
         std::shared_ptr<DelayedTaskSlot> self = std::move(ref);
         (*self)();
     });
+    // A delay the wheel cannot hold never fires. Its callback, which owns the slot that owns the
+    // timer, is handed to the timer manager, which frees it when the loop goes (or at once when
+    // the loop is already going); a token can still cancel the task before that.
+    if (!placed) timerManager_->keepUntilCleared(&timer.node());
     return kEvOk;
 }
 

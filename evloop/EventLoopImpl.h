@@ -13,8 +13,8 @@
 #include "evloop/EventLoop.h"
 #include "evloop/IOPoll.h"
 #include "evloop/PendingObject.h"
+#include "evloop/PostedTaskQueue.h"
 #include "evloop/TaskSlot.h"
-#include "evloop/TaskSlotPool.h"
 #include "evloop/TimerManager.h"
 #include "evloop/TokenImpl.h"
 
@@ -37,14 +37,17 @@ public:
     void loop(uint32_t maxWaitMs);
     void stop();
     bool stopped() const { return stopped_.load(); }
-    void reset() { stopped_.store(false); }
+    void reset() {
+        stopped_.store(false);
+        tasks_.reopen();
+    }
     bool inSameThread() const { return loopThread_.load() == std::this_thread::get_id(); }
 
     // Runs the task on the loop thread. The caller's reference to the loop is held while the task
     // is queued and dropped before waiting, so destroying the loop meanwhile releases the waiter.
     static int sync(std::shared_ptr<Impl> self, Task task);
     int async(Task task, EventLoop::Token* token, const char* debugStr);
-    int post(Task task, EventLoop::Token* token, const char* debugStr);
+    int post(Task&& task, EventLoop::Token* token, const char* debugStr);
     int postDelayed(uint32_t delayMs, Task task, EventLoop::Token* token, const char* debugStr);
     void wakeup() { poll_->notify(); }
     void cancel(EventLoop::Token* token);
@@ -56,15 +59,15 @@ public:
 
     std::shared_ptr<TimerManager> timerManager() const { return timerManager_; }
     IOPoll& poller() { return *poll_; }
-    size_t queuedTaskCount() const { return queuedTasks_.load(); }
+    bool hasQueuedTasks() const { return tasks_.hasTasks(); }
+    size_t taskQueueCapacity() const { return tasks_.capacity(); }
 
 private:
-    using TaskList = std::vector<std::shared_ptr<TaskSlot>>;
-
     // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop;
-    // *wasEmpty tells whether the list was empty before, so only that post needs to.
-    int appendTask(Task task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty);
-    void processTasks();
+    // *wasEmpty tells whether the queue was empty before, so only that post needs to.
+    int appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty);
+    // Runs the queued tasks, oldest first; with `close` the queue refuses every later post.
+    void processTasks(bool close = false);
     void notifyPendingObjects();
     void notifyObservers();
     // -8 unless the token belongs to this live loop; 0 for none.
@@ -73,11 +76,8 @@ private:
     std::unique_ptr<IOPoll> poll_;
     std::atomic<bool> stopped_{false};
     std::atomic<std::thread::id> loopThread_{};
-    TaskSlotPool slotPool_;  // outlives the task lists below, whose plain slots live in it
-    TaskList tasks_;
-    TaskList spareTasks_;  // emptied list kept by the loop thread so the next swap reuses its storage
-    std::atomic<size_t> queuedTasks_{0};
-    std::mutex taskMutex_;
+    PostedTaskQueue tasks_;
+    std::atomic<bool> waiting_{false};  // the loop thread is in (or about to enter) the backend's wait
     ObserverQueue observers_;
     std::mutex observerMutex_;
     std::shared_ptr<TimerManager> timerManager_;

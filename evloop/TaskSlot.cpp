@@ -14,7 +14,7 @@ void TaskSlot::operator()() {
     dropTask();
 }
 
-void TokenTaskSlot::operator()() {
+void CancellableTaskSlot::operator()() {
     std::lock_guard<std::mutex> lock(runMutex_);
     int expected = kIdle;
     if (!state_.compare_exchange_strong(expected, kRunning)) return;
@@ -23,28 +23,20 @@ void TokenTaskSlot::operator()() {
     state_.store(kDone);
 }
 
-void TokenTaskSlot::cancel(bool onLoopThread) {
+void CancellableTaskSlot::cancel(bool onLoopThread) {
     int expected = kIdle;
     if (state_.compare_exchange_strong(expected, kDone)) {
         dropTask();
         return;
     }
-    if (expected == kRunning && !onLoopThread) {
-        std::lock_guard<std::mutex> wait(runMutex_);  // taken once the running task has finished
-        dropTask();
-    }
+    // Running: the run drops the task itself under the run mutex, so a foreign canceller only has
+    // to wait for that. Done: another thread won; the task is not touched again.
+    if (expected == kRunning && !onLoopThread) std::lock_guard<std::mutex> wait(runMutex_);
 }
 
-void DelayedTaskSlot::operator()() {
-    running_.store(true);
-    TaskSlot::operator()();
-    running_.store(false);
-}
-
-void DelayedTaskSlot::cancel() {
+void DelayedTaskSlot::cancel(bool onLoopThread) {
     timer_.cancel();
-    if (running_.load()) return;  // cancelled from inside itself: it drops its task when it returns
-    dropTask();
+    CancellableTaskSlot::cancel(onLoopThread);
 }
 
 }  // namespace evloop

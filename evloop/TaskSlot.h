@@ -1,5 +1,6 @@
-// Slots that carry tasks to the loop: a plain slot, a slot shared with a token (cancellable, and a
-// canceller on another thread waits for it while it runs) and a delayed slot with its own timer.
+// Slots that carry tasks to the loop: a plain slot, and slots that can be cancelled from any thread
+// (those shared with a token, and delayed slots with their own timer). A cancellable slot runs or is
+// dropped exactly once, and a canceller on another thread waits for it while it runs.
 #pragma once
 
 #include <atomic>
@@ -35,35 +36,42 @@ protected:
     std::atomic<bool> hasTask_;  // initialised after task_, which it describes
 };
 
-class TokenTaskSlot : public TaskSlot {
+// A slot whose task either runs or is cancelled, once: the state moves from idle to running or to
+// done only by compare-and-swap, so of several threads racing to run or cancel it exactly one wins
+// and only the winner touches the task.
+class CancellableTaskSlot : public TaskSlot {
 public:
     enum State : int { kIdle = 0, kRunning = 1, kDone = 2 };
 
     using TaskSlot::TaskSlot;
     void operator()() override;
-    // Cancels the slot; from a foreign thread it waits while the task runs.
+    // Drops the task unless it already ran or was dropped. When it is running and the caller is
+    // another thread, waits until it has returned; on the loop thread (a task cancelling itself)
+    // returns at once and the task is destroyed when it returns.
     void cancel(bool onLoopThread);
     int state() const { return state_.load(); }
 
 private:
     std::atomic<int> state_{kIdle};
-    std::mutex runMutex_;
+    std::mutex runMutex_;  // held while the task runs
 };
 
-class DelayedTaskSlot : public TaskSlot {
+class TokenTaskSlot : public CancellableTaskSlot {
+public:
+    using CancellableTaskSlot::CancellableTaskSlot;
+};
+
+class DelayedTaskSlot : public CancellableTaskSlot {
 public:
     DelayedTaskSlot(Task task, const char* name, std::weak_ptr<TimerManager> manager)
-        : TaskSlot(std::move(task), name), timer_(std::move(manager)) {}
+        : CancellableTaskSlot(std::move(task), name), timer_(std::move(manager)) {}
     ~DelayedTaskSlot() override = default;  // the timer state goes first: it is declared last
 
-    void operator()() override;
     Timer::Impl& timer() { return timer_; }
-    // Cancels the timer (waiting for a callback running on another thread) and destroys the task,
-    // unless the task is running right now on this thread: then it is destroyed after it returns.
-    void cancel();
+    // Cancels the timer (waiting for a callback running on another thread), then the task.
+    void cancel(bool onLoopThread);
 
 private:
-    std::atomic<bool> running_{false};
     Timer::Impl timer_;
 };
 

@@ -1,5 +1,7 @@
 #include "evloop/TimerManager.h"
 
+#include <algorithm>
+
 #include "evloop/EventLoopImpl.h"
 #include "evloop/Utils.h"
 
@@ -70,19 +72,19 @@ void TimerManager::list_combine(ListLink* from, ListLink* to) {
 
 // ---- placement ----
 
-int TimerManager::find_first_set_in_bitmap(int slot) const {
+int TimerManager::distanceToSetBit(const uint32_t* words, int slot) {
     int word = slot >> 5;
     int bit = slot & 31;
-    uint32_t upper = bitmap_[word] & (~0u << bit);
+    uint32_t upper = words[word] & (~0u << bit);
     if (upper != 0) return find_first_set(upper) - bit;
     for (int i = 1; i < kSlots / 32; ++i) {
         int w = (word + i) % (kSlots / 32);
-        if (bitmap_[w] != 0) {
-            int distance = w * 32 + find_first_set(bitmap_[w]) - slot;
+        if (words[w] != 0) {
+            int distance = w * 32 + find_first_set(words[w]) - slot;
             return distance < 0 ? distance + kSlots : distance;
         }
     }
-    uint32_t lower = bit == 0 ? 0 : (bitmap_[word] & ((1u << bit) - 1));
+    uint32_t lower = bit == 0 ? 0 : (words[word] & ((1u << bit) - 1));
     if (lower != 0) return find_first_set(lower) - bit + kSlots;
     return -1;
 }
@@ -97,7 +99,6 @@ bool TimerManager::placeTimer(TimerNode* node, int64_t expiry, bool allowCurrent
     if (diff < (1ull << 8)) {
         level = 0;
         slot = static_cast<int>(expiry & kSlotMask);
-        set_tv0_bitmap(slot);
     } else if (diff < (1ull << 16)) {
         level = 1;
         slot = static_cast<int>((expiry >> 8) & kSlotMask);
@@ -111,6 +112,7 @@ bool TimerManager::placeTimer(TimerNode* node, int64_t expiry, bool allowCurrent
         return false;
     }
     list_add_node(&wheel_[level][slot], node);
+    setSlotBit(level, slot);
     node->level = level;
     node->slot = slot;
     if (level > 0) ++upperCount_;
@@ -125,8 +127,8 @@ bool TimerManager::addTimer(TimerNode* node, FROM from) {
 }
 
 void TimerManager::removeTimer(TimerNode* node) {
-    if (node->level == 0 && node->prev == node->next && node->next == &wheel_[0][node->slot]) {
-        clear_tv0_bitmap(node->slot);
+    if (node->prev == node->next && node->next == &wheel_[node->level][node->slot]) {
+        clearSlotBit(node->level, node->slot);
     }
     if (node->level > 0) --upperCount_;
     list_remove_node(node);
@@ -138,6 +140,7 @@ void TimerManager::removeTimer(TimerNode* node) {
 void TimerManager::cascadeTimer(int level, int index) {
     ListLink detached;
     list_replace(&wheel_[level][index], &detached);
+    clearSlotBit(level, index);
     while (!list_empty(&detached)) {
         auto* node = static_cast<TimerNode*>(detached.next);
         list_remove_node(node);
@@ -166,16 +169,39 @@ void TimerManager::collectSlot(int slot, ListLink* expired) {
     clear_tv0_bitmap(slot);
 }
 
-// How long the loop may sleep from now: to the next non-empty level-0 slot, and no further than
-// the next 256 boundary while higher levels hold timers (their cascade is due there).
+// Nodes of an upper-level slot all expire within the span of that slot, which starts at the tick
+// of its next cascade; slots come due in order from the wheel time onwards. So the earliest
+// expiry of a level lies in its first non-empty slot, and a level whose first cascade is not
+// before `limit` cannot beat it.
+int64_t TimerManager::earliestUpperExpiry(int64_t limit) const {
+    int64_t wheel = wheelTime_.load();
+    int64_t earliest = limit;
+    for (int level = 1; level < kLevels; ++level) {
+        int shift = 8 * level;
+        int64_t nextBlock = (wheel >> shift) + 1;  // span index of the level's next cascade
+        int d = distanceToSetBit(bitmap_[level], static_cast<int>(nextBlock & kSlotMask));
+        if (d < 0) continue;
+        int64_t cascadeTick = (nextBlock + d) << shift;
+        if (cascadeTick >= earliest) continue;
+        const ListLink* head = &wheel_[level][(nextBlock + d) & kSlotMask];
+        for (const ListLink* link = head->next; link != head; link = link->next) {
+            const auto* node = static_cast<const TimerNode*>(link);
+            earliest = std::min(earliest, node->start + static_cast<int64_t>(node->delay));
+        }
+    }
+    return earliest;
+}
+
+// How long the loop may sleep from now (the wheel time): until the next timer that is due, be it
+// in a level-0 slot or still on a higher level. The cascade that brings a higher-level timer down
+// happens in the scan of the wake-up that reaches its expiry, so no wake-up is spent on it.
 uint64_t TimerManager::nextWait(int64_t now) const {
     int d = find_first_set_in_bitmap(static_cast<int>(now & kSlotMask));
-    uint64_t w = d < 0 ? kSlots : static_cast<uint64_t>(d);
-    if (upperCount_ > 0) {
-        uint64_t toBoundary = static_cast<uint64_t>(kSlots - (now & kSlotMask));
-        if (toBoundary < w) w = toBoundary;
-    }
-    return w;
+    int64_t due = d < 0 ? INT64_MAX : now + d;
+    if (upperCount_ > 0) due = earliestUpperExpiry(due);
+    if (due == INT64_MAX) return kSlots;  // not reached: a counted timer is linked somewhere
+    // The largest 32-bit value means no limit to the loop; a timer that far away asks one less.
+    return std::min<uint64_t>(static_cast<uint64_t>(due - now), UINT32_MAX - 1);
 }
 
 // ---- scheduling and cancelling ----
@@ -212,7 +238,12 @@ bool TimerManager::scheduleTimer(TimerNode* node, uint32_t delayMs, Timer::Mode 
             wake = !inLoopThread();
         }
     }
-    if (wake && loop_ != nullptr) loop_->wakeup();
+    if (wake) {
+        // The loop may be shutting down meanwhile (its destructor resets the poller right after
+        // shutdown()); the wake mutex orders this wake-up before that or skips it.
+        std::lock_guard<std::mutex> guard(wakeMutex_);
+        if (loop_ != nullptr) loop_->wakeup();
+    }
     return result;
 }
 
@@ -366,13 +397,30 @@ void TimerManager::shutdown() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopped_ = true;
     }
+    {
+        // Waits for a wake-up in progress on another thread; later schedules are refused.
+        std::lock_guard<std::mutex> guard(wakeMutex_);
+        loop_ = nullptr;
+    }
     clear();
+}
+
+void TimerManager::keepUntilCleared(TimerNode* node) {
+    Callback callback;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (node->next != nullptr) return;  // placed after all
+        callback.swap(node->callback);
+        if (!callback || stopped_) return;  // destroyed here, outside the lock
+        unplaced_.push_back(std::move(callback));
+    }
 }
 
 void TimerManager::clear() {
     std::vector<Callback> graveyard;
     {
         std::unique_lock<std::mutex> lock(mutex_);
+        graveyard.swap(unplaced_);
         for (auto& level : wheel_) {
             for (auto& head : level) {
                 while (!list_empty(&head)) {

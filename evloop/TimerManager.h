@@ -1,5 +1,6 @@
-// Hierarchical timing wheel of one event loop: 4 levels of 256 one-millisecond slots, with a bitmap
-// of the non-empty level-0 slots so the loop can sleep until the next one.
+// Hierarchical timing wheel of one event loop: 4 levels of 256 slots (1, 256, 65536 and 2^24 ms
+// wide), with a bitmap of the non-empty slots of every level so the loop can sleep until the next
+// timer that is due, wherever it waits.
 #pragma once
 
 #include <atomic>
@@ -63,13 +64,17 @@ public:
     int checkExpire(uint64_t* wait);
     void shutdown();
     void clear();
+    // For a node whose schedule failed (delay out of the wheel's reach, or shut down): takes its
+    // callback out, so a callback that owns the node's owner leaves no cycle behind, and keeps it
+    // until clear() destroys it (at once when the manager is already shut down).
+    void keepUntilCleared(TimerNode* node);
 
     int timerCount() const { return timerCount_.load(); }
     int64_t wheelTime() const { return wheelTime_.load(); }
 
     // Distance in slots from level-0 slot s forward to the nearest non-empty one (wrapping), -1 when
     // none is set.
-    int find_first_set_in_bitmap(int slot) const;
+    int find_first_set_in_bitmap(int slot) const { return distanceToSetBit(bitmap_[0], slot); }
 
 private:
     bool inLoopThread() const { return loopThread_.load() == std::this_thread::get_id(); }
@@ -88,8 +93,13 @@ private:
     void runExpired(ListLink* expired, int64_t now, std::unique_lock<std::mutex>& lock,
                     std::vector<Callback>& graveyard, int& result);
 
-    void set_tv0_bitmap(int slot) { bitmap_[slot >> 5] |= (1u << (slot & 31)); }
-    void clear_tv0_bitmap(int slot) { bitmap_[slot >> 5] &= ~(1u << (slot & 31)); }
+    void set_tv0_bitmap(int slot) { setSlotBit(0, slot); }
+    void clear_tv0_bitmap(int slot) { clearSlotBit(0, slot); }
+    void setSlotBit(int level, int slot) { bitmap_[level][slot >> 5] |= (1u << (slot & 31)); }
+    void clearSlotBit(int level, int slot) { bitmap_[level][slot >> 5] &= ~(1u << (slot & 31)); }
+    static int distanceToSetBit(const uint32_t* words, int slot);
+    // Earliest expiry among the nodes on levels 1 to 3 when it comes before `limit`, else limit.
+    int64_t earliestUpperExpiry(int64_t limit) const;
 
     static void list_init_head(ListLink* head);
     static bool list_empty(const ListLink* head);
@@ -98,7 +108,10 @@ private:
     static void list_replace(ListLink* from, ListLink* to);
     static void list_combine(ListLink* from, ListLink* to);
 
-    EventLoop::Impl* loop_;
+    EventLoop::Impl* loop_;  // cleared by shutdown(), under wakeMutex_
+    // Held around a wake-up of the loop from scheduleTimer and around shutdown()'s clearing of loop_,
+    // so once the loop has shut its timers down no scheduling thread touches its poller any more.
+    std::mutex wakeMutex_;
     std::mutex mutex_;
     std::mutex runningMutex_;
     std::atomic<std::thread::id> loopThread_{};
@@ -110,8 +123,9 @@ private:
     std::atomic<int64_t> wheelTime_{0};
     std::atomic<int> timerCount_{0};
     int upperCount_ = 0;  // nodes linked on levels 1 to 3
-    uint32_t bitmap_[kSlots / 32] = {};
+    uint32_t bitmap_[kLevels][kSlots / 32] = {};  // bit s of level l: slot s of level l holds nodes
     ListLink wheel_[kLevels][kSlots];
+    std::vector<Callback> unplaced_;  // callbacks kept by keepUntilCleared, guarded by mutex_
     Clock clock_;
 };
 

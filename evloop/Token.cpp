@@ -65,7 +65,8 @@ void EventLoop::Token::Impl::clearTaskList(std::unique_lock<std::mutex>& lock,
     }
 }
 
-void EventLoop::Token::Impl::clearDelayedList(std::unique_lock<std::mutex>& lock) {
+void EventLoop::Token::Impl::clearDelayedList(std::unique_lock<std::mutex>& lock,
+                                              const std::shared_ptr<EventLoop::Impl>& loop) {
     while (!clearingDelayedTasks_.empty()) {
         std::shared_ptr<DelayedTaskSlot> slot = clearingDelayedTasks_.front();
         if (slot->inactive()) {
@@ -73,7 +74,7 @@ void EventLoop::Token::Impl::clearDelayedList(std::unique_lock<std::mutex>& lock
             continue;
         }
         lock.unlock();
-        slot->cancel();
+        slot->cancel(loop && loop->inSameThread());
         lock.lock();
         if (!clearingDelayedTasks_.empty() && clearingDelayedTasks_.front() == slot) {
             clearingDelayedTasks_.pop_front();
@@ -89,7 +90,7 @@ void EventLoop::Token::Impl::clearAllTasks() {
     for (auto& slot : delayedTasks_) clearingDelayedTasks_.push_back(std::move(slot));
     delayedTasks_.clear();
     clearTaskList(lock, loop);
-    clearDelayedList(lock);
+    clearDelayedList(lock, loop);
 }
 
 void EventLoop::Token::Impl::reset() {

@@ -46,7 +46,7 @@ public:
 
 private:
     void clearTaskList(std::unique_lock<std::mutex>& lock, const std::shared_ptr<EventLoop::Impl>& loop);
-    void clearDelayedList(std::unique_lock<std::mutex>& lock);
+    void clearDelayedList(std::unique_lock<std::mutex>& lock, const std::shared_ptr<EventLoop::Impl>& loop);
 
     std::weak_ptr<EventLoop::Impl> loop_;
     std::deque<std::shared_ptr<TokenTaskSlot>> tasks_;

@@ -1,6 +1,13 @@
-// evloop compared with libuv, libevent and asio: cross-thread post throughput, sync round-trip
-// latency, schedule+cancel of 100k timers and the wake-ups of an idle loop with a repeating timer.
-// Prints every figure and the ratio evloop/best-of-the-others at the end (lower is better for all).
+// evloop compared with libuv, libevent and asio: cross-thread post throughput from 1 and from 4
+// producer threads, sync round-trip latency, schedule+cancel of 100k timers and the wake-ups of an
+// idle loop with a repeating timer. Prints every figure (the median of the runs) and the ratio
+// evloop/best-of-the-others at the end (lower is better for all).
+//
+// Like with like: every library is handed the same task type (std::function<void()>, which is
+// evloop's Task), runs it on one loop thread, and is woken by a post only when no wake-up is
+// pending already (evloop: the post that finds the queue empty; libuv: uv_async_send; libevent:
+// event_active of an already active event does nothing; asio: the scheduler interrupts its
+// reactor once).
 #include <event2/event.h>
 #include <event2/thread.h>
 #include <sys/resource.h>
@@ -9,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <asio.hpp>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -43,7 +52,8 @@ struct Figure {
     const char* unit;
 };
 const Figure kFigures[] = {
-    {"post", "post 1M no-op tasks from another thread", "ms"},
+    {"post1", "post 1M no-op tasks, 1 producer thread", "ms"},
+    {"post4", "post 1M no-op tasks, 4 producer threads", "ms"},
     {"sync", "sync round trip", "us"},
     {"timers", "schedule+cancel 100k timers", "ms"},
     {"wakeups", "idle wake-ups, 1000 ms repeating timer over 3 s", "count"},
@@ -52,6 +62,12 @@ const Figure kFigures[] = {
 std::map<std::string, std::map<std::string, double>> g_results;  // figure -> library -> value
 
 void record(const std::string& figure, const std::string& lib, double value) { g_results[figure][lib] = value; }
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -97,8 +113,7 @@ public:
         loop_.stop();
         thread_.join();
     }
-    template <typename F>
-    void post(F&& f) { loop_.post(std::forward<F>(f)); }
+    void post(std::function<void()> f) { loop_.post(std::move(f)); }
     void sync() { loop_.sync([] {}); }
 
 private:
@@ -207,8 +222,7 @@ public:
         ctx_.stop();
         thread_.join();
     }
-    template <typename F>
-    void post(F&& f) { asio::post(ctx_, std::forward<F>(f)); }
+    void post(std::function<void()> f) { asio::post(ctx_, std::move(f)); }
     void sync() {
         Done done;
         post([&done] { done.set(); });
@@ -221,26 +235,41 @@ private:
     std::thread thread_;
 };
 
+// kPosts tasks in all, split over `producers` threads that start together; the time runs from
+// their start until the loop has run every task (a sync queued after the last post).
 template <typename Runner>
-void benchPost(benchmark::State& state, const char* lib) {
-    double total = 0;
+void benchPost(benchmark::State& state, const char* lib, int producers) {
+    std::vector<double> times;
     for (auto _ : state) {
         Runner runner;
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (int p = 0; p < producers; ++p) {
+            threads.emplace_back([&runner, &ready, &go, producers] {
+                ++ready;
+                while (!go.load()) std::this_thread::yield();
+                std::function<void()> task = [] {};
+                for (int i = 0; i < kPosts / producers; ++i) runner.post(task);
+            });
+        }
+        while (ready.load() < producers) std::this_thread::yield();
         auto start = Clock::now();
-        for (int i = 0; i < kPosts; ++i) runner.post([] {});
+        go.store(true);
+        for (auto& t : threads) t.join();
         runner.sync();
         double ms = msSince(start);
         state.SetIterationTime(ms / 1000.0);
-        total += ms;
+        times.push_back(ms);
     }
-    double mean = total / static_cast<double>(state.iterations());
-    state.counters["Mtasks/s"] = kPosts / mean / 1000.0;
-    record("post", lib, mean);
+    double mid = median(times);
+    state.counters["Mtasks/s"] = kPosts / mid / 1000.0;
+    record(producers == 1 ? "post1" : "post4", lib, mid);
 }
 
 template <typename Runner>
 void benchSync(benchmark::State& state, const char* lib) {
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         Runner runner;
         runner.sync();
@@ -248,11 +277,11 @@ void benchSync(benchmark::State& state, const char* lib) {
         for (int i = 0; i < kRoundTrips; ++i) runner.sync();
         double ms = msSince(start);
         state.SetIterationTime(ms / 1000.0);
-        total += ms;
+        times.push_back(ms);
     }
-    double meanUs = total * 1000.0 / static_cast<double>(state.iterations()) / kRoundTrips;
-    state.counters["us/round-trip"] = meanUs;
-    record("sync", lib, meanUs);
+    double us = median(times) * 1000.0 / kRoundTrips;
+    state.counters["us/round-trip"] = us;
+    record("sync", lib, us);
 }
 
 // ---- timers: schedule and cancel on the loop's own thread, loop not running ----
@@ -420,6 +449,19 @@ void benchWakeAsio(benchmark::State& state) {
     }
 }
 
+template <typename Runner>
+void registerPost(const char* lib, int producers) {
+    std::string name = "post1M/";
+    name += lib;
+    name += "/";
+    name += std::to_string(producers);
+    name += "producers";
+    benchmark::RegisterBenchmark(name.c_str(), [lib, producers](benchmark::State& s) { benchPost<Runner>(s, lib, producers); })
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+}
+
 void printSummary() {
     std::printf("\n%-50s %10s %10s %10s %10s   %s\n", "figure (lower is better)", "evloop", "libuv", "libevent", "asio",
                 "evloop/best");
@@ -452,15 +494,17 @@ void printSummary() {
 
 int main(int argc, char** argv) {
     evloop::setTraceLevel(evloop::kTraceWarn);  // keep the loops' info lines out of the figures
-    benchmark::RegisterBenchmark("post1M/evloop", [](benchmark::State& s) { benchPost<EvloopRunner>(s, "evloop"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("post1M/libuv", [](benchmark::State& s) { benchPost<UvRunner>(s, "libuv"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("post1M/libevent", [](benchmark::State& s) { benchPost<EventRunner>(s, "libevent"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("post1M/asio", [](benchmark::State& s) { benchPost<AsioRunner>(s, "asio"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    for (int producers : {1, 4}) {
+        registerPost<EvloopRunner>("evloop", producers);
+        registerPost<UvRunner>("libuv", producers);
+        registerPost<EventRunner>("libevent", producers);
+        registerPost<AsioRunner>("asio", producers);
+    }
 
-    benchmark::RegisterBenchmark("sync/evloop", [](benchmark::State& s) { benchSync<EvloopRunner>(s, "evloop"); })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("sync/libuv", [](benchmark::State& s) { benchSync<UvRunner>(s, "libuv"); })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("sync/libevent", [](benchmark::State& s) { benchSync<EventRunner>(s, "libevent"); })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("sync/asio", [](benchmark::State& s) { benchSync<AsioRunner>(s, "asio"); })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sync/evloop", [](benchmark::State& s) { benchSync<EvloopRunner>(s, "evloop"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sync/libuv", [](benchmark::State& s) { benchSync<UvRunner>(s, "libuv"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sync/libevent", [](benchmark::State& s) { benchSync<EventRunner>(s, "libevent"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("sync/asio", [](benchmark::State& s) { benchSync<AsioRunner>(s, "asio"); })->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark("timers100k/evloop", benchTimersEvloop)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("timers100k/libuv", benchTimersUv)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

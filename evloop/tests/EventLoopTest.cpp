@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -25,6 +26,86 @@ TEST(EventLoopTest, TasksPostedFromOneThreadRunInOrder) {
     ASSERT_EQ(runner.loop().sync([] {}), kEvOk);
     ASSERT_EQ(seen.size(), 1000u);
     for (int i = 0; i < 1000; ++i) EXPECT_EQ(seen[i], i);
+}
+
+// Several producers at once, with plain, named and token tasks, over many blocks of the queue
+// and twice (the second round reuses the emptied blocks): every task runs once, and each
+// producer's tasks run in the order it posted them.
+TEST(EventLoopTest, TasksOfManyProducersRunOnceInEachProducersOrder) {
+    constexpr int kProducers = 4;
+    constexpr int kPerProducer = 3000;
+    LoopThread runner;
+    EventLoop& loop = runner.loop();
+    EventLoop::Token token = loop.createToken();
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::vector<int>> seen(kProducers);  // written on the loop thread only
+        std::vector<std::thread> producers;
+        for (int p = 0; p < kProducers; ++p) {
+            producers.emplace_back([&, p] {
+                for (int i = 0; i < kPerProducer; ++i) {
+                    Task task = [&seen, p, i] { seen[p].push_back(i); };
+                    int rc = i % 7 == 0   ? loop.post(std::move(task), &token)
+                             : i % 5 == 0 ? loop.post(std::move(task), nullptr, "named")
+                                          : loop.post(std::move(task));
+                    ASSERT_EQ(rc, kEvOk);
+                }
+            });
+        }
+        for (auto& t : producers) t.join();
+        ASSERT_EQ(loop.sync([] {}), kEvOk);
+        for (int p = 0; p < kProducers; ++p) {
+            ASSERT_EQ(seen[p].size(), static_cast<size_t>(kPerProducer)) << "producer " << p;
+            for (int i = 0; i < kPerProducer; ++i) ASSERT_EQ(seen[p][i], i) << "producer " << p;
+        }
+    }
+}
+
+// Each task is destroyed right after it has run, before the next one runs. A task that throws
+// leaves the loop with the rest of its batch destroyed unrun (here across a block boundary), and
+// the loop goes on with later posts.
+TEST(EventLoopTest, TasksAreDestroyedAfterRunningAndAThrowDropsTheRestOfTheBatch) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    auto first = std::make_shared<int>(1);
+    long countSeenBySecond = 0;
+    loop.post([first] {});
+    loop.post([&countSeenBySecond, &first] { countSeenBySecond = first.use_count(); });
+    loop.loopOnce(0);
+    EXPECT_EQ(countSeenBySecond, 1);
+
+    auto captured = std::make_shared<int>(2);
+    int runs = 0;
+    for (int i = 0; i < 600; ++i) {
+        loop.post([captured, &runs, i] {
+            ++runs;
+            if (i == 10) throw std::runtime_error("task failed");
+        });
+    }
+    EXPECT_THROW(loop.loopOnce(0), std::runtime_error);
+    EXPECT_EQ(runs, 11);
+    EXPECT_EQ(captured.use_count(), 1);
+    EXPECT_EQ(loop.post([&runs] { ++runs; }), kEvOk);
+    loop.loopOnce(0);
+    EXPECT_EQ(runs, 12);
+}
+
+// The queue keeps the memory of a burst of posts while the loop is busy, and lets it go when the
+// loop has nothing left to do and goes to sleep.
+TEST(EventLoopTest, QueueMemoryOfABurstIsReleasedWhenTheLoopGoesIdle) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    int runs = 0;
+    for (int i = 0; i < 20000; ++i) loop.post([&runs] { ++runs; });
+    size_t burstCapacity = loop.pimpl()->taskQueueCapacity();
+    EXPECT_GE(burstCapacity, 20000u);
+    loop.loopOnce(0);  // busy: runs the burst and keeps its blocks
+    EXPECT_EQ(runs, 20000);
+    EXPECT_EQ(loop.pimpl()->taskQueueCapacity(), burstCapacity);
+    loop.loopOnce(1);  // idle: nothing queued, the loop goes to sleep
+    EXPECT_LE(loop.pimpl()->taskQueueCapacity(), PostedTaskQueue::kIdleSpareBlocks * PostedTaskQueue::kMinBlockEntries);
+    for (int i = 0; i < 1000; ++i) loop.post([&runs] { ++runs; });
+    loop.loopOnce(0);
+    EXPECT_EQ(runs, 21000);
 }
 
 TEST(EventLoopTest, TaskPostedByTaskRunsInNextIteration) {
@@ -110,6 +191,10 @@ TEST(EventLoopTest, ExitSequenceRunsQueuedTasksOnceAndTraces) {
     loop.loop(UINT32_MAX);
     EXPECT_EQ(runs, 3);
     EXPECT_TRUE(TraceCapture::has(kTraceInfo, loop.pimpl()->getObjKey() + ":: loop, stopped"));
+    loop.reset();  // accepts posts again
+    EXPECT_EQ(loop.post([&] { ++runs; }), kEvOk);
+    loop.loopOnce(0);
+    EXPECT_EQ(runs, 4);
 }
 
 TEST(EventLoopTest, ExitTraceOnlyAtLevelThreeOrMore) {
@@ -182,7 +267,7 @@ TEST(EventLoopTest, SyncOnNeverRunLoopIsReleasedWhenLoopIsDestroyed) {
     bool ran = false;
     EventLoop* target = loop.get();
     std::thread caller([&rc, &ran, target] { rc = target->sync([&ran] { ran = true; }); });
-    ASSERT_TRUE(spinUntil([&] { return raw->queuedTaskCount() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return raw->hasQueuedTasks(); }));
     loop.reset();
     caller.join();
     EXPECT_EQ(rc, kEvInvalidState);
@@ -195,7 +280,7 @@ TEST(EventLoopTest, SyncIsReleasedWhenLoopStopsBeforeRunningIt) {
     ASSERT_TRUE(loop.init());
     int rc = 1;
     std::thread caller([&] { rc = loop.sync([] {}); });
-    ASSERT_TRUE(spinUntil([&] { return loop.pimpl()->queuedTaskCount() == 1; }));
+    ASSERT_TRUE(spinUntil([&] { return loop.pimpl()->hasQueuedTasks(); }));
     loop.stop();
     loop.loop(UINT32_MAX);
     caller.join();

@@ -139,21 +139,34 @@ TEST_F(TimerTest, CallbackMayDestroyAnotherDueTimer) {
     EXPECT_EQ(secondRuns, 0);
 }
 
-TEST_F(TimerTest, WaitIsBoundedByNextSlotAndCascadeBoundary) {
-    Timer near(&loop);
-    ASSERT_TRUE(near.schedule(7, Timer::kOneShot, [] {}));
-    uint64_t wait = 0;
-    clock.advance(1);
-    manager().checkExpire(&wait);
-    EXPECT_EQ(wait, 6u);
-    near.cancel();
-
-    Timer far(&loop);
-    ASSERT_TRUE(far.schedule(100000, Timer::kOneShot, [] {}));
-    clock.advance(1);
-    manager().checkExpire(&wait);
-    EXPECT_LE(wait, 256u);
-    EXPECT_EQ(wait, 256u - static_cast<uint64_t>(clock.now() & 0xFF));
+// The loop sleeps until the next timer that is due, whichever level of the wheel holds it: no
+// wake-up at the 256 ms boundaries in between (an idle loop with a 1000 ms timer wakes once a second).
+TEST_F(TimerTest, WaitReachesTheNextDueTimerOnAnyLevel) {
+    struct Case {
+        std::vector<uint32_t> delays;
+        uint64_t wait;  // one millisecond after scheduling
+    };
+    const Case cases[] = {
+        {{7}, 6},                         // level 0
+        {{1000}, 999},                    // level 1
+        {{100000}, 99999},                // level 2
+        {{20000000}, 19999999},           // level 3
+        {{100000, 1000, 300}, 299},       // the nearest, across levels
+        {{70000, 65000}, 64999},          // level 2 against level 1
+        {{UINT32_MAX - 10}, UINT32_MAX - 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "first delay " << c.delays.front());
+        std::vector<std::unique_ptr<Timer>> timers;
+        for (uint32_t delay : c.delays) {
+            timers.push_back(std::make_unique<Timer>(&loop));
+            ASSERT_TRUE(timers.back()->schedule(delay, Timer::kOneShot, [] {}));
+        }
+        uint64_t wait = 0;
+        clock.advance(1);
+        manager().checkExpire(&wait);
+        EXPECT_EQ(wait, c.wait);
+    }
 }
 
 TEST_F(TimerTest, ShorterTimerScheduledOnLoopThreadIsNotOverslept) {
@@ -242,6 +255,27 @@ TEST(TimerThreadTest, DestroyingTimerFromAnotherThreadWhileItRuns) {
     ASSERT_TRUE(started.wait());
     timer.reset();
     EXPECT_TRUE(finished.load());
+}
+
+// Another thread keeps rescheduling a timer (each schedule wakes the loop) while the loop is
+// destroyed: the wake-ups must stop before the loop's poller goes away.
+TEST(TimerThreadTest, ScheduleRacingLoopDestructionLeavesThePollerAlone) {
+    for (int round = 0; round < 100; ++round) {
+        auto loop = std::make_unique<EventLoop>();
+        ASSERT_TRUE(loop->init());
+        Timer timer(loop.get());
+        std::atomic<bool> started{false};
+        std::thread scheduler([&] {
+            started.store(true);
+            // Alternating delays: every call re-arms the only timer, which makes it wake the loop.
+            for (uint32_t i = 0; timer.schedule(1000 + i % 2, Timer::kOneShot, [] {}); ++i) {
+            }
+        });
+        spinUntil([&] { return started.load(); });
+        loop.reset();
+        scheduler.join();
+        EXPECT_FALSE(timer.schedule(5, Timer::kOneShot, [] {}));
+    }
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ public:
     }
 
     // Moves the clock and runs the wheel; checks that exactly the due timers fired and that the
-    // reported wait does not overshoot the next expiry.
+    // reported wait reaches the next expiry exactly.
     void advance(int64_t ms) {
         now_ += ms;
         fired_.clear();
@@ -99,8 +99,8 @@ public:
             if (m.armed) nearest = std::min(nearest, m.expiry);
         }
         if (nearest != INT64_MAX) {
-            ASSERT_GE(wait, 1u) << "busy wait at tick " << now_;
-            ASSERT_LE(static_cast<int64_t>(wait), nearest - now_) << "oversleeps at tick " << now_;
+            // Exactly until the next expiry: neither oversleeping nor waking early for a cascade.
+            ASSERT_EQ(static_cast<int64_t>(wait), nearest - now_) << "at tick " << now_;
         }
         lastWait_ = wait;
     }
@@ -124,14 +124,14 @@ public:
                     break;
                 case 4: advance(1); break;                                      // tick by tick
                 case 5: advance(1 + rng_() % 600); break;                       // the loop was busy
-                default: advance(lastWait_ >= 1 && lastWait_ < 100000 ? lastWait_ : 1); break;  // as told
+                default: advance(lastWait_ >= 1 && lastWait_ <= 300000 ? lastWait_ : 1); break;  // as told
             }
         }
         // Drain: everything still armed fires at its expiry when the loop sleeps as told.
         for (int i = 0; i < 20000 && !::testing::Test::HasFatalFailure(); ++i) {
             bool any = std::any_of(model_.begin(), model_.end(), [](const ModelTimer& m) { return m.armed && m.mode == Timer::kOneShot; });
             if (!any) break;
-            advance(lastWait_ >= 1 && lastWait_ < 100000 ? lastWait_ : 1);
+            advance(lastWait_ >= 1 && lastWait_ <= 300000 ? lastWait_ : 1);
         }
     }
 

@@ -7,6 +7,7 @@
 #include "LoopTestSupport.h"
 #include "evloop/EventLoop.h"
 #include "evloop/EventLoopImpl.h"
+#include "evloop/Timer.h"
 #include "evloop/TokenImpl.h"
 
 namespace evloop::test {
@@ -144,6 +145,34 @@ TEST_F(DelayedTokenTest, DelayedTaskRunsAfterItsDelayOnly) {
     EXPECT_EQ(ranAt, (std::vector<int64_t>{start + 300}));
 }
 
+// A delay the wheel cannot hold (here: 2^32 - 1 ms while another timer keeps the wheel time
+// behind the clock) never runs; its task is freed by a cancel of its token, else with the loop.
+TEST(DelayedTaskTest, UnplaceableDelayIsFreedByCancelOrWithTheLoop) {
+    for (bool withToken : {false, true}) {
+        SCOPED_TRACE(withToken ? "with token" : "without token");
+        FakeClock clock;
+        auto loop = std::make_unique<EventLoop>();
+        ASSERT_TRUE(loop->init());
+        loop->pimpl()->timerManager()->setClock(clock.fn());
+        Timer keep(loop.get());
+        ASSERT_TRUE(keep.schedule(10, Timer::kOneShot, [] {}));
+        clock.advance(5);
+        EventLoop::Token token = loop->createToken();
+        auto captured = std::make_shared<int>(1);
+        bool ran = false;
+        EXPECT_EQ(loop->postDelayed(UINT32_MAX, [captured, &ran] { ran = true; }, withToken ? &token : nullptr), kEvOk);
+        loop->loopOnce(0);
+        EXPECT_FALSE(ran);
+        if (withToken) {
+            loop->cancel(&token);
+            EXPECT_EQ(captured.use_count(), 1);
+        }
+        loop.reset();
+        EXPECT_EQ(captured.use_count(), 1);
+        EXPECT_FALSE(ran);
+    }
+}
+
 TEST_F(DelayedTokenTest, DelayedTaskCancellingItsOwnTokenFinishes) {
     EventLoop::Token token = loop.createToken();
     auto captured = std::make_shared<std::string>("alive");
@@ -188,6 +217,43 @@ TEST_F(DelayedTokenTest, ForeignCancelWhileDelayedTaskRunsWaits) {
     canceller.join();
     opener.join();
     EXPECT_TRUE(finishedWhenCancelReturned);
+}
+
+// Two threads cancelling the same token at once, with its delayed and queued tasks pending or
+// firing: every task is dropped or run exactly once, and nothing of the token runs afterwards.
+TEST(TokenStressTest, ConcurrentCancelsDropEachTaskOnce) {
+    for (bool running : {false, true}) {
+        for (int round = 0; round < 150; ++round) {
+            SCOPED_TRACE(::testing::Message() << (running ? "running loop" : "idle loop") << ", round " << round);
+            LoopThread runner;
+            EventLoop& loop = runner.loop();
+            if (!running) runner.stopAndJoin();  // nothing fires: every task is pending when cancelled
+            loop.reset();
+            EventLoop::Token token = loop.createToken();
+            auto captured = std::make_shared<int>(0);
+            std::atomic<int> runs{0};
+            for (int i = 0; i < 24; ++i) {
+                ASSERT_EQ(loop.postDelayed(i % 3, [captured, &runs] { ++runs; }, &token), kEvOk);
+                if (i % 4 == 0) loop.post([captured, &runs] { ++runs; }, &token);
+            }
+            std::atomic<int> arrived{0};
+            auto cancel = [&] {
+                ++arrived;
+                while (arrived.load() < 2) std::this_thread::yield();
+                loop.cancel(&token);
+            };
+            std::thread first(cancel);
+            std::thread second(cancel);
+            first.join();
+            second.join();
+            EXPECT_EQ(captured.use_count(), 1);
+            int runsAfterCancel = runs.load();
+            if (running) {
+                EXPECT_EQ(loop.sync([] {}), kEvOk);
+            }
+            EXPECT_EQ(runs.load(), runsAfterCancel);
+        }
+    }
 }
 
 }  // namespace

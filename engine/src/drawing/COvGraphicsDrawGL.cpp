@@ -31,13 +31,34 @@ void setUniformMat4(GLuint program, const char* name, const float* m) {
   glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, m != nullptr ? m : kIdentity);
 }
 
-void uploadAttribute(GLuint program, GLuint buffer, const char* name, const void* data, size_t bytes) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
+void pointAttribute(GLuint program, const char* name) {
   const GLint location = glGetAttribLocation(program, name);
   if (location < 0) return;
   glVertexAttribPointer(static_cast<GLuint>(location), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
   glEnableVertexAttribArray(static_cast<GLuint>(location));
+}
+
+void uploadAttribute(GLuint program, GLuint buffer, const char* name, const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
+  pointAttribute(program, name);
+}
+
+// Gives the buffer room for `capacity` points, keeping nothing, then writes the first `count`.
+void growAttribute(GLuint program, GLuint buffer, const char* name, const OvPoint* data, size_t count,
+                   size_t capacity) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(OvPoint)), nullptr, GL_DYNAMIC_DRAW);
+  if (count > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(OvPoint)), data);
+  pointAttribute(program, name);
+}
+
+// Rewrites points first..count of a buffer that holds at least count.
+void patchAttribute(GLuint buffer, const OvPoint* data, size_t first, size_t count) {
+  if (first >= count) return;
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(OvPoint)),
+                  static_cast<GLsizeiptr>((count - first) * sizeof(OvPoint)), data + first);
 }
 
 void texParameters() {
@@ -199,8 +220,33 @@ bool COvGraphicsDrawGL::setVertexData(OvVertexBuffer& vb, const std::vector<OvPo
   uploadAttribute(program_, vb.texCoordBuffer, "aTexCoord", texCoords.data(), texCoords.size() * sizeof(OvPoint));
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
+  // Both buffers hold exactly their lists now; room to grow in place only when they match.
+  vb.capacity = positions.size() == texCoords.size() && positions.size() <= UINT32_MAX
+                    ? static_cast<uint32_t>(positions.size())
+                    : 0;
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::setVertexData gl error " + std::to_string(err);
+  return true;
+}
+
+bool COvGraphicsDrawGL::updateVertexData(OvVertexBuffer& vb, const std::vector<OvPoint>& positions,
+                                         const std::vector<OvPoint>& texCoords, size_t firstChanged) {
+  const size_t n = positions.size();
+  if (texCoords.size() != n || n > UINT32_MAX / 2) return setVertexData(vb, positions, texCoords);
+  glBindVertexArray(vb.vertexArray);
+  if (n > vb.capacity || vb.capacity == 0) {
+    const size_t capacity = std::max<size_t>({n, size_t{2} * vb.capacity, 64});
+    growAttribute(program_, vb.positionBuffer, "aPos", positions.data(), n, capacity);
+    growAttribute(program_, vb.texCoordBuffer, "aTexCoord", texCoords.data(), n, capacity);
+    vb.capacity = static_cast<uint32_t>(capacity);
+  } else {
+    patchAttribute(vb.positionBuffer, positions.data(), firstChanged, n);
+    patchAttribute(vb.texCoordBuffer, texCoords.data(), firstChanged, n);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::updateVertexData gl error " + std::to_string(err);
   return true;
 }
 
@@ -217,6 +263,7 @@ void COvGraphicsDrawGL::destroyVertexData(OvVertexBuffer& vb) {
   const GLuint buffers[3] = {vb.positionBuffer, vb.texCoordBuffer, vb.spareBuffer};
   glDeleteBuffers(3, buffers);
   vb.vertexArray = vb.positionBuffer = vb.texCoordBuffer = vb.spareBuffer = 0;
+  vb.capacity = 0;
 }
 
 // ---- draw calls ----
@@ -411,6 +458,14 @@ bool COvGraphicsDrawGL::createRenderTexture(OvVertexBuffer& vb, int w, int h, Ov
     ORVANE_LOG_THIS(LS_ERROR) << "createRenderTexture size out of range " + std::to_string(w) + "x" + std::to_string(h);
     return false;
   }
+  // The same target again: keep its storage, only clear it below.
+  const bool reuse = vb.texture != 0 && ctx.framebuffer != 0 && ctx.width == w && ctx.height == h &&
+                     (!multisample_ || ctx.msaaFramebuffer != 0);
+  if (reuse) {
+    glBindFramebuffer(GL_FRAMEBUFFER, multisample_ ? ctx.msaaFramebuffer : ctx.framebuffer);
+    return beginTextureTarget(w, h, ctx);
+  }
+  ctx.width = ctx.height = 0;
   if (vb.texture == 0) glGenTextures(1, &vb.texture);
   glBindTexture(GL_TEXTURE_2D, vb.texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -437,6 +492,13 @@ bool COvGraphicsDrawGL::createRenderTexture(OvVertexBuffer& vb, int w, int h, Ov
       return false;
     }
   }
+  ctx.width = w;
+  ctx.height = h;
+  return beginTextureTarget(w, h, ctx);
+}
+
+// Makes the bound render-to-texture target current: empty, w x h, replacing blend.
+bool COvGraphicsDrawGL::beginTextureTarget(int w, int h, OvTexDrawCtx& ctx) {
   const GLenum attachment = GL_COLOR_ATTACHMENT0;
   glDrawBuffers(1, &attachment);
   glViewport(0, 0, w, h);
@@ -468,6 +530,7 @@ void COvGraphicsDrawGL::teardownTextureDraw(OvTexDrawCtx& ctx) {
   if (ctx.msaaFramebuffer != 0) glDeleteFramebuffers(1, &ctx.msaaFramebuffer);
   if (ctx.msaaRenderbuffer != 0) glDeleteRenderbuffers(1, &ctx.msaaRenderbuffer);
   ctx.framebuffer = ctx.msaaFramebuffer = ctx.msaaRenderbuffer = 0;
+  ctx.width = ctx.height = 0;
 }
 
 // ---- off-screen target ----

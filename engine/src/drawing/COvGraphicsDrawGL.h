@@ -42,6 +42,8 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
                         const std::vector<float>& texCoords) override;
   bool setVertexData(OvVertexBuffer& vb, const std::vector<float>& positions,
                      const std::vector<float>& texCoords) override;
+  bool updateVertexData(OvVertexBuffer& vb, const std::vector<OvPoint>& positions,
+                        const std::vector<OvPoint>& texCoords, size_t firstChanged) override;
 
   void drawVertexData(const OvVertexBuffer& vb, const float* color, int count, uint32_t width,
                       const float* matrix) override;
@@ -93,6 +95,7 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   void setStrokeUniforms(const float* color, float strokeMult, const float* matrix);
   void drawFan(int count);
   bool sizeFitsRenderbuffer(uint64_t w, uint64_t h) const;
+  bool beginTextureTarget(int w, int h, OvTexDrawCtx& ctx);
 
   IOvGraphicsDraw::Cb* cb_;
   OvGLShader* shader_ = nullptr;

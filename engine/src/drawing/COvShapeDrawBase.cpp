@@ -27,6 +27,7 @@ void COvShapeDrawBase::clear(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<OvPoint>().swap(vertices_);
   std::vector<OvPoint>().swap(texCoords_);
+  uploadFrom_ = 0;
   endCapCount_ = 0;
   verticesValid_ = false;
 }
@@ -328,7 +329,20 @@ void COvShapeDrawBase::appendPathPoint(const OvPath& cmd) {
 
 bool COvShapeDrawBase::uploadVertices() {
   setupDraw();
-  if (frame_ != nullptr) static_cast<IOvGraphicsDraw*>(frame_)->setVertexData(vertexBuffer_, vertices_, texCoords_);
+  if (frame_ != nullptr) {
+    static_cast<IOvGraphicsDraw*>(frame_)->setVertexData(vertexBuffer_, vertices_, texCoords_);
+    uploadFrom_ = vertices_.size();
+  }
+  verticesValid_ = true;
+  return true;
+}
+
+bool COvShapeDrawBase::uploadChangedVertices() {
+  setupDraw();
+  if (frame_ != nullptr) {
+    static_cast<IOvGraphicsDraw*>(frame_)->updateVertexData(vertexBuffer_, vertices_, texCoords_, uploadFrom_);
+    uploadFrom_ = vertices_.size();
+  }
   verticesValid_ = true;
   return true;
 }

@@ -4,6 +4,7 @@
 // eraser's clipped copy of the outline, and hands the vertices to the backend. Vertices are stored
 // with y negated. Everything is guarded by one recursive mutex: shapes are edited on the engine
 // thread and drawn on the render thread. No GL here.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "drawing/OvWidthSegment.h"
 
 class COvShapeDrawNotifier;
+struct OvEraserCapsule;
 namespace orvane {
 class IOrvaneImage;
 }  // namespace orvane
@@ -108,6 +110,8 @@ class COvShapeDrawBase {
  protected:
   // For the stroked kinds' drawers: hands the tessellated vertices to the frame and marks them valid.
   bool uploadVertices();
+  // The same for a growing stroke: only the vertices from uploadFrom_ on go to the frame.
+  bool uploadChangedVertices();
   // Draws the vertices in the line colour: only the eraser's pieces when clipped, otherwise the whole
   // stroke, after the fill triangles (the first strokeStart_ vertices) when `withFill`.
   void drawStroke(bool withFill);
@@ -139,6 +143,9 @@ class COvShapeDrawBase {
   std::vector<OvPathPoint> clipPoints_;
   std::vector<size_t> clipRanges_;
   bool clipped_ = false;
+  // Vertices before this index are in the frame's buffers as they are in vertices_.
+  size_t uploadFrom_ = 0;
+  void keepUploadedBelow(size_t index) { uploadFrom_ = std::min(uploadFrom_, index); }
 
  private:
   size_t endCapCount_ = 0;  // vertices of the last end cap, removed when the stroke grows
@@ -163,5 +170,5 @@ class COvShapeDrawBase {
   void genStrokeCorner(const OvPathPoint& p0, const OvPathPoint& p1, const OvPathPoint& p2, float w);
   void strokePiece(const std::vector<OvPathPoint>& list, size_t first, size_t last,
                    const StrokeParams& sp, float fringe);
-  bool clipWithCircle(OvPoint centre, float radius);
+  bool cutOutline(const OvEraserCapsule& area);
 };

@@ -1,9 +1,10 @@
-// The eraser: cutting the outline with a circle or a swept rectangle into pieces, and the pieces'
+// The eraser: cutting the outline with a circle or a swept move into pieces, and the pieces'
 // clip data as carried in shape records.
 #include <algorithm>
 #include <cmath>
 
 #include "drawing/COvShapeDrawBase.h"
+#include "drawing/OvEraserCapsule.h"
 
 namespace {
 
@@ -11,84 +12,146 @@ constexpr uint8_t kPieceFlags = kOvPtPieceStart | kOvPtPieceEnd;
 // Pieces shorter than this next to an eraser cut are dropped.
 constexpr float kMinPieceLength = 1.414f;
 
-uint8_t withoutPieceFlags(uint8_t flags) { return static_cast<uint8_t>(flags & ~kPieceFlags); }
+float dist(const OvPathPoint& a, const OvPathPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-float dist(float ax, float ay, float bx, float by) { return std::hypot(ax - bx, ay - by); }
-
-// A new point at (x, y) carrying the direction, extrusion, length and extra of `from`.
-OvPathPoint pointFrom(const OvPathPoint& from, float x, float y, uint8_t flags) {
-  OvPathPoint p = from;
-  p.x = x;
-  p.y = y;
-  p.flags = flags;
-  p.erased = 0;
-  return p;
+// `from` gets the direction and length towards `to`.
+void pointAt(OvPathPoint& from, const OvPathPoint& to) {
+  const float len = dist(from, to);
+  if (len > 1e-6f) {
+    from.dx = (to.x - from.x) / len;
+    from.dy = (to.y - from.y) / len;
+    from.len = len;
+  }
 }
 
-// For a ring the pieces start at the first piece start.
-void rotateToFirstStart(std::vector<OvPathPoint>& out) {
-  auto it = std::find_if(out.begin(), out.end(),
-                         [](const OvPathPoint& p) { return (p.flags & kOvPtPieceStart) != 0; });
-  if (it != out.end()) std::rotate(out.begin(), it, out.end());
-}
+// Cuts runs of points (open pieces, or one ring) with one eraser area and collects the pieces that
+// stay outside it. New cut points copy the join data of the source point before them. Each source
+// segment loses at most one stretch (the area is convex), so a cut adds at most two points per
+// segment it crosses, and a cut that finds nothing inside adds none.
+class PieceCutter {
+ public:
+  explicit PieceCutter(const OvEraserCapsule& area) : area_(area) {}
 
-// The circle eraser's geometry: inside test and the points where p-q enters and leaves it.
-struct Circle {
-  float cx, cy, r2;
-  bool inside(float x, float y) const {
-    const float dx = x - cx, dy = y - cy;
-    return dx * dx + dy * dy < r2;
-  }
-  // Foot of the centre on the line p-q; false when p-q is degenerate or the foot lies outside.
-  bool foot(const OvPathPoint& p, const OvPathPoint& q, float& fx, float& fy, float& t, float& s) const {
-    const float dx = q.x - p.x, dy = q.y - p.y;
-    const float dd = dx * dx + dy * dy;
-    if (!(dd >= 1e-10f)) return false;
-    t = ((cx - p.x) * dx + (cy - p.y) * dy) / dd;
-    fx = p.x + t * dx;
-    fy = p.y + t * dy;
-    if (!inside(fx, fy)) return false;
-    const float ex = cx - fx, ey = cy - fy;
-    s = std::sqrt(std::max(0.0f, r2 - (ex * ex + ey * ey)));
-    return true;
-  }
-};
-
-// Ends the current piece of `out` at e (the stroke enters the eraser after p). A stub shorter than
-// kMinPieceLength is dropped instead.
-void closePiece(std::vector<OvPathPoint>& out, const OvPathPoint& p, float ex, float ey,
-                OvPathPoint e) {
-  const float len = dist(ex, ey, p.x, p.y);
-  if (len < kMinPieceLength) {
-    if (out.empty()) return;
-    if (out.back().flags & kOvPtPieceStart) {
-      out.pop_back();
-    } else {
-      out.back().flags = static_cast<uint8_t>(withoutPieceFlags(out.back().flags) | kOvPtPieceEnd);
+  // Cuts run[0..n) (for a ring the closing segment back to run[0] too), appending to `out`.
+  void cutRun(const OvPathPoint* run, size_t n, bool ring, std::vector<OvPathPoint>& out) {
+    const size_t runBegin = out.size();
+    out_ = &out;
+    open_ = false;
+    if (n == 1) {
+      if (area_.contains({run[0].x, run[0].y})) {
+        changed_ = true;
+      } else {
+        out.push_back(run[0]);
+      }
+      return;
     }
-    return;
+    bool firstPieceAtRunStart = false;
+    const size_t segments = ring ? n : n - 1;
+    for (size_t k = 0; k < segments; ++k) {
+      const OvPathPoint& p = run[k];
+      const OvPathPoint& q = run[(k + 1) % n];
+      float t0 = 0, t1 = 0;
+      if (!area_.inside({p.x, p.y}, {q.x, q.y}, t0, t1)) {
+        if (!open_) {
+          begin(p);
+          if (k == 0) firstPieceAtRunStart = true;
+        }
+        append(q);
+        continue;
+      }
+      changed_ = true;
+      if (t0 > 0) {
+        if (!open_) {
+          begin(p);
+          if (k == 0) firstPieceAtRunStart = true;
+        }
+        endAt(cutPoint(p, q, t0));
+      } else if (open_) {
+        endAtLast();
+      }
+      if (t1 < 1) {
+        begin(cutPoint(p, q, t1), true);
+        append(q);
+      }
+    }
+    if (!open_) return;
+    if (ring && firstPieceAtRunStart && changed_) {
+      // The last piece runs into the first one through run[0]: join them into one piece.
+      out.pop_back();  // the closing copy of run[0]
+      out[runBegin].flags &= static_cast<uint8_t>(~kOvPtPieceStart);
+      std::rotate(out.begin() + static_cast<std::ptrdiff_t>(runBegin),
+                  out.begin() + static_cast<std::ptrdiff_t>(pieceBegin_), out.end());
+      return;
+    }
+    endAtLast();
   }
-  if (!out.empty()) {
-    out.back().dx = (ex - p.x) / len;
-    out.back().dy = (ey - p.y) / len;
-  }
-  out.push_back(e);
-}
 
-// Starts a new piece at x (the stroke leaves the eraser before q). Returns false when q is to be
-// dropped (a stub shorter than kMinPieceLength that ends a piece).
-bool openPiece(std::vector<OvPathPoint>& out, OvPathPoint& q, float xx, float xy, OvPathPoint x) {
-  const float len = dist(q.x, q.y, xx, xy);
-  if (len < kMinPieceLength) {
-    if (q.flags & kOvPtPieceEnd) return false;
-    q.flags = static_cast<uint8_t>((q.flags & ~kOvPtPieceEnd) | kOvPtPieceStart);
-    return true;
+  bool changed() const { return changed_; }
+
+ private:
+  static OvPathPoint cutPoint(const OvPathPoint& p, const OvPathPoint& q, float t) {
+    OvPathPoint c = p;
+    c.x = p.x + t * (q.x - p.x);
+    c.y = p.y + t * (q.y - p.y);
+    c.erased = 0;
+    return c;
   }
-  x.dx = (q.x - xx) / len;
-  x.dy = (q.y - xy) / len;
-  out.push_back(x);
-  return true;
-}
+
+  void begin(const OvPathPoint& p, bool atCut = false) {
+    OvPathPoint s = p;
+    s.flags = static_cast<uint8_t>((s.flags & ~kPieceFlags) | kOvPtPieceStart);
+    s.erased = 0;
+    pieceBegin_ = out_->size();
+    out_->push_back(s);
+    open_ = true;
+    startIsCut_ = atCut;
+  }
+
+  // The next point of the open piece. A cut start closer than kMinPieceLength to it gives way to it.
+  void append(const OvPathPoint& q) {
+    OvPathPoint s = q;
+    s.flags = static_cast<uint8_t>(s.flags & ~kPieceFlags);
+    s.erased = 0;
+    if (out_->size() == pieceBegin_ + 1 && startIsCut_ && dist(out_->back(), s) < kMinPieceLength) {
+      s.flags |= kOvPtPieceStart;
+      out_->back() = s;
+      startIsCut_ = false;
+      return;
+    }
+    pointAt(out_->back(), s);
+    out_->push_back(s);
+  }
+
+  // Ends the open piece at the cut point e; a last stretch shorter than kMinPieceLength is dropped.
+  void endAt(const OvPathPoint& e) {
+    if (dist(out_->back(), e) < kMinPieceLength) {
+      endAtLast();
+      return;
+    }
+    pointAt(out_->back(), e);
+    OvPathPoint s = e;
+    s.flags = static_cast<uint8_t>((s.flags & ~kPieceFlags) | kOvPtPieceEnd);
+    out_->push_back(s);
+    open_ = false;
+  }
+
+  // Ends the open piece at its last point; a piece of one point is dropped.
+  void endAtLast() {
+    open_ = false;
+    if (out_->size() == pieceBegin_ + 1) {
+      out_->pop_back();
+      return;
+    }
+    out_->back().flags |= kOvPtPieceEnd;
+  }
+
+  const OvEraserCapsule& area_;
+  std::vector<OvPathPoint>* out_ = nullptr;
+  size_t pieceBegin_ = 0;
+  bool open_ = false;
+  bool startIsCut_ = false;
+  bool changed_ = false;
+};
 
 }  // namespace
 
@@ -139,165 +202,43 @@ void COvShapeDrawBase::getClipData(std::vector<float>& data, std::vector<size_t>
 
 bool COvShapeDrawBase::clipShape(OvPoint centre, float radius) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  return clipWithCircle(centre, radius);
+  return cutOutline(OvEraserCapsule(centre, centre, radius));
 }
 
-bool COvShapeDrawBase::clipWithCircle(OvPoint centre, float radius) {
+// A move of the eraser erases the area it swept: every point closer than halfWidth to the move.
+// Moves of 1.414 units or less (and moves of no length) erase as a circle at their end.
+bool COvShapeDrawBase::clipShape(OvWidthSegment segment) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (points_.empty()) return false;
+  if (!(segment.len2 > 2)) return cutOutline(OvEraserCapsule(segment.p1, segment.p1, segment.halfWidth));
+  return cutOutline(OvEraserCapsule(segment.p0, segment.p1, segment.halfWidth));
+}
+
+bool COvShapeDrawBase::cutOutline(const OvEraserCapsule& area) {
   const std::vector<OvPathPoint>& source = clipped_ ? clipPoints_ : points_;
   if (source.empty()) {
     clipPoints_.clear();
     return false;
   }
-  std::vector<OvPathPoint> w = source;
-  const bool ring = closed_ && !clipped_;
-  if (ring) w.push_back(w.front());
   std::vector<OvPathPoint> out;
-  out.reserve(w.size() + 8);
-  const Circle circle{centre.x, centre.y, radius * radius};
-  const float near = 1.16f * radius;
-  bool result = false;
-
-  if (circle.inside(w[0].x, w[0].y)) {
-    w[0].erased = 1;
-    if (ring) {
-      w.front().flags |= kOvPtPieceStart;
-      w.back().flags |= kOvPtPieceEnd;
-    }
-    clipped_ = true;
-    result = true;
+  out.reserve(source.size() + 8);
+  PieceCutter cutter(area);
+  if (closed_ && !clipped_) {
+    cutter.cutRun(source.data(), source.size(), true, out);
   } else {
-    out.push_back(w[0]);
+    // Runs: a point flagged as a piece start, or following a piece end, begins a new one.
+    size_t first = 0;
+    for (size_t k = 1; k <= source.size(); ++k) {
+      const bool split = k == source.size() || (source[k].flags & kOvPtPieceStart) ||
+                         (source[k - 1].flags & kOvPtPieceEnd);
+      if (!split) continue;
+      cutter.cutRun(source.data() + first, k - first, false, out);
+      first = k;
+    }
   }
-
-  for (size_t k = 1; k < w.size(); ++k) {
-    const OvPathPoint& p = w[k - 1];
-    OvPathPoint& q = w[k];
-    float fx = 0, fy = 0, t = 0, s = 0;
-    if (circle.inside(q.x, q.y)) {
-      q.erased = 1;
-      result = true;
-      if (!(q.flags & kOvPtPieceStart) && !p.erased && circle.foot(p, q, fx, fy, t, s)) {
-        const float ex = fx - s * p.dx, ey = fy - s * p.dy;
-        closePiece(out, p, ex, ey,
-                   pointFrom(q, ex, ey, static_cast<uint8_t>(withoutPieceFlags(q.flags) | kOvPtPieceEnd)));
-        clipped_ = true;
-      }
-      continue;
-    }
-    if (q.flags & kOvPtPieceStart) {
-      out.push_back(q);
-      continue;
-    }
-    if (p.erased) {
-      result = true;
-      if (circle.foot(p, q, fx, fy, t, s)) {
-        const float xx = fx + s * p.dx, xy = fy + s * p.dy;
-        clipped_ = true;
-        if (!openPiece(out, q, xx, xy, pointFrom(p, xx, xy, static_cast<uint8_t>(p.flags | kOvPtPieceStart))))
-          continue;
-      }
-      out.push_back(q);
-      continue;
-    }
-    if (std::fabs(q.x - p.x) < near && std::fabs(q.y - p.y) < near) {
-      out.push_back(q);
-      continue;
-    }
-    if (circle.foot(p, q, fx, fy, t, s) && t >= 0 && t <= 1) {
-      // The segment passes through the circle: cut it out of the middle.
-      const uint8_t base = withoutPieceFlags(p.flags);
-      const float ex = fx - s * p.dx, ey = fy - s * p.dy;
-      const float xx = fx + s * p.dx, xy = fy + s * p.dy;
-      closePiece(out, p, ex, ey, pointFrom(p, ex, ey, static_cast<uint8_t>(base | kOvPtPieceEnd)));
-      clipped_ = true;
-      result = true;
-      if (!openPiece(out, q, xx, xy, pointFrom(p, xx, xy, static_cast<uint8_t>(base | kOvPtPieceStart))))
-        continue;
-    }
-    out.push_back(q);
-  }
-
-  verticesValid_ = false;
-  if (ring) rotateToFirstStart(out);
+  if (!cutter.changed()) return false;
   clipPoints_.swap(out);
-  return result;
-}
-
-bool COvShapeDrawBase::clipShape(OvWidthSegment segment) {
-  std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (points_.empty()) return false;
-  bool result = clipWithCircle(segment.p1, segment.halfWidth);
-  if (!(segment.len2 > 2)) return result;
-
-  const std::vector<OvPathPoint>& source = clipped_ ? clipPoints_ : points_;
-  if (source.empty()) {
-    clipPoints_.clear();
-    return result;
-  }
-  std::vector<OvPathPoint> w = source;
-  const bool ring = closed_ && !clipped_;
-  if (ring) w.push_back(points_.front());
-  std::vector<OvPathPoint> out;
-  out.reserve(w.size() + 8);
-
-  if (segment.containsPoint({w[0].x, w[0].y})) {
-    w[0].erased = 1;
-    if (ring) {
-      w.front().flags |= kOvPtPieceStart;
-      w.back().flags |= kOvPtPieceEnd;
-    }
-    clipped_ = true;
-    result = true;
-  } else {
-    out.push_back(w[0]);
-  }
-
-  for (size_t k = 1; k < w.size(); ++k) {
-    const OvPathPoint& p = w[k - 1];
-    OvPathPoint& q = w[k];
-    const OvPoint pp{p.x, p.y}, qq{q.x, q.y};
-    OvPoint x1, x2;
-    if (segment.containsPoint(qq)) {
-      q.erased = 1;
-      result = true;
-      if (!(q.flags & kOvPtPieceStart) && !p.erased) {
-        if (segment.getIntersectionOfSegment(pp, qq, x1))
-          out.push_back(pointFrom(p, x1.x, x1.y, static_cast<uint8_t>(withoutPieceFlags(p.flags) | kOvPtPieceEnd)));
-        else
-          out.push_back(pointFrom(q, q.x, q.y, static_cast<uint8_t>(withoutPieceFlags(q.flags) | kOvPtPieceEnd)));
-        clipped_ = true;
-      }
-      continue;
-    }
-    if (q.flags & kOvPtPieceStart) {
-      out.push_back(q);
-      continue;
-    }
-    if (p.erased) {
-      const uint8_t flags = static_cast<uint8_t>(p.flags | kOvPtPieceStart);
-      if (segment.getIntersectionOfSegment(pp, qq, x1))
-        out.push_back(pointFrom(p, x1.x, x1.y, flags));
-      else
-        out.push_back(pointFrom(p, p.x, p.y, flags));
-      clipped_ = true;
-      result = true;
-      out.push_back(q);
-      continue;
-    }
-    if (segment.containsSegment(pp, qq) && segment.getIntersectionOfSegment2(pp, qq, x1, x2) &&
-        ((x1.x > p.x && x2.x < q.x) || (x1.x < p.x && x2.x > q.x))) {
-      if ((p.dx > 0 && x1.x > x2.x) || (p.dx < 0 && x1.x < x2.x)) std::swap(x1, x2);
-      const uint8_t base = withoutPieceFlags(p.flags);
-      out.push_back(pointFrom(p, x1.x, x1.y, static_cast<uint8_t>(base | kOvPtPieceEnd)));
-      out.push_back(pointFrom(p, x2.x, x2.y, static_cast<uint8_t>(base | kOvPtPieceStart)));
-      clipped_ = true;
-      result = true;
-    }
-    out.push_back(q);
-  }
-
+  clipped_ = true;
   verticesValid_ = false;
-  if (ring) rotateToFirstStart(out);
-  clipPoints_.swap(out);
-  return result;
+  return true;
 }

@@ -198,6 +198,7 @@ void COvShapeDrawBase::appendStroke(float fringe) {
     const size_t keep = std::min({vertices_.size(), texCoords_.size(), strokeStart_});
     vertices_.resize(keep);
     texCoords_.resize(keep);
+    keepUploadedBelow(keep);
     expandStroke(fringe);
     return;
   }
@@ -205,6 +206,7 @@ void COvShapeDrawBase::appendStroke(float fringe) {
   const StrokeParams sp = strokeParams(fringe);
   vertices_.resize(vertices_.size() - endCapCount_);
   texCoords_.resize(texCoords_.size() - endCapCount_);
+  keepUploadedBelow(vertices_.size());
   for (size_t i = expandedCount_ - 1; i + 1 < n; ++i) emitJoin(points_[i - 1], points_[i], sp);
   endCap(points_[n - 1], {points_[n - 2].dx, points_[n - 2].dy}, sp, fringe);
   expandedCount_ = n;
@@ -228,6 +230,7 @@ void COvShapeDrawBase::expandFill(float fringe) {
 bool COvShapeDrawBase::setupVertex() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   vertices_.clear();
+  uploadFrom_ = 0;
   texCoords_.clear();
   endCapCount_ = 0;
   switch (style_.fillType) {
@@ -262,6 +265,7 @@ bool COvShapeDrawBase::setupClippedVertex() {
   if (style_.fillType != kOvFillNone) return false;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   vertices_.clear();
+  uploadFrom_ = 0;
   texCoords_.clear();
   clipRanges_.clear();
   const size_t n = clipPoints_.size();
@@ -336,6 +340,7 @@ void COvShapeDrawBase::genStrokeCorner(const OvPathPoint& p0, const OvPathPoint&
 void COvShapeDrawBase::genStrokePoint() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   vertices_.clear();
+  uploadFrom_ = 0;
   texCoords_.clear();
   endCapCount_ = 0;
   const size_t n = points_.size();

@@ -21,6 +21,8 @@ struct OvVertexBuffer {
   uint32_t texCoordBuffer = 0;
   uint32_t spareBuffer = 0;  // generated and deleted with the others
   uint32_t texture = 0;
+  // Vertices the position and texture-coordinate buffers can hold; kept by the backend.
+  uint32_t capacity = 0;
 };
 
 // A render-to-texture target. The caller fills the two matrices; they become the shader's
@@ -31,6 +33,9 @@ struct OvTexDrawCtx {
   uint32_t msaaRenderbuffer = 0;
   OvMat4 transform;
   OvMat4 viewTrans;
+  // Size of the target's storage; the backend reuses the storage while the size stays the same.
+  int width = 0;
+  int height = 0;
 };
 
 class IOvGraphicsDraw {
@@ -72,6 +77,12 @@ class IOvGraphicsDraw {
                                 const std::vector<float>& texCoords) = 0;
   virtual bool setVertexData(OvVertexBuffer& vb, const std::vector<float>& positions,
                              const std::vector<float>& texCoords) = 0;
+  // Uploads vertices firstChanged.. of a drawable whose earlier vertices are already in its
+  // buffers, as a growing stroke needs; the buffers grow by doubling, so appending a point costs
+  // the same at any length. Everything is uploaded when the buffers are too small or the two
+  // lists differ in length.
+  virtual bool updateVertexData(OvVertexBuffer& vb, const std::vector<OvPoint>& positions,
+                                const std::vector<OvPoint>& texCoords, size_t firstChanged) = 0;
 
   virtual void drawVertexData(const OvVertexBuffer& vb, const float* color, int count, uint32_t width,
                               const float* matrix) = 0;

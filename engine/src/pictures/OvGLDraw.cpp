@@ -39,10 +39,12 @@ void OvGLDraw::enableOsrScissor(bool on, float, float) { osrScissorOn_ = on; }
 
 void OvGLDraw::setScissorRect(OvRect r, OvPoint scale) {
   if (!scissorOn_) return;
+  // The new scissor is the part of the current one that the scaled rectangle covers.
   const float x = r.x * scale.x, y = r.y * scale.y;
-  const float w = r.width * scale.x, h = r.height * scale.y;
-  scissor_ = {std::max(scissor_.x, x), std::max(scissor_.y, y), std::min(scissor_.width, w),
-              std::min(scissor_.height, h)};
+  const float right = std::min(scissor_.x + scissor_.width, x + r.width * scale.x);
+  const float bottom = std::min(scissor_.y + scissor_.height, y + r.height * scale.y);
+  const float left = std::max(scissor_.x, x), top = std::max(scissor_.y, y);
+  scissor_ = {left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f)};
   ORVANE_LOG_THIS(LS_INFO) << "setScissorRect:" << scissor_.x << "," << scissor_.y << "," << scissor_.width << ","
                            << scissor_.height << " scissorRc:" << r.x << "," << r.y << "," << r.width << ","
                            << r.height;

@@ -219,6 +219,9 @@ void COvShapeBase::getShapeInfo(OvShapeObjInfo& info) {
   if (f & kOvInfoFmtVersion) info.fmtVersion = version_;
   if (f & kOvInfoClip) {
     if (drawer_ && drawer_->clipped()) {
+      // The drawer appends; the record carries the current pieces only.
+      info.clipData.clear();
+      info.clipSegments.clear();
       getClipData(info.clipData, info.clipSegments);
     } else {
       info.flags = static_cast<uint16_t>(info.flags & ~kOvInfoClip);

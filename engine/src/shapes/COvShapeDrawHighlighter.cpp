@@ -4,10 +4,23 @@
 #include <cmath>
 
 namespace {
-int toTextureSize(float v) {
-  if (!(v > 0)) return 0;
-  return static_cast<int>(std::min(v, 65536.0f));  // the backend refuses what the GL cannot hold
+
+bool finite(const OvRectRgn& r) {
+  return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
 }
+
+bool contains(const OvRectRgn& outer, const OvRectRgn& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+OvRectRgn intersect(const OvRectRgn& a, const OvRectRgn& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+bool isEmpty(const OvRectRgn& r) { return !(r.left < r.right && r.top < r.bottom); }
+
 }  // namespace
 
 COvShapeDrawHighlighter::COvShapeDrawHighlighter() { lineCap_ = kOvCapButt; }
@@ -26,23 +39,75 @@ void COvShapeDrawHighlighter::addTexPoint(float x, float y, float u, float v) {
   quadTexCoords_.push_back({u, v});
 }
 
+bool COvShapeDrawHighlighter::neededRgn(OvRectRgn& needed) {
+  const OvRectRgnInt p = paddedRgn();
+  const OvRectRgn padded{static_cast<float>(p.left), static_cast<float>(p.top), static_cast<float>(p.right),
+                         static_cast<float>(p.bottom)};
+  const OvPoint scale = context_ != nullptr ? context_->scale : OvPoint{1, 1};
+  if (!(scale.x > 0) || !(scale.y > 0) || !std::isfinite(scale.x) || !std::isfinite(scale.y)) return false;
+  if (context_ == nullptr || !(context_->viewSize.width > 0) || !(context_->viewSize.height > 0)) {
+    needed = padded;  // no view known: the whole stroke
+  } else {
+    const OvRenderContext& c = *context_;
+    // The board rectangle the view shows (x mirrored as boardWidth - x when the view is mirrored).
+    const float w = c.viewSize.width / c.scale.x, h = c.viewSize.height / c.scale.y;
+    const float left = c.hflip ? c.boardWidth - c.viewOffset.x - w : c.viewOffset.x;
+    needed = intersect(padded, {left, c.viewOffset.y, left + w, c.viewOffset.y + h});
+  }
+  return finite(needed) && !isEmpty(needed);
+}
+
+bool COvShapeDrawHighlighter::targetCovers(const OvRectRgn& needed) const {
+  const OvPoint scale = context_ != nullptr ? context_->scale : OvPoint{1, 1};
+  return hasTarget_ && scale.x == targetScale_.x && scale.y == targetScale_.y && contains(target_, needed);
+}
+
+void COvShapeDrawHighlighter::chooseTarget(const OvRectRgn& needed, bool growing) {
+  const OvPoint scale = context_ != nullptr ? context_->scale : OvPoint{1, 1};
+  // A growing stroke gets room to grow: half the needed size (at least 64 view pixels) on every
+  // side, within the view, so it needs a new target only every so often, not for every point.
+  const float growX = growing ? std::max(0.5f * (needed.right - needed.left), 64.0f / scale.x) : 0.0f;
+  const float growY = growing ? std::max(0.5f * (needed.bottom - needed.top), 64.0f / scale.y) : 0.0f;
+  OvRectRgn grown{needed.left - growX, needed.top - growY, needed.right + growX, needed.bottom + growY};
+  if (context_ != nullptr && context_->viewSize.width > 0 && context_->viewSize.height > 0) {
+    const OvRenderContext& c = *context_;
+    const float w = c.viewSize.width / scale.x, h = c.viewSize.height / scale.y;
+    const float left = c.hflip ? c.boardWidth - c.viewOffset.x - w : c.viewOffset.x;
+    grown = intersect(grown, {left, c.viewOffset.y, left + w, c.viewOffset.y + h});
+  }
+  target_ = grown;
+  targetScale_ = scale;
+  // Texture pixels per view pixel: 1 unless the target would exceed the budget.
+  const double w = std::ceil(static_cast<double>(scale.x) * (target_.right - target_.left));
+  const double h = std::ceil(static_cast<double>(scale.y) * (target_.bottom - target_.top));
+  if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0) || !(h > 0)) {
+    hasTarget_ = false;
+    return;
+  }
+  double k = 1.0;
+  k = std::min(k, std::sqrt(static_cast<double>(kMaxTargetPixels) / std::max(1.0, w * h)));
+  k = std::min(k, kMaxTargetSide / std::max(1.0, w));
+  k = std::min(k, kMaxTargetSide / std::max(1.0, h));
+  texW_ = static_cast<int>(std::clamp(std::ceil(w * k), 1.0, static_cast<double>(kMaxTargetSide)));
+  texH_ = static_cast<int>(std::clamp(std::ceil(h * k), 1.0, static_cast<double>(kMaxTargetSide)));
+  hasTarget_ = true;
+}
+
 bool COvShapeDrawHighlighter::setupTexVertex() {
   quadPositions_.clear();
   quadTexCoords_.clear();
   if (frame_ != nullptr) readbackFormat_ = static_cast<IOvGraphicsDraw*>(frame_)->getReadbackFormat();
-  const OvRectRgnInt r = paddedRgn();
-  const auto l = static_cast<float>(r.left), t = static_cast<float>(r.top);
-  const auto rr = static_cast<float>(r.right), b = static_cast<float>(r.bottom);
+  const float l = target_.left, t = target_.top, r = target_.right, b = target_.bottom;
   if (readbackFormat_ == 1 || readbackFormat_ == 2) {
     addTexPoint(l, b, 0, 1);
-    addTexPoint(rr, b, 1, 1);
+    addTexPoint(r, b, 1, 1);
     addTexPoint(l, t, 0, 0);
-    addTexPoint(rr, t, 1, 0);
+    addTexPoint(r, t, 1, 0);
   } else {
     addTexPoint(l, t, 0, 1);
-    addTexPoint(rr, t, 1, 1);
+    addTexPoint(r, t, 1, 1);
     addTexPoint(l, b, 0, 0);
-    addTexPoint(rr, b, 1, 0);
+    addTexPoint(r, b, 1, 0);
   }
   return true;
 }
@@ -51,25 +116,30 @@ bool COvShapeDrawHighlighter::setupDraw() {
   COvShapeDrawBase::setupDraw();
   if (frame_ == nullptr) return false;
   auto* g = static_cast<IOvGraphicsDraw*>(frame_);
-  const OvRectRgnInt r = paddedRgn();
-  const OvPoint scale = context_ != nullptr ? context_->scale : OvPoint{1, 1};
-  // Board vertices (y negated) -> pixels of the padded region. No mirroring here: the texture
-  // holds the stroke as on the board and the main pass mirrors the quad together with the rest.
+  const OvPoint scale = targetScale_;
+  // Board vertices (y negated) -> view pixels of the target rectangle -> the whole texture. No
+  // mirroring here: the texture holds the stroke as on the board and the main pass mirrors the
+  // quad together with the rest.
   OvMat4 m;
   m.setIdentity();
-  m.translate(-static_cast<float>(r.left), static_cast<float>(r.top), 0);
+  m.translate(-target_.left, target_.top, 0);
   m.scale(scale.x, scale.y, 1);
   texCtx_.viewTrans = m;
   texCtx_.viewTrans.transpose();
-  const float w = scale.x * static_cast<float>(r.right - r.left);
-  const float h = scale.y * static_cast<float>(r.bottom - r.top);
+  const float w = scale.x * (target_.right - target_.left);
+  const float h = scale.y * (target_.bottom - target_.top);
   m.translate(-0.5f * w, 0.5f * h, 0);
   m.scale(2.0f / w, 2.0f / h, 1);
   m.transpose();
   texCtx_.transform = m;
-  texW_ = toTextureSize(w);
-  texH_ = toTextureSize(h);
-  if (!g->createRenderTexture(vertexBuffer_, texW_, texH_, texCtx_)) return false;
+  // A GL smaller than the budget refuses the target: try again at lower resolutions.
+  bool created = g->createRenderTexture(vertexBuffer_, texW_, texH_, texCtx_);
+  while (!created && texW_ > 1 && texH_ > 1) {
+    texW_ = std::max(1, texW_ / 2);
+    texH_ = std::max(1, texH_ / 2);
+    created = g->createRenderTexture(vertexBuffer_, texW_, texH_, texCtx_);
+  }
+  if (!created) return false;
   g->createVertexData(quadBuffer_, quadPositions_, quadTexCoords_);
   return true;
 }
@@ -92,11 +162,13 @@ void COvShapeDrawHighlighter::stitchPieces() {
   }
   vertices_.swap(v);
   texCoords_.swap(t);
+  uploadFrom_ = 0;
 }
 
 bool COvShapeDrawHighlighter::prepareDraw(bool force) {
   if (!force && verticesValid_) return true;
   bool ok = false;
+  bool growing = false;
   if (clipped_) {
     // An erased highlighter shows only its pieces, like every other stroke.
     ok = setupClippedVertex();
@@ -105,15 +177,22 @@ bool COvShapeDrawHighlighter::prepareDraw(bool force) {
     ok = setupVertex();
   } else {
     ok = updateVertex();
+    growing = true;
   }
   if (!ok || vertices_.empty()) return false;
-  setupTexVertex();
-  const bool target = setupDraw();
-  if (frame_ != nullptr && target) {
-    auto* g = static_cast<IOvGraphicsDraw*>(frame_);
-    g->setVertexData(vertexBuffer_, vertices_, texCoords_);
-    g->executeTextureDraw(texCtx_, vertexBuffer_, &lineRGBA_.r, static_cast<int>(vertices_.size()),
-                          style_.lineWidth, model_.get());
+  OvRectRgn needed;
+  if (!neededRgn(needed)) {
+    hasTarget_ = false;  // nothing of it in view: no pixels needed
+  } else {
+    if (!targetCovers(needed)) chooseTarget(needed, growing);
+    setupTexVertex();
+    if (hasTarget_ && frame_ != nullptr && setupDraw()) {
+      auto* g = static_cast<IOvGraphicsDraw*>(frame_);
+      g->updateVertexData(vertexBuffer_, vertices_, texCoords_, uploadFrom_);
+      uploadFrom_ = vertices_.size();
+      g->executeTextureDraw(texCtx_, vertexBuffer_, &lineRGBA_.r, static_cast<int>(vertices_.size()),
+                            style_.lineWidth, model_.get());
+    }
   }
   rebuild_ = false;
   verticesValid_ = true;
@@ -123,7 +202,10 @@ bool COvShapeDrawHighlighter::prepareDraw(bool force) {
 void COvShapeDrawHighlighter::drawTex(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   COvShapeDrawBase::drawTex(frame);
-  if (!prepareDraw(false) || frame_ == nullptr) return;
+  // The view moved past what the texture covers, or zoomed: render it again.
+  OvRectRgn needed;
+  if (verticesValid_ && neededRgn(needed) && !targetCovers(needed)) verticesValid_ = false;
+  if (!prepareDraw(false) || frame_ == nullptr || !hasTarget_) return;
   auto* g = static_cast<IOvGraphicsDraw*>(frame_);
   g->setVertexData(quadBuffer_, quadPositions_, quadTexCoords_);
   g->setTextureData(quadBuffer_, vertexBuffer_);
@@ -132,7 +214,7 @@ void COvShapeDrawHighlighter::drawTex(void* frame) {
 void COvShapeDrawHighlighter::draw(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   COvShapeDrawBase::draw(frame);
-  if (frame_ == nullptr || quadBuffer_.texture == 0) return;
+  if (frame_ == nullptr || quadBuffer_.texture == 0 || !hasTarget_) return;
   static_cast<IOvGraphicsDraw*>(frame_)->drawImgTexture(quadBuffer_, 4, model_.get());
 }
 
@@ -140,6 +222,7 @@ void COvShapeDrawHighlighter::clear(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   COvShapeDrawBase::clear(frame);
   vertexBuffer_ = OvVertexBuffer{};
+  hasTarget_ = false;
   if (frame == nullptr) return;
   auto* g = static_cast<IOvGraphicsDraw*>(frame);
   g->destroyVertexData(quadBuffer_);

@@ -1,7 +1,12 @@
 #pragma once
-// Drawer of the highlighter: the stroke is rendered into a texture covering its padded region
-// (replacing, not blending, so a self-crossing stroke keeps one alpha), and the texture is then
-// composited as one translucent layer. Butt caps, no anti-aliasing fringe.
+// Drawer of the highlighter: the stroke is rendered into a texture (replacing, not blending, so a
+// self-crossing stroke keeps one alpha), and the texture is then composited as one translucent
+// layer. Butt caps, no anti-aliasing fringe.
+//
+// The texture covers only what the view shows of the stroke's padded region, with room to grow
+// while the stroke grows, so a live stroke keeps its target for many points; a target larger
+// than the memory budget is rendered at a lower resolution. When the view moves past the covered
+// part (or zooms), the next texture pass renders the target again.
 #include <vector>
 
 #include "drawing/IOvGraphicsDraw.h"
@@ -9,6 +14,10 @@
 
 class COvShapeDrawHighlighter : public COvShapeDrawPath {
  public:
+  // Largest side and pixel count of a render target; bigger targets are scaled down.
+  static constexpr int kMaxTargetSide = 4096;
+  static constexpr int64_t kMaxTargetPixels = int64_t{4} << 20;
+
   COvShapeDrawHighlighter();
   ~COvShapeDrawHighlighter() override;
 
@@ -25,13 +34,22 @@ class COvShapeDrawHighlighter : public COvShapeDrawPath {
   const std::vector<OvPoint>& quadPositions() const { return quadPositions_; }
   const std::vector<OvPoint>& quadTexCoords() const { return quadTexCoords_; }
   const OvTexDrawCtx& texCtx() const { return texCtx_; }
-  // Size of the render texture in view pixels, as last prepared.
+  // Size of the render texture in pixels, as last prepared (0 without a target).
   int texWidth() const { return texW_; }
   int texHeight() const { return texH_; }
+  // The board rectangle the texture covers.
+  OvRectRgn targetRgn() const { return target_; }
 
  private:
   // Joins the eraser's pieces into one strip with zero-area triangles between them.
   void stitchPieces();
+  // What the view shows of the padded region, in board units; false when nothing.
+  bool neededRgn(OvRectRgn& needed);
+  // The current target covers `needed` at the current view scale.
+  bool targetCovers(const OvRectRgn& needed) const;
+  // Chooses a new target rectangle around `needed` (with room to grow for a growing stroke) and
+  // its texture size.
+  void chooseTarget(const OvRectRgn& needed, bool growing);
 
   std::vector<OvPoint> quadPositions_;
   std::vector<OvPoint> quadTexCoords_;
@@ -40,4 +58,7 @@ class COvShapeDrawHighlighter : public COvShapeDrawPath {
   int32_t readbackFormat_ = 0;
   int texW_ = 0;
   int texH_ = 0;
+  bool hasTarget_ = false;
+  OvRectRgn target_;
+  OvPoint targetScale_;
 };

@@ -221,7 +221,7 @@ bool COvShapeDrawPath::prepareDraw(bool force) {
   }
   if (!ok || vertices_.empty()) return false;
   rebuild_ = false;
-  return uploadVertices();
+  return uploadChangedVertices();
 }
 
 void COvShapeDrawPath::draw(void* frame) {

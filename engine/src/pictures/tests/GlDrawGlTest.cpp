@@ -237,3 +237,46 @@ TEST_F(GlDrawGl, FailedReadbackIsReportedAndWritesNothing) {
   EXPECT_EQ(d.snapshotInBg(path.c_str(), 4, 6, {}), OvGLDraw::kSnapshotFailed);
   EXPECT_FALSE(std::ifstream(path).good());
 }
+
+// A 16:9 letterbox on a 100 x 50 view spans x 5.56 to 94.44; a rectangle from x 50 to 140 narrows it
+// to x 50 to 94.44. A red fill over the whole board may paint only there.
+TEST(GlDrawGlScissor, PaintsOnlyWhereLetterboxAndRectangleOverlap) {
+  zvtest::HeadlessGlContext gl{zvtest::HeadlessGlContext::Options{100, 50, 3, EGL_NO_CONTEXT}};
+  ASSERT_TRUE(gl.ok()) << gl.error();
+  std::unique_ptr<COvGraphicsDrawGL> backend(
+      static_cast<COvGraphicsDrawGL*>(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr)));
+  ASSERT_NE(backend, nullptr);
+  backend->setViewport(0, 0, 100, 50);
+  backend->setBackScale(1.0f);
+
+  OvGLDraw d;
+  d.setBgColor({1, 1, 1, 1});
+  d.enableScissor(true, 16, 9);
+  d.setupDraw(backend.get(), 100, 50, 0, 0, 1, 1, 100, 50);
+  d.setScissorRect({50, 0, 90, 50}, {1, 1});
+  d.draw(backend.get());
+
+  OvRenderContext ctx;
+  ctx.boardWidth = 100;
+  ctx.boardHeight = 50;
+  COvShapeRect fill({{"u", "a"}, "1"}, "doc0-1", {"u", "a"});
+  fill.setContext(&ctx);
+  OvShapeObjStyle st;
+  st.lineColor = st.fillColor = {1, 0, 0, 1};
+  st.lineWidth = 1;
+  st.fillType = kOvFillColor;
+  fill.setStyle(st);
+  fill.setPointData({-10, -10, 110, 60});
+  fill.draw(backend.get());
+  glFinish();
+
+  const zvtest::Rgba red{255, 0, 0, 255}, white{255, 255, 255, 255};
+  struct Probe {
+    int x;
+    zvtest::Rgba expected;
+  } probes[] = {{2, white}, {30, white}, {48, white}, {52, red}, {92, red}, {96, white}, {99, white}};
+  for (const Probe& p : probes) {
+    EXPECT_EQ(gl.pixelAt(p.x, 25), p.expected) << "x " << p.x << ": " << zvtest::toString(gl.pixelAt(p.x, 25));
+  }
+  fill.clearDraw(backend.get());
+}

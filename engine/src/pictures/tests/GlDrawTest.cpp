@@ -49,12 +49,27 @@ TEST(OvGLDraw, ScissorStaysUnsetWhileOff) {
   expectRect(d.scissor(), 0, 0, 0, 0);
 }
 
-TEST(OvGLDraw, ScissorRectNarrowsComponentByComponent) {
-  OvGLDraw d;
-  d.enableScissor(true, 0, 0);
-  d.setupDraw(nullptr, 200, 200, 0, 0, 1, 1, 100, 100);  // scissor (0, 0, 100, 100)
-  d.setScissorRect({10, 20, 40, 80}, {2, 2});           // scaled (20, 40, 80, 160)
-  expectRect(d.scissor(), 20, 40, 80, 100);
+TEST(OvGLDraw, ScissorRectIntersectsWithTheCurrentScissor) {
+  struct Case {
+    const char* name;
+    float viewW, viewH, aspectW, aspectH;
+    OvRect rect;
+    OvPoint scale;
+    OvRect expected;
+  } cases[] = {
+      {"board, scaled rectangle past its bottom", 200, 200, 0, 0, {10, 20, 40, 80}, {2, 2}, {20, 40, 80, 60}},
+      {"letterbox, rectangle past its right edge", 1000, 500, 16, 9, {500, 0, 900, 500}, {1, 1}, {500, 0, 444.44f, 500}},
+      {"letterbox, rectangle inside", 1000, 500, 16, 9, {100, 50, 200, 100}, {1, 1}, {100, 50, 200, 100}},
+      {"disjoint: nothing", 1000, 500, 16, 9, {950, 0, 40, 500}, {1, 1}, {950, 0, 0, 500}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OvGLDraw d;
+    d.enableScissor(true, c.aspectW, c.aspectH);
+    d.setupDraw(nullptr, c.viewW, c.viewH, 0, 0, 1, 1, 100, 100);
+    d.setScissorRect(c.rect, c.scale);
+    expectRect(d.scissor(), c.expected.x, c.expected.y, c.expected.width, c.expected.height);
+  }
 }
 
 TEST(OvGLDraw, MatricesMapBoardToViewPixelsAndDevice) {

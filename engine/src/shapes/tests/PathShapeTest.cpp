@@ -212,6 +212,12 @@ TEST(PenStroke, ErasingCutsPiecesThatPeersReceive) {
   pen->getShapeInfo(info);
   EXPECT_EQ(info.flags, kOvInfoClip);
   EXPECT_EQ(info.clipSegments.size(), 2u);
+  EXPECT_EQ(info.clipData.size(), 8u);
+  // A record that already holds clip data gets the current pieces, not a second copy of them.
+  const OvShapeObjInfo first = info;
+  pen->getShapeInfo(info);
+  EXPECT_EQ(info.clipData, first.clipData);
+  EXPECT_EQ(info.clipSegments, first.clipSegments);
 }
 
 // An erased stroke that is moved keeps its visible pieces under it, here and at the peers.

@@ -3,7 +3,9 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "HeadlessGlContext.h"
@@ -23,14 +25,16 @@ const Rgba kRedPx{255, 0, 0, 255};
 const Rgba kGreenPx{0, 255, 0, 255};
 const Rgba kBlackPx{0, 0, 0, 255};
 
-// Stored vertices (x, -y) in board units -> clip space; mirrored views show x at size - x.
-OvMat4 projection(bool mirrored) {
+// Stored vertices (x, -y) in board units -> clip space; mirrored views show x at size - x; the
+// view shows the board from `offset` on.
+OvMat4 projection(bool mirrored, OvPoint offset) {
   OvMat4 m;
   m.setIdentity();
   if (mirrored) {
     m.scale(-1, 1, 1);
     m.translate(kSize, 0, 0);
   }
+  m.translate(-offset.x, offset.y, 0);
   m.scale(2.0f / kSize, 2.0f / kSize, 1);
   m.translate(-1, 1, 0);
   m.transpose();
@@ -40,6 +44,46 @@ OvMat4 projection(bool mirrored) {
 bool near(Rgba a, Rgba b, int tol) {
   return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
          std::abs(a.a - b.a) <= tol;
+}
+
+// Counts the vertices handed to GL, by full and by partial uploads.
+class CountingBackend : public COvGraphicsDrawGL {
+ public:
+  CountingBackend() : COvGraphicsDrawGL(nullptr) {}
+  bool setVertexData(OvVertexBuffer& vb, const std::vector<OvPoint>& positions,
+                     const std::vector<OvPoint>& texCoords) override {
+    uploaded += positions.size();
+    return COvGraphicsDrawGL::setVertexData(vb, positions, texCoords);
+  }
+  bool updateVertexData(OvVertexBuffer& vb, const std::vector<OvPoint>& positions,
+                        const std::vector<OvPoint>& texCoords, size_t firstChanged) override {
+    const uint32_t before = vb.capacity;
+    const bool ok = COvGraphicsDrawGL::updateVertexData(vb, positions, texCoords, firstChanged);
+    last = vb;
+    // A grown buffer takes everything, otherwise only the tail is written.
+    uploaded += vb.capacity != before ? positions.size() : positions.size() - std::min(firstChanged, positions.size());
+    return ok;
+  }
+  size_t uploaded = 0;
+  OvVertexBuffer last;
+};
+
+// The first n points of a GL buffer.
+std::vector<OvPoint> readBuffer(uint32_t buffer, size_t n) {
+  std::vector<OvPoint> out(n);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const void* p = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(OvPoint)), GL_MAP_READ_BIT);
+  if (p != nullptr) std::memcpy(out.data(), p, n * sizeof(OvPoint));
+  glUnmapBuffer(GL_ARRAY_BUFFER);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return out;
+}
+
+bool samePoints(const std::vector<OvPoint>& a, const std::vector<OvPoint>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+  return true;
 }
 
 class ShapesGl : public ::testing::Test {
@@ -65,7 +109,7 @@ class ShapesGl : public ::testing::Test {
     backend_->setViewport(0, 0, kSize, kSize);
     OvMat4 identity;
     identity.setIdentity();
-    backend_->setTransform(projection(ctx_.hflip), identity);
+    backend_->setTransform(projection(ctx_.hflip, ctx_.viewOffset), identity);
     backend_->useProgram();
     backend_->setBlendMode(kOvBlendAdd);
   }
@@ -196,19 +240,131 @@ TEST_F(ShapesGl, MirroredHighlighterIsDrawn) {
   EXPECT_EQ(px(kSize - 35, 90), kRedPx);  // the same place as an ordinary stroke
 }
 
-TEST_F(ShapesGl, HighlighterTextureCoversThePaddedRegion) {
+TEST_F(ShapesGl, HighlighterTextureCoversWhatTheViewShowsOfThePaddedRegion) {
+  // Padded region (-5, 5)-(45, 55); the view starts at x 0.
   COvShapeBase& hl = add(kOvDrawHighlighter, {10, 20, 30, 40}, style(8, kOvFillNone, {1, 1, 0, 1}));
   drawAll();
   auto* d = static_cast<COvShapeDrawHighlighter*>(hl.drawer());
-  EXPECT_EQ(d->texWidth(), 50);
+  EXPECT_EQ(d->texWidth(), 45);
   EXPECT_EQ(d->texHeight(), 50);
   ASSERT_EQ(d->quadPositions().size(), 4u);
-  const float xs[] = {-5, 45, -5, 45};
+  const float xs[] = {0, 45, 0, 45};
   const float ys[] = {5, 5, 55, 55};
   for (int i = 0; i < 4; ++i) {
     EXPECT_FLOAT_EQ(d->quadPositions()[i].x, xs[i]);
     EXPECT_FLOAT_EQ(d->quadPositions()[i].y, -ys[i]);
   }
+}
+
+// A huge highlighter (a peer can send any extent) gets a target no bigger than the view, or than
+// the memory budget when the view itself is huge, and still shows where the view shows it.
+TEST_F(ShapesGl, HugeHighlighterTargetIsBoundedAndStillDrawn) {
+  struct Case {
+    const char* name;
+    OvSize view;
+    int maxSide;
+  } cases[] = {
+      {"view-sized", {kSize, kSize}, kSize},
+      {"budget-sized", {20000, 20000}, COvShapeDrawHighlighter::kMaxTargetSide},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ctx_.viewSize = c.view;
+    COvShapeBase& hl = add(kOvDrawHighlighter, {-4000, -4000, 4000, 4000}, style(16, kOvFillNone, {1, 1, 0, 1}));
+    drawAll();
+    auto* d = static_cast<COvShapeDrawHighlighter*>(hl.drawer());
+    EXPECT_LE(d->texWidth(), c.maxSide);
+    EXPECT_LE(d->texHeight(), c.maxSide);
+    EXPECT_LE(int64_t{d->texWidth()} * d->texHeight(), COvShapeDrawHighlighter::kMaxTargetPixels);
+    EXPECT_GT(px(64, 64).r, 128) << zvtest::toString(px(64, 64));
+    EXPECT_GT(px(64, 64).g, 128) << zvtest::toString(px(64, 64));
+    EXPECT_EQ(px(100, 20), kBlackPx);
+    clearShapes();
+  }
+}
+
+// Scrolling brings a part of the stroke into view that had no pixels: the next texture pass
+// renders it.
+TEST_F(ShapesGl, HighlighterFollowsTheViewWhenItScrolls) {
+  add(kOvDrawHighlighter, {10, 64, 250, 64}, style(8, kOvFillNone, {1, 1, 0, 1}));
+  drawAll();
+  EXPECT_TRUE(near(px(100, 64), {255, 255, 0, 255}, 3)) << zvtest::toString(px(100, 64));
+  ctx_.viewOffset = {120, 0};  // the view now shows board x 120 to 248
+  mainPass();
+  backend_->beginDraw({0, 0, 0, 1}, false, {kSize, kSize}, {0, 0, kSize, kSize});
+  drawAll();
+  EXPECT_TRUE(near(px(120, 64), {255, 255, 0, 255}, 3)) << zvtest::toString(px(120, 64));  // board x 240
+  EXPECT_EQ(px(120, 80), kBlackPx);
+}
+
+// A live highlighter keeps its target while it grows (a new one only every so often), and what
+// it shows is what rendering the whole stroke afresh gives.
+TEST_F(ShapesGl, LiveHighlighterKeepsItsTargetWhileItGrows) {
+  const OvColor yellow{1, 1, 0, 0.6f};
+  shapes_.push_back(makeShape(kOvDrawHighlighter));
+  COvShapeBase& hl = *shapes_.back();
+  hl.setContext(&ctx_);
+  hl.setStyle(style(8, kOvFillNone, yellow));
+  hl.setVersion(kOvPointsFmtV0);
+  auto* d = static_cast<COvShapeDrawHighlighter*>(hl.drawer());
+  auto frame = [&] {
+    mainPass();
+    backend_->beginDraw({0, 0, 0, 1}, false, {kSize, kSize}, {0, 0, kSize, kSize});
+    drawAll();
+    glFinish();
+  };
+  hl.setStartPoint({10, 60});
+  int changes = 0, w = -1, h = -1;
+  for (int i = 1; i <= 100; ++i) {
+    const float t = static_cast<float>(i);
+    hl.addPoint({10.0f + t, 60.0f + 25.0f * std::sin(0.08f * t)});
+    frame();
+    if (d->texWidth() != w || d->texHeight() != h) ++changes;
+    w = d->texWidth();
+    h = d->texHeight();
+  }
+  EXPECT_LE(changes, 8);
+  const std::vector<uint8_t> grown = gl_.readPixelsTopDown(0, 0, kSize, kSize);
+  EXPECT_TRUE(near(px(30, 85), {153, 153, 0, 194}, 3)) << zvtest::toString(px(30, 85));  // t = 20
+
+  // A zoom and back renders the same vertices again from scratch.
+  ctx_.scale = {1.5f, 1.5f};
+  frame();
+  ctx_.scale = {1, 1};
+  frame();
+  EXPECT_EQ(gl_.readPixelsTopDown(0, 0, kSize, kSize), grown);
+}
+
+// A live pen stroke uploads only what changed since the last frame, and its buffers hold exactly
+// its vertices.
+TEST_F(ShapesGl, LiveStrokeUploadsOnlyWhatChanged) {
+  auto* counting = new CountingBackend();
+  backend_.reset(counting);
+  constexpr int kPoints = 320;
+  shapes_.push_back(makeShape(kOvDrawPen));
+  COvShapeBase& live = *shapes_.back();
+  live.setContext(&ctx_);
+  live.setStyle(style(5));
+  live.setVersion(kOvPointsFmtV0);
+  live.setStartPoint({8, 64});
+  for (int i = 1; i < kPoints; ++i) {
+    const float t = static_cast<float>(i);
+    live.addPoint({8.0f + 0.35f * t, 64.0f + 40.0f * std::sin(0.05f * t)});
+    mainPass();
+    backend_->beginDraw({0, 0, 0, 1}, false, {kSize, kSize}, {0, 0, kSize, kSize});
+    live.draw(backend_.get());
+  }
+  glFinish();
+  EXPECT_EQ(px(8, 64), kRedPx);
+  EXPECT_EQ(px(60, 64 - 35), kBlackPx);
+  const std::vector<OvPoint>& vertices = live.drawer()->vertices();
+  const std::vector<OvPoint>& texCoords = live.drawer()->texCoords();
+  ASSERT_GT(vertices.size(), 600u);
+  // Doubling buffers take at most about twice the final size in full uploads, and every frame
+  // adds its new tail. Uploading the whole stroke every frame takes about kPoints / 2 times it.
+  EXPECT_LT(counting->uploaded, 3 * vertices.size() + 40 * kPoints) << "final vertices " << vertices.size();
+  EXPECT_TRUE(samePoints(readBuffer(counting->last.positionBuffer, vertices.size()), vertices));
+  EXPECT_TRUE(samePoints(readBuffer(counting->last.texCoordBuffer, texCoords.size()), texCoords));
 }
 
 TEST_F(ShapesGl, VanishingPenBlendsWithMaximumAlphaAndRestoresTheBlendMode) {
