@@ -293,6 +293,22 @@ public:
     // Remembers a time or version for an identity, forgetting the oldest identity when full.
     void storeTracked(std::map<OvShapeID, uint64_t>& map, std::deque<OvShapeID>& order, const OvShapeID& key,
                       uint64_t value);
+    // State of receiving, dump and replay; the maps and flags are used on the work thread only.
+    // Operation time of the last message accepted per identity, and version of the last resource.
+    std::map<OvShapeID, uint64_t> lastObjTimes;
+    std::deque<OvShapeID> lastObjTimesOrder;
+    std::map<OvShapeID, uint64_t> lastResVersions;
+    std::deque<OvShapeID> lastResVersionsOrder;
+    bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
+    size_t maxTrackedIdentities = kMaxTrackedIdentities;
+    // Writes this participant's messages; its clock remembers the times written per identity, which
+    // lets the receiver tell late echoes of its own intermediate states.
+    orvane::OrvaneMessageWriter messageWriter;
+    // Snapshot request taken by the next render pass.
+    std::atomic<bool> offscreenPending{false};
+    OrvaneSnapshotMode offscreenMode = kOrvaneSnapshotView;
+    std::string snapshotPath;
+    std::atomic<bool> snapshotPartPending{false};
 
 protected:
     // A page switch is made under docMutex and announced after it is released, so the observer and
@@ -363,23 +379,6 @@ protected:
     std::atomic<uint32_t> objMsgRecvCnt{0};
     std::unique_ptr<IOvShapeFactory> shapeFactory;
     std::recursive_mutex overlayMutex;
-
-    // ---- receiving, dump and replay: work thread only, no lock.
-    // Operation time of the last message accepted per identity, and version of the last resource.
-    std::map<OvShapeID, uint64_t> lastObjTimes;
-    std::deque<OvShapeID> lastObjTimesOrder;
-    std::map<OvShapeID, uint64_t> lastResVersions;
-    std::deque<OvShapeID> lastResVersionsOrder;
-    bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
-    size_t maxTrackedIdentities = kMaxTrackedIdentities;
-    // Writes this participant's messages; its clock remembers the times written per identity, which
-    // lets the receiver tell late echoes of its own intermediate states.
-    orvane::OrvaneMessageWriter messageWriter;
-    // Snapshot request taken by the next render pass.
-    std::atomic<bool> offscreenPending{false};
-    OrvaneSnapshotMode offscreenMode = kOrvaneSnapshotView;
-    std::string snapshotPath;
-    std::atomic<bool> snapshotPartPending{false};
 
 private:
     std::mutex randomMutex_;
