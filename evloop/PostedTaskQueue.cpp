@@ -1,5 +1,8 @@
 #include "evloop/PostedTaskQueue.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -11,18 +14,53 @@ PostedTaskQueue::~PostedTaskQueue() {
     deleteChain(returned_);
 }
 
-PostedTaskQueue::Block* PostedTaskQueue::Block::create(uint32_t capacity) {
-    size_t bytes = sizeof(Block) + size_t{capacity} * sizeof(Entry);
-    void* memory = ::operator new(bytes);
-    std::memset(memory, 0, bytes);  // touches the pages now rather than under the queue's lock
+namespace {
+
+// A mapping of `bytes` (one huge page) that starts on a huge-page boundary, with its pages in place;
+// null when the system refuses.
+void* mapHugeBlock(size_t bytes) {
+    size_t span = bytes + bytes;  // room to move the start to a boundary
+    void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + bytes - 1) & ~(uintptr_t{bytes} - 1);
+    if (aligned > start) ::munmap(raw, aligned - start);
+    if (aligned + bytes < start + span) ::munmap(reinterpret_cast<void*>(aligned + bytes), start + span - aligned - bytes);
+    void* memory = reinterpret_cast<void*>(aligned);
+    ::madvise(memory, bytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    if (::madvise(memory, bytes, MADV_POPULATE_WRITE) == 0) return memory;
+#endif
+    std::memset(memory, 0, bytes);
+    return memory;
+}
+
+}  // namespace
+
+PostedTaskQueue::Block* PostedTaskQueue::Block::create(uint32_t bytes) {
+    // Either way the pages are touched now rather than under the queue's lock.
+    void* memory = bytes == kMaxBlockBytes ? mapHugeBlock(bytes) : nullptr;
+    bool mapped = memory != nullptr;
+    if (!mapped) {
+        memory = ::operator new(bytes);
+        std::memset(memory, 0, bytes);
+    }
     Block* block = new (memory) Block;
-    block->capacity = capacity;
+    block->capacity = PostedTaskQueue::capacityOf(bytes);
+    block->bytes = bytes;
+    block->mapped = mapped;
     return block;
 }
 
 void PostedTaskQueue::Block::destroy(Block* block) {
+    uint32_t bytes = block->bytes;
+    bool mapped = block->mapped;
     block->~Block();
-    ::operator delete(block);
+    if (mapped) {
+        ::munmap(block, bytes);
+    } else {
+        ::operator delete(block);
+    }
 }
 
 void PostedTaskQueue::deleteChain(Block* chain) {
@@ -42,11 +80,11 @@ PostedTaskQueue::Push PostedTaskQueue::push(Task& task) {
             if (spare_ == nullptr && fresh == nullptr && !closed_) {
                 // Rare: the loop hands its emptied blocks back; only a growing backlog gets here.
                 // The block is made, and its pages touched, without holding up the others.
-                uint32_t capacity = nextCapacity_;
-                if (nextCapacity_ < kMaxBlockEntries) nextCapacity_ *= 2;
+                uint32_t bytes = nextBytes_;
+                if (nextBytes_ < kMaxBlockBytes) nextBytes_ *= 2;
                 lock.unlock();
-                fresh = Block::create(capacity);
-                capacity_.fetch_add(capacity, std::memory_order_relaxed);
+                fresh = Block::create(bytes);
+                capacity_.fetch_add(fresh->capacity, std::memory_order_relaxed);
                 continue;
             }
         }
@@ -103,29 +141,33 @@ void PostedTaskQueue::recycle(Block* chain) {
 }
 
 void PostedTaskQueue::trimSpare() {
-    if (capacity_.load(std::memory_order_relaxed) <= kIdleSpareBlocks * kMinBlockEntries) return;
-    Block* shared;
+    bool over = capacity_.load(std::memory_order_relaxed) * sizeof(Entry) > kIdleSpareBytes;
+    if (returned_ == nullptr && !over) return;  // every block is queued or already spare
+    Block* excess = nullptr;
     {
         std::lock_guard<AdaptiveMutex> lock(lock_);
-        shared = spare_;
-        spare_ = nullptr;
-        nextCapacity_ = kMinBlockEntries;
+        Block* chain = returned_;
+        returned_ = nullptr;
+        if (over) {
+            // Every spare block is weighed, the shared ones too; the first that fit are kept.
+            while (spare_ != nullptr) {
+                Block* block = spare_;
+                spare_ = block->next;
+                block->next = chain;
+                chain = block;
+            }
+        }
+        size_t keptBytes = 0;
+        while (chain != nullptr) {
+            Block* block = chain;
+            chain = block->next;
+            bool keep = !over || keptBytes + block->bytes <= kIdleSpareBytes;
+            if (keep) keptBytes += block->bytes;
+            block->next = keep ? spare_ : excess;
+            (keep ? spare_ : excess) = block;
+        }
     }
-    recycle(shared);
-    // Keep a few of the smallest blocks; the rest, and every large one, go.
-    Block* kept = nullptr;
-    Block* excess = nullptr;
-    size_t keptCount = 0;
-    while (returned_ != nullptr) {
-        Block* block = returned_;
-        returned_ = block->next;
-        bool keep = block->capacity == kMinBlockEntries && keptCount < kIdleSpareBlocks;
-        block->next = keep ? kept : excess;
-        (keep ? kept : excess) = block;
-        if (keep) ++keptCount;
-    }
-    returned_ = kept;
-    deleteChain(excess);
+    deleteChain(excess);  // with no lock held: unmapping and freeing take a while
 }
 
 void PostedTaskQueue::Batch::runAll() {

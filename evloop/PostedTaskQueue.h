@@ -30,26 +30,35 @@ public:
         }
     };
 
-    // A new block holds twice the entries of the previous new one, from kMinBlockEntries up to
-    // kMaxBlockEntries: a burst of posts that the loop cannot keep up with makes a few large
-    // blocks rather than many small ones.
-    static constexpr uint32_t kMinBlockEntries = 256;
-    static constexpr uint32_t kMaxBlockEntries = 65536;
-    // Emptied blocks kept while the loop is idle: up to this many of the smallest size (8 KiB
-    // each). While the loop is busy it keeps every block, so a burst reuses the memory of the
-    // previous one instead of touching fresh pages.
-    static constexpr size_t kIdleSpareBlocks = 4;
-
     struct Block {
         Block* next = nullptr;
         uint32_t count = 0;
         uint32_t capacity = 0;
+        uint32_t bytes = 0;   // header and entries, as allocated
+        bool mapped = false;  // a mapping of its own rather than from the heap
 
         Entry* entry(uint32_t i) { return reinterpret_cast<Entry*>(this + 1) + i; }
-        static Block* create(uint32_t capacity);
+        static Block* create(uint32_t bytes);
         static void destroy(Block* block);
     };
     static_assert(sizeof(Block) % alignof(Entry) == 0, "entries follow the block header");
+
+    // A new block is twice the size of the previous new one, from kMinBlockBytes up to
+    // kMaxBlockBytes: a burst of posts that the loop cannot keep up with makes a few large blocks
+    // rather than many small ones. A block of the largest size is exactly one huge page, mapped on
+    // its own and filled in by the kernel in one step, so a large backlog costs one page fault per
+    // 2 MiB rather than one per 4 KiB.
+    static constexpr uint32_t kMinBlockBytes = 8 * 1024;
+    static constexpr uint32_t kMaxBlockBytes = 2 * 1024 * 1024;
+    static constexpr uint32_t capacityOf(uint32_t bytes) {
+        return static_cast<uint32_t>((bytes - sizeof(Block)) / sizeof(Entry));
+    }
+    // Emptied blocks kept while the loop is idle, in bytes. Like a vector keeps its capacity, the
+    // queue keeps the blocks of a burst up to this total, so the next burst, and a loop that keeps
+    // catching up with its posting threads and going to sleep, reuse memory already touched
+    // instead of making blocks and faulting in fresh pages again. While the loop is busy it keeps
+    // every block.
+    static constexpr size_t kIdleSpareBytes = 2 * size_t{kMaxBlockBytes};
 
     // The tasks of one take, oldest first. Runs them one by one, destroying each right after it
     // has run; whatever is left (a task threw, or the batch is dropped) is destroyed unrun.
@@ -85,7 +94,8 @@ public:
     void reopen();
     // A hint for the loop's wait: whether tasks are waiting. A push after the test wakes the loop.
     bool hasTasks() const { return hasTasks_.load(); }
-    // Loop thread, about to sleep: frees the spare blocks beyond what an idle loop keeps.
+    // Loop thread, about to sleep: hands the emptied blocks to the posting threads and frees those
+    // beyond what an idle loop keeps.
     void trimSpare();
     // Entries of the blocks in existence (queued, spare or being run); for tests.
     size_t capacity() const { return capacity_.load(std::memory_order_relaxed); }
@@ -102,7 +112,7 @@ private:
     Block* tail_ = nullptr;
     Block* spare_ = nullptr;
     bool closed_ = false;
-    uint32_t nextCapacity_ = kMinBlockEntries;
+    uint32_t nextBytes_ = kMinBlockBytes;
     std::atomic<bool> hasTasks_{false};
     // Loop thread only.
     Block* returned_ = nullptr;

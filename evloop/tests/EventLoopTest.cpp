@@ -89,23 +89,53 @@ TEST(EventLoopTest, TasksAreDestroyedAfterRunningAndAThrowDropsTheRestOfTheBatch
     EXPECT_EQ(runs, 12);
 }
 
-// The queue keeps the memory of a burst of posts while the loop is busy, and lets it go when the
-// loop has nothing left to do and goes to sleep.
+// The queue keeps the memory of a burst of posts while the loop is busy; when the loop goes to
+// sleep it keeps up to a bounded total for the next burst and lets the rest go. The burst is large
+// enough to fill blocks of the largest size, whose tasks must run in order like any others.
 TEST(EventLoopTest, QueueMemoryOfABurstIsReleasedWhenTheLoopGoesIdle) {
     EventLoop loop;
     ASSERT_TRUE(loop.init());
+    constexpr int kBurst = 400000;  // several times what an idle loop keeps
+    static_assert(kBurst * sizeof(PostedTaskQueue::Entry) > 2 * PostedTaskQueue::kIdleSpareBytes);
     int runs = 0;
-    for (int i = 0; i < 20000; ++i) loop.post([&runs] { ++runs; });
+    int outOfOrder = 0;
+    for (int i = 0; i < kBurst; ++i) {
+        loop.post([&runs, &outOfOrder, i] {
+            if (runs != i) ++outOfOrder;
+            ++runs;
+        });
+    }
     size_t burstCapacity = loop.pimpl()->taskQueueCapacity();
-    EXPECT_GE(burstCapacity, 20000u);
+    EXPECT_GE(burstCapacity, static_cast<size_t>(kBurst));
     loop.loopOnce(0);  // busy: runs the burst and keeps its blocks
-    EXPECT_EQ(runs, 20000);
+    EXPECT_EQ(runs, kBurst);
+    EXPECT_EQ(outOfOrder, 0);
     EXPECT_EQ(loop.pimpl()->taskQueueCapacity(), burstCapacity);
     loop.loopOnce(1);  // idle: nothing queued, the loop goes to sleep
-    EXPECT_LE(loop.pimpl()->taskQueueCapacity(), PostedTaskQueue::kIdleSpareBlocks * PostedTaskQueue::kMinBlockEntries);
-    for (int i = 0; i < 1000; ++i) loop.post([&runs] { ++runs; });
+    size_t idleCapacity = loop.pimpl()->taskQueueCapacity();
+    EXPECT_LE(idleCapacity * sizeof(PostedTaskQueue::Entry), PostedTaskQueue::kIdleSpareBytes);
+    EXPECT_GT(idleCapacity, 0u);
+    // A smaller burst fits in the blocks kept: nothing new is made.
+    int second = static_cast<int>(idleCapacity);
+    for (int i = 0; i < second; ++i) loop.post([&runs] { ++runs; });
+    EXPECT_EQ(loop.pimpl()->taskQueueCapacity(), idleCapacity);
     loop.loopOnce(0);
-    EXPECT_EQ(runs, 21000);
+    EXPECT_EQ(runs, kBurst + second);
+    EXPECT_EQ(loop.pimpl()->taskQueueCapacity(), idleCapacity);
+}
+
+// Tasks left in the queue, in blocks of every size, are destroyed unrun when the loop goes.
+TEST(EventLoopTest, TasksOfALargeBacklogAreDestroyedWithTheLoop) {
+    auto captured = std::make_shared<int>(0);
+    int runs = 0;
+    {
+        EventLoop loop;
+        ASSERT_TRUE(loop.init());
+        for (int i = 0; i < 200000; ++i) loop.post([captured, &runs] { ++runs; });
+        EXPECT_EQ(captured.use_count(), 200001);
+    }
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(captured.use_count(), 1);
 }
 
 TEST(EventLoopTest, TaskPostedByTaskRunsInNextIteration) {

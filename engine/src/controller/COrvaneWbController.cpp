@@ -100,6 +100,7 @@ int COrvaneWbControllerImpl::initialize(OrvaneWbCtrlConfig config, orvane::Orvan
                       std::chrono::system_clock::now().time_since_epoch()).count();
     startSteadyTime = std::chrono::duration_cast<std::chrono::nanoseconds>(
                           std::chrono::steady_clock::now().time_since_epoch()).count();
+    messageWriter.clock().initialize();
 
     const uint32_t seq = currentFile->takeNextSeq();
     const std::string pageId = orvane::toPageID(kDefaultDocId, seq);

@@ -25,27 +25,15 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
     std::vector<std::shared_ptr<IOrvaneWbCanvas>> pages;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
-        const bool writeViewSize = ratioMode == 1 || ratioMode == 2;
         for (uint32_t i = 0; i < fileManager.getFileCount(); ++i) {
             std::shared_ptr<OrvaneWbFile> file = fileManager.getDocFileInfo(fileManager.getFileId(i));
-            if (!file) continue;
-            orvane::OvDocResource doc;
-            doc.fileId = file->fileId;
-            doc.name = file->name;
-            doc.fileKey = file->fileKey;
-            doc.creator = file->creator;
-            doc.pageIds = file->getPageIds();
-            doc.curPage = file->getCurPageId();
-            doc.maxSeq = file->getMaxSeq();
-            doc.fileType = static_cast<uint32_t>(file->type);
-            doc.writeViewSize = writeViewSize;
-            doc.viewSize = file->docSize;
-            doc.url = file->url;
-            doc.download = file->downloadUrl;
-            doc.pageNum = file->getCurPageNum();
-            texts.push_back(messageWriter.toDocJson(doc));
+            if (file) texts.push_back(toDocJson(file));
         }
         texts.push_back(messageWriter.toActiveJson("activeDoc", currentFileId));
+        if (visionState != 0) {
+            const OvVision view = visionCtx.toVision();
+            texts.push_back(messageWriter.toVisionJson("vision", view.x, view.y, view.width, view.height));
+        }
         for (const auto& [pageId, canvas] : canvases) {
             if (canvas) pages.push_back(canvas);
         }
@@ -68,17 +56,7 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
                 shapes.push_back(std::move(s));
             },
             nullptr);
-        for (Shape& s : shapes) {
-            std::string name;
-            bool hasName = false;
-            {
-                std::lock_guard<std::recursive_mutex> lock(docMutex);
-                auto it = userNames.find(s.info.user);
-                hasName = it != userNames.end();
-                if (hasName) name = it->second;
-            }
-            emit(messageWriter.toDrawJson(s.id, s.info, true, hasName ? &name : nullptr));
-        }
+        for (Shape& s : shapes) emit(toDrawJson(s.id, s.info, true));
     }
 }
 

@@ -29,10 +29,10 @@
 #include "canvas/IOrvaneWbCanvas.h"
 #include "controller/IOrvaneWbController.h"
 #include "documents/OrvaneWbFileManager.h"
+#include "messages/OrvaneMessageWriter.h"
 #include "drawing/OvRenderContext.h"
 #include "messages/MessageLimits.h"
 #include "messages/ObjectMessageReader.h"
-#include "messages/OrvaneMessageWriter.h"
 #include "pictures/OvStampManager.h"
 #include "shapes/IOvShapeObjSink.h"
 
@@ -301,9 +301,6 @@ public:
     std::deque<OvShapeID> lastResVersionsOrder;
     bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
     size_t maxTrackedIdentities = kMaxTrackedIdentities;
-    // Writes this participant's messages; its clock remembers the times written per identity, which
-    // lets the receiver tell late echoes of its own intermediate states.
-    orvane::OrvaneMessageWriter messageWriter;
     // Snapshot request taken by the next render pass.
     std::atomic<bool> offscreenPending{false};
     OrvaneSnapshotMode offscreenMode = kOrvaneSnapshotView;
@@ -321,6 +318,15 @@ protected:
     void announcePageSwitch(const PageSwitch& change);
     void placeFromBackground(const std::shared_ptr<IOrvaneWbCanvas>& canvas, bool switchDoc);
     void pdfDocPosLocked(const std::shared_ptr<OrvaneWbFile>& file);
+
+    // The sending side (COrvaneWbControllerSend.cpp).
+    int sendMsg(std::string&& msg, OrvaneMsgSendType type, bool finalState);
+    std::string toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end);
+    std::string toDocJson(const std::shared_ptr<OrvaneWbFile>& file);
+    void sendShapeObj(const std::shared_ptr<IOvShapeObj>& shape);
+    // Identities of a selection of shapes on every page, with their counts per page; docMutex held.
+    void collectShapeIds(const orvane::UserID& user, uint32_t kinds, std::vector<OvShapeID>& ids,
+                         std::map<std::string, uint64_t>& counts);
 
     // Calls fn with the callback under callbackMutex; nothing without a callback.
     void withCallback(const std::function<void(Callback&)>& fn);
@@ -379,6 +385,12 @@ protected:
     std::atomic<uint32_t> objMsgRecvCnt{0};
     std::unique_ptr<IOvShapeFactory> shapeFactory;
     std::recursive_mutex overlayMutex;
+    // Writes every outgoing message; its clock stamps the operation times.
+    orvane::OrvaneMessageWriter messageWriter;
+    // Image description given to the next stamp shape (id of the current stamp, image size).
+    OvImageInfo curStampInfo;
+    // 0 none, 1 the local view is shared, 2 another participant's view is followed.
+    uint32_t visionState = 0;
 
 private:
     std::mutex randomMutex_;

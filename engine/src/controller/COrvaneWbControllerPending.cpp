@@ -15,16 +15,7 @@ void COrvaneWbControllerImpl::onPdfLoaded(const std::string& fileId) {}
 void COrvaneWbControllerImpl::onPdfScrolled(const std::string& fileId, uint32_t page, float offset) {}
 void COrvaneWbControllerImpl::onPdfSnapshoted(const std::string& fileId, const std::string& path) {}
 void COrvaneWbControllerImpl::setBgRenderMode(OrvaneBGRenderMode mode) {}
-std::shared_ptr<IOvShapeObj> COrvaneWbControllerImpl::createShapeObj(OvWbDrawType type, OvPoint point) { return nullptr; }
-int COrvaneWbControllerImpl::findShapeObj(OvPoint point, bool inRect, std::shared_ptr<IOvShapeObj>& out) { return kNotBuilt; }
-int COrvaneWbControllerImpl::findShapeObj(OvPoint from, OvPoint to, ShapeList& out) { return kNotBuilt; }
-int COrvaneWbControllerImpl::findShapeObj(OvRectRgn rgn, ShapeList& out) { return kNotBuilt; }
-int COrvaneWbControllerImpl::clipShapeObj(OvPoint point, ShapeList& out) { return kNotBuilt; }
-int COrvaneWbControllerImpl::clipShapeObj(OvPoint current, OvPoint previous, ShapeList& out) { return kNotBuilt; }
-int COrvaneWbControllerImpl::getBgShapeObj(std::shared_ptr<IOvShapeObj>& out, const uint32_t& pageNumber, const std::string& url) { return kNotBuilt; }
-int COrvaneWbControllerImpl::findMediaShapeObj(ShapeList& out) { return kNotBuilt; }
 int COrvaneWbControllerImpl::findLaserShapeObj(ShapeList& out) { return kNotBuilt; }
-int COrvaneWbControllerImpl::drawShapeObj(OvShapeID id, const OvShapeObjInfo& info) { return kNotBuilt; }
 int COrvaneWbControllerImpl::drawShapeObjWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& url, uint32_t number) { return kNotBuilt; }
 int COrvaneWbControllerImpl::clearShapeObj(OvShapeID id) { return kNotBuilt; }
 std::shared_ptr<IOvShapeObj> COrvaneWbControllerImpl::getLaserShapeObj(orvane::UserID user) { return nullptr; }
@@ -32,10 +23,6 @@ int COrvaneWbControllerImpl::clearLaserShapeObj(orvane::UserID user) { return kN
 int COrvaneWbControllerImpl::drawEraserPosShapeObj(OvPoint point, bool clear) { return kNotBuilt; }
 int COrvaneWbControllerImpl::drawPenPosShapeObj(OvPoint point, OvColor color, bool clear) { return kNotBuilt; }
 int COrvaneWbControllerImpl::reorderShapeObj(OvShapeID id, OvOrderType order) { return kNotBuilt; }
-int COrvaneWbControllerImpl::clearAllShapeObj(bool all, OrvaneClearReqType type, bool send) { return kNotBuilt; }
-int COrvaneWbControllerImpl::clearUserShapeObj(orvane::UserID user, bool send, OrvaneShapeObjType type) { return kNotBuilt; }
-int COrvaneWbControllerImpl::clearFileShapeObj(std::string fileId, OrvaneShapeObjType type) { return kNotBuilt; }
-int COrvaneWbControllerImpl::copyPageShapeObjs(std::string srcFileId, uint32_t srcPage, std::string dstFileId, uint32_t dstPage, bool send) { return kNotBuilt; }
 int COrvaneWbControllerImpl::setBgImageFiles(const std::vector<std::string>& urls) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addBgImageFiles(std::string fileId, const std::vector<std::string>& urls, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addPdfFile(std::string fileId, const std::string& url, const std::string& download, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
@@ -90,18 +77,6 @@ void COrvaneWbControllerImpl::showRemoteCursor(bool on) {}
 void COrvaneWbControllerImpl::setHotZoneSize(float size) {}
 void COrvaneWbControllerImpl::getHotZoneSize(float& size) {}
 void COrvaneWbControllerImpl::setTouchPointSize(uint32_t size) {}
-int COrvaneWbControllerImpl::sendCapabilityInfo() { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo& info, bool final) { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendFileResourceInfo(const std::string& fileId) { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendActiveResourceInfo() { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendVisionResourceInfo(bool final) { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendLaserResourceInfo(OvPoint viewPoint, bool final) { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendStampResourceInfo(const std::string& stampId, std::shared_ptr<orvane::IOrvaneImage> image, bool withData, const std::string& url) { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendCursorResourceInfo(OrvaneCursorType type, OvPoint point, OvColor color, bool final, OrvaneAlign align) { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendClearObjInfo(OrvaneWbClearType clearType, OrvaneClearReqType reqType, orvane::UserID op, const std::map<std::string, uint64_t>& pageCounts, const std::vector<OvShapeID>& ids) { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendClearCursor() { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendClearResource(const orvane::UserID& user, const std::string& id, const std::string& kind) { return kNotBuilt; }
-int COrvaneWbControllerImpl::sendAllShapeInfo(std::string pageId) { return kNotBuilt; }
 int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType, const orvane::UserID& user, const std::vector<std::string>& ids) { return kNotBuilt; }
 int COrvaneWbControllerImpl::getStats(OrvaneWbControllerStats& stats) { return kNotBuilt; }
 void COrvaneWbControllerImpl::onSnapshoted(OrvaneResult result, const std::string& path) {}

@@ -184,8 +184,14 @@ TEST(ControllerRecv, AZeroTimeDoesNotResetTheStoredTime) {
     EXPECT_EQ(c.onRecvMsg(pen("6 6", 1, "node-peer", "s7")), 0);
 }
 
+struct SendingCallback : ctltest::RecordingCallback {
+    std::vector<std::string> sent;
+    void onSendMsgData(std::string&& text, OrvaneMsgSendType, bool) override { sent.push_back(std::move(text)); }
+};
+
 TEST(ControllerRecv, LateEchoesOfOwnStrokeStatesNeverRollTheShapeBack) {
-    RecvController c("node-a");
+    SendingCallback cb;
+    RecvController c("node-a", nullptr, &cb);
     c.setSyncStatus(true);
     // This participant sends three states of one stroke; the relay echoes them late and out of order.
     OvShapeObjInfo info;
@@ -194,14 +200,15 @@ TEST(ControllerRecv, LateEchoesOfOwnStrokeStatesNeverRollTheShapeBack) {
     info.pageId = "doc0-1";
     info.flags = kOvInfoPoints;
     const OvShapeID id{info.user, "stroke"};
-    std::vector<std::string> sent;
+    cb.sent.clear();
     for (float n : {1.0f, 2.0f, 3.0f}) {
         info.points = {n, n};
-        sent.push_back(c.writer().toDrawJson(id, info, n == 3.0f, nullptr));
+        c.sendShapeObjInfo(id, info, n == 3.0f);
     }
-    EXPECT_EQ(c.onRecvMsg(sent[2]), 0);
-    EXPECT_EQ(c.onRecvMsg(sent[0]), 1);
-    EXPECT_EQ(c.onRecvMsg(sent[1]), 1);
+    ASSERT_EQ(cb.sent.size(), 3u);
+    EXPECT_EQ(c.onRecvMsg(cb.sent[2]), 0);
+    EXPECT_EQ(c.onRecvMsg(cb.sent[0]), 1);
+    EXPECT_EQ(c.onRecvMsg(cb.sent[1]), 1);
     auto shape = c.shape("doc0-1", id);
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(infoOf(*shape).points, (std::vector<float>{3, 3}));

@@ -121,6 +121,20 @@ public:
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         visionCtx.setViewSize(size);
     }
+    // The view of the current page: size in pixels, pixels per board unit, board point at the top left.
+    bool setView(OvSize size, OvPoint scale, OvPoint offset) {
+        bool set = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            set = visionCtx.setViewSize(size) && visionCtx.set(scale, offset);
+        }
+        wbSeenAreaUpdated();
+        return set;
+    }
+    void setHotZone(float size) {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        hotZoneSize = size;
+    }
 };
 
 inline OrvaneWbCtrlConfig config(uint32_t mode = 0, float w = 0, float h = 0, uint32_t ratioMode = 0) {

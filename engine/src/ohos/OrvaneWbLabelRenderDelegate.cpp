@@ -1,0 +1,479 @@
+#include "ohos/OrvaneWbLabelRenderDelegate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ffrt/timer.h"
+#include "foundation/LogMessage.h"
+#include "foundation/SystemUtils.h"
+#include "native_drawing/drawing_brush.h"
+#include "native_drawing/drawing_canvas.h"
+#include "native_drawing/drawing_color.h"
+#include "native_drawing/drawing_font.h"
+#include "native_drawing/drawing_path.h"
+#include "native_drawing/drawing_path_effect.h"
+#include "native_drawing/drawing_pen.h"
+#include "native_drawing/drawing_pixel_map.h"
+#include "native_drawing/drawing_rect.h"
+#include "native_drawing/drawing_sampling_options.h"
+#include "native_drawing/drawing_text_blob.h"
+#include "window_manager/oh_display_manager.h"
+
+namespace {
+
+constexpr ffrt_qos_t kTrailTimerQos = ffrt_qos_default;  // 2
+constexpr uint64_t kTrailTimerPeriodMs = 20;
+constexpr size_t kLabelMaxBytes = 10;
+constexpr float kLabelTextSize = 24;
+constexpr uint32_t kFrameColor = 0xFF101010u;  // ARGB 255, 16, 16, 16
+
+// A peer's colour channel as a byte: clamped to [0, 1] (NaN as 0), times 255, truncated.
+uint32_t channelByte(float value) {
+  if (!(value > 0)) return 0;  // also NaN
+  if (value >= 1) return 255;
+  return static_cast<uint32_t>(value * 255.0f);
+}
+
+uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+
+// The label of a cursor: the name, or when it is longer than 10 bytes its first bytes up to a
+// code-point boundary at most 10 bytes in, followed by "..". Names come from peers, so a cut in
+// the middle of a UTF-8 sequence would hand the text renderer invalid UTF-8.
+std::string labelText(const std::string& name) {
+  if (name.size() <= kLabelMaxBytes) return name;
+  size_t cut = kLabelMaxBytes;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut) + "..";
+}
+
+bool isLocalCursorUser(const orvane::UserID& user) { return user.userId == "self" && user.appId == "admin"; }
+
+// Draws the whole of a picture into the destination box with linear filtering and mipmaps.
+void drawPicture(OH_Drawing_Canvas* canvas, OH_PixelmapNative* picture, float size, float left, float top) {
+  OH_Drawing_PixelMap* map = OH_Drawing_PixelMapGetFromOhPixelMapNative(picture);
+  if (map == nullptr) return;
+  OH_Drawing_Rect* src = OH_Drawing_RectCreate(0, 0, size, size);
+  OH_Drawing_Rect* dst = OH_Drawing_RectCreate(left, top, left + size, top + size);
+  OH_Drawing_SamplingOptions* sampling = OH_Drawing_SamplingOptionsCreate(FILTER_MODE_LINEAR, MIPMAP_MODE_LINEAR);
+  OH_Drawing_CanvasDrawPixelMapRect(canvas, map, src, dst, sampling);
+  OH_Drawing_SamplingOptionsDestroy(sampling);
+  OH_Drawing_RectDestroy(dst);
+  OH_Drawing_RectDestroy(src);
+  OH_Drawing_PixelMapDissolve(map);
+}
+
+}  // namespace
+
+OrvaneWbLabelRenderDelegate::OrvaneWbLabelRenderDelegate(TickSource tick) : tick_(std::move(tick)) {
+  initCursorBitmap();
+  initDrawingResource();
+  int32_t dpi = 160;
+  if (OH_NativeDisplayManager_GetDefaultDisplayDensityDpi(&dpi) != DISPLAY_MANAGER_OK || dpi <= 0) dpi = 160;
+  handleSize_ = orvane::vp2px(8, dpi);
+}
+
+OrvaneWbLabelRenderDelegate::~OrvaneWbLabelRenderDelegate() {
+  stopLaserTimer();
+  OH_Drawing_PenDestroy(framePen_);
+  OH_Drawing_PenDestroy(handlePen_);
+  OH_Drawing_PenDestroy(trackerPen_);
+  OH_Drawing_PenDestroy(trailPen_);
+  OH_Drawing_PathEffectDestroy(frameDash_);
+  OH_Drawing_PathEffectDestroy(trackerDash_);
+  if (trackRect_ != nullptr) OH_Drawing_RectDestroy(trackRect_);
+  pictures_.release();
+  ORVANE_LOG(LS_INFO) << "~OrvaneWbLabelRenderDelegate end";
+}
+
+void OrvaneWbLabelRenderDelegate::initCursorBitmap() { pictures_.load(); }
+
+void OrvaneWbLabelRenderDelegate::initDrawingResource() {
+  float frameIntervals[] = {4, 4, 4, 4};
+  float trackerIntervals[] = {2, 2, 2, 2};
+  frameDash_ = OH_Drawing_CreateDashPathEffect(frameIntervals, 4, 0);
+  trackerDash_ = OH_Drawing_CreateDashPathEffect(trackerIntervals, 4, 0);
+
+  framePen_ = OH_Drawing_PenCreate();
+  OH_Drawing_PenSetColor(framePen_, kFrameColor);
+  OH_Drawing_PenSetWidth(framePen_, 1.0f);
+  OH_Drawing_PenSetPathEffect(framePen_, frameDash_);
+
+  handlePen_ = OH_Drawing_PenCreate();
+  OH_Drawing_PenSetColor(handlePen_, kFrameColor);
+  OH_Drawing_PenSetWidth(handlePen_, 1.0f);
+
+  trackerPen_ = OH_Drawing_PenCreate();
+  OH_Drawing_PenSetColor(trackerPen_, kFrameColor);
+  OH_Drawing_PenSetWidth(trackerPen_, 1.0f);
+  OH_Drawing_PenSetPathEffect(trackerPen_, trackerDash_);
+
+  trailPen_ = OH_Drawing_PenCreate();
+  OH_Drawing_PenSetColor(trailPen_, argb(255, 255, 0, 0));
+  OH_Drawing_PenSetJoin(trailPen_, LINE_ROUND_JOIN);
+}
+
+int64_t OrvaneWbLabelRenderDelegate::now() const {
+  return tick_ ? tick_() : static_cast<int64_t>(orvane::getTickCountMS());
+}
+
+// ---- cursors ----
+
+void OrvaneWbLabelRenderDelegate::onCursorAdded(OrvaneCursor cursor) {
+  std::lock_guard<std::mutex> lock(cursorMutex_);
+  for (const OrvaneCursor& c : cursors_)
+    if (c.user == cursor.user) return;
+  cursors_.push_back(std::move(cursor));
+}
+
+void OrvaneWbLabelRenderDelegate::onCursorUpdated(OrvaneCursor cursor) {
+  std::lock_guard<std::mutex> lock(cursorMutex_);
+  for (OrvaneCursor& c : cursors_) {
+    if (c.user != cursor.user) continue;
+    c.x = cursor.x;
+    c.y = cursor.y;
+    c.type = cursor.type;
+    c.color = cursor.color;
+    return;
+  }
+  cursors_.push_back(std::move(cursor));
+}
+
+void OrvaneWbLabelRenderDelegate::onCursorRemoved(orvane::UserID user) {
+  std::lock_guard<std::mutex> lock(cursorMutex_);
+  std::erase_if(cursors_, [&](const OrvaneCursor& c) { return c.user == user; });
+}
+
+void OrvaneWbLabelRenderDelegate::onRemoveAllCursor() {
+  std::lock_guard<std::mutex> lock(cursorMutex_);
+  cursors_.clear();
+}
+
+void OrvaneWbLabelRenderDelegate::drawCursor() {
+  OH_Drawing_Canvas* canvas = canvas_;
+  if (canvas == nullptr) return;
+  std::lock_guard<std::mutex> lock(cursorMutex_);
+  OH_Drawing_Brush* brush = OH_Drawing_BrushCreate();
+  OH_Drawing_Font* font = OH_Drawing_FontCreate();
+  OH_Drawing_FontSetTextSize(font, kLabelTextSize);
+  OH_Drawing_Rect* bounds = OH_Drawing_RectCreate(0, 0, 0, 0);
+  OH_Drawing_CanvasDetachPen(canvas);
+  for (const OrvaneCursor& cursor : cursors_) {
+    const std::string text = labelText(cursor.name);
+    OH_Drawing_TextBlob* blob = OH_Drawing_TextBlobCreateFromString(text.c_str(), font, TEXT_ENCODING_UTF8);
+    float w = 0, h = 0;
+    if (blob != nullptr) {
+      OH_Drawing_TextBlobGetBounds(blob, bounds);
+      w = OH_Drawing_RectGetWidth(bounds);
+      h = OH_Drawing_RectGetHeight(bounds);
+    }
+    const float x = cursor.x, y = cursor.y;
+    float gap = 0;
+    if (cursor.type >= kOrvaneCursorDraw && cursor.type <= kOrvaneCursorPolygon) {
+      const OrvaneCursorPictures::Hotspot hot = OrvaneCursorPictures::hotspot(cursor.type);
+      // A picture that failed to decode is left out; the label keeps its place.
+      if (OH_PixelmapNative* picture = pictures_.cursor(cursor.type))
+        drawPicture(canvas, picture, OrvaneCursorPictures::kCursorSize, x - hot.x, y - hot.y);
+      gap = hot.y;
+    } else {
+      gap = isLocalCursorUser(cursor.user) ? 24 : 12;
+    }
+    float shift = 0;
+    if (cursor.align == kOrvaneAlignCenter)
+      shift = -(w / 2 + 2);
+    else if (cursor.align == kOrvaneAlignRight)
+      shift = -(w + 4);
+
+    OH_Drawing_BrushSetColor(brush, argb(channelByte(cursor.color.a), channelByte(cursor.color.r),
+                                         channelByte(cursor.color.g), channelByte(cursor.color.b)));
+    OH_Drawing_CanvasAttachBrush(canvas, brush);
+    OH_Drawing_Rect* box = OH_Drawing_RectCreate(x + shift, y - gap - 4 - h, x + shift + w + 4, y - gap);
+    OH_Drawing_CanvasDrawRect(canvas, box);
+    OH_Drawing_RectDestroy(box);
+    if (blob != nullptr) {
+      OH_Drawing_BrushSetColor(brush, argb(255, 255, 255, 255));
+      OH_Drawing_CanvasAttachBrush(canvas, brush);
+      OH_Drawing_CanvasDrawTextBlob(canvas, blob, x + shift + 2, y - gap - 2);
+      OH_Drawing_TextBlobDestroy(blob);
+    }
+  }
+  OH_Drawing_CanvasDetachBrush(canvas);
+  OH_Drawing_RectDestroy(bounds);
+  OH_Drawing_FontDestroy(font);
+  OH_Drawing_BrushDestroy(brush);
+}
+
+// ---- selection ----
+
+void OrvaneWbLabelRenderDelegate::onSelectObject(std::shared_ptr<IOvShapeObj> shape) {
+  std::lock_guard<std::mutex> lock(selectionMutex_);
+  selected_.clear();
+  if (shape) selected_.push_back(std::move(shape));
+}
+
+void OrvaneWbLabelRenderDelegate::onSelectObjects(std::vector<std::shared_ptr<IOvShapeObj>> shapes) {
+  std::lock_guard<std::mutex> lock(selectionMutex_);
+  for (std::shared_ptr<IOvShapeObj>& shape : shapes) {
+    // A shape selected twice would be moved twice by every drag.
+    if (!shape || std::find(selected_.begin(), selected_.end(), shape) != selected_.end()) continue;
+    selected_.push_back(std::move(shape));
+  }
+}
+
+void OrvaneWbLabelRenderDelegate::onUnSelectAll() {
+  std::lock_guard<std::mutex> lock(selectionMutex_);
+  selected_.clear();
+  dragTarget_.reset();
+}
+
+bool OrvaneWbLabelRenderDelegate::hasObjectSelected() {
+  std::lock_guard<std::mutex> lock(selectionMutex_);
+  return !selected_.empty();
+}
+
+AnchorType OrvaneWbLabelRenderDelegate::currentAnchor() {
+  std::lock_guard<std::mutex> lock(selectionMutex_);
+  return anchor_;
+}
+
+bool OrvaneWbLabelRenderDelegate::inAnchorPoint(OvPoint point, float x, float y) const {
+  return orvane::overlay::inAnchorPoint(point, x, y, handleSize_);
+}
+
+bool OrvaneWbLabelRenderDelegate::inRect(OvPoint point, const OvRectRgn& rgn) {
+  return orvane::overlay::inRect(point, rgn);
+}
+
+AnchorType OrvaneWbLabelRenderDelegate::anchorTypeWithPoint(OvPoint point, const std::shared_ptr<IOvShapeObj>& shape) {
+  if (!shape) return kAnchorNone;
+  OvRectRgn rgn;
+  shape->getShapeRect(rgn);
+  OvWbDrawType type = kOvDrawUnknown;
+  shape->getType(type);
+  return orvane::overlay::hitAnchor(point, type, rgn, handleSize_);
+}
+
+bool OrvaneWbLabelRenderDelegate::inSelectObjects(OvPoint point) {
+  std::lock_guard<std::mutex> lock(selectionMutex_);
+  for (auto it = selected_.rbegin(); it != selected_.rend(); ++it) {
+    anchor_ = anchorTypeWithPoint(point, *it);
+    if (anchor_ != kAnchorNone) {
+      dragTarget_ = *it;
+      return true;
+    }
+  }
+  dragTarget_.reset();
+  return false;
+}
+
+void OrvaneWbLabelRenderDelegate::dragObjects(OvPoint point, OvPoint lastPoint) {
+  std::lock_guard<std::mutex> lock(selectionMutex_);
+  if (!dragTarget_) return;
+  const OvPoint d{point.x - lastPoint.x, point.y - lastPoint.y};
+  if (anchor_ == kAnchorInside) {
+    for (const std::shared_ptr<IOvShapeObj>& shape : selected_) {
+      OvRectRgn rgn;
+      shape->getShapeRect(rgn);
+      shape->setShapeRect({rgn.left + d.x, rgn.top + d.y, rgn.right + d.x, rgn.bottom + d.y});
+    }
+    return;
+  }
+  OvRectRgn rgn;
+  dragTarget_->getShapeRect(rgn);
+  orvane::overlay::dragRegion(rgn, anchor_, d);
+  dragTarget_->setShapeRect(rgn);
+}
+
+void OrvaneWbLabelRenderDelegate::drawShapeBorder() {
+  if (canvas_ == nullptr) return;
+  std::lock_guard<std::mutex> lock(selectionMutex_);
+  for (const std::shared_ptr<IOvShapeObj>& shape : selected_) {
+    OvRectRgn rgn;
+    shape->getShapeRect(rgn);
+    OvWbDrawType type = kOvDrawUnknown;
+    shape->getType(type);
+    drawShapeBorder(type, rgn);
+  }
+  OH_Drawing_CanvasDetachPen(canvas_);
+}
+
+void OrvaneWbLabelRenderDelegate::drawShapeBorder(OvWbDrawType type, const OvRectRgn& rgn) {
+  OH_Drawing_CanvasDetachBrush(canvas_);
+  OH_Drawing_CanvasAttachPen(canvas_, framePen_);
+  OH_Drawing_Rect* frame = OH_Drawing_RectCreate(rgn.left, rgn.top, rgn.right, rgn.bottom);
+  OH_Drawing_CanvasDrawRect(canvas_, frame);
+  OH_Drawing_RectDestroy(frame);
+  OH_Drawing_CanvasAttachPen(canvas_, handlePen_);
+  using namespace orvane::overlay;
+  if (type == kOvDrawLine || type == kOvDrawArrow) {
+    drawResizeHandle(anchorPoint(rgn, kAnchorLineStart));
+    drawResizeHandle(anchorPoint(rgn, kAnchorLineEnd));
+  } else if (type == kOvDrawText) {
+    drawResizeHandle(anchorPoint(rgn, kAnchorLeft));
+    drawResizeHandle(anchorPoint(rgn, kAnchorRight));
+  } else {
+    for (AnchorType a : {kAnchorLeftTop, kAnchorTop, kAnchorRightTop, kAnchorLeft, kAnchorRight, kAnchorLeftBottom,
+                         kAnchorBottom, kAnchorRightBottom})
+      drawResizeHandle(anchorPoint(rgn, a));
+  }
+}
+
+void OrvaneWbLabelRenderDelegate::drawResizeHandle(OvPoint point) {
+  const float half = handleSize_ / 2;
+  OH_Drawing_Rect* square = OH_Drawing_RectCreate(point.x - half, point.y - half, point.x + half, point.y + half);
+  OH_Drawing_CanvasDrawRect(canvas_, square);
+  OH_Drawing_RectDestroy(square);
+}
+
+// ---- tracker ----
+
+void OrvaneWbLabelRenderDelegate::updateTrackRect(OvRectRgn rgn, bool hide) {
+  std::lock_guard<std::mutex> lock(trackerMutex_);
+  if (hide) {
+    if (trackRect_ != nullptr) OH_Drawing_RectDestroy(trackRect_);
+    trackRect_ = nullptr;
+  } else if (trackRect_ == nullptr) {
+    trackRect_ = OH_Drawing_RectCreate(rgn.left, rgn.top, rgn.right, rgn.bottom);
+  } else {
+    OH_Drawing_RectSetLeft(trackRect_, rgn.left);
+    OH_Drawing_RectSetTop(trackRect_, rgn.top);
+    OH_Drawing_RectSetRight(trackRect_, rgn.right);
+    OH_Drawing_RectSetBottom(trackRect_, rgn.bottom);
+  }
+}
+
+void OrvaneWbLabelRenderDelegate::drawTracker() {
+  if (canvas_ == nullptr) return;
+  std::lock_guard<std::mutex> lock(trackerMutex_);
+  if (trackRect_ == nullptr) return;
+  OH_Drawing_CanvasDetachBrush(canvas_);
+  OH_Drawing_CanvasAttachPen(canvas_, trackerPen_);
+  OH_Drawing_CanvasDrawRect(canvas_, trackRect_);
+  OH_Drawing_CanvasDetachPen(canvas_);
+}
+
+// ---- laser ----
+
+void OrvaneWbLabelRenderDelegate::showLaser(bool flag) {
+  {
+    std::lock_guard<std::mutex> lock(laserMutex_);
+    laserShown_ = flag;
+    laserPoint_ = {-1, -1};
+  }
+  ORVANE_LOG(LS_INFO) << "showLaser " << flag;
+}
+
+void OrvaneWbLabelRenderDelegate::enableLaserTrail(bool flag) {
+  {
+    std::lock_guard<std::mutex> lock(laserMutex_);
+    trailEnabled_ = flag;
+  }
+  ORVANE_LOG(LS_INFO) << "enableLaserTrail " << flag;
+}
+
+void OrvaneWbLabelRenderDelegate::laserTimerCallback(void* data) {
+  static_cast<OrvaneWbLabelRenderDelegate*>(data)->onLaserTimer();
+}
+
+void OrvaneWbLabelRenderDelegate::onUpdateLaser(OvPoint point) {
+  int32_t started = -1;
+  {
+    std::lock_guard<std::mutex> lock(laserMutex_);
+    if (trailTimerId_ < 0) {
+      // Starting does not wait for the callback, so it is safe under the lock; a tick that fires
+      // at once simply waits for the point below.
+      trailTimerId_ = ffrt_timer_start(kTrailTimerQos, kTrailTimerPeriodMs, this, &laserTimerCallback, true);
+      started = trailTimerId_;
+    }
+    laserPoint_ = point;
+    trail_.add(point, now());
+  }
+  if (started >= 0) ORVANE_LOG(LS_INFO) << "onUpdateLaser start timer " << started;
+}
+
+void OrvaneWbLabelRenderDelegate::onLaserTimer() {
+  {
+    std::lock_guard<std::mutex> lock(laserMutex_);
+    trail_.prune(now());
+  }
+  onDrawUpdate();
+}
+
+void OrvaneWbLabelRenderDelegate::stopLaserTimer() {
+  int32_t id = -1;
+  {
+    std::lock_guard<std::mutex> lock(laserMutex_);
+    std::swap(id, trailTimerId_);
+  }
+  // Outside the lock: stopping waits for a running onLaserTimer, which takes the laser mutex.
+  if (id >= 0) ffrt_timer_stop(kTrailTimerQos, id);
+}
+
+bool OrvaneWbLabelRenderDelegate::laserTimerRunning() {
+  std::lock_guard<std::mutex> lock(laserMutex_);
+  return trailTimerId_ >= 0;
+}
+
+void OrvaneWbLabelRenderDelegate::drawLaser() {
+  OH_Drawing_Canvas* canvas = canvas_;
+  if (canvas == nullptr) return;
+  bool shown = false, trailEnabled = false;
+  OvPoint point;
+  std::vector<OvPointEx> trail;
+  int32_t idleTimer = -1;
+  {
+    std::lock_guard<std::mutex> lock(laserMutex_);
+    shown = laserShown_;
+    trailEnabled = trailEnabled_;
+    point = laserPoint_;
+    // The timer has pruned the whole trail: no tick is needed until the next laser point starts a
+    // new timer. Checked whether or not the laser is shown, so a hidden laser leaves no timer
+    // running; the id is taken under the lock so a point added meanwhile starts its own timer.
+    if (trail_.empty())
+      std::swap(idleTimer, trailTimerId_);
+    else if (trailEnabled)
+      trail = trail_.points();
+  }
+  if (idleTimer >= 0) {
+    const int ret = ffrt_timer_stop(kTrailTimerQos, idleTimer);
+    ORVANE_LOG(LS_INFO) << "drawLaser stop timer " << idleTimer << ", ret:" << ret;
+  }
+  if (!shown || !(point.x >= 0) || !(point.y >= 0)) return;
+  if (trailEnabled && !trail.empty()) drawLaserTrail(trail);
+  if (OH_PixelmapNative* laser = pictures_.laser()) {
+    const float half = OrvaneCursorPictures::kLaserSize / 2;
+    drawPicture(canvas, laser, OrvaneCursorPictures::kLaserSize, point.x - half, point.y - half);
+  }
+}
+
+void OrvaneWbLabelRenderDelegate::drawLaserTrail(const std::vector<OvPointEx>& trail) {
+  const std::vector<OvPointEx> points = orvane::overlay::densifyLaserTrail(trail);
+  const size_t m = points.size();
+  if (m == 0) return;
+  OH_Drawing_CanvasDetachBrush(canvas_);
+  // Each pass starts from the trail's faint thin end.
+  OH_Drawing_PenSetWidth(trailPen_, 0);
+  OH_Drawing_PenSetColor(trailPen_, argb(0, 255, 0, 0));
+  OH_Drawing_Path* path = OH_Drawing_PathCreate();
+  OvPoint start = points.front().point;
+  for (size_t i = 0; i + 1 < m; ++i) {
+    const OvPoint p = points[i].point;
+    const OvPoint q = points[i + 1].point;
+    const OvPoint mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+    OH_Drawing_PathMoveTo(path, start.x, start.y);
+    OH_Drawing_PathQuadTo(path, p.x, p.y, mid.x, mid.y);
+    OH_Drawing_PenSetWidth(trailPen_, static_cast<float>(i) * 15.0f / static_cast<float>(m));
+    OH_Drawing_PenSetColor(trailPen_, argb(static_cast<uint32_t>((i * 255) / m), 255, 0, 0));
+    OH_Drawing_CanvasAttachPen(canvas_, trailPen_);
+    OH_Drawing_CanvasDrawPath(canvas_, path);
+    OH_Drawing_PathReset(path);
+    start = mid;
+  }
+  const OvPoint last = points.back().point;
+  OH_Drawing_PathMoveTo(path, start.x, start.y);
+  OH_Drawing_PathLineTo(path, last.x, last.y);
+  OH_Drawing_CanvasAttachPen(canvas_, trailPen_);
+  OH_Drawing_CanvasDrawPath(canvas_, path);
+  OH_Drawing_PathDestroy(path);
+  OH_Drawing_CanvasDetachPen(canvas_);
+}

@@ -1,0 +1,124 @@
+// The whiteboard overlay: remote cursors with their name labels, the frame and resize handles of
+// the selected shapes, the dashed tracker rectangle, and the laser pointer with its fading trail.
+// The render feeds it (cursor events, selection changes, pointer positions) and calls the draw
+// routines with a native-drawing canvas; the two hosts (the overlay surface and the ArkUI overlay
+// node) supply onDrawUpdate and drawCanvas.
+//
+// Threads: cursor and selection calls come from the input controller's callbacks and gestures,
+// painting from the render thread (or the UI thread's draw event), onLaserTimer from the FFRT
+// worker. Each group of state has its own mutex: cursors, selection (shapes, drag target, anchor),
+// tracker rectangle, laser (point, trail, flags, timer id). No mutex is held while the trail timer
+// is stopped, since stopping waits for a running onLaserTimer that takes the laser mutex.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "controller/OrvaneWbControllerTypes.h"
+#include "ohos/OrvaneCursorPictures.h"
+#include "ohos/OrvaneLaserTrail.h"
+#include "ohos/OrvaneSelectionTracker.h"
+#include "shapes/IOvShapeObj.h"
+
+struct OH_Drawing_Canvas;
+struct OH_Drawing_Pen;
+struct OH_Drawing_PathEffect;
+struct OH_Drawing_Rect;
+
+class OrvaneWbLabelRenderDelegate {
+ public:
+  // Source of the trail's timestamps in milliseconds (the monotonic tick by default).
+  using TickSource = std::function<int64_t()>;
+
+  explicit OrvaneWbLabelRenderDelegate(TickSource tick = nullptr);
+  // Stops a running trail timer. A derived class whose onDrawUpdate the timer reaches must call
+  // stopLaserTimer() in its own destructor, before its part of the object is gone.
+  virtual ~OrvaneWbLabelRenderDelegate();
+  OrvaneWbLabelRenderDelegate(const OrvaneWbLabelRenderDelegate&) = delete;
+  OrvaneWbLabelRenderDelegate& operator=(const OrvaneWbLabelRenderDelegate&) = delete;
+
+  virtual void onCursorAdded(OrvaneCursor cursor);
+  virtual void onCursorUpdated(OrvaneCursor cursor);
+  virtual void onCursorRemoved(orvane::UserID user);
+  virtual void onRemoveAllCursor();
+  virtual void onSelectObject(std::shared_ptr<IOvShapeObj> shape);
+  virtual void onSelectObjects(std::vector<std::shared_ptr<IOvShapeObj>> shapes);
+  virtual void onUnSelectAll();
+  virtual bool hasObjectSelected();
+  virtual void updateTrackRect(OvRectRgn rgn, bool hide);
+  virtual bool inSelectObjects(OvPoint point);
+  virtual void dragObjects(OvPoint point, OvPoint lastPoint);
+  virtual void showLaser(bool flag);
+  virtual void enableLaserTrail(bool flag);
+  virtual void onUpdateLaser(OvPoint point);
+  virtual void onLaserTimer();
+  // Asks the host for a drawing pass.
+  virtual void onDrawUpdate() = 0;
+  // One drawing pass of the host.
+  virtual void drawCanvas() = 0;
+
+  // The drawing routines, in the order a pass calls them; each paints on canvas().
+  void drawShapeBorder();
+  void drawTracker();
+  void drawCursor();
+  void drawLaser();
+
+  // Hit tests and handles, in overlay pixels.
+  AnchorType anchorTypeWithPoint(OvPoint point, const std::shared_ptr<IOvShapeObj>& shape);
+  bool inAnchorPoint(OvPoint point, float x, float y) const;
+  static bool inRect(OvPoint point, const OvRectRgn& rgn);
+  float handleSize() const { return handleSize_; }
+  AnchorType currentAnchor();
+
+  // Stops the trail timer when one runs; safe from any thread but the timer's own callback.
+  void stopLaserTimer();
+  bool laserTimerRunning();
+
+  void setCanvas(OH_Drawing_Canvas* canvas) { canvas_ = canvas; }
+  OH_Drawing_Canvas* canvas() const { return canvas_; }
+
+ protected:
+  // The canvas of the current pass, not owned; set by the host around its drawing routines.
+  OH_Drawing_Canvas* canvas_ = nullptr;
+
+ private:
+  void initCursorBitmap();
+  void initDrawingResource();
+  void drawShapeBorder(OvWbDrawType type, const OvRectRgn& rgn);
+  void drawResizeHandle(OvPoint point);
+  void drawLaserTrail(const std::vector<OvPointEx>& trail);
+  int64_t now() const;
+  static void laserTimerCallback(void* data);
+
+  std::mutex cursorMutex_;
+  std::vector<OrvaneCursor> cursors_;
+  OrvaneCursorPictures pictures_;
+
+  std::mutex selectionMutex_;
+  std::vector<std::shared_ptr<IOvShapeObj>> selected_;
+  AnchorType anchor_ = kAnchorNone;
+  std::shared_ptr<IOvShapeObj> dragTarget_;
+
+  // Pens and effects are made once; only the painting thread uses them after construction.
+  OH_Drawing_Pen* framePen_ = nullptr;
+  OH_Drawing_Pen* handlePen_ = nullptr;
+  OH_Drawing_PathEffect* frameDash_ = nullptr;
+  OH_Drawing_Pen* trackerPen_ = nullptr;
+  OH_Drawing_PathEffect* trackerDash_ = nullptr;
+  OH_Drawing_Pen* trailPen_ = nullptr;
+  float handleSize_ = 0;
+
+  std::mutex trackerMutex_;
+  OH_Drawing_Rect* trackRect_ = nullptr;
+
+  std::mutex laserMutex_;
+  orvane::overlay::OrvaneLaserTrail trail_;
+  OvPoint laserPoint_{0, 0};
+  bool trailEnabled_ = false;
+  bool laserShown_ = false;
+  int32_t trailTimerId_ = -1;
+  TickSource tick_;
+};

@@ -1,0 +1,210 @@
+// The selection frame: handle hit tests, handle drags, moves of the whole selection, and the frame,
+// handles and tracker on the drawing record.
+#include <gtest/gtest.h>
+
+#include "OverlayTestKit.h"
+#include "window_manager/display_control.h"
+
+using namespace overlaytest;
+using namespace orvane::overlay;
+
+namespace {
+
+class OverlaySelection : public ::testing::Test {
+ protected:
+  void SetUp() override { zv::platform::setDisplayDensityDpi(320); }  // handles of 16 px
+  void TearDown() override { zv::platform::resetDisplay(); }
+};
+
+std::string str(const OvRectRgn& r) {
+  return "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom) + "}";
+}
+
+TEST_F(OverlaySelection, HandleSizeFollowsDisplayDensity) {
+  TestOverlay overlay;
+  EXPECT_FLOAT_EQ(overlay.handleSize(), 16.0f);
+  zv::platform::setDisplayDensityDpi(160);
+  TestOverlay lowDensity;
+  EXPECT_FLOAT_EQ(lowDensity.handleSize(), 8.0f);
+}
+
+TEST_F(OverlaySelection, AnchorUnderPointByShapeKind) {
+  const OvRectRgn r{100, 100, 200, 160};  // midX 150, midY 130; handles reach 8 px around each point
+  struct Case {
+    OvWbDrawType type;
+    OvPoint point;
+    AnchorType want;
+  } cases[] = {
+      {kOvDrawRect, {100, 100}, 7},   {kOvDrawRect, {150, 100}, 6},   {kOvDrawRect, {200, 100}, 5},
+      {kOvDrawRect, {100, 130}, 8},   {kOvDrawRect, {200, 130}, 4},   {kOvDrawRect, {100, 160}, 1},
+      {kOvDrawRect, {150, 160}, 2},   {kOvDrawRect, {200, 160}, 3},   {kOvDrawRect, {150, 130}, 11},
+      {kOvDrawRect, {300, 300}, 0},
+      // Handle bounds are included; just past them the point is inside, or outside, the region.
+      {kOvDrawRect, {92, 92}, 7},     {kOvDrawRect, {108, 108}, 7},   {kOvDrawRect, {108.5f, 108}, 11},
+      {kOvDrawRect, {91.5f, 100}, 0}, {kOvDrawRect, {200, 168}, 3},   {kOvDrawRect, {200, 168.5f}, 0},
+      // Lines and arrows: both ends first, then the box handles, then the inside.
+      {kOvDrawLine, {100, 100}, 9},   {kOvDrawLine, {200, 160}, 10},  {kOvDrawLine, {150, 100}, 6},
+      {kOvDrawLine, {200, 100}, 5},   {kOvDrawLine, {150, 130}, 11},  {kOvDrawArrow, {104, 96}, 9},
+      {kOvDrawArrow, {200, 160}, 10}, {kOvDrawArrow, {100, 160}, 1},
+      // Text: only its left and right handles.
+      {kOvDrawText, {100, 130}, 8},   {kOvDrawText, {200, 130}, 4},   {kOvDrawText, {100, 100}, 11},
+      {kOvDrawText, {150, 100}, 11},  {kOvDrawText, {150, 95}, 0},
+  };
+  TestOverlay overlay;
+  for (const Case& c : cases) {
+    auto shape = std::make_shared<RegionShape>(c.type, r);
+    EXPECT_EQ(overlay.anchorTypeWithPoint(c.point, shape), c.want)
+        << "type " << c.type << " at " << c.point.x << "," << c.point.y;
+  }
+  EXPECT_EQ(overlay.anchorTypeWithPoint({100, 100}, nullptr), 0);
+}
+
+TEST(OverlayDrag, HandleDragsResizeAndMirror) {
+  struct Case {
+    AnchorType anchor;
+    OvPoint d;
+    OvRectRgn want;
+    AnchorType wantAnchor;
+  } cases[] = {
+      {7, {150, 150}, {100, 100, 150, 150}, 3},   // corner past both edges: diagonal corner
+      {2, {0, -100}, {0, -1, 100, 0}, 6},         // edge onto its opposite: pushed one past, swapped
+      {2, {0, -150}, {0, -50, 100, 0}, 6},
+      {2, {0, 20}, {0, 0, 100, 120}, 2},
+      {6, {0, 100}, {0, 100, 100, 101}, 2},
+      {4, {-30, 0}, {0, 0, 70, 100}, 4},
+      {4, {-100, 0}, {-1, 0, 0, 100}, 8},
+      {8, {100, 0}, {100, 0, 101, 100}, 4},
+      {8, {-10, 7}, {-10, 0, 100, 100}, 8},       // an edge moves on its own axis only
+      {1, {150, 0}, {100, 0, 150, 100}, 3},       // across the right edge: horizontal mirror
+      {1, {0, -150}, {0, -50, 100, 0}, 7},        // across the top: vertical mirror
+      {5, {-100, -20}, {0, -20, 1, 100}, 7},      // onto the left edge: left pushed past, then mirrored
+      {3, {-200, -200}, {-100, -100, 0, 0}, 7},
+      {3, {10, 20}, {0, 0, 110, 120}, 3},
+      {9, {5, 6}, {5, 6, 100, 100}, 9},
+      {9, {200, 0}, {200, 0, 100, 100}, 9},       // line ends are never swapped
+      {10, {-10, -20}, {0, 0, 90, 80}, 10},
+  };
+  for (const Case& c : cases) {
+    OvRectRgn r{0, 0, 100, 100};
+    AnchorType anchor = c.anchor;
+    EXPECT_TRUE(dragRegion(r, anchor, c.d)) << "anchor " << c.anchor;
+    EXPECT_EQ(str(r), str(c.want)) << "anchor " << c.anchor << " by " << c.d.x << "," << c.d.y;
+    EXPECT_EQ(anchor, c.wantAnchor) << "anchor " << c.anchor << " by " << c.d.x << "," << c.d.y;
+  }
+  for (AnchorType other : {0, 11, 12, -1}) {
+    OvRectRgn r{0, 0, 100, 100};
+    AnchorType anchor = other;
+    EXPECT_FALSE(dragRegion(r, anchor, {5, 5}));
+    EXPECT_EQ(str(r), str({0, 0, 100, 100}));
+  }
+}
+
+TEST_F(OverlaySelection, GestureContinuesWithTheMirroredHandle) {
+  TestOverlay overlay;
+  auto shape = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+  overlay.onSelectObject(shape);
+  ASSERT_TRUE(overlay.inSelectObjects({0, 0}));
+  EXPECT_EQ(overlay.currentAnchor(), 7);
+  overlay.dragObjects({150, 150}, {0, 0});
+  EXPECT_EQ(str(shape->region()), str({100, 100, 150, 150}));
+  EXPECT_EQ(overlay.currentAnchor(), 3);
+  overlay.dragObjects({160, 170}, {150, 150});  // now the bottom-right corner follows the finger
+  EXPECT_EQ(str(shape->region()), str({100, 100, 160, 170}));
+  EXPECT_EQ(shape->writes, 2);
+}
+
+TEST_F(OverlaySelection, MoveDragsEachSelectedShapeOnce) {
+  TestOverlay overlay;
+  auto a = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+  auto b = std::make_shared<RegionShape>(kOvDrawEllipse, OvRectRgn{200, 0, 300, 100});
+  overlay.onSelectObject(a);
+  overlay.onSelectObjects({a, b, b, nullptr});  // already selected or repeated: kept once
+  ASSERT_TRUE(overlay.inSelectObjects({250, 50}));
+  EXPECT_EQ(overlay.currentAnchor(), 11);
+  overlay.dragObjects({260, 45}, {250, 50});
+  EXPECT_EQ(str(a->region()), str({10, -5, 110, 95}));
+  EXPECT_EQ(str(b->region()), str({210, -5, 310, 95}));
+  EXPECT_EQ(a->writes, 1);
+  EXPECT_EQ(b->writes, 1);
+}
+
+TEST_F(OverlaySelection, LastSelectedShapeWinsAndMissesDragNothing) {
+  TestOverlay overlay;
+  auto under = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+  auto over = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{50, 50, 150, 150});
+  overlay.onSelectObjects({under, over});
+  // (100, 100) is the bottom-right corner of `under` and inside `over`: the later shape is tested first.
+  ASSERT_TRUE(overlay.inSelectObjects({100, 100}));
+  EXPECT_EQ(overlay.currentAnchor(), 11);
+  ASSERT_TRUE(overlay.inSelectObjects({150, 150}));
+  overlay.dragObjects({160, 160}, {150, 150});
+  EXPECT_EQ(str(over->region()), str({50, 50, 160, 160}));
+  EXPECT_EQ(under->writes, 0);
+
+  EXPECT_FALSE(overlay.inSelectObjects({400, 400}));
+  overlay.dragObjects({410, 410}, {400, 400});
+  EXPECT_EQ(over->writes, 1);
+
+  ASSERT_TRUE(overlay.inSelectObjects({150, 150}));
+  overlay.onUnSelectAll();
+  EXPECT_FALSE(overlay.hasObjectSelected());
+  overlay.dragObjects({170, 170}, {160, 160});
+  EXPECT_EQ(over->writes, 1);
+}
+
+TEST_F(OverlaySelection, FrameAndHandlesOnTheRecord) {
+  const OvRectRgn r{100, 100, 200, 160};
+  struct Case {
+    OvWbDrawType type;
+    std::vector<OvPoint> handles;
+  } cases[] = {
+      {kOvDrawRect,
+       {{100, 100}, {150, 100}, {200, 100}, {100, 130}, {200, 130}, {100, 160}, {150, 160}, {200, 160}}},
+      {kOvDrawLine, {{100, 100}, {200, 160}}},
+      {kOvDrawArrow, {{100, 100}, {200, 160}}},
+      {kOvDrawText, {{100, 130}, {200, 130}}},
+  };
+  for (const Case& c : cases) {
+    TestOverlay overlay;
+    CanvasOver target(320, 240);
+    overlay.setCanvas(target.canvas);
+    overlay.onSelectObject(std::make_shared<RegionShape>(c.type, r));
+    overlay.drawShapeBorder();
+    const auto rects = target.record(DrawOp::Rect);
+    ASSERT_EQ(rects.size(), 1 + c.handles.size()) << "type " << c.type;
+    EXPECT_EQ(rects[0].rect, (zv::platform::drawing::RecordedRect{100, 100, 200, 160}));
+    EXPECT_EQ(rects[0].pen.color, 0xFF101010u);
+    EXPECT_EQ(rects[0].pen.dashIntervals, (std::vector<float>{4, 4, 4, 4}));
+    EXPECT_FALSE(rects[0].brush.attached);
+    for (size_t i = 0; i < c.handles.size(); ++i) {
+      const auto& h = rects[1 + i];
+      EXPECT_EQ(h.rect, (zv::platform::drawing::RecordedRect{c.handles[i].x - 8, c.handles[i].y - 8,
+                                                              c.handles[i].x + 8, c.handles[i].y + 8}))
+          << "type " << c.type << " handle " << i;
+      EXPECT_TRUE(h.pen.dashIntervals.empty());
+      EXPECT_EQ(h.pen.color, 0xFF101010u);
+      EXPECT_FLOAT_EQ(h.pen.width, 1.0f);
+    }
+  }
+}
+
+TEST_F(OverlaySelection, TrackerIsDashedAndHides) {
+  TestOverlay overlay;
+  CanvasOver target(320, 240);
+  overlay.setCanvas(target.canvas);
+  overlay.drawTracker();
+  EXPECT_TRUE(target.record().empty());
+  overlay.updateTrackRect({10, 20, 110, 90}, false);
+  overlay.updateTrackRect({15, 25, 120, 95}, false);  // moves the same rectangle
+  overlay.drawTracker();
+  const auto rects = target.record(DrawOp::Rect);
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_EQ(rects[0].rect, (zv::platform::drawing::RecordedRect{15, 25, 120, 95}));
+  EXPECT_EQ(rects[0].pen.dashIntervals, (std::vector<float>{2, 2, 2, 2}));
+  overlay.updateTrackRect({}, true);
+  overlay.drawTracker();
+  EXPECT_EQ(target.record().size(), 1u);
+}
+
+}  // namespace
