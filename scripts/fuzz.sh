@@ -18,5 +18,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
   -DZV_SANITIZE=asan -DZV_BUILD_FUZZ=ON -DZV_BUILD_DEMO=OFF >/dev/null
 cmake --build "$build" --target "${name}_fuzz"
 mkdir -p "$root/fuzz/$name/corpus" "$root/fuzz/$name/regressions"
-"$build/fuzz/$name/${name}_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+# A harness may bring a dictionary of its input's words: fuzz/<name>/<name>.dict.
+dict=()
+if [ -f "$root/fuzz/$name/$name.dict" ]; then dict=(-dict="$root/fuzz/$name/$name.dict"); fi
+"$build/fuzz/$name/${name}_fuzz" "${dict[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
   -artifact_prefix="$root/fuzz/$name/regressions/" "$root/fuzz/$name/corpus"

@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <list>
 #include <map>
@@ -35,6 +37,8 @@
 #include "documents/OrvaneWbFileManager.h"
 #include "messages/OrvaneMessageWriter.h"
 #include "drawing/OvRenderContext.h"
+#include "messages/MessageLimits.h"
+#include "messages/ObjectMessageReader.h"
 #include "pictures/OvStampManager.h"
 #include "shapes/IOvShapeObjSink.h"
 
@@ -260,6 +264,38 @@ public:
     int snapshot(OrvaneSnapshotMode mode, const std::string& path) override;
     int recordAll() override;
     void onSnapshoted(OrvaneResult result, const std::string& path) override;
+
+    // ---- receiving, dump and replay (COrvaneWbControllerRecv.cpp, COrvaneWbControllerDump.cpp)
+    // Identities remembered by the operation-time and version checks, each map at most this many;
+    // beyond it the identity stored first is forgotten, so a peer cannot grow them without bound.
+    static constexpr size_t kMaxTrackedIdentities = 65536;
+    // Largest dump record (base64 text of one message) read back from a file.
+    static constexpr uint32_t kMaxDumpRecordBytes = (orvane::kMaxMessageBytes / 3 + 1) * 4;
+    int parseSnapshotMsg(const nlohmann::json& envelope);
+    int parseDrawMsg(const nlohmann::json& envelope, orvane::UserID sender, std::string messageId);
+    // The two halves of parseDrawMsg: the checked read (false, logged, when refused) and applying it.
+    bool readDrawPayload(const nlohmann::json& envelope, const OvShapeID& identity, orvane::OvObjectPayload& out);
+    int applyDrawMsg(orvane::OvObjectPayload& object, const orvane::UserID& sender, const std::string& messageId);
+    int onHandleDrawObjMsg(std::string pageId, OvShapeID id, orvane::UserID user, const OvShapeObjInfo& info,
+                           bool ended);
+    void remoteObjUpdate();
+    void dumpMsg(std::ofstream& out, std::string&& text);
+    void loadMsg(const std::string& record);
+    void onMsg(std::string&& text);
+    // Every message describing the whiteboard (documents, active document, shared view, shapes),
+    // in the order a dump file and the record stream hold them.
+    void buildStateMessages(const std::function<void(std::string&&)>& emit);
+    // Remembers a time or version for an identity, forgetting the oldest identity when full.
+    void storeTracked(std::map<OvShapeID, uint64_t>& map, std::deque<OvShapeID>& order, const OvShapeID& key,
+                      uint64_t value);
+    // State of receiving, dump and replay; the maps and flags are used on the work thread only.
+    // Operation time of the last message accepted per identity, and version of the last resource.
+    std::map<OvShapeID, uint64_t> lastObjTimes;
+    std::deque<OvShapeID> lastObjTimesOrder;
+    std::map<OvShapeID, uint64_t> lastResVersions;
+    std::deque<OvShapeID> lastResVersionsOrder;
+    bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
+    size_t maxTrackedIdentities = kMaxTrackedIdentities;
 
 protected:
     // A page switch is made under docMutex and announced after it is released, so the observer and

@@ -11,8 +11,3 @@ int COrvaneWbControllerImpl::setBgImageFiles(const std::vector<std::string>& url
 int COrvaneWbControllerImpl::addBgImageFiles(std::string fileId, const std::vector<std::string>& urls, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addPdfFile(std::string fileId, const std::string& url, const std::string& download, const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) { return kNotBuilt; }
 int COrvaneWbControllerImpl::addExternalFile(std::string fileId, uint64_t pageCount, uint32_t width, uint32_t height, const std::string& name) { return kNotBuilt; }
-int COrvaneWbControllerImpl::onRecvMsg(const std::string& msg) { return kNotBuilt; }
-int COrvaneWbControllerImpl::onRecvMsgList(OrvaneWbDataType type, const std::vector<std::string>& msgs) { return kNotBuilt; }
-int COrvaneWbControllerImpl::dumpAll(std::string path) { return kNotBuilt; }
-int COrvaneWbControllerImpl::loadFile(std::string path) { return kNotBuilt; }
-int COrvaneWbControllerImpl::recordAll() { return kNotBuilt; }

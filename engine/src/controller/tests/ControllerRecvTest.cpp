@@ -1,0 +1,348 @@
+// Received messages: one hand-written message per shape kind with its effect, one per drop rule,
+// and snapshot batches and message lists.
+#include "controller/tests/RecvTestKit.h"
+
+using namespace recvtest;
+
+namespace {
+
+const char* const kStyle = R"("style":"{\"fillcolor\":0,\"filltype\":\"none\",\"linecolor\":4278190335,\"linewidth\":4}")";
+
+std::string payload(const std::string& shape, const std::string& extra, const std::string& page = "doc0-1") {
+    return R"({"pageId":")" + page + R"(","shape":")" + shape + "\"" + (extra.empty() ? "" : "," + extra) + "}";
+}
+
+struct KindCase {
+    const char* name;
+    std::string payload;
+    OvWbDrawType type;
+};
+
+std::vector<KindCase> kindCases() {
+    const std::string pts = R"("data":"10 20 30 40 50 60")";
+    const std::string styled = pts + "," + kStyle;
+    return {
+        {"pen", payload("pen", styled), kOvDrawPen},
+        {"vanishing pen", payload("pen", styled + R"(,"vanish":"1","end":"0")"), kOvDrawVanishingPen},
+        {"highlighter", payload("pen", styled + R"(,"highlighter":"1")"), kOvDrawHighlighter},
+        {"eraser", payload("eraser", styled), kOvDrawEraser},
+        {"line", payload("line", styled), kOvDrawLine},
+        {"arrow", payload("arrow", styled), kOvDrawArrow},
+        {"rect", payload("rect", styled), kOvDrawRect},
+        {"ellipse", payload("ellipse", styled), kOvDrawEllipse},
+        {"polyline", payload("polyline", styled), kOvDrawPolyline},
+        {"polygon", payload("polygon", styled), kOvDrawPolygon},
+        {"arc", payload("arc", styled), kOvDrawArc},
+        {"curve", payload("curve", styled), kOvDrawCurve},
+        {"text", payload("text", R"("data":"100 200","text":"Hi 世界","font":"{\"color\":255,\"data\":\"\",\"format\":\"bold\",\"size\":24}")"),
+         kOvDrawText},
+        {"image without url",
+         payload("image", R"("rgn":"0 0 64 48","image":"{\"height\":48,\"url\":\"\",\"width\":64}")"), kOvDrawImage},
+        {"video", payload("video", R"("video":"{\"url\":\"https://v.example/m.mp4\"}")"), kOvDrawVideo},
+        {"audio", payload("audio", R"("audio":"{\"isPlaying\":true,\"url\":\"https://a.example/s.mp3\"}")"),
+         kOvDrawAudio},
+        {"clipped pen", payload("pen", styled + R"(,"clipped":"{\"data\":\"1 2 3 4 5 6\",\"segments\":\"4 2\"}")"),
+         kOvDrawPen},
+    };
+}
+
+OvShapeObjInfo infoOf(IOvShapeObj& shape) {
+    OvShapeObjInfo info;
+    shape.getType(info.type);
+    info.flags = 0xFFFF;
+    shape.getShapeInfo(info);
+    return info;
+}
+
+TEST(ControllerRecv, AMinimalMessageOfEveryKindCreatesItsShape) {
+    for (const KindCase& k : kindCases()) {
+        SCOPED_TRACE(k.name);
+        RecvController c("node-a");
+        ASSERT_EQ(c.onRecvMsg(message(k.payload)), 0);
+        auto shape = c.shape("doc0-1", kPeerShape);
+        ASSERT_NE(shape, nullptr);
+        const OvShapeObjInfo info = infoOf(*shape);
+        EXPECT_EQ(info.type, k.type);
+        EXPECT_EQ(shape->getUserId(), kPeerShape.user);
+        // Keys left out take their defaults: normal order.
+        EXPECT_EQ(info.order, kOvOrderNormal);
+        EXPECT_EQ(c.received(), 1u);
+    }
+}
+
+TEST(ControllerRecv, ReceivedPartsReachTheShape) {
+    RecvController c("node-a");
+    const std::string p = payload("pen", std::string(R"("data":"10 20.5 1280 0.1","fmtVer":"1","name":"Ana ñ",)") +
+                                             R"("order":"front","orderTime":"2024-01-02T03:04:05.000Z","visible":"1",)" +
+                                             kStyle,
+                                  "docB-1");
+    ASSERT_EQ(c.onRecvMsg(message(p)), 0);
+    auto shape = c.shape("docB-1", kPeerShape);
+    ASSERT_NE(shape, nullptr);
+    const OvShapeObjInfo info = infoOf(*shape);
+    EXPECT_EQ(info.points, (std::vector<float>{10, 20.5f, 1280, 0.1f}));
+    EXPECT_EQ(info.order, kOvOrderFront);
+    EXPECT_EQ(info.orderTime, "2024-01-02T03:04:05.000Z");
+    EXPECT_EQ(info.style.lineWidth, 4u);
+    EXPECT_TRUE(shape->getVisible());
+    EXPECT_EQ(shape->getVersion(), kOvPointsFmtV1);
+    EXPECT_EQ(c.nameOf(kPeerShape.user), "Ana ñ");
+
+    // An update of the same identity changes the shape in place.
+    Envelope later;
+    later.time = 2000;
+    ASSERT_EQ(c.onRecvMsg(message(payload("pen", R"("data":"1 2 3 4","visible":"0")", "docB-1"), later)), 0);
+    EXPECT_EQ(infoOf(*c.shape("docB-1", kPeerShape)).points, (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_FALSE(c.shape("docB-1", kPeerShape)->getVisible());
+}
+
+TEST(ControllerRecv, UnknownPointFormatsAreIgnored) {
+    RecvController c("node-a");
+    ASSERT_EQ(c.onRecvMsg(message(payload("pen", R"("data":"1 2 3 4","fmtVer":"7")"))), 0);
+    auto shape = c.shape("doc0-1", kPeerShape);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_LE(static_cast<int>(shape->getVersion()), 2);
+}
+
+TEST(ControllerRecv, UpperCaseTypesAreAccepted) {
+    RecvController c("node-a");
+    Envelope e;
+    e.type = "OBJECT";
+    EXPECT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")"), e)), 0);
+    EXPECT_NE(c.shape("doc0-1", kPeerShape), nullptr);
+    // Resources pass the version check on their way to the resource reader.
+    e.type = "RESOURCE";
+    e.messageId = "r1";
+    c.onRecvMsg(message(R"({"resourceType":"nonsuch"})", e));
+    EXPECT_EQ(c.trackedVersions(), 1u);
+    // Clears go to the clear reader before any drop rule: this participant's own clear is no echo.
+    e.type = "CLEAR";
+    e.editor = "node-a";
+    EXPECT_NE(c.onRecvMsg(message("{}", e)), 1);
+}
+
+struct DropCase {
+    const char* name;
+    std::vector<std::pair<std::string, int>> steps;  // message, expected result
+    bool syncOn;
+    std::vector<float> finalPoints;  // points of the peer shape afterwards; empty: no shape
+};
+
+std::string pen(const std::string& pts, uint64_t time, const std::string& editor = "node-peer",
+                const std::string& messageId = "s1") {
+    Envelope e;
+    e.time = time;
+    e.editor = editor;
+    e.messageId = messageId;
+    return message(payload("pen", R"("data":")" + pts + "\""), e);
+}
+
+TEST(ControllerRecv, DropRulesInTheirOrder) {
+    const std::string noMsgId = R"({"editor":"x","message":{"pageId":"doc0-1","shape":"pen"},"operationTime":5,"type":"object"})";
+    const std::string noUser =
+        R"({"editor":"x","message":{"pageId":"doc0-1","shape":"pen"},"operationTime":5,"type":"object","zorviMessageIdDTO":{"messageId":"s1"}})";
+    const DropCase cases[] = {
+        {"own echo dropped outside a sync", {{pen("1 1", 100, "node-a"), 1}}, false, {}},
+        {"own echo applied during a sync", {{pen("1 1", 100, "node-a"), 0}}, true, {1, 1}},
+        {"no editor is never an echo", {{pen("1 1", 100, ""), 0}}, false, {1, 1}},
+        {"no message id", {{noMsgId, 1}}, false, {}},
+        {"no user id", {{noUser, 1}}, false, {}},
+        {"older time dropped", {{pen("2 2", 200), 0}, {pen("1 1", 100), 1}}, false, {2, 2}},
+        {"older time applied during a sync", {{pen("2 2", 200), 0}, {pen("1 1", 100), 0}}, true, {1, 1}},
+        {"equal time applied", {{pen("2 2", 200), 0}, {pen("3 3", 200), 0}}, false, {3, 3}},
+        // A message without a time passes but keeps the stored time: 100 stays older than 200.
+        {"zero time keeps the stored time", {{pen("2 2", 200), 0}, {pen("5 5", 0), 0}, {pen("1 1", 100), 1}}, false,
+         {5, 5}},
+        {"other identity has its own time", {{pen("2 2", 200, "node-peer", "s2"), 0}, {pen("1 1", 100), 0}}, false,
+         {1, 1}},
+    };
+    for (const DropCase& k : cases) {
+        SCOPED_TRACE(k.name);
+        RecvController c("node-a");
+        c.setSyncStatus(k.syncOn);
+        for (size_t i = 0; i < k.steps.size(); ++i) {
+            EXPECT_EQ(c.onRecvMsg(k.steps[i].first), k.steps[i].second) << "step " << i;
+        }
+        auto shape = c.shape("doc0-1", kPeerShape);
+        if (k.finalPoints.empty()) {
+            EXPECT_EQ(shape, nullptr);
+        } else {
+            ASSERT_NE(shape, nullptr);
+            EXPECT_EQ(infoOf(*shape).points, k.finalPoints);
+        }
+    }
+}
+
+TEST(ControllerRecv, AZeroTimeDoesNotResetTheStoredTime) {
+    RecvController c("node-a");
+    ASSERT_EQ(c.onRecvMsg(pen("2 2", 200)), 0);
+    ASSERT_EQ(c.onRecvMsg(pen("5 5", 0)), 0);
+    EXPECT_EQ(c.storedTime(kPeerShape), 200u);
+    // The first message of an identity may come without a time; it is stored as 0 and any later
+    // time passes.
+    ASSERT_EQ(c.onRecvMsg(pen("5 5", 0, "node-peer", "s7")), 0);
+    EXPECT_EQ(c.onRecvMsg(pen("6 6", 1, "node-peer", "s7")), 0);
+}
+
+struct SendingCallback : ctltest::RecordingCallback {
+    std::vector<std::string> sent;
+    void onSendMsgData(std::string&& text, OrvaneMsgSendType, bool) override { sent.push_back(std::move(text)); }
+};
+
+TEST(ControllerRecv, LateEchoesOfOwnStrokeStatesNeverRollTheShapeBack) {
+    SendingCallback cb;
+    RecvController c("node-a", nullptr, &cb);
+    c.setSyncStatus(true);
+    // This participant sends three states of one stroke; the relay echoes them late and out of order.
+    OvShapeObjInfo info;
+    info.type = kOvDrawPen;
+    info.user = orvane::UserID{"u-node-a", "app"};
+    info.pageId = "doc0-1";
+    info.flags = kOvInfoPoints;
+    const OvShapeID id{info.user, "stroke"};
+    cb.sent.clear();
+    for (float n : {1.0f, 2.0f, 3.0f}) {
+        info.points = {n, n};
+        c.sendShapeObjInfo(id, info, n == 3.0f);
+    }
+    ASSERT_EQ(cb.sent.size(), 3u);
+    EXPECT_EQ(c.onRecvMsg(cb.sent[2]), 0);
+    EXPECT_EQ(c.onRecvMsg(cb.sent[0]), 1);
+    EXPECT_EQ(c.onRecvMsg(cb.sent[1]), 1);
+    auto shape = c.shape("doc0-1", id);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(infoOf(*shape).points, (std::vector<float>{3, 3}));
+}
+
+TEST(ControllerRecv, ResourceVersionsOlderThanTheLastAreAcceptedWithoutEffect) {
+    RecvController c("node-a");
+    Envelope e;
+    e.type = "resource";
+    e.messageId = "r1";
+    const std::string kind = R"({"resourceType":"nonsuch"})";
+    e.version = 7;
+    const int first = c.onRecvMsg(message(kind, e));
+    EXPECT_NE(first, 0);  // reaches the resource reader, which knows no such kind
+    e.version = 5;
+    e.time = 1001;
+    EXPECT_EQ(c.onRecvMsg(message(kind, e)), 0);
+    e.version = -1;  // what every writer puts there: the largest version
+    e.time = 1002;
+    EXPECT_EQ(c.onRecvMsg(message(kind, e)), first);
+}
+
+TEST(ControllerRecv, UnknownTypesAndUnreadableTextsAreRefused) {
+    RecvController c("node-a");
+    Envelope e;
+    e.type = "sticker";
+    EXPECT_EQ(c.onRecvMsg(message(payload("pen", ""), e)), -1);
+    EXPECT_EQ(c.storedTime(kPeerShape), 1000u);  // the checks before the type passed
+    EXPECT_EQ(c.onRecvMsg("not json"), -1);
+    EXPECT_EQ(c.onRecvMsg(""), -1);
+    EXPECT_EQ(c.onRecvMsg("[1,2]"), -1);
+    EXPECT_EQ(c.onRecvMsg(R"({"type":5})"), -1);
+    EXPECT_EQ(c.onRecvMsg(std::string(100000, '[') + std::string(100000, ']')), -1);
+    std::string deep = R"({"type":"object","message":)";
+    for (int i = 0; i < 20; ++i) deep += R"({"a":)";
+    deep += "1" + std::string(20, '}') + "}";
+    EXPECT_EQ(c.onRecvMsg(deep), -1);
+}
+
+TEST(ControllerRecv, ASnapshotBatchAppliesEachMessageAndIsAcceptedOnlyAtTheTop) {
+    RecvController c("node-a");
+    json batch;
+    batch["type"] = "snapshot";
+    batch["start"] = true;
+    batch["objects"] = json::array({json::parse(pen("1 1", 10, "node-peer", "s1")),
+                                    json::parse(pen("1 1", 10, "node-a", "own")),  // own echo: dropped
+                                    json::parse(pen("2 2", 10, "node-peer", "s2"))});
+    EXPECT_EQ(c.onRecvMsg(orvane::compactText(batch)), 0);
+    EXPECT_NE(c.shape("doc0-1", kPeerShape), nullptr);
+    EXPECT_NE(c.shape("doc0-1", OvShapeID{kPeerShape.user, "s2"}), nullptr);
+    EXPECT_EQ(c.shape("doc0-1", OvShapeID{kPeerShape.user, "own"}), nullptr);
+
+    json inner;
+    inner["type"] = "snapshot";
+    inner["objects"] = json::array({json::parse(pen("1 1", 10, "node-peer", "s3"))});
+    json outer;
+    outer["type"] = "snapshot";
+    outer["objects"] = json::array({inner});
+    EXPECT_EQ(c.onRecvMsg(orvane::compactText(outer)), 0);
+    EXPECT_EQ(c.shape("doc0-1", OvShapeID{kPeerShape.user, "s3"}), nullptr);
+    // After a refused inner batch the next top-level batch is read again.
+    EXPECT_EQ(c.onRecvMsg(orvane::compactText(inner)), 0);
+    EXPECT_NE(c.shape("doc0-1", OvShapeID{kPeerShape.user, "s3"}), nullptr);
+}
+
+TEST(ControllerRecv, AMessageListAppliesEveryTextWhateverTheResults) {
+    RecvController c("node-a");
+    const std::vector<std::string> texts = {pen("1 1", 10, "node-peer", "s1"), pen("1 1", 10, "node-a", "s2"),
+                                            pen("1 1", 10, "node-peer", "s3")};
+    EXPECT_EQ(c.onRecvMsgList(0, texts), 0);
+    EXPECT_NE(c.shape("doc0-1", OvShapeID{kPeerShape.user, "s1"}), nullptr);
+    EXPECT_EQ(c.shape("doc0-1", OvShapeID{kPeerShape.user, "s2"}), nullptr);
+    EXPECT_NE(c.shape("doc0-1", OvShapeID{kPeerShape.user, "s3"}), nullptr);
+}
+
+struct CountingCallback : ctltest::RecordingCallback {
+    int contentUpdates = 0;
+    void onWhiteboardContentUpdate() override { ++contentUpdates; }
+};
+
+struct VanishObserver : ctltest::RecordingObserver {
+    int vanished = 0;
+    void onVanishPenUpdated(std::shared_ptr<IOvShapeObj> shape) override {
+        if (shape) ++vanished;
+    }
+};
+
+TEST(ControllerRecv, AppliedShapesRedrawOnlyTheCurrentPageAndFinishVanishingStrokes) {
+    CountingCallback cb;
+    VanishObserver observer;
+    RecvController c("node-a", nullptr, &cb);
+    c.setCmdObserver(&observer);
+    int redraws = 0;
+    c.setObjUpdateObserver([&] { ++redraws; });
+
+    ASSERT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")", "docB-1"))), 0);
+    EXPECT_EQ(cb.contentUpdates, 0);  // not the current page
+    EXPECT_EQ(redraws, 0);
+
+    Envelope e;
+    e.messageId = "v1";
+    ASSERT_EQ(c.onRecvMsg(message(payload("pen", R"("data":"1 2 3 4","vanish":"1","end":"0")"), e)), 0);
+    EXPECT_EQ(observer.vanished, 0);
+    EXPECT_EQ(cb.contentUpdates, 1);
+    EXPECT_EQ(redraws, 1);
+    e.time = 2000;
+    ASSERT_EQ(c.onRecvMsg(message(payload("pen", R"("data":"1 2 3 4 5 6","vanish":"1")"), e)), 0);
+    EXPECT_EQ(observer.vanished, 1);  // no "end" counts as finished
+    // "vanish" on another kind changes nothing.
+    e.messageId = "v2";
+    ASSERT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4","vanish":"1")"), e)), 0);
+    OvWbDrawType type = kOvDrawUnknown;
+    c.shape("doc0-1", OvShapeID{kPeerShape.user, "v2"})->getType(type);
+    EXPECT_EQ(type, kOvDrawLine);
+    EXPECT_EQ(observer.vanished, 1);
+    c.setCmdObserver(nullptr);
+}
+
+TEST(ControllerRecv, PicturesNeedTheResourceCacheAndAPageThatExists) {
+    RecvController c("node-a");
+    const std::string before = c.digest();
+    EXPECT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")", "doc0-99"))), -2);
+    Envelope e;
+    e.messageId = "img";
+    EXPECT_EQ(c.onRecvMsg(message(payload("image", R"("image":"{\"height\":4,\"url\":\"https://i.example/a.png\",\"width\":4}")"), e)),
+              -5);
+    e.messageId = "stamp";
+    EXPECT_EQ(c.onRecvMsg(message(payload("stamp", R"("image":"{\"height\":4,\"url\":\"star\",\"width\":4}")"), e)), -5);
+    EXPECT_EQ(c.shape("doc0-1", OvShapeID{kPeerShape.user, "img"}), nullptr);
+    EXPECT_EQ(c.shape("doc0-1", OvShapeID{kPeerShape.user, "stamp"}), nullptr);
+    // The identities passed the checks; nothing else changed.
+    EXPECT_EQ(c.getCanvas("doc0-99"), nullptr);
+    EXPECT_NE(c.digest(), before);
+    EXPECT_EQ(c.trackedTimes(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Pieces of the receiving tests: controllers with their documents (two ordinary, one PDF), message
+// envelopes around hand-written payloads, and a digest of everything a received message may change.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "controller/tests/ControllerTestKit.h"
+#include "messages/MessageText.h"
+#include "shapes/IOvShapeObj.h"
+
+namespace recvtest {
+
+using json = nlohmann::json;
+
+// A controller as the receiving tests need it: node id, user, documents "doc0", "docB" and the
+// PDF document "pdf1", and read access to what the receiver keeps.
+class RecvController : public ctltest::TestController {
+public:
+    explicit RecvController(const std::string& node, orvane::OrvaneCacheMgr* cache = nullptr,
+                            Callback* cb = nullptr) {
+        EXPECT_EQ(initialize(ctltest::config(), cache, cb), 0);
+        setJoinInfo("ch1", node);
+        setUserInfo(orvane::UserID{"u-" + node, "app"}, "name-" + node);
+        addDocument("docB", kOrvaneFileNormal);
+        addDocument("pdf1", kOrvaneFilePdf);
+    }
+    std::shared_ptr<IOvShapeObj> shape(const std::string& pageId, const OvShapeID& id) {
+        auto canvas = getCanvas(pageId);
+        return canvas ? canvas->getShapeObj(id) : nullptr;
+    }
+    size_t trackedTimes() const { return lastObjTimes.size(); }
+    size_t trackedVersions() const { return lastResVersions.size(); }
+    void limitTracked(size_t n) { maxTrackedIdentities = n; }
+    uint64_t storedTime(const OvShapeID& id) const {
+        auto it = lastObjTimes.find(id);
+        return it == lastObjTimes.end() ? 0 : it->second;
+    }
+    std::string nameOf(const orvane::UserID& user) {
+        std::string name;
+        getUserName(user, name);
+        return name;
+    }
+    orvane::OrvaneMessageWriter& writer() { return messageWriter; }
+    uint32_t received() const { return objMsgRecvCnt; }
+    bool snapshotPending() const { return offscreenPending; }
+    OrvaneSnapshotMode snapshotMode() const { return offscreenMode; }
+    std::string snapshotFile() const { return snapshotPath; }
+
+    // Everything a received message may change: every page's shapes (each written out whole),
+    // documents and their pages, recorded names and the stored times and versions.
+    std::string digest() {
+        std::string out;
+        std::vector<std::pair<std::string, std::shared_ptr<IOrvaneWbCanvas>>> pages;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            for (auto& [id, canvas] : canvases) pages.emplace_back(id, canvas);
+            for (uint32_t i = 0; i < fileManager.getFileCount(); ++i) {
+                auto file = fileManager.getDocFileInfo(fileManager.getFileId(i));
+                out += "doc " + file->fileId + " " + file->toPageListStr() + " " + file->getCurPageId() + "\n";
+            }
+            for (auto& [user, name] : userNames) out += "name " + orvane::fromUserID(user) + "=" + name + "\n";
+        }
+        for (auto& [pageId, canvas] : pages) {
+            out += "page " + pageId + "\n";
+            canvas->enumShapeObj(
+                true,
+                [&](void*, const OvShapeID& id, std::shared_ptr<IOvShapeObj> s) {
+                    out += "  " + orvane::fromUserID(id.user) + "/" + id.id + " " + shapeText(*s) + "\n";
+                },
+                nullptr);
+        }
+        for (auto& [id, t] : lastObjTimes) out += "t " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(t) + "\n";
+        for (auto& [id, v] : lastResVersions) out += "v " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(v) + "\n";
+        return out;
+    }
+
+    // A shape written out whole (every part, as a full announcement writes it).
+    static std::string shapeText(IOvShapeObj& shape) {
+        OvShapeObjInfo info;
+        shape.getType(info.type);
+        info.flags = 0xFFFF;
+        shape.getShapeInfo(info);
+        json payload = orvane::OrvaneMessageWriter::drawPayload(info, true, nullptr);
+        payload["visibleNow"] = shape.getVisible();
+        return orvane::compactText(payload);
+    }
+};
+
+struct Envelope {
+    std::string type = "object";
+    std::string userId = "u9";
+    std::string appId = "a9";
+    std::string messageId = "s1";
+    uint64_t time = 1000;
+    std::string editor = "node-peer";  // empty: no "editor"
+    long long version = -1;
+};
+
+// A message text around a payload given as JSON text.
+inline std::string message(const std::string& payload, const Envelope& e = {}) {
+    json env;
+    if (!e.editor.empty()) env["editor"] = e.editor;
+    env["message"] = json::parse(payload);
+    env["messageSettingsDTO"] = {{"autoDelete", false}};
+    if (e.time != 0) env["operationTime"] = e.time;
+    env["type"] = e.type;
+    env["updateTime"] = -1;
+    env["version"] = e.version;
+    env["zorviMessageIdDTO"] = {{"channelId", "ch1"},
+                                {"messageId", e.messageId},
+                                {"userDTO", {{"appId", e.appId}, {"userId", e.userId}}}};
+    return orvane::compactText(env);
+}
+
+inline const OvShapeID kPeerShape{orvane::UserID{"u9", "a9"}, "s1"};
+
+}  // namespace recvtest
