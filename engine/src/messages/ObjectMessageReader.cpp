@@ -4,6 +4,7 @@
 
 #include "foundation/MessageVocabulary.h"
 #include "messages/MessageLimits.h"
+#include "messages/JsonFields.h"
 #include "messages/MessageText.h"
 
 namespace orvane {
@@ -12,98 +13,7 @@ namespace {
 
 using json = nlohmann::json;
 
-// Small checked accessors. Each returns false (and names the key) when the value is absent where
-// required, of the wrong type or out of its limits.
-class Fields {
-public:
-    Fields(const json& object, std::string& why) : object_(object), why_(why) {}
-
-    bool has(const char* key) const { return object_.contains(key); }
-
-    bool fail(const char* key, const char* what) {
-        why_ = std::string(what) + " \"" + key + "\"";
-        return false;
-    }
-
-    bool string(const char* key, std::string& out, size_t maxBytes) {
-        auto it = object_.find(key);
-        if (it == object_.end()) return fail(key, "missing");
-        if (!it->is_string()) return fail(key, "not a string:");
-        const std::string& value = it->get_ref<const std::string&>();
-        if (value.size() > maxBytes) return fail(key, "too long:");
-        out = value;
-        return true;
-    }
-
-    bool optString(const char* key, std::string& out, size_t maxBytes, bool* present = nullptr) {
-        if (present) *present = has(key);
-        return !has(key) || string(key, out, maxBytes);
-    }
-
-    bool unsignedInt(const char* key, uint64_t maxValue, uint64_t& out) {
-        auto it = object_.find(key);
-        if (it == object_.end()) return fail(key, "missing");
-        if (it->is_number_unsigned()) {
-            out = it->get<uint64_t>();
-        } else if (it->is_number_integer() && it->get<int64_t>() >= 0) {
-            out = static_cast<uint64_t>(it->get<int64_t>());
-        } else {
-            return fail(key, "not an unsigned integer:");
-        }
-        if (out > maxValue) return fail(key, "out of range:");
-        return true;
-    }
-
-    bool signedInt(const char* key, int64_t minValue, int64_t maxValue, int64_t& out) {
-        auto it = object_.find(key);
-        if (it == object_.end()) return fail(key, "missing");
-        if (it->is_number_unsigned()) {
-            uint64_t v = it->get<uint64_t>();
-            if (v > static_cast<uint64_t>(maxValue)) return fail(key, "out of range:");
-            out = static_cast<int64_t>(v);
-        } else if (it->is_number_integer()) {
-            out = it->get<int64_t>();
-        } else {
-            return fail(key, "not an integer:");
-        }
-        if (out < minValue || out > maxValue) return fail(key, "out of range:");
-        return true;
-    }
-
-    bool boolean(const char* key, bool& out) {
-        auto it = object_.find(key);
-        if (it == object_.end()) return fail(key, "missing");
-        if (!it->is_boolean()) return fail(key, "not a boolean:");
-        out = it->get<bool>();
-        return true;
-    }
-
-    bool number(const char* key, float limit, float& out) {
-        auto it = object_.find(key);
-        if (it == object_.end()) return fail(key, "missing");
-        if (!it->is_number()) return fail(key, "not a number:");
-        double v = it->get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > limit) return fail(key, "out of range:");
-        out = static_cast<float>(v);
-        return true;
-    }
-
-    // A string holding the compact text of an object: parsed again with the same limits.
-    bool objectText(const char* key, json& out) {
-        std::string text;
-        if (!string(key, text, kMaxMessageBytes)) return false;
-        json parsed;
-        if (parseMessageText(text, parsed) != OvParseResult::kOk || !parsed.is_object()) {
-            return fail(key, "unreadable object text:");
-        }
-        out = std::move(parsed);
-        return true;
-    }
-
-private:
-    const json& object_;
-    std::string& why_;
-};
+using Fields = JsonFields;
 
 bool readColor(Fields& f, const char* key, OvColor& out) {
     uint64_t packed = 0;

@@ -7,6 +7,7 @@
 #include "foundation/MessageVocabulary.h"
 #include "foundation/TextForms.h"
 #include "messages/MessageLimits.h"
+#include "messages/JsonFields.h"
 #include "messages/MessageText.h"
 
 namespace orvane {
@@ -15,76 +16,7 @@ namespace {
 
 using json = nlohmann::json;
 
-// Checked accessors of one JSON object; each failure names the key in why.
-class Keys {
-public:
-    Keys(const json& object, std::string& why) : object_(object), why_(why) {}
-
-    bool has(const char* key) const { return object_.contains(key); }
-
-    bool fail(const char* key, const char* what) {
-        why_ = std::string(what) + " \"" + key + "\"";
-        return false;
-    }
-
-    bool string(const char* key, std::string& out, size_t maxBytes) {
-        auto it = object_.find(key);
-        if (it == object_.end()) return fail(key, "missing");
-        if (!it->is_string()) return fail(key, "not a string:");
-        const std::string& value = it->get_ref<const std::string&>();
-        if (value.size() > maxBytes) return fail(key, "too long:");
-        out = value;
-        return true;
-    }
-
-    bool optString(const char* key, std::string& out, size_t maxBytes, bool* present = nullptr) {
-        const bool there = has(key);
-        if (present) *present = there;
-        return !there || string(key, out, maxBytes);
-    }
-
-    // A number carried in a string ("12.500000"): finite, within the coordinate limit.
-    bool floatText(const char* key, float& out) {
-        std::string text;
-        if (!string(key, text, 64)) return false;
-        std::vector<float> values;
-        if (!readFloatArray(text, 1, kMaxCoordinate, values) || values.size() != 1) {
-            return fail(key, "not a number:");
-        }
-        out = values[0];
-        return true;
-    }
-
-    bool uintText(const char* key, uint32_t& out) {
-        std::string text;
-        if (!string(key, text, 16)) return false;
-        if (!readUInt32(text, out)) return fail(key, "not a decimal number:");
-        return true;
-    }
-
-    // A JSON number (not a string), finite, within the coordinate limit.
-    bool number(const char* key, float& out) {
-        auto it = object_.find(key);
-        if (it == object_.end()) return fail(key, "missing");
-        if (!it->is_number()) return fail(key, "not a number:");
-        const double v = it->get<double>();
-        if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate) return fail(key, "out of range:");
-        out = static_cast<float>(v);
-        return true;
-    }
-
-    bool object(const char* key, const json*& out) {
-        auto it = object_.find(key);
-        if (it == object_.end()) return fail(key, "missing");
-        if (!it->is_object()) return fail(key, "not an object:");
-        out = &*it;
-        return true;
-    }
-
-private:
-    const json& object_;
-    std::string& why_;
-};
+using Keys = JsonFields;
 
 bool requireObject(const json& payload, std::string& why) {
     if (payload.is_object()) return true;
