@@ -85,7 +85,12 @@ int COrvaneWbControllerImpl::drawImageShapeWithUrl(const std::shared_ptr<IOvShap
             }
         }
     }
-    const orvane::OvImgFormat format = image->format();
+    placeLoadedImage(shape, info, image->format());
+    return 0;
+}
+
+void COrvaneWbControllerImpl::placeLoadedImage(const std::shared_ptr<IOvShapeObj>& shape, OvShapeObjInfo info,
+                                               const orvane::OvImgFormat& format) {
     info.imageInfo.width = format.width;
     info.imageInfo.height = format.height;
     shape->setImageInfo(info.imageInfo);
@@ -105,7 +110,6 @@ int COrvaneWbControllerImpl::drawImageShapeWithUrl(const std::shared_ptr<IOvShap
     shape->setShapeRect(rgn);
     info = describe(shape);
     withCmdObserver([&](cmdObserver& o) { o.onImageCompleted(shape, info); });
-    return 0;
 }
 
 int COrvaneWbControllerImpl::drawMediaShapeWithUrl(const std::shared_ptr<IOvShapeObj>& shape,
@@ -313,27 +317,7 @@ int COrvaneWbControllerImpl::onPictureDownloaded(const PendingPicture& pending,
             case PictureWaiter::kInsertedImage: {
                 std::shared_ptr<IOvShapeObj> shape = w.shape.lock();
                 if (!shape) break;
-                OvShapeObjInfo info = w.info;
-                info.imageInfo.width = format.width;
-                info.imageInfo.height = format.height;
-                shape->setImageInfo(info.imageInfo);
-                OvPoint scale, offset;
-                {
-                    std::lock_guard<std::recursive_mutex> lock(docMutex);
-                    scale = visionCtx.scale;
-                    offset = visionCtx.offset;
-                }
-                if (info.order == kOvOrderBg) onBgImageLoaded(shape, format, scale, offset);
-                OvRectRgn rgn;
-                {
-                    std::lock_guard<std::recursive_mutex> lock(docMutex);
-                    rgn = visionCtx.calculateImgRgn(static_cast<uint32_t>(format.width),
-                                                    static_cast<uint32_t>(format.height), info.order, offset, scale,
-                                                    mode == 1);
-                }
-                shape->setShapeRect(rgn);
-                info = describe(shape);
-                withCmdObserver([&](cmdObserver& o) { o.onImageCompleted(shape, info); });
+                placeLoadedImage(shape, w.info, format);
                 break;
             }
             case PictureWaiter::kStamp:

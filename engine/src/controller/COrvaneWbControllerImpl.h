@@ -440,6 +440,9 @@ public:
     // Runs a finished download's steps; called by the completions through the pending table.
     int onPictureDownloaded(const PendingPicture& pending, const std::shared_ptr<orvane::IOrvaneImage>& image);
     void onPictureFailed(const PendingPicture& pending, const std::string& error);
+    // Sizes and places an image shape whose picture is in the cache, then tells the command observer.
+    void placeLoadedImage(const std::shared_ptr<IOvShapeObj>& shape, OvShapeObjInfo info,
+                          const orvane::OvImgFormat& format);
 
 protected:
     // Hands one request to the download helper; the caller holds helperMutex and has checked the helper.
