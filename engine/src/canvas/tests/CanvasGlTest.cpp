@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CanvasTestKit.h"
+#include "DecodedPicture.h"
 #include "HeadlessGlContext.h"
 #include "canvas/COrvaneWbCanvasPdfImpl.h"
 #include "drawing/COvGraphicsDrawGL.h"
@@ -23,26 +24,8 @@ const zvtest::Rgba kRedPx{255, 0, 0, 255};
 const zvtest::Rgba kGreenPx{0, 255, 0, 255};
 const zvtest::Rgba kWhitePx{255, 255, 255, 255};
 
-struct Decoded {
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  zvtest::Rgba at(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-  }
-};
-
-Decoded decode(const std::string& path) {
-  Decoded d;
-  orvane::OvImgFormat fmt;
-  unsigned char* pixels = orvane::OrvaneLoadImage(path.c_str(), fmt);
-  if (pixels == nullptr) return d;
-  d.width = fmt.width;
-  d.height = fmt.height;
-  d.rgba.assign(pixels, pixels + static_cast<size_t>(fmt.stride) * fmt.height);
-  orvane::OrvaneFreeImage(pixels);
-  return d;
-}
+using Decoded = zvtest::DecodedPicture;
+using zvtest::decodePicture;
 
 struct SnapshotCb : IOrvaneWbCanvas::CanvasCb {
   void onSnapshotNotify(OrvaneResult result, const std::string& path) override { results.emplace_back(result, path); }
@@ -150,7 +133,7 @@ TEST_F(CanvasGl, SnapshotsInEveryModeHaveTheirSizesAndContent) {
     ASSERT_EQ(cb_.results.size(), 1u);
     EXPECT_EQ(cb_.results[0].first, 0);
     EXPECT_EQ(cb_.results[0].second, path);
-    const Decoded img = decode(path);
+    const Decoded img = decodePicture(path);
     ASSERT_EQ(img.width, c.width);
     ASSERT_EQ(img.height, c.height);
     EXPECT_EQ(img.at(c.inX, c.inY), kRedPx);
@@ -172,7 +155,7 @@ TEST_F(CanvasGl, SnapshotTargetsAreShrunkToTheConfiguredLimit) {
   canvas.drawOsr(backend_.get(), kOrvaneSnapshotContent, path);
   ASSERT_EQ(cb_.results.size(), 1u);
   EXPECT_EQ(cb_.results[0].first, 0);
-  const Decoded img = decode(path);
+  const Decoded img = decodePicture(path);
   ASSERT_EQ(img.width, 100);
   ASSERT_EQ(img.height, 50);
   EXPECT_EQ(img.at(25, 25), kRedPx);  // the same content at an eighth

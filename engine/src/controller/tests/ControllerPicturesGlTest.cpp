@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DecodedPicture.h"
 #include "HeadlessGlContext.h"
 #include "canvas/tests/CanvasTestKit.h"
 #include "controller/tests/ControllerRenderTestKit.h"
@@ -25,26 +26,8 @@ constexpr int kW = 200;
 constexpr int kH = 100;
 const zvtest::Rgba kYellow{255, 255, 0, 255};
 
-struct Decoded {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-    zvtest::Rgba at(int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-    }
-};
-
-Decoded decode(const std::string& path) {
-    Decoded d;
-    orvane::OvImgFormat fmt;
-    unsigned char* pixels = orvane::OrvaneLoadImage(path.c_str(), fmt);
-    if (pixels == nullptr) return d;
-    d.width = fmt.width;
-    d.height = fmt.height;
-    d.rgba.assign(pixels, pixels + static_cast<size_t>(fmt.stride) * fmt.height);
-    orvane::OrvaneFreeImage(pixels);
-    return d;
-}
+using Decoded = zvtest::DecodedPicture;
+using zvtest::decodePicture;
 
 class ControllerPicturesGl : public ::testing::Test {
 protected:
@@ -121,7 +104,7 @@ TEST_F(ControllerPicturesGl, ADocumentIsSavedOnePagePerPassWithItsShapes) {
         EXPECT_EQ(saves(cb.take()), (std::vector<std::string>{"save doc0 " + dir_ + " " + std::to_string(pass) +
                                                               "/3 thumb"}));
         const std::string path = dir_ + "/thumbnail_doc0_" + std::to_string(pass) + ".png";
-        const Decoded img = decode(path);
+        const Decoded img = decodePicture(path);
         ASSERT_EQ(img.width, 360) << path;  // the thumbnail's short side
         ASSERT_EQ(img.height, 360);
         EXPECT_EQ(img.at(180, 180), expected[pass - 1]);  // inside this page's square
@@ -161,7 +144,7 @@ TEST_F(ControllerPicturesGl, ASnapshotPassDrawsNothingOnScreenAndReportsThePictu
     c.draw(backend_.get());
     EXPECT_EQ(saves(cb.take()), (std::vector<std::string>{"complete 0 " + path}));
     EXPECT_EQ(gl_.pixelAt(5, 5), kYellow);  // the screen was left alone
-    const Decoded img = decode(path);
+    const Decoded img = decodePicture(path);
     ASSERT_GT(img.width, 0);
     EXPECT_EQ(img.at(img.width / 2, img.height / 2), (zvtest::Rgba{255, 0, 0, 255}));
     c.draw(backend_.get());
