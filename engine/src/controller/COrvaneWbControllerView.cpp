@@ -18,6 +18,15 @@ namespace {
 
 constexpr int kInvalidArg = -4;
 
+// Every document, copied out so the caller can work on them after releasing docMutex.
+std::vector<std::shared_ptr<OrvaneWbFile>> allDocuments(OrvaneWbFileManager& manager) {
+    std::vector<std::shared_ptr<OrvaneWbFile>> docs;
+    manager.enumDocFile(
+        [&docs](void*, const std::string&, std::shared_ptr<OrvaneWbFile> f) { docs.push_back(std::move(f)); },
+        nullptr);
+    return docs;
+}
+
 // A scale or factor handed in by the host: finite and inside the range the view state accepts.
 bool usableScale(float s) { return orvane::isSaneScaleValue(s); }
 
@@ -139,9 +148,7 @@ int COrvaneWbControllerImpl::setWhiteboardViewSize(OvSize size) {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         old = visionCtx.viewSize;
         visionCtx.setViewSize(size);
-        fileManager.enumDocFile(
-            [&docs](void*, const std::string&, std::shared_ptr<OrvaneWbFile> f) { docs.push_back(std::move(f)); },
-            nullptr);
+        docs = allDocuments(fileManager);
     }
     for (const auto& doc : docs) updateDocView(doc);
 
@@ -340,9 +347,7 @@ int COrvaneWbControllerImpl::setWhiteboardMinScale(float scale) {
     std::vector<std::shared_ptr<OrvaneWbFile>> docs;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
-        fileManager.enumDocFile(
-            [&docs](void*, const std::string&, std::shared_ptr<OrvaneWbFile> f) { docs.push_back(std::move(f)); },
-            nullptr);
+        docs = allDocuments(fileManager);
     }
     for (const auto& doc : docs) stepMinScale(*doc, scale);
     return 0;
@@ -353,9 +358,7 @@ int COrvaneWbControllerImpl::setWhiteboardMaxScale(float scale) {
     std::vector<std::shared_ptr<OrvaneWbFile>> docs;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
-        fileManager.enumDocFile(
-            [&docs](void*, const std::string&, std::shared_ptr<OrvaneWbFile> f) { docs.push_back(std::move(f)); },
-            nullptr);
+        docs = allDocuments(fileManager);
     }
     for (const auto& doc : docs) stepMaxScale(*doc, scale);
     return 0;
