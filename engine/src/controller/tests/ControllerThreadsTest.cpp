@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "HeadlessGlContext.h"
 #include "controller/tests/ControllerTestKit.h"
+#include "controller/tests/GlRenderThread.h"
 #include "drawing/IOvGraphicsDraw.h"
 #include "evloop/EventLoop.h"
 #include "shapes/IOvShapeObj.h"
@@ -62,26 +62,12 @@ TEST(ControllerThreads, HostRenderAndWorkThreadsShareOneController) {
     std::latch start(3);
     std::atomic<bool> workDone{false};
     std::atomic<int> drawn{0};
-    std::atomic<bool> glOk{true};
-    std::thread render([&] {
-        zvtest::HeadlessGlContext::Options options;
-        options.width = 160;
-        options.height = 120;
-        zvtest::HeadlessGlContext gl(options);
-        if (!gl.ok()) {
-            glOk = false;
-            start.count_down();
-            return;
-        }
-        std::unique_ptr<IOvGraphicsDraw> backend(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr));
-        backend->setViewport(0, 0, 160, 120);
-        backend->setBackScale(1);
-        start.arrive_and_wait();
+    GlRenderThread render(start, 160, 120, [&](IOvGraphicsDraw* backend) {
         for (int i = 0; i < kDraws || !workDone; ++i) {
-            c.draw(backend.get());
+            c.draw(backend);
             drawn.fetch_add(1, std::memory_order_relaxed);
         }
-        c.clearDraw(backend.get());
+        c.clearDraw(backend);
     });
 
     std::string lastName;
@@ -116,7 +102,7 @@ TEST(ControllerThreads, HostRenderAndWorkThreadsShareOneController) {
     render.join();
     host.join();
 
-    ASSERT_TRUE(glOk.load()) << "no headless GL context";
+    ASSERT_TRUE(render.glOk()) << "no headless GL context";
     EXPECT_GE(drawn.load(), kDraws);
     auto doc = c.getDocFile("doc0");
     const auto ids = doc->getPageIds();

@@ -7,11 +7,12 @@
 #include <memory>
 #include <thread>
 
-#include "HeadlessGlContext.h"
+#include "controller/tests/GlRenderThread.h"
 #include "controller/tests/ViewTestKit.h"
 #include "drawing/IOvGraphicsDraw.h"
 
 using namespace viewtest;
+using ctltest::GlRenderThread;
 
 namespace {
 
@@ -33,25 +34,11 @@ TEST(ControllerViewThreads, EachDrawingPassSeesOneWholeView) {
 
     std::latch start(2);
     std::atomic<bool> workDone{false};
-    std::atomic<bool> glOk{true};
     std::atomic<int> passes{0};
     std::atomic<int> mixed{0};
-    std::thread render([&] {
-        zvtest::HeadlessGlContext::Options options;
-        options.width = 160;
-        options.height = 120;
-        zvtest::HeadlessGlContext gl(options);
-        if (!gl.ok()) {
-            glOk = false;
-            start.count_down();
-            return;
-        }
-        std::unique_ptr<IOvGraphicsDraw> backend(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr));
-        backend->setViewport(0, 0, 160, 120);
-        backend->setBackScale(1);
-        start.arrive_and_wait();
+    GlRenderThread render(start, 160, 120, [&](IOvGraphicsDraw* backend) {
         for (int i = 0; i < 50 || !workDone; ++i) {
-            c.draw(backend.get());
+            c.draw(backend);
             const auto& pass = c.passView();
             if (!isA(pass.vision.offset, pass.vision.scale) && !isB(pass.vision.offset, pass.vision.scale)) ++mixed;
             if (!isA(pass.render.viewOffset, pass.render.scale) && !isB(pass.render.viewOffset, pass.render.scale)) {
@@ -59,16 +46,17 @@ TEST(ControllerViewThreads, EachDrawingPassSeesOneWholeView) {
             }
             passes.fetch_add(1, std::memory_order_relaxed);
         }
-        c.clearDraw(backend.get());
+        c.clearDraw(backend);
     });
 
     start.arrive_and_wait();
     for (int i = 0; i < kSwitches; ++i) {
         // Each view is set in two steps (scale, then offset) inside one operation.
+        // EXPECT, not ASSERT: returning early would leave the render thread drawing forever.
         if (i % 2 == 0) {
-            ASSERT_EQ(c.setWhiteboardSeenArea(kOffsetB, kScaleB), 0);
+            EXPECT_EQ(c.setWhiteboardSeenArea(kOffsetB, kScaleB), 0);
         } else {
-            ASSERT_EQ(c.setWhiteboardSeenArea(kOffsetA, kScaleA), 0);
+            EXPECT_EQ(c.setWhiteboardSeenArea(kOffsetA, kScaleA), 0);
         }
         if (i % 100 == 0) {
             float lo = 0, hi = 0;
@@ -80,7 +68,7 @@ TEST(ControllerViewThreads, EachDrawingPassSeesOneWholeView) {
     workDone = true;
     render.join();
 
-    ASSERT_TRUE(glOk.load()) << "no headless GL context";
+    ASSERT_TRUE(render.glOk()) << "no headless GL context";
     EXPECT_GE(passes.load(), 50);
     EXPECT_EQ(mixed.load(), 0);
     // The page shows the last view set.
@@ -97,26 +85,12 @@ TEST(ControllerViewThreads, ZoomsAndMovesRaceNoReader) {
     ASSERT_EQ(c.setWhiteboardViewSize({160, 120}), 0);
     std::atomic<bool> done{false};
     std::latch start(3);
-    std::atomic<bool> glOk{true};
-    std::thread render([&] {
-        zvtest::HeadlessGlContext::Options options;
-        options.width = 160;
-        options.height = 120;
-        zvtest::HeadlessGlContext gl(options);
-        if (!gl.ok()) {
-            glOk = false;
-            start.count_down();
-            return;
-        }
-        std::unique_ptr<IOvGraphicsDraw> backend(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr));
-        backend->setViewport(0, 0, 160, 120);
-        backend->setBackScale(1);
-        start.arrive_and_wait();
+    GlRenderThread render(start, 160, 120, [&](IOvGraphicsDraw* backend) {
         while (!done) {
-            c.drawTex(backend.get());
-            c.draw(backend.get());
+            c.drawTex(backend);
+            c.draw(backend);
         }
-        c.clearDraw(backend.get());
+        c.clearDraw(backend);
     });
     std::thread host([&] {
         start.arrive_and_wait();
@@ -138,7 +112,7 @@ TEST(ControllerViewThreads, ZoomsAndMovesRaceNoReader) {
     done = true;
     render.join();
     host.join();
-    ASSERT_TRUE(glOk.load()) << "no headless GL context";
+    ASSERT_TRUE(render.glOk()) << "no headless GL context";
     EXPECT_TRUE(allFinite(c.storedNumbers()));
 }
 
