@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DecodedPicture.h"
 #include "HeadlessGlContext.h"
 #include "drawing/COvGraphicsDrawGL.h"
 #include "pictures/OvGLDraw.h"
@@ -16,31 +17,7 @@
 
 namespace {
 
-struct Px {
-  int r, g, b, a;
-};
-
-// A decoded snapshot file, rows from the top.
-struct Decoded {
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  Px at(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-  }
-};
-
-Decoded decode(const std::string& path) {
-  Decoded d;
-  orvane::OvImgFormat fmt;
-  unsigned char* pixels = orvane::OrvaneLoadImage(path.c_str(), fmt);
-  if (pixels == nullptr) return d;
-  d.width = fmt.width;
-  d.height = fmt.height;
-  d.rgba.assign(pixels, pixels + static_cast<size_t>(fmt.stride) * fmt.height);
-  orvane::OrvaneFreeImage(pixels);
-  return d;
-}
+using zvtest::Rgba;
 
 std::string magic(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -127,10 +104,10 @@ TEST_F(GlDrawGl, TransparentBackgroundWritesAPngWithTheTopRowFirst) {
   const std::string path = file("snap.png");
   ASSERT_EQ(snapshotRedBand({0, 0, 0, 0}, path), OvGLDraw::kSnapshotOk);
   EXPECT_EQ(magic(path), "\x89P");
-  const Decoded img = decode(path);
+  const zvtest::DecodedPicture img = zvtest::decodePicture(path);
   ASSERT_EQ(img.width, 40);
   ASSERT_EQ(img.height, 30);
-  const Px top = img.at(20, 4), bottom = img.at(20, 22);
+  const Rgba top = img.at(20, 4), bottom = img.at(20, 22);
   EXPECT_EQ(top.r, 255);
   EXPECT_EQ(top.g, 0);
   EXPECT_EQ(top.a, 255);
@@ -141,9 +118,9 @@ TEST_F(GlDrawGl, OpaqueBackgroundWritesAJpeg) {
   const std::string path = file("snap.jpg");
   ASSERT_EQ(snapshotRedBand({0, 0, 1, 1}, path), OvGLDraw::kSnapshotOk);
   EXPECT_EQ(magic(path), "\xFF\xD8");
-  const Decoded img = decode(path);
+  const zvtest::DecodedPicture img = zvtest::decodePicture(path);
   ASSERT_EQ(img.width, 40);
-  const Px top = img.at(20, 4), bottom = img.at(20, 22);
+  const Rgba top = img.at(20, 4), bottom = img.at(20, 22);
   EXPECT_GT(top.r, 200);
   EXPECT_LT(top.b, 60);
   EXPECT_LT(bottom.r, 60);
@@ -204,7 +181,7 @@ TEST_F(GlDrawGl, ReadbackFormatsDecideChannelOrderAndRowOrder) {
     const char* name;
     int format;
     bool second;  // snapshotInBg2
-    Px firstRow;  // top row of the written file
+    Rgba firstRow;  // top row of the written file
   } cases[] = {
       {"format 0: rows bottom-up are flipped", 0, false, {50, 1, 200, 255}},
       {"format 1: red and blue exchanged, rows kept", 1, false, {200, 1, 0, 255}},
@@ -220,9 +197,9 @@ TEST_F(GlDrawGl, ReadbackFormatsDecideChannelOrderAndRowOrder) {
     const std::string path = file("pattern.png");
     const int r = c.second ? d.snapshotInBg2(path.c_str(), 4, 6, {}) : d.snapshotInBg(path.c_str(), 4, 6, {});
     ASSERT_EQ(r, OvGLDraw::kSnapshotOk);
-    const Decoded img = decode(path);
+    const zvtest::DecodedPicture img = zvtest::decodePicture(path);
     ASSERT_EQ(img.height, 6);
-    const Px p = img.at(3, 0);
+    const Rgba p = img.at(3, 0);
     EXPECT_EQ(p.r, c.firstRow.r);
     EXPECT_EQ(p.g, c.firstRow.g);
     EXPECT_EQ(p.b, c.firstRow.b);
