@@ -164,3 +164,34 @@ TEST_F(ControllerPicturesGl, AWriteFailureOfASnapshotIsReportedAsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pen and eraser position marks lie above the page where the finger is, and hiding them shows
+// the page again.
+TEST_F(ControllerPicturesGl, PositionMarksAreDrawnAboveThePageAndHideAgain) {
+    c.setTouchPointSize(20);
+    c.setHotZone(12);
+    c.draw(backend_.get());
+    const zvtest::Rgba page = gl_.pixelAt(150, 50);
+    ASSERT_EQ(gl_.pixelAt(100, 50), page);
+    ASSERT_EQ(gl_.pixelAt(40, 50), page);
+
+    ASSERT_EQ(c.drawPenPosShapeObj({100, 50}, {1, 0, 0, 1}, false), 0);
+    ASSERT_EQ(c.drawEraserPosShapeObj({40, 50}, false), 0);
+    c.draw(backend_.get());
+    EXPECT_EQ(gl_.pixelAt(100, 50), (zvtest::Rgba{255, 0, 0, 255}));
+    const zvtest::Rgba eraser = gl_.pixelAt(40, 50);
+    EXPECT_NEAR(eraser.r, 204, 2);
+    EXPECT_NEAR(eraser.g, 204, 2);
+    EXPECT_NEAR(eraser.b, 204, 2);
+    EXPECT_EQ(gl_.pixelAt(150, 50), page);  // away from both marks
+
+    ASSERT_EQ(c.drawPenPosShapeObj({100, 50}, {1, 0, 0, 1}, true), 0);
+    ASSERT_EQ(c.drawEraserPosShapeObj({40, 50}, true), 0);
+    c.draw(backend_.get());
+    EXPECT_EQ(gl_.pixelAt(100, 50), page);
+    EXPECT_EQ(gl_.pixelAt(40, 50), page);
+}
+
+}  // namespace
