@@ -97,11 +97,13 @@ int COrvaneWbControllerImpl::addBgImageFiles(std::string fileId, const std::vect
     const int made = makeDocPages(file, urls.size(), "addBgImageFiles create canvas failed");
     if (made != 0) return made;
     uint32_t viewMode = 0;
+    OvSize boardSize;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         viewMode = mode;
+        boardSize = visionCtx.boardSize;
     }
-    file->initViewInfo(getAspectSize(), viewMode == 1, false);
+    file->initViewInfo(boardSize, viewMode == 1, false);
     updateDocView(file);
     sendFileResourceInfo(fileId);
     updateFileBg(file, urls, {aux.host, aux.backHost});

@@ -116,7 +116,7 @@ TEST_F(ControllerBgFiles, BackgroundPicturesFillThePagesOfTheCurrentDocument) {
 
 TEST_F(ControllerBgFiles, AddedImageDocumentGetsItsPagesWithoutBecomingCurrent) {
     std::vector<std::string> urls = {png(2, 2, httpc::testing::uniqueKey("a")), png(3, 3, httpc::testing::uniqueKey("b"))};
-    ASSERT_EQ(c.addBgImageFiles("slides", urls, {}, "Slides", {"key-1", "", ""}), 0);
+    ASSERT_EQ(c.addBgImageFiles("slides", urls, {}, "Slides", {"key-1", "cdn-a", "cdn-b"}), 0);
     auto file = c.getDocFile("slides");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->getPageIds(), (std::vector<std::string>{"slides-1", "slides-2"}));
@@ -124,8 +124,19 @@ TEST_F(ControllerBgFiles, AddedImageDocumentGetsItsPagesWithoutBecomingCurrent) 
     EXPECT_EQ(file->fileKey, "key-1");
     EXPECT_EQ(c.getCurrentFileId(), "doc0");
     EXPECT_EQ(docMessagesFor("slides"), 1u);
-    ASSERT_TRUE(work.runUntil([&] { return cache.getImageInfo(urls[1]) != nullptr && cache.getImageInfo(urls[0]); }));
-    ASSERT_TRUE(work.runUntil([&] { return c.getCanvas("slides-2")->getBgShapeObj() != nullptr; }));
+    ASSERT_TRUE(work.runUntil([&] {
+        return std::count_if(cb.reports.begin(), cb.reports.end(), [](const Report& r) { return r.status == 1; }) == 2;
+    }));
+    for (int page = 1; page <= 2; ++page) {
+        auto bg = c.getCanvas("slides-" + std::to_string(page))->getBgShapeObj();
+        ASSERT_NE(bg, nullptr);
+        OvImageInfo image;
+        bg->getImageInfo(image);
+        EXPECT_EQ(image.url, urls[page - 1]);
+        EXPECT_EQ(image.width, page + 1);
+        EXPECT_EQ(image.host, "cdn-a");
+        EXPECT_EQ(image.backHost, "cdn-b");
+    }
 }
 
 TEST_F(ControllerBgFiles, PdfIsDownloadedCachedAndOpenedThenFoundInTheCache) {
