@@ -46,7 +46,9 @@ void COrvaneWbControllerImpl::onPdfScrolled(const std::string& fileId, uint32_t 
 
 void COrvaneWbControllerImpl::onPdfSnapshoted(const std::string& fileId, const std::string& path) {
     const std::weak_ptr<OrvaneWbFile> weak = getDocFile(fileId);
-    postStep([weak, fileId, path](COrvaneWbControllerImpl& c) { c.onPdfSnapshoted_i(c.liveDocument(weak), fileId, path); });
+    postStep([weak, fileId, path](COrvaneWbControllerImpl& c) {
+        c.onPdfSnapshoted_i(c.liveDocument(weak), fileId, path);
+    });
 }
 
 void COrvaneWbControllerImpl::onPdfLoaded_i(const std::shared_ptr<OrvaneWbFile>& file) {

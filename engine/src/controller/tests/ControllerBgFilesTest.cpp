@@ -115,7 +115,8 @@ TEST_F(ControllerBgFiles, BackgroundPicturesFillThePagesOfTheCurrentDocument) {
 }
 
 TEST_F(ControllerBgFiles, AddedImageDocumentGetsItsPagesWithoutBecomingCurrent) {
-    std::vector<std::string> urls = {png(2, 2, httpc::testing::uniqueKey("a")), png(3, 3, httpc::testing::uniqueKey("b"))};
+    const std::vector<std::string> urls = {png(2, 2, httpc::testing::uniqueKey("a")),
+                                           png(3, 3, httpc::testing::uniqueKey("b"))};
     ASSERT_EQ(c.addBgImageFiles("slides", urls, {}, "Slides", {"key-1", "cdn-a", "cdn-b"}), 0);
     auto file = c.getDocFile("slides");
     ASSERT_NE(file, nullptr);
