@@ -1,9 +1,8 @@
 // Events that reach the controller from below: shapes and canvases asking for a new frame or
 // reporting snapshots and drawn regions, and documents reporting their PDF views. PDF events come on
 // the render host's threads; they are only handed to the download helper there, which runs them on
-// the engine's work thread.
+// the engine's work thread (postStep).
 #include "controller/COrvaneWbControllerImpl.h"
-#include "downloads/OrvaneWbControllerHelper.h"
 #include "foundation/LogMessage.h"
 
 void COrvaneWbControllerImpl::onSnapshoted(OrvaneResult result, const std::string& path) {
@@ -29,25 +28,27 @@ void COrvaneWbControllerImpl::onViewInfoUpdate(OvPoint offset, OvPoint scale) {
     renderCtx.scale = visionCtx.scale;
 }
 
+// The document is looked up here, under docMutex, and held weakly by the step: a report that
+// waits in the queue while its document is removed, or while the controller goes, does nothing.
 void COrvaneWbControllerImpl::onPdfLoaded(const std::string& fileId) {
-    std::lock_guard<std::mutex> lock(helperMutex);
-    if (!helper) return;
-    std::shared_ptr<OrvaneWbFile> file = fileManager.getDocFileInfo(fileId);
-    helper->onFileCallback([this, file] { onPdfLoaded_i(file); });
+    const std::weak_ptr<OrvaneWbFile> weak = getDocFile(fileId);
+    postStep([weak](COrvaneWbControllerImpl& c) {
+        if (auto file = c.liveDocument(weak)) c.onPdfLoaded_i(file);
+    });
 }
 
 void COrvaneWbControllerImpl::onPdfScrolled(const std::string& fileId, uint32_t page, float offset) {
-    std::lock_guard<std::mutex> lock(helperMutex);
-    if (!helper) return;
-    std::shared_ptr<OrvaneWbFile> file = fileManager.getDocFileInfo(fileId);
-    helper->onFileCallback([this, file, page, offset] { onPdfScrolled_i(file, page, offset); });
+    const std::weak_ptr<OrvaneWbFile> weak = getDocFile(fileId);
+    postStep([weak, page, offset](COrvaneWbControllerImpl& c) {
+        if (auto file = c.liveDocument(weak)) c.onPdfScrolled_i(file, page, offset);
+    });
 }
 
 void COrvaneWbControllerImpl::onPdfSnapshoted(const std::string& fileId, const std::string& path) {
-    std::lock_guard<std::mutex> lock(helperMutex);
-    if (!helper) return;
-    std::shared_ptr<OrvaneWbFile> file = fileManager.getDocFileInfo(fileId);
-    helper->onFileCallback([this, file, fileId, path] { onPdfSnapshoted_i(file, fileId, path); });
+    const std::weak_ptr<OrvaneWbFile> weak = getDocFile(fileId);
+    postStep([weak, fileId, path](COrvaneWbControllerImpl& c) {
+        c.onPdfSnapshoted_i(c.liveDocument(weak), fileId, path);
+    });
 }
 
 void COrvaneWbControllerImpl::onPdfLoaded_i(const std::shared_ptr<OrvaneWbFile>& file) {

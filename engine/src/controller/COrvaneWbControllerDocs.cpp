@@ -168,33 +168,6 @@ void COrvaneWbControllerImpl::updateDefaultDocAspectRatio(const std::string& fil
     if (send) sendFileResourceInfo(fileId);
 }
 
-void COrvaneWbControllerImpl::updateExtDocAspectRatio(const std::shared_ptr<OrvaneWbFile>& file, float w, float h) {
-    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::updateExtDocAspectRatio w = " << w << ", h = " << h;
-    if (!file || !(w > 0.01f) || !(h > 0.01f) || !orvane::isSaneValue(w) || !orvane::isSaneValue(h)) return;
-    file->initViewInfo({w, h}, true, false);
-    updateDocView(file);
-    file->enableExtDoc();
-    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::updateExtDocAspectRatio doc=" << file->fileId << ", "
-                             << file->getPageCount();
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        if (file == currentFile) {
-            visionCtx.setBoardSize({w, h});
-            renderCtx.boardWidth = w;
-            renderCtx.boardHeight = h;
-            visionCtx.setToInit(false);
-        }
-        for (const auto& pageId : file->getPageIds()) {
-            auto it = canvases.find(pageId);
-            if (it == canvases.end() || !it->second) continue;
-            it->second->setMode(kOrvaneWbModeFixed, true);
-            it->second->setWhiteboardAspectSize({w, h});
-            it->second->setWhiteboardSeenArea(file->initOffset, file->initScale);
-        }
-    }
-    wbSeenAreaUpdated();
-}
-
 void COrvaneWbControllerImpl::checkInitVision() {
     const std::shared_ptr<OrvaneWbFile> file = getDocFile(kDefaultDocId);
     if (!file) return;

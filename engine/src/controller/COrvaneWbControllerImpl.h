@@ -6,7 +6,7 @@
 //   COrvaneWbControllerSteps.cpp    per-document and per-page steps of whole-collection changes
 //   COrvaneWbControllerDownloads.cpp  pictures from URLs: image, stamp and media files, downloads
 //   COrvaneWbControllerStamps.cpp   stamps, background colour and background placement, render status
-//   COrvaneWbControllerPending.cpp  operations not built yet (they refuse)
+//   COrvaneWbControllerBgFiles.cpp  documents added by the host: backgrounds, PDF and external documents
 //
 // Locks, always taken in this order: docMutex before overlayMutex; cmdObserverMutex before
 // observerMutex; helperMutex before callbackMutex. docMutex is never held while the callback, the
@@ -112,7 +112,6 @@ public:
     void checkInitVisionForNewPage(std::shared_ptr<IOrvaneWbCanvas> canvas);
     void notifyPageUpdate(uint32_t current, uint32_t total);
     void updateDefaultDocAspectRatio(const std::string& fileId);
-    void updateExtDocAspectRatio(const std::shared_ptr<OrvaneWbFile>& file, float width, float height);
     void checkInitVision();
     // Removes a document and its canvases; "doc0" is never removed. Switches to the first remaining
     // document first when the removed one is current. 0; -2 for "doc0"; -5 for an unknown id.
@@ -154,7 +153,7 @@ public:
     void onPdfScrolled(const std::string& fileId, uint32_t page, float offset) override;
     void onPdfSnapshoted(const std::string& fileId, const std::string& path) override;
 
-    // ---- not built yet (COrvaneWbControllerPending.cpp)
+    // ---- the rest of IOrvaneWbController, each in the file of its concern
     void setBgRenderMode(OrvaneBGRenderMode mode) override;
     std::shared_ptr<IOvShapeObj> createShapeObj(OvWbDrawType type, OvPoint point) override;
     int findShapeObj(OvPoint point, bool inRect, std::shared_ptr<IOvShapeObj>& out) override;
@@ -179,13 +178,6 @@ public:
     int clearFileShapeObj(std::string fileId, OrvaneShapeObjType type) override;
     int copyPageShapeObjs(std::string srcFileId, uint32_t srcPage, std::string dstFileId, uint32_t dstPage,
                           bool send) override;
-    int setBgImageFiles(const std::vector<std::string>& urls) override;
-    int addBgImageFiles(std::string fileId, const std::vector<std::string>& urls, const std::vector<std::string>& urls2,
-                        const std::string& name, const OrvaneDocAux& aux) override;
-    int addPdfFile(std::string fileId, const std::string& url, const std::string& download,
-                   const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) override;
-    int addExternalFile(std::string fileId, uint64_t pageCount, uint32_t width, uint32_t height,
-                        const std::string& name) override;
     int removeWhiteboardFile(std::string fileId) override;
     int switchWhiteboardFile(std::string fileId) override;
     int saveWhiteboardFile(std::string fileId, std::string dir, OrvaneSnapshotMode mode) override;
@@ -544,6 +536,50 @@ protected:
     OvVision replayVision;
     bool scaleMoveGesture = true;
     ViewSnapshot passView_;
+
+    // ---- documents added by the host: image backgrounds, PDF files and external documents
+    //      (COrvaneWbControllerBgFiles.cpp)
+public:
+    // The hosts given to the background pictures of a document's pages.
+    struct DocHosts {
+        std::string host;
+        std::string backHost;
+    };
+    // 0; -3 when a page's canvas cannot be created (pages made before stay); -4 for an empty PDF
+    // url or a document id the file manager refuses; -5 without a current document.
+    int setBgImageFiles(const std::vector<std::string>& urls) override;
+    int addBgImageFiles(std::string fileId, const std::vector<std::string>& urls, const std::vector<std::string>& urls2,
+                        const std::string& name, const OrvaneDocAux& aux) override;
+    int addPdfFile(std::string fileId, const std::string& url, const std::string& download,
+                   const std::vector<std::string>& urls2, const std::string& name, const OrvaneDocAux& aux) override;
+    int addExternalFile(std::string fileId, uint64_t pageCount, uint32_t width, uint32_t height,
+                        const std::string& name) override;
+    void updateExtDocAspectRatio(const std::shared_ptr<OrvaneWbFile>& file, float width, float height);
+    // Gives page i of the document the background picture urls[i].
+    void updateFileBg(const std::shared_ptr<OrvaneWbFile>& file, const std::vector<std::string>& urls,
+                      const DocHosts& hosts);
+    // Takes the document's file from the cache (key: url) or downloads it from download.
+    void openBgFile(const std::shared_ptr<OrvaneWbFile>& file, const std::string& download, const std::string& url);
+    void downloadBgFile(std::shared_ptr<OrvaneWbFile> file, const std::string& download, const std::string& url,
+                        const std::string& ext);
+    void onBgFileDownloaded_i(const std::shared_ptr<OrvaneWbFile>& file);
+
+protected:
+    // A new page id of the document with its canvas; "" (failText logged) when none can be made.
+    std::string makeDocPage(const std::shared_ptr<OrvaneWbFile>& file, bool pdf, const char* failText);
+    // count new pages replacing or following the document's; the first becomes current. 0 or -3.
+    int makeDocPages(const std::shared_ptr<OrvaneWbFile>& file, size_t count, const char* failText);
+    std::shared_ptr<OrvaneWbFile> addHostDocument(const std::string& fileId, const std::string& name,
+                                                  const std::string& fileKey);
+    // The document while the file manager still holds it; null once it was removed.
+    std::shared_ptr<OrvaneWbFile> liveDocument(const std::weak_ptr<OrvaneWbFile>& weak);
+    // The completions of a document file download (work thread).
+    int onBgFileFetched(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& url, const std::string& ext,
+                        const std::vector<uint8_t>& bytes);
+    void onBgFileFetchFailed(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& error);
+    // Runs step on the work thread through the helper while the controller lives; dropped without
+    // a helper.
+    void postStep(std::function<void(COrvaneWbControllerImpl&)> step);
 
 private:
     std::mutex randomMutex_;

@@ -301,7 +301,8 @@ int COrvaneWbControllerImpl::onHandleDocResourcePdf(std::string fileId, std::str
                                                     const std::string& downloadUrl, uint32_t pageNum, float y) {
     const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
     if (!file) return -5;
-    if (pageId.empty()) return -2;
+    // A page id from a peer is checked like a document id before it names a canvas.
+    if (!OrvaneWbFileManager::isValidFileId(pageId)) return -2;
     std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvas(pageId);
     // A page of another document is never taken over: removing this one would remove it too.
     if (canvas && canvas->getFileId() != fileId) {
@@ -335,6 +336,8 @@ int COrvaneWbControllerImpl::onHandleDocResourcePdf(std::string fileId, std::str
             ctx = visionCtx;
         }
         canvas->setWhiteboardSeenArea(ctx.offset, ctx.scale);
+    } else {
+        openBgFile(file, downloadUrl, url);
     }
     return 0;
 }
@@ -352,7 +355,7 @@ int COrvaneWbControllerImpl::onHandleDocResourcePage(std::string fileId, std::ve
         for (const auto& id : pageList) {
             if (!valid) break;
             auto it = canvases.find(id);
-            valid = !id.empty() && seen.insert(id).second &&
+            valid = OrvaneWbFileManager::isValidFileId(id) && seen.insert(id).second &&
                     (it == canvases.end() || !it->second || it->second->getFileId() == fileId);
         }
     }
@@ -382,6 +385,11 @@ int COrvaneWbControllerImpl::onHandleDocResourcePage(std::string fileId, std::ve
 }
 
 int COrvaneWbControllerImpl::onHandleActiveDoc(std::string fileId) {
+    // The remembered id names the pages added next; one that could never name a document is refused.
+    if (!OrvaneWbFileManager::isValidFileId(fileId)) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandleActiveDoc invalid file id";
+        return -2;
+    }
     if (const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId)) onSwitchDoc(file);
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     currentFileId = fileId;

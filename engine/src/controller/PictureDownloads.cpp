@@ -102,3 +102,8 @@ void PictureDownloads::detach() {
     std::lock_guard<std::recursive_mutex> life(lifeMutex_);
     owner_ = nullptr;  // pending entries stay: their completions still store the pictures
 }
+
+void PictureDownloads::withOwner(const std::function<void(COrvaneWbControllerImpl&)>& step) {
+    std::lock_guard<std::recursive_mutex> life(lifeMutex_);
+    if (owner_ != nullptr) step(*owner_);
+}

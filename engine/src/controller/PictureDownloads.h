@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -92,6 +93,9 @@ public:
 
     // The controller is going; waits for a completion that is running.
     void detach();
+    // Runs step with the controller while it is attached; detach() waits until the step returns.
+    // Other completions that call into the controller (document files, PDF events) go through it.
+    void withOwner(const std::function<void(COrvaneWbControllerImpl&)>& step);
 
 private:
     bool take(const PictureKey& key, PendingPicture& out);

@@ -201,6 +201,47 @@ TEST_F(ControllerPictures, APdfViewReportingAfterItsDocumentWentTouchesNothing) 
     kept.reset();
 }
 
+TEST_F(ControllerPictures, PdfReportsQueuedBeforeTheirDocumentWentAreDropped) {
+    auto file = currentPdf("pdf1");  // held on: the document outlives its removal
+    installHelper();
+    FakePdfFile* view = FakePdfFactory::last;
+    view->totalPages = 9;
+    view->callback->onLoaded();
+    view->callback->onScrolled(4, 30.0f);
+    ASSERT_EQ(tasks.size(), 2u);
+    c.onSwitchDoc(c.getDocFile("doc0"));
+    ASSERT_EQ(c.removeDocument("pdf1"), 0);
+    cb.take();
+    const uint32_t version = file->version;
+    const size_t viewCalls = view->calls().size();
+    runTasks();
+    EXPECT_TRUE(cb.take().empty());
+    EXPECT_EQ(file->pdfInfo.scrollOffset, 0.0f);
+    EXPECT_EQ(file->version, version);
+    EXPECT_NE(file->getPageCount(), 9u);
+    EXPECT_EQ(view->calls().size(), viewCalls);
+}
+
+TEST_F(ControllerPictures, PdfReportsQueuedBeforeTheControllerWentAreDropped) {
+    PictureCallback goneCb;
+    auto gone = std::make_unique<TestController>();
+    ASSERT_EQ(gone->initialize(config(), nullptr, &goneCb), 0);
+    helper.setPostFunc([this](OrvaneWbControllerHelper::Task t) { tasks.push_back(std::move(t)); });
+    gone->setHelper(&helper);
+    auto file = gone->addDocument("pdf1", kOrvaneFilePdf);
+    gone->onSwitchDoc(file);
+    ASSERT_NE(FakePdfFactory::last, nullptr);
+    FakePdfFactory::last->callback->onLoaded();
+    FakePdfFactory::last->callback->onScrolled(2, 8.0f);
+    FakePdfFactory::last->callback->onSnapshoted("/tmp/whiteboard_bg_snapshot_1.png");
+    ASSERT_EQ(tasks.size(), 3u);
+    goneCb.take();
+    gone.reset();
+    runTasks();  // the steps find no controller: nothing freed is touched (ASan)
+    EXPECT_TRUE(goneCb.take().empty());
+    EXPECT_EQ(file->pdfInfo.scrollOffset, 0.0f);
+}
+
 TEST_F(ControllerPictures, PdfPagePicturesArePairedWithTheSavedBoardPictures) {
     auto file = currentPdf("pdf1");
     installHelper();
