@@ -104,6 +104,12 @@ public:
                            std::to_string(c.y) + " " + std::to_string(c.type) + " " + std::to_string(c.align));
             }
         }
+        {
+            std::lock_guard<std::recursive_mutex> lock(overlayMutex);
+            for (auto& [id, laser] : laserShapes) {
+                out.insert("laser " + orvane::fromUserID(id.user) + " " + (laser ? shapeText(*laser) : "none"));
+            }
+        }
         for (auto& [pageId, canvas] : pages) {
             out.insert("page " + pageId + " of " + canvas->getFileId());
             canvas->enumShapeObj(
@@ -609,6 +615,13 @@ void furnish(Receiver& c) {
     e.type = "resource";
     e.messageId = orvane::fromUserID(other) + "-cursor";
     ASSERT_EQ(c.onRecvMsg(message(cursorPayload("Seven").dump(), e)), 0);
+    e.messageId = orvane::fromUserID(other) + "-laserPointer";
+    ASSERT_EQ(c.onRecvMsg(message(R"({"resourceType":"laserPointer","x":"3.000000","y":"4.000000"})", e)), 0);
+    e.messageId = kPeerText + "-laserPointer";  // the hostile peer's own laser, so its moves show too
+    e.userId = kPeer.userId;
+    e.appId = kPeer.appId;
+    e.time = 10;
+    ASSERT_EQ(c.onRecvMsg(message(R"({"resourceType":"laserPointer","x":"1.000000","y":"2.000000"})", e)), 0);
 }
 
 TEST(ControllerHostilePeer, EveryHostileMessageIsContained) {
