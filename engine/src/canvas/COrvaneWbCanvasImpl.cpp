@@ -126,7 +126,27 @@ void COrvaneWbCanvasImpl::setHotDist(float distance) {
   renderContext_.hitDistance = distance;
 }
 
-void COrvaneWbCanvasImpl::sortZOrder() { sortShapeList(zOrderList_, orderScratch_); }
+void COrvaneWbCanvasImpl::sortZOrder() {
+  const uint64_t epoch = shapeOrderEpoch();  // read first: a change during the pass makes it stale
+  zOrderInOrder_ = !sortShapeList(zOrderList_, orderScratch_);
+  zOrderEpoch_ = epoch;
+}
+
+COrvaneWbCanvasImpl::OrderWatch COrvaneWbCanvasImpl::watchOrder(const std::shared_ptr<IOvShapeObj>& shape) const {
+  OrderWatch watch;
+  watch.epoch = shapeOrderEpoch();
+  watch.counted = shape && shape->getOrderRevision(watch.revision);
+  return watch;
+}
+
+bool COrvaneWbCanvasImpl::onlyWatchedOrderChanged(const OrderWatch& watch, const std::shared_ptr<IOvShapeObj>& shape,
+                                                  uint64_t& epochNow) const {
+  if (!watch.counted || !zOrderInOrder_ || watch.epoch != zOrderEpoch_) return false;
+  uint64_t revision = 0;
+  if (!shape->getOrderRevision(revision)) return false;
+  epochNow = shapeOrderEpoch();
+  return epochNow - watch.epoch == revision - watch.revision;
+}
 void COrvaneWbCanvasImpl::sortMedia() { sortShapeList(mediaList_, orderScratch_); }
 
 void COrvaneWbCanvasImpl::removeShape(const OvShapeID& id) {
@@ -153,7 +173,8 @@ void COrvaneWbCanvasImpl::removeShape(const OvShapeID& id) {
 }
 
 void COrvaneWbCanvasImpl::insertShape(const OvShapeID& id, const orvane::UserID& owner, const orvane::UserID& listUser,
-                                      const std::shared_ptr<IOvShapeObj>& shape, OvWbDrawType type) {
+                                      const std::shared_ptr<IOvShapeObj>& shape, OvWbDrawType type,
+                                      const OrderWatch& watch) {
   // A second shape under an id already stored replaces the first everywhere, so nothing is left
   // drawn that can no longer be found, selected, erased or cleared by its id.
   removeShape(id);
@@ -165,6 +186,13 @@ void COrvaneWbCanvasImpl::insertShape(const OvShapeID& id, const orvane::UserID&
     sortMedia();
   }
   zOrderList_.push_back({id, owner, shape});
+  // Taking entries out kept the list in order; when nothing else changed, only the new last entry
+  // can be out of place.
+  uint64_t epochNow = 0;
+  if (onlyWatchedOrderChanged(watch, shape, epochNow) && lastEntryInOrder(zOrderList_)) {
+    zOrderEpoch_ = epochNow;
+    return;
+  }
   sortZOrder();
 }
 
@@ -181,11 +209,12 @@ std::shared_ptr<IOvShapeObj> COrvaneWbCanvasImpl::createShapeObj(OvShapeID id, O
   }
   const std::string orderTime = orvane::getDateTimeString(true);
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  const OrderWatch watch = watchOrder(shape);
   shape->setContext(&renderContext_);
   shape->setVersion(drawFmtVer_);
   shape->setStartPoint(start);
   shape->setOrderInfo(kOvOrderNormal, orderTime);
-  insertShape(id, user_, user_, shape, type);
+  insertShape(id, user_, user_, shape, type, watch);
   ++ownShapeCount_;
   return shape;
 }
@@ -275,7 +304,19 @@ int COrvaneWbCanvasImpl::drawShapeObj(OvShapeID id, orvane::UserID owner, const 
                              << id.id;
         return kOrvaneCanvasNotFound;
       }
-      found->second->setShapeInfo(info);
+      const std::shared_ptr<IOvShapeObj>& shape = found->second;
+      const OrderWatch watch = watchOrder(shape);
+      ShapeOrderKey before;
+      shape->getOrderInfo(before.order, before.time);
+      shape->setShapeInfo(info);
+      // The usual update (the next state of a stroke) leaves the order as it was: no pass needed.
+      uint64_t epochNow = 0;
+      ShapeOrderKey after;
+      shape->getOrderInfo(after.order, after.time);
+      if (onlyWatchedOrderChanged(watch, shape, epochNow) && after.order == before.order && after.time == before.time) {
+        zOrderEpoch_ = epochNow;
+        return 0;
+      }
       sortZOrder();
       return 0;
     }
@@ -289,6 +330,7 @@ int COrvaneWbCanvasImpl::drawShapeObj(OvShapeID id, orvane::UserID owner, const 
     return kOrvaneCanvasNoShapeMade;
   }
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  const OrderWatch watch = watchOrder(shape);
   shape->setContext(&renderContext_);
   if (owner == user_) {
     ++ownShapeCount_;
@@ -304,7 +346,7 @@ int COrvaneWbCanvasImpl::drawShapeObj(OvShapeID id, orvane::UserID owner, const 
   } else {
     drawObj(shape, info);
   }
-  insertShape(id, owner, user_, shape, info.type);
+  insertShape(id, owner, user_, shape, info.type, watch);
   return 0;
 }
 

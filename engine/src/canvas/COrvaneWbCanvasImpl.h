@@ -151,8 +151,22 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
   bool selectsBackground(const orvane::UserID& selector, uint32_t flags) const;
   bool isCandidate(const ShapeObjElement& e) const;
   // Puts a new entry into the map and the lists; an entry with the same id is removed first.
+  // What a change to one shape's order information starts from: the order epoch and the shape's
+  // own revision, read under lock_ before the change.
+  struct OrderWatch {
+    uint64_t epoch = 0;
+    uint64_t revision = 0;
+    bool counted = false;
+  };
+  OrderWatch watchOrder(const std::shared_ptr<IOvShapeObj>& shape) const;
+  // True when the z-order list was in order when the watch began and no order information but the
+  // watched shape's changed since; epochNow receives the epoch it checked.
+  bool onlyWatchedOrderChanged(const OrderWatch& watch, const std::shared_ptr<IOvShapeObj>& shape,
+                               uint64_t& epochNow) const;
+  // Puts a new entry into the map and the lists; an entry with the same id is removed first. The
+  // watch was taken before the new shape's order information was set.
   void insertShape(const OvShapeID& id, const orvane::UserID& owner, const orvane::UserID& listUser,
-                   const std::shared_ptr<IOvShapeObj>& shape, OvWbDrawType type);
+                   const std::shared_ptr<IOvShapeObj>& shape, OvWbDrawType type, const OrderWatch& watch);
   // Takes the shape of this id out of the map and every list; its drawing resources go at the next pass.
   void removeShape(const OvShapeID& id);
   void dropBackground();
@@ -182,6 +196,11 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
   ShapeObjList mediaList_;
   std::vector<std::shared_ptr<IOvShapeObj>> pendingClearList_;
   std::vector<ShapeOrderKey> orderScratch_;  // order information read by the last sort
+  // The z-order list was last found with no entry out of order while shapeOrderEpoch() read
+  // zOrderEpoch_. Removing entries keeps it so; an appended entry or a changed order is checked.
+  // This spares a page of many shapes a pass over all of them for every received stroke.
+  bool zOrderInOrder_ = false;
+  uint64_t zOrderEpoch_ = 0;
   std::shared_ptr<IOvShapeObj> bgShape_;
   orvane::UserID bgUser_{"0", ""};
 

@@ -99,6 +99,19 @@ bool orderKeyLess(const ShapeOrderKey& a, const ShapeOrderKey& b) {
 
 bool orderElementCmp(const ShapeObjElement& a, const ShapeObjElement& b) { return orderKeyLess(keyOf(a), keyOf(b)); }
 
+bool lastEntryInOrder(const ShapeObjList& list) {
+  if (list.size() < 2) return true;
+  auto it = std::prev(list.end());
+  const ShapeOrderKey last = keyOf(*it);
+  ShapeOrderKey key;
+  while (it != list.begin()) {
+    --it;
+    readKey(*it, key);
+    if (key.order == last.order) return !orderKeyLess(last, key);
+  }
+  return true;
+}
+
 std::vector<size_t> sortOrderKeys(const std::vector<ShapeOrderKey>& keys) {
   Index identity(keys.size());
   for (size_t i = 0; i < identity.size(); ++i) identity[i] = i;

@@ -31,5 +31,10 @@ bool orderKeyLess(const ShapeOrderKey& a, const ShapeOrderKey& b);
 bool sortShapeList(ShapeObjList& list, std::vector<ShapeOrderKey>& scratch);
 bool sortShapeList(ShapeObjList& list);
 
+// For a list whose entries before the last were in order (none compares less than an earlier one):
+// true when the last entry keeps it so, i.e. it does not compare less than the last earlier entry
+// of its class (within a class the order is a strict weak ordering, so that entry is a largest).
+bool lastEntryInOrder(const ShapeObjList& list);
+
 // The procedure on keys alone: returns the permutation (indices into keys) it produces.
 std::vector<size_t> sortOrderKeys(const std::vector<ShapeOrderKey>& keys);

@@ -10,6 +10,7 @@
 #include "downloads/FileDownloader.h"
 #include "downloads/OrvaneWbControllerHelper.h"
 #include "foundation/LogMessage.h"
+#include "foundation/SystemUtils.h"
 #include "resources/OrvaneCacheMgr.h"
 #include "shapes/IOvShapeObj.h"
 
@@ -147,6 +148,14 @@ void COrvaneWbControllerImpl::requestDownload(const std::string& url, uint32_t t
 bool COrvaneWbControllerImpl::joinOrStartDownload(PictureKey key, const std::string& url, uint32_t timeoutMs,
                                                   int priority, PictureWaiter waiter, bool& started) {
     started = false;
+    // Only http and https are fetched: a peer's file path, data or other scheme is never requested
+    // (an empty stamp address included).
+    if (orvane::isLocalUrl(url)) {
+        ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbControllerImpl::downloadUrl refused, " << kNotWebAddressText
+                                    << ", url " << urlForLog(url);
+        if (waiter.reportsStatus()) notifyImageStatus(waiter.index, url, 2, kNotWebAddressText);
+        return false;
+    }
     const std::shared_ptr<PictureDownloads>& table = pictureDownloads.table();
     table->setCache(cacheMgr);
     const bool reports = waiter.reportsStatus();

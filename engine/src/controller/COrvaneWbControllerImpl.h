@@ -462,6 +462,10 @@ public:
     int onHandleDocResource(std::string fileId, std::string name, std::string fileKey, orvane::UserID creator);
     int onHandleDocResourcePdf(std::string fileId, std::string pageId, const std::string& url,
                                const std::string& downloadUrl, uint32_t pageNum, float y);
+    // Whether the pages a received document names can be taken: a non-empty list of distinct ids
+    // (for a PDF document its one page) none of which belongs to another document. Checked before
+    // the document is created, so a refused message leaves no empty document behind.
+    bool acceptsDocPages(const std::string& fileId, const std::vector<std::string>& pageList);
     int onHandleDocResourcePage(std::string fileId, std::vector<std::string> pageList, std::string curPage,
                                 uint32_t maxSeq);
     int onHandleActiveDoc(std::string fileId);

@@ -35,6 +35,11 @@ int COrvaneWbControllerImpl::parseResourceMsg(const std::string& kind, const std
             creator = userId;
         }
         if (messageId != kDefaultDocId && doc.hasCreator) creator = doc.creator;
+        const bool pdf = doc.docType == kOrvaneFilePdf;
+        if (!acceptsDocPages(messageId, pdf ? std::vector<std::string>{doc.curPage} : doc.pageIds)) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg doc refused: invalid pagelist";
+            return -2;
+        }
         const int result = onHandleDocResource(messageId, doc.name, doc.fileKey, creator);
         if (result != 0) return result;
         if (doc.docType == kOrvaneFilePdf) {
@@ -342,24 +347,24 @@ int COrvaneWbControllerImpl::onHandleDocResourcePdf(std::string fileId, std::str
     return 0;
 }
 
+bool COrvaneWbControllerImpl::acceptsDocPages(const std::string& fileId, const std::vector<std::string>& pageList) {
+    // A document keeps at least one page, its ids are valid and unique, and it never takes over a
+    // page of another document.
+    std::set<std::string> seen;
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    for (const auto& id : pageList) {
+        auto it = canvases.find(id);
+        if (!OrvaneWbFileManager::isValidFileId(id) || !seen.insert(id).second) return false;
+        if (it != canvases.end() && it->second && it->second->getFileId() != fileId) return false;
+    }
+    return !pageList.empty();
+}
+
 int COrvaneWbControllerImpl::onHandleDocResourcePage(std::string fileId, std::vector<std::string> pageList,
                                                      std::string curPage, uint32_t maxSeq) {
     const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
     if (!file) return -5;
-    // Checked before anything changes: a document keeps at least one page, its ids are unique, and
-    // it never takes over a page of another document.
-    std::set<std::string> seen;
-    bool valid = !pageList.empty();
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        for (const auto& id : pageList) {
-            if (!valid) break;
-            auto it = canvases.find(id);
-            valid = OrvaneWbFileManager::isValidFileId(id) && seen.insert(id).second &&
-                    (it == canvases.end() || !it->second || it->second->getFileId() == fileId);
-        }
-    }
-    if (!valid) {
+    if (!acceptsDocPages(fileId, pageList)) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandleDocResource invalid pagelist";
         return -2;
     }

@@ -31,6 +31,7 @@ inline constexpr size_t kMaxPendingDownloads = 64;
 inline constexpr size_t kMaxDownloadWaiters = 256;
 // Error text of a refused request.
 inline constexpr const char* kDownloadsBusyText = "too many pending downloads";
+inline constexpr const char* kNotWebAddressText = "not a web address";
 
 // Download priorities: the largest starts first.
 inline constexpr int kStampDownloadPriority = 3000;

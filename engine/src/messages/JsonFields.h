@@ -27,12 +27,20 @@ public:
     }
 
     bool string(const char* key, std::string& out, size_t maxBytes) {
+        const std::string* value = nullptr;
+        if (!stringView(key, value, maxBytes)) return false;
+        out = *value;
+        return true;
+    }
+
+    // The string in place (no copy; long point lists are read straight from the parsed value).
+    bool stringView(const char* key, const std::string*& out, size_t maxBytes) {
         auto it = object_.find(key);
         if (it == object_.end()) return fail(key, "missing");
         if (!it->is_string()) return fail(key, "not a string:");
         const std::string& value = it->get_ref<const std::string&>();
         if (value.size() > maxBytes) return fail(key, "too long:");
-        out = value;
+        out = &value;
         return true;
     }
 

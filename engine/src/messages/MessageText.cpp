@@ -1,5 +1,6 @@
 #include "messages/MessageText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -75,6 +76,8 @@ std::string compactText(const json& value) {
 
 bool readFloatArray(const std::string& text, size_t maxCount, float limit, std::vector<float>& out) {
     std::vector<float> values;
+    // Every value takes at least two bytes with its separator.
+    values.reserve(std::min(maxCount, text.size() / 2 + 1));
     bool ok = forEachToken(text, [&](const char* first, const char* last) {
         if (values.size() >= maxCount) return false;
         float v = 0;

@@ -23,10 +23,10 @@ bool readColor(Fields& f, const char* key, OvColor& out) {
 }
 
 bool readFloats(Fields& f, const char* key, size_t maxCount, std::vector<float>& out) {
-    std::string text;
+    const std::string* text = nullptr;
     // Each value takes at least two bytes with its separator; longer texts cannot fit the count.
-    if (!f.string(key, text, maxCount * 48 + 64)) return false;
-    if (!readFloatArray(text, maxCount, kMaxCoordinate, out)) return f.fail(key, "bad number list:");
+    if (!f.stringView(key, text, maxCount * 48 + 64)) return false;
+    if (!readFloatArray(*text, maxCount, kMaxCoordinate, out)) return f.fail(key, "bad number list:");
     return true;
 }
 

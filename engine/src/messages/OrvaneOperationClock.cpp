@@ -38,7 +38,7 @@ uint64_t OrvaneOperationClock::now() const {
 uint64_t OrvaneOperationClock::stamp(const OvShapeID& identity) {
     uint64_t t = now();
     std::lock_guard<std::mutex> lock(mutex_);
-    uint64_t& last = latest_[identity];
+    uint64_t& last = entryLocked(identity);
     if (last != 0 && t <= last) t = last + 1;
     last = t;
     return t;
@@ -49,8 +49,33 @@ void OrvaneOperationClock::observe(const OvShapeID& identity, uint64_t time) {
     // a caller forgets it.
     if (time == 0 || time > kMaxOperationTime) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    uint64_t& last = latest_[identity];
+    uint64_t& last = entryLocked(identity);
     last = std::max(last, time);
+}
+
+uint64_t& OrvaneOperationClock::entryLocked(const OvShapeID& identity) {
+    auto it = latest_.find(identity);
+    if (it != latest_.end()) return it->second;
+    while (latest_.size() >= capacity_ && !order_.empty()) {
+        latest_.erase(order_.front());
+        order_.pop_front();
+    }
+    order_.push_back(identity);
+    return latest_[identity];
+}
+
+size_t OrvaneOperationClock::size() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return latest_.size();
+}
+
+void OrvaneOperationClock::setCapacity(size_t capacity) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    capacity_ = std::max<size_t>(capacity, 1);
+    while (latest_.size() > capacity_ && !order_.empty()) {
+        latest_.erase(order_.front());
+        order_.pop_front();
+    }
 }
 
 uint64_t OrvaneOperationClock::latest(const OvShapeID& identity) const {

@@ -2,10 +2,13 @@
 // steady time elapsed since, in whole milliseconds, so it never goes backwards within one
 // controller. Per message identity it is also pushed past every time already written or accepted
 // for that identity, so a participant whose wall clock runs behind still produces times that its
-// peers' ordering checks let through.
+// peers' ordering checks let through. The identities remembered are capped (every received
+// message may name a new one); beyond the cap the one remembered first is forgotten.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -39,13 +42,23 @@ public:
 
     int64_t startTimeMs() const { return startTimeMs_; }
 
+    static constexpr size_t kMaxIdentities = 65536;
+    // Identities remembered; setCapacity lowers the cap (tests).
+    size_t size() const;
+    void setCapacity(size_t capacity);
+
 private:
     WallMs wall_;
     SteadyNs steady_;
     int64_t startTimeMs_ = 0;
     int64_t startSteadyNs_ = 0;
     mutable std::mutex mutex_;
+    // The entry of the identity, created (and the oldest forgotten beyond the cap) when missing.
+    uint64_t& entryLocked(const OvShapeID& identity);
+
     std::map<OvShapeID, uint64_t> latest_;
+    std::deque<OvShapeID> order_;  // identities in the order they were first remembered
+    size_t capacity_ = kMaxIdentities;
 };
 
 }  // namespace orvane

@@ -121,6 +121,7 @@ bool readDocPayload(const std::string& messageId, const json& payload, OvDocPayl
         if (!k.optString("download", read.download, kMaxUrlBytes, &hasDownload)) return false;
         if (!hasDownload) read.download = read.url;
         if (!k.uintText("pageNum", read.pageNum) || !k.floatText("y", read.scrollY)) return false;
+        if (read.pageNum > kMaxPdfPages) return k.fail("pageNum", "too many pages in");
     }
     if (k.has("crop")) {
         if (!k.string("crop", text, 4096)) return false;

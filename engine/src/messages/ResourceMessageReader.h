@@ -20,6 +20,9 @@ namespace orvane {
 
 // Pages one received document may list; more than any whiteboard holds.
 inline constexpr size_t kMaxDocPages = 10000;
+// Page number of a received PDF document: it becomes the document's page count, which sizes the
+// work of a save. More than any PDF document holds.
+inline constexpr uint32_t kMaxPdfPages = 100000;
 // Entries of one clear message.
 inline constexpr size_t kMaxClearedIds = 100000;
 // Decoded bytes of one stamp picture.

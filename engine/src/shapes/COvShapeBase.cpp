@@ -1,6 +1,7 @@
 #include "shapes/COvShapeBase.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <sstream>
 #include <utility>
@@ -240,9 +241,22 @@ void COvShapeBase::getStyle(OvShapeObjStyle& style) {
   if (drawer_) drawer_->getStyle(style);
 }
 
+namespace {
+std::atomic<uint64_t> g_orderEpoch{0};
+}  // namespace
+
+uint64_t shapeOrderEpoch() { return g_orderEpoch.load(); }
+
 void COvShapeBase::setOrderInfo(const OvOrderType& order, const std::string& orderTime) {
   order_ = order;
   orderTime_ = orderTime;
+  ++orderRevision_;
+  g_orderEpoch.fetch_add(1);
+}
+
+bool COvShapeBase::getOrderRevision(uint64_t& revision) {
+  revision = orderRevision_;
+  return true;
 }
 
 void COvShapeBase::getOrderInfo(OvOrderType& order, std::string& orderTime) {

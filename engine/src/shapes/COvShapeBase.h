@@ -52,6 +52,7 @@ class COvShapeBase : public IOvShapeObj, public COvShapeDrawNotifier {
   void getStyle(OvShapeObjStyle& style) override;
   void setOrderInfo(const OvOrderType& order, const std::string& orderTime) override;
   void getOrderInfo(OvOrderType& order, std::string& orderTime) override;
+  bool getOrderRevision(uint64_t& revision) override;
   void getType(OvWbDrawType& type) override;
   void setContext(OvRenderContext* context) override;
   void setImageInfo(const OvImageInfo& info) override;
@@ -129,6 +130,7 @@ class COvShapeBase : public IOvShapeObj, public COvShapeDrawNotifier {
   OvRectRgn textRgn_;
   OvOrderType order_ = kOvOrderNormal;
   std::string orderTime_;
+  uint64_t orderRevision_ = 0;
   OvShapeID shapeId_;
   std::string pageId_;
   orvane::UserID user_;

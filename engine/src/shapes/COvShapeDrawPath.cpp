@@ -44,7 +44,7 @@ void COvShapeDrawPath::beginPath(OvPoint s) {
   pointCount_ = 1;
   lastSegLen_ = 0;
   points_.clear();
-  appendPathPoint(paths_.back());
+  appendLivePoints(paths_.back());
   verticesValid_ = false;
   rebuild_ = true;
 }
@@ -68,9 +68,21 @@ void COvShapeDrawPath::updatePoints(OvPoint start, OvPoint end) {
 void COvShapeDrawPath::updatePoints(const std::vector<OvPoint>& points) {
   if (points.empty()) return;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  // The flattened points depend only on the path commands, and finishPath makes them anew from all
+  // of them; making them after every point as well (as a live stroke must) would be thrown away.
+  buildingList_ = true;
   beginPath(points[0]);
   for (size_t i = 1; i < points.size(); ++i) addPoint(points[i]);
+  buildingList_ = false;
   finishPath();
+}
+
+void COvShapeDrawPath::appendLivePoints(const OvPath& cmd) {
+  if (!buildingList_) appendPathPoint(cmd);
+}
+
+void COvShapeDrawPath::genLivePoints() {
+  if (!buildingList_) genPathPoint();
 }
 
 void COvShapeDrawPath::addPoint(OvPoint p) {
@@ -99,18 +111,18 @@ void COvShapeDrawPath::addPointV0(OvPoint p) {
     const uint32_t last = paths_.back().type;
     if (last == kOvPathMoveTo) {
       lineTo(p);
-      genPathPoint();
+      genLivePoints();
       rebuild_ = true;
     } else if (last == kOvPathLineTo) {
       paths_.pop_back();
       if (paths_.size() == 1) {
         bezierTo(p, v_);
-        genPathPoint();
+        genLivePoints();
         rebuild_ = true;
       } else {
         if (points_.size() > 1) points_.pop_back();
         lineTo(p);
-        appendPathPoint(paths_.back());
+        appendLivePoints(paths_.back());
       }
     }
   } else {
@@ -126,12 +138,12 @@ void COvShapeDrawPath::addPointV0(OvPoint p) {
     }
     const OvPoint m = mid(p, w_);
     bezierTo(m, v_, w_);
-    appendPathPoint(paths_.back());
+    appendLivePoints(paths_.back());
     u_ = m;
     v_ = p;
     pointCount_ = 2;
     lineTo(p);
-    appendPathPoint(paths_.back());
+    appendLivePoints(paths_.back());
   }
   closed_ = false;
   verticesValid_ = false;
@@ -153,7 +165,7 @@ void COvShapeDrawPath::addPointV1(OvPoint p) {
       w_ = p;
       v_ = u_;
       lastMid_ = mid(p, s);
-      genPathPoint();
+      genLivePoints();
       rebuild_ = true;
     }
   } else {
@@ -174,7 +186,7 @@ void COvShapeDrawPath::addPointV1(OvPoint p) {
     const OvPoint cout{w_.x + (mNew.x - k.x) * 0.6f, w_.y + (mNew.y - k.y) * 0.6f};
     v_ = cin;
     bezierTo(w_, u_, cin);
-    appendPathPoint(paths_.back());
+    appendLivePoints(paths_.back());
     u_ = cout;
     w_ = p;
   }

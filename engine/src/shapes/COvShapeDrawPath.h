@@ -37,11 +37,16 @@ class COvShapeDrawPath : public COvShapeDrawBase {
   void refineLastPoint();
   void addPointV0(OvPoint p);
   void addPointV1(OvPoint p);
+  // The flattened points after a path command was added, as a live stroke needs them; skipped
+  // while a whole point list is being built, whose finishPath makes them once from all commands.
+  void appendLivePoints(const OvPath& cmd);
+  void genLivePoints();
 
   OvPoint u_, v_, w_;
   OvPoint lastMid_;
   uint32_t pointCount_ = 0;
   float lastSegLen_ = 0;
   bool rebuild_ = false;
+  bool buildingList_ = false;
   OvRectRgn shapeRgn_;
 };

@@ -16,6 +16,11 @@
 #include "drawing/OvWidthSegment.h"
 #include "foundation/UserID.h"
 
+// Counts every setting of any shape's order information, all shapes together. A page that found
+// its drawing order intact at one value knows it is still intact while the value stays (or moves
+// only by what the page itself set).
+uint64_t shapeOrderEpoch();
+
 class IOvShapeObj {
  public:
   virtual void setShapeId(OvShapeID id) = 0;
@@ -51,6 +56,12 @@ class IOvShapeObj {
   virtual void getStyle(OvShapeObjStyle& style) = 0;
   virtual void setOrderInfo(const OvOrderType& order, const std::string& orderTime) = 0;
   virtual void getOrderInfo(OvOrderType& order, std::string& orderTime) = 0;
+  // How many times the order information was set on this shape; false for a shape that does not
+  // count (a page then checks its whole drawing order after every change).
+  virtual bool getOrderRevision(uint64_t& revision) {
+    (void)revision;
+    return false;
+  }
   virtual void getType(OvWbDrawType& type) = 0;
   virtual void setContext(OvRenderContext* context) = 0;
   virtual void setImageInfo(const OvImageInfo& info) = 0;

@@ -103,10 +103,10 @@ TEST_F(ControllerDownloads, PrioritiesAndTimeOutsFollowWhereThePictureIsNeeded) 
     EXPECT_EQ(c.requests.back().priority, 1993);
     c.downloadStamp("st", "http://127.0.0.1:9/st", 1);
     EXPECT_EQ(c.requests.back().priority, 3000);
+    // A received stamp whose address is not known has no web address to fetch: nothing is asked.
     c.downloadStamp(c.getCurrentCanvas(), pictureInfo(kOvDrawStamp, "st2", kOvOrderNormal, {0, 0}), {kPeer, "s2"},
                     kPeer, 1);
-    EXPECT_EQ(c.requests.back().priority, 3000);
-    EXPECT_EQ(c.requests.size(), 9u);
+    EXPECT_EQ(c.requests.size(), 8u);
 }
 
 TEST_F(ControllerDownloads, RequestsForOnePictureJoinOneDownload) {

@@ -114,10 +114,13 @@ TEST_F(ControllerResources, MalformedDocumentsCreateNothing) {
     EXPECT_FALSE(c.hasCanvas("p1-1"));
     EXPECT_TRUE(cb.take().empty());
 
-    // A document may not list (and so later remove) a page of another document.
+    // A document may not list (and so later remove) a page of another document; such a message
+    // leaves no document behind either.
     const std::string doc0Page = c.getCurrentPageId();
-    EXPECT_EQ(applyResource(c, writer.toDocJson(docResource("d1", {doc0Page}, doc0Page))), 0);
-    EXPECT_NE(c.getDocFile("d1")->getPageIds(), std::vector<std::string>{doc0Page});
+    EXPECT_EQ(applyResource(c, writer.toDocJson(docResource("d1", {doc0Page}, doc0Page))), -2);
+    EXPECT_FALSE(c.getDocFile("d1"));
+    EXPECT_TRUE(cb.take().empty());
+    ASSERT_EQ(applyResource(c, writer.toDocJson(docResource("d1", {"d1-1"}, "d1-1"))), 0);
     EXPECT_EQ(c.onHandleDocResourcePage("d1", {doc0Page}, doc0Page, 2), -2);
     EXPECT_EQ(c.onHandleDocResourcePage("d1", {"d1-1", "d1-1"}, "d1-1", 2), -2);
     EXPECT_EQ(c.onHandleDocResourcePage("d1", {}, "", 2), -2);

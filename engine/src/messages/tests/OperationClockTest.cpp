@@ -59,3 +59,24 @@ TEST(OperationClockTest, AcceptedTimesPushALaggingClockForward) {
 }
 
 }  // namespace
+
+TEST(OperationClockTest, RememberedIdentitiesAreCappedOldestFirst) {
+    EXPECT_GE(OrvaneOperationClock::kMaxIdentities, 10000u);
+    Clocks c;
+    c.clock.setCapacity(3);
+    auto id = [](int i) { return OvShapeID{{"u", "a"}, "m" + std::to_string(i)}; };
+    c.clock.observe(id(0), 5000000);
+    c.clock.stamp(id(1));
+    c.clock.observe(id(2), 6000000);
+    // Updating a remembered identity does not make room or change the order.
+    c.clock.observe(id(0), 7000000);
+    EXPECT_EQ(c.clock.size(), 3u);
+    c.clock.observe(id(3), 8000000);
+    EXPECT_EQ(c.clock.size(), 3u);
+    EXPECT_EQ(c.clock.latest(id(0)), 0u);  // remembered first, forgotten first
+    EXPECT_EQ(c.clock.latest(id(2)), 6000000u);
+    EXPECT_EQ(c.clock.latest(id(3)), 8000000u);
+    // A forgotten identity starts again from the clock.
+    EXPECT_EQ(c.clock.stamp(id(0)), 1000000u);
+    EXPECT_EQ(c.clock.latest(id(1)), 0u);
+}

@@ -122,6 +122,44 @@ TEST(PenSmoothing, StraightVersionsChangeNothingUntilFinished) {
   }
 }
 
+// A whole point list (a received stroke) ends exactly as the same points drawn live one by one and
+// then finished: same commands, same flattened points with their directions, joins and flags.
+TEST(PenSmoothing, PointListEndsAsTheSameStrokeDrawnLive) {
+  std::vector<OvPoint> points;
+  for (int i = 0; i < 40; ++i) points.push_back({3.0f * i, 20.0f * std::sin(0.4f * i)});
+  points.push_back(points.back());  // a repeated point
+  points.push_back({0.5f, 0.0f});   // back near the start
+  for (uint32_t v : {0u, 1u, 2u}) {
+    for (uint32_t cap : {static_cast<uint32_t>(kOvCapRound), static_cast<uint32_t>(kOvCapButt)}) {
+      SCOPED_TRACE("version " + std::to_string(v) + " cap " + std::to_string(cap));
+      Drawer list(static_cast<OvPointsFmtVersion>(v), 6, cap);
+      Drawer live(static_cast<OvPointsFmtVersion>(v), 6, cap);
+      list.d.updatePoints(points);
+      live.d.beginPath(points[0]);
+      for (size_t i = 1; i < points.size(); ++i) live.d.addPoint(points[i]);
+      live.d.finishPath();
+      ASSERT_EQ(list.cmds().size(), live.cmds().size());
+      for (size_t i = 0; i < list.cmds().size(); ++i) {
+        EXPECT_EQ(list.cmds()[i].type, live.cmds()[i].type) << i;
+        EXPECT_EQ(list.cmds()[i].p.x, live.cmds()[i].p.x) << i;
+        EXPECT_EQ(list.cmds()[i].c2.y, live.cmds()[i].c2.y) << i;
+      }
+      const auto& a = list.d.pathPoints();
+      const auto& b = live.d.pathPoints();
+      ASSERT_EQ(a.size(), b.size());
+      ASSERT_GT(a.size(), points.size() / 2);
+      for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].x, b[i].x) << i;
+        EXPECT_EQ(a[i].y, b[i].y) << i;
+        EXPECT_EQ(a[i].dmx, b[i].dmx) << i;
+        EXPECT_EQ(a[i].dmy, b[i].dmy) << i;
+        EXPECT_EQ(a[i].len, b[i].len) << i;
+        EXPECT_EQ(a[i].flags, b[i].flags) << i;
+      }
+    }
+  }
+}
+
 // A loop that ends on its first point is finished, not begun again at that point.
 TEST(PenStroke, ClosedLoopStaysVisible) {
   for (OvPointsFmtVersion v : {kOvPointsFmtV0, kOvPointsFmtV1, kOvPointsFmtLines}) {
