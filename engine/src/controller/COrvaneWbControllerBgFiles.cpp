@@ -12,6 +12,7 @@
 #include "downloads/FileDownloader.h"
 #include "downloads/OrvaneWbControllerHelper.h"
 #include "foundation/LogMessage.h"
+#include "foundation/SystemUtils.h"
 #include "foundation/TextForms.h"
 #include "resources/OrvaneCacheMgr.h"
 #include "shapes/IOvShapeObj.h"
@@ -238,6 +239,13 @@ void COrvaneWbControllerImpl::openBgFile(const std::shared_ptr<OrvaneWbFile>& fi
 void COrvaneWbControllerImpl::downloadBgFile(std::shared_ptr<OrvaneWbFile> file, const std::string& download,
                                              const std::string& url, const std::string& ext) {
     if (!file) return;
+    // Only http and https are fetched: a peer's file path, data or other scheme is never requested.
+    if (orvane::isLocalUrl(download)) {
+        ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbControllerImpl::downloadBgFile refused, " << kNotWebAddressText
+                                    << ", url " << urlForLog(download);
+        file->bgState = kOrvaneBgFailed;
+        return;
+    }
     int priority = kOtherDocFilePriority;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);

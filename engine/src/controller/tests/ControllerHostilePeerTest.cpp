@@ -347,7 +347,7 @@ std::vector<Case> cases() {
     struct Field {
         std::string what;
         std::function<std::string(const std::string&)> build;  // the message with the value in the field
-        std::vector<std::string> may;
+        std::vector<std::string> may = {};
     };
     std::vector<Field> fields;
     auto objectText = [](json payload, const char* key, const char* inner, const std::string& v, const char* id) {
@@ -646,10 +646,14 @@ TEST(ControllerHostilePeer, EveryHostileMessageIsContained) {
         }
         const std::set<std::string> after = c.lines();
         for (const std::string& line : before) {
-            if (!mayChange(line, may)) EXPECT_TRUE(after.count(line)) << "lost or changed: " << line;
+            if (!mayChange(line, may)) {
+                EXPECT_TRUE(after.count(line)) << "lost or changed: " << line;
+            }
         }
         for (const std::string& line : after) {
-            if (!mayChange(line, may)) EXPECT_TRUE(before.count(line)) << "appeared: " << line;
+            if (!mayChange(line, may)) {
+                EXPECT_TRUE(before.count(line)) << "appeared: " << line;
+            }
         }
         const Footprint end = c.footprint();
         // Each text may add its own stored time and version.
