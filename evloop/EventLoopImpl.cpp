@@ -98,14 +98,14 @@ int EventLoop::Impl::unregisterFd(int fd, bool closeFd) {
 
 // ---- running ----
 
-bool EventLoop::Impl::processTasks(bool close) {
+void EventLoop::Impl::processTasks(bool close) {
     // Should a task throw, the batch's destructor destroys the tasks after it unrun.
     PostedTaskQueue::Batch batch(tasks_, tasks_.take(close));
-    return batch.runAll();
+    batch.runAll();
 }
 
 int EventLoop::Impl::loopOnce(uint32_t maxWaitMs) {
-    bool ranTasks = processTasks();
+    processTasks();
     uint64_t wait = maxWaitMs;
     uint64_t timerWait = TimerManager::kWaitUnset;
     timerManager_->checkExpire(&timerWait);
@@ -115,7 +115,7 @@ int EventLoop::Impl::loopOnce(uint32_t maxWaitMs) {
     // it never write the notifier.
     bool sleeping = false;
     if (wait != 0) {
-        sleeping = tasks_.prepareToSleep(ranTasks);
+        sleeping = tasks_.prepareToSleep();
         if (sleeping) {
             tasks_.trimSpare();  // going idle: a burst of posts is over
         } else {

@@ -66,9 +66,8 @@ private:
     // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop;
     // *wake tells whether this post found the loop going to sleep and must wake it.
     int appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wake);
-    // Runs the queued tasks, oldest first; with `close` the queue refuses every later post. True
-    // when there were any.
-    bool processTasks(bool close = false);
+    // Runs the queued tasks, oldest first; with `close` the queue refuses every later post.
+    void processTasks(bool close = false);
     void notifyPendingObjects();
     void notifyObservers();
     // -8 unless the token belongs to this live loop; 0 for none.

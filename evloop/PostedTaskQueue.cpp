@@ -30,16 +30,6 @@ void* mapHugeBlock(size_t bytes) {
     return memory;
 }
 
-// Tells the processor that this thread is waiting for another one (saves power, and the sibling
-// hardware thread gets the core's resources meanwhile).
-inline void pauseProcessor() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 }  // namespace
 
 PostedTaskQueue::Block* PostedTaskQueue::Block::create(uint32_t bytes) {
@@ -163,16 +153,8 @@ bool PostedTaskQueue::lookForTasks() {
     return seen_ != consumed_.load(std::memory_order_relaxed);
 }
 
-bool PostedTaskQueue::awaitMore() {
-    for (int look = 0; look < kAwaitLooks; ++look) {
-        for (int i = 0; i < kAwaitPauses; ++i) pauseProcessor();
-        if (lookForTasks()) return true;
-    }
-    return false;
-}
-
-bool PostedTaskQueue::prepareToSleep(bool watch) {
-    if (lookForTasks() || (watch && awaitMore())) return false;
+bool PostedTaskQueue::prepareToSleep() {
+    if (lookForTasks()) return false;  // busy: the lock is left to the posting threads
     std::lock_guard<AdaptiveMutex> lock(lock_);
     if (lookForTasks()) return false;  // posted meanwhile
     sleeping_.store(true, std::memory_order_relaxed);
@@ -244,16 +226,14 @@ void PostedTaskQueue::Batch::advance() {
     queue_.consumed_.store(queue_.consumed_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-bool PostedTaskQueue::Batch::runAll() {
-    if (!owner_) return false;
-    bool any = queue_.consumed_.load(std::memory_order_relaxed) < end_;
+void PostedTaskQueue::Batch::runAll() {
+    if (!owner_) return;
     while (queue_.consumed_.load(std::memory_order_relaxed) < end_) {
         Entry* entry = current();
         entry->run();
         std::destroy_at(entry);  // the task goes before the next one runs
         advance();
     }
-    return any;
 }
 
 PostedTaskQueue::Batch::~Batch() {

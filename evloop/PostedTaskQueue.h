@@ -61,12 +61,6 @@ public:
     // instead of making blocks and faulting in fresh pages again. While the loop is busy it keeps
     // every block.
     static constexpr size_t kIdleSpareBytes = 2 * size_t{kMaxBlockBytes};
-    // Looks at the count in awaitMore(), each after kAwaitPauses pauses of the processor (a few
-    // microseconds in all). Each look costs the posting thread that writes the count next a cache
-    // miss, so the looks are few and spread out.
-    static constexpr int kAwaitLooks = 16;
-    static constexpr int kAwaitPauses = 8;
-
     // The tasks published up to one take, oldest first. Runs them one by one in place, destroying
     // each right after it has run; whatever is left (a task threw, or the batch is dropped) is
     // destroyed unrun. A batch made while another one runs (a task driving the loop itself) is
@@ -77,8 +71,7 @@ public:
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
-        // True when the batch held any task.
-        bool runAll();
+        void runAll();
 
     private:
         // The entry at the loop's place, stepping into the next block when the current one is
@@ -110,11 +103,9 @@ public:
     // Whether tasks are waiting to be taken. Any thread (as a hint, for tests).
     bool hasTasks() const { return published_.load() != consumed_.load(std::memory_order_relaxed); }
     // Loop thread, about to wait: marks the loop asleep, so that the next post wakes it, unless
-    // tasks are waiting (false: do not sleep). With `watch` (the loop has just run tasks), first
-    // watches the count for a moment: a stream of posts that the loop has caught up with usually
-    // goes on within a microsecond or two, and taking its next tasks then costs far less, on both
-    // sides, than a sleep and the wake-up the next post would have to send.
-    bool prepareToSleep(bool watch);
+    // tasks are waiting (false: do not sleep). Takes the posting threads' lock only when nothing
+    // is waiting.
+    bool prepareToSleep();
     // Loop thread, back from its wait.
     void awake() { sleeping_.store(false, std::memory_order_relaxed); }
     // Loop thread, going idle with nothing queued: when the blocks in existence exceed what an
@@ -133,7 +124,6 @@ private:
     void deleteChain(Block* chain);
     // Loop thread: reads the count and tells whether tasks are waiting.
     bool lookForTasks();
-    bool awaitMore();
 
     // Posting threads, under lock_ (the loop takes it only to sleep, close, reopen and trim).
     alignas(64) AdaptiveMutex lock_;

@@ -152,6 +152,48 @@ TEST(EventLoopTest, TaskPostedByTaskRunsInNextIteration) {
     EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner"}));
 }
 
+// A task that drives the loop itself runs no queued task from inside: the batch it belongs to
+// keeps its place in the queue, every task runs once, in the order posted.
+TEST(EventLoopTest, IterationRunFromATaskLeavesTheQueueToTheRunningBatch) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    std::vector<std::string> order;
+    loop.post([&] {
+        order.push_back("a");
+        loop.post([&] { order.push_back("c"); });
+        loop.loopOnce(0);
+        order.push_back("a-end");
+    });
+    loop.post([&] { order.push_back("b"); });
+    loop.loopOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a-end", "b"}));
+    loop.loopOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a-end", "b", "c"}));
+}
+
+// The loop goes to sleep between most of these round trips, and the next post races with it
+// doing so: every post must still wake it (a lost wake-up leaves a caller waiting for ever).
+TEST(EventLoopTest, PostsRacingWithTheLoopGoingToSleepAlwaysWakeIt) {
+    constexpr int kCallers = 2;
+    constexpr int kRoundTrips = 3000;
+    LoopThread runner;
+    EventLoop& loop = runner.loop();
+    int ran = 0;  // loop thread only
+    std::vector<std::thread> callers;
+    std::vector<int> failures(kCallers, 0);
+    for (int c = 0; c < kCallers; ++c) {
+        callers.emplace_back([&, c] {
+            for (int i = 0; i < kRoundTrips; ++i) {
+                if (loop.sync([&ran] { ++ran; }) != kEvOk) ++failures[c];
+            }
+        });
+    }
+    for (auto& t : callers) t.join();
+    ASSERT_EQ(loop.sync([] {}), kEvOk);
+    EXPECT_EQ(ran, kCallers * kRoundTrips);
+    for (int c = 0; c < kCallers; ++c) EXPECT_EQ(failures[c], 0) << "caller " << c;
+}
+
 TEST(EventLoopTest, AsyncRunsInlineOnLoopThreadAndPostsElsewhere) {
     LoopThread runner;
     EventLoop& loop = runner.loop();
