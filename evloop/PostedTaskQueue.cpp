@@ -136,11 +136,8 @@ uint64_t PostedTaskQueue::take(bool close) {
         // Every push that got the lock before has published its task; every later one is refused.
         std::lock_guard<AdaptiveMutex> lock(lock_);
         closed_ = true;
-    } else if (seen_ != consumed_.load(std::memory_order_relaxed)) {
-        return seen_;  // the loop has just looked: tasks published since run next time
     }
-    seen_ = published_.load(std::memory_order_acquire);
-    return seen_;
+    return published_.load(std::memory_order_acquire);
 }
 
 void PostedTaskQueue::reopen() {
@@ -148,9 +145,8 @@ void PostedTaskQueue::reopen() {
     closed_ = false;
 }
 
-bool PostedTaskQueue::lookForTasks() {
-    seen_ = published_.load(std::memory_order_acquire);
-    return seen_ != consumed_.load(std::memory_order_relaxed);
+bool PostedTaskQueue::lookForTasks() const {
+    return published_.load(std::memory_order_relaxed) != consumed_.load(std::memory_order_relaxed);
 }
 
 bool PostedTaskQueue::prepareToSleep() {

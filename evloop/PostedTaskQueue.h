@@ -123,7 +123,7 @@ private:
     void recycle(Block* block);
     void deleteChain(Block* chain);
     // Loop thread: reads the count and tells whether tasks are waiting.
-    bool lookForTasks();
+    bool lookForTasks() const;
 
     // Posting threads, under lock_ (the loop takes it only to sleep, close, reopen and trim).
     alignas(64) AdaptiveMutex lock_;
@@ -146,9 +146,6 @@ private:
     uint32_t headIndex_ = 0;  // next entry of head_ to run
     std::atomic<uint64_t> consumed_{0};
     bool running_ = false;  // a batch is running
-    // The count as the loop last read it: a take right after a look that found tasks uses it
-    // rather than reading the count again.
-    uint64_t seen_ = 0;
 };
 
 }  // namespace evloop

@@ -152,6 +152,33 @@ TEST(EventLoopTest, TaskPostedByTaskRunsInNextIteration) {
     EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner"}));
 }
 
+// The next iteration runs every task queued before it: also one that a descriptor callback posts
+// during the zero-length wait that tasks already queued have forced.
+TEST(EventLoopTest, TaskPostedDuringTheZeroWaitRunsInTheNextIteration) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    int fd = ::eventfd(0, EFD_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    std::vector<std::string> order;
+    ASSERT_EQ(loop.registerFd(fd, kEventRead, [&](uint32_t, void*, size_t) {
+        uint64_t value = 0;
+        EXPECT_EQ(::read(fd, &value, sizeof(value)), static_cast<ssize_t>(sizeof(value)));
+        loop.post([&] { order.push_back("from-callback"); });
+    }),
+              kEvOk);
+    loop.post([&] {
+        order.push_back("first");
+        loop.post([&] { order.push_back("from-task"); });  // queued: the wait below is zero-length
+        uint64_t one = 1;
+        EXPECT_EQ(::write(fd, &one, sizeof(one)), static_cast<ssize_t>(sizeof(one)));
+    });
+    loop.loopOnce(UINT32_MAX);
+    EXPECT_EQ(order, (std::vector<std::string>{"first"}));
+    loop.loopOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "from-task", "from-callback"}));
+    loop.unregisterFd(fd, true);
+}
+
 // A task that drives the loop itself runs no queued task from inside: the batch it belongs to
 // keeps its place in the queue, every task runs once, in the order posted.
 TEST(EventLoopTest, IterationRunFromATaskLeavesTheQueueToTheRunningBatch) {
