@@ -84,8 +84,7 @@ public:
         bool owner_;
     };
 
-    // kWake: the loop had announced that it is going to sleep and this post is the one that must
-    // wake it.
+    // kWake: the loop had marked itself asleep and this post, which cleared the mark, must wake it.
     enum class Push { kRefused, kQueued, kWake };
 
     PostedTaskQueue();
