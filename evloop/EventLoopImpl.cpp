@@ -110,17 +110,20 @@ int EventLoop::Impl::loopOnce(uint32_t maxWaitMs) {
     uint64_t timerWait = TimerManager::kWaitUnset;
     timerManager_->checkExpire(&timerWait);
     if (timerWait < wait) wait = timerWait;
-    // Posts made from here on see that the loop may sleep and wake it; a post made before has
-    // left its task in the queue, which the test below sees (both sides use sequentially
-    // consistent accesses, so at least one of them sees the other).
-    waiting_.store(true);
-    if (tasks_.hasTasks()) {
-        wait = 0;
-    } else if (wait != 0) {
-        tasks_.trimSpare();  // going idle: a burst of posts is over
+    // A loop about to sleep marks itself asleep, unless tasks are waiting; the next post clears
+    // the mark and wakes it. A busy loop (tasks queued, a timer due) marks nothing, so posts onto
+    // it never write the notifier.
+    bool sleeping = false;
+    if (wait != 0) {
+        sleeping = tasks_.prepareToSleep();
+        if (sleeping) {
+            tasks_.trimSpare();  // going idle: a burst of posts is over
+        } else {
+            wait = 0;
+        }
     }
     int rc = poll_->wait(static_cast<uint32_t>(wait));
-    waiting_.store(false, std::memory_order_relaxed);
+    if (sleeping) tasks_.awake();
     return rc;
 }
 
@@ -162,7 +165,7 @@ int EventLoop::Impl::checkToken(EventLoop::Token::Impl* token) const {
     return token->belongsTo(this) ? kEvOk : kEvInvalidArg;
 }
 
-int EventLoop::Impl::appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty) {
+int EventLoop::Impl::appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wake) {
     if (int rc = checkToken(token)) return rc;
     if (stopped_.load()) return kEvInvalidState;
     std::shared_ptr<TokenTaskSlot> tokenSlot;
@@ -176,7 +179,7 @@ int EventLoop::Impl::appendTask(Task&& task, EventLoop::Token::Impl* token, cons
     // The common case, a plain task without a name, travels as it is.
     PostedTaskQueue::Push pushed = tasks_.push(task);
     if (pushed != PostedTaskQueue::Push::kRefused) {
-        *wasEmpty = pushed == PostedTaskQueue::Push::kFirst;
+        *wake = pushed == PostedTaskQueue::Push::kWake;
         return kEvOk;
     }
     // The exit sequence has taken the queue: nothing more is accepted, so no task is stranded.
@@ -185,12 +188,11 @@ int EventLoop::Impl::appendTask(Task&& task, EventLoop::Token::Impl* token, cons
 }
 
 int EventLoop::Impl::post(Task&& task, EventLoop::Token* token, const char* debugStr) {
-    bool wasEmpty = false;
-    int rc = appendTask(std::move(task), token != nullptr ? token->pimpl() : nullptr, debugStr, &wasEmpty);
-    // A post onto a non-empty queue needs no wake-up of its own: the loop takes the whole queue at
-    // once and does not sleep while it is non-empty. Nor does the post that makes it non-empty
-    // while the loop is busy running tasks or timers: it checks the queue before it waits.
-    if (rc == kEvOk && wasEmpty && waiting_.load()) poll_->notify();
+    bool wake = false;
+    int rc = appendTask(std::move(task), token != nullptr ? token->pimpl() : nullptr, debugStr, &wake);
+    // Only a post that finds the loop going to sleep writes the notifier; a loop that is busy
+    // looks at the queue again before it waits.
+    if (rc == kEvOk && wake) poll_->notify();
     return rc;
 }
 

@@ -64,8 +64,8 @@ public:
 
 private:
     // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop;
-    // *wasEmpty tells whether the queue was empty before, so only that post needs to.
-    int appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wasEmpty);
+    // *wake tells whether this post found the loop going to sleep and must wake it.
+    int appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wake);
     // Runs the queued tasks, oldest first; with `close` the queue refuses every later post.
     void processTasks(bool close = false);
     void notifyPendingObjects();
@@ -77,7 +77,6 @@ private:
     std::atomic<bool> stopped_{false};
     std::atomic<std::thread::id> loopThread_{};
     PostedTaskQueue tasks_;
-    std::atomic<bool> waiting_{false};  // the loop thread is in (or about to enter) the backend's wait
     ObserverQueue observers_;
     std::mutex observerMutex_;
     std::shared_ptr<TimerManager> timerManager_;

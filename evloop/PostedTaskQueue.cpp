@@ -4,15 +4,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace evloop {
-
-PostedTaskQueue::~PostedTaskQueue() {
-    { Batch leftover(*this, take(true)); }  // destroyed unrun
-    deleteChain(spare_);
-    deleteChain(returned_);
-}
 
 namespace {
 
@@ -42,7 +37,7 @@ PostedTaskQueue::Block* PostedTaskQueue::Block::create(uint32_t bytes) {
     void* memory = bytes == kMaxBlockBytes ? mapHugeBlock(bytes) : nullptr;
     bool mapped = memory != nullptr;
     if (!mapped) {
-        memory = ::operator new(bytes);
+        memory = ::operator new(bytes, std::align_val_t{alignof(Block)});
         std::memset(memory, 0, bytes);
     }
     Block* block = new (memory) Block;
@@ -59,71 +54,90 @@ void PostedTaskQueue::Block::destroy(Block* block) {
     if (mapped) {
         ::munmap(block, bytes);
     } else {
-        ::operator delete(block);
+        ::operator delete(block, std::align_val_t{alignof(Block)});
     }
+}
+
+
+PostedTaskQueue::PostedTaskQueue() {
+    head_ = tail_ = Block::create(kMinBlockBytes);
+    capacity_.store(head_->capacity, std::memory_order_relaxed);
+    nextBytes_ = 2 * kMinBlockBytes;
+}
+
+PostedTaskQueue::~PostedTaskQueue() {
+    { Batch leftover(*this, take(true)); }  // destroyed unrun
+    deleteChain(head_);                     // the blocks from the loop's place to the tail
+    deleteChain(spare_);
+    deleteChain(recycled_.exchange(nullptr, std::memory_order_acquire));
 }
 
 void PostedTaskQueue::deleteChain(Block* chain) {
     while (chain != nullptr) {
-        Block* next = chain->next;
+        Block* next = chain->next.load(std::memory_order_relaxed);
         capacity_.fetch_sub(chain->capacity, std::memory_order_relaxed);
         Block::destroy(chain);
         chain = next;
     }
 }
 
-PostedTaskQueue::Push PostedTaskQueue::push(Task& task) {
-    Block* fresh = nullptr;  // made outside the lock when no spare block is left
-    for (;;) {
-        std::unique_lock<AdaptiveMutex> lock(lock_);
-        if (tail_ == nullptr || tail_->count == tail_->capacity) {
-            if (spare_ == nullptr && fresh == nullptr && !closed_) {
-                // Rare: the loop hands its emptied blocks back; only a growing backlog gets here.
-                // The block is made, and its pages touched, without holding up the others.
-                uint32_t bytes = nextBytes_;
-                if (nextBytes_ < kMaxBlockBytes) nextBytes_ *= 2;
-                lock.unlock();
-                fresh = Block::create(bytes);
-                capacity_.fetch_add(fresh->capacity, std::memory_order_relaxed);
-                continue;
-            }
-        }
-        // A block made by this thread that turned out not to be needed (another thread added
-        // one meanwhile, or the queue was closed) becomes a spare one.
-        if (fresh != nullptr) {
-            fresh->next = spare_;
-            spare_ = fresh;
-        }
-        if (closed_) return Push::kRefused;
-        bool first = head_ == nullptr;
-        if (tail_ == nullptr || tail_->count == tail_->capacity) {
-            Block* block = spare_;
-            spare_ = block->next;
-            block->next = nullptr;
-            block->count = 0;
-            (tail_ != nullptr ? tail_->next : head_) = block;
-            tail_ = block;
-        }
-        new (tail_->entry(tail_->count)) Entry{std::move(task)};
-        ++tail_->count;
-        // Sequentially consistent: ordered before the post's look at whether the loop waits.
-        if (first) hasTasks_.store(true);
-        return first ? Push::kFirst : Push::kAppended;
+PostedTaskQueue::Block* PostedTaskQueue::takeSpare() {
+    if (spare_ == nullptr) spare_ = recycled_.exchange(nullptr, std::memory_order_acquire);
+    Block* block = spare_;
+    if (block != nullptr) {
+        spare_ = block->next.load(std::memory_order_relaxed);
+        block->next.store(nullptr, std::memory_order_relaxed);
     }
+    return block;
 }
 
-PostedTaskQueue::Block* PostedTaskQueue::take(bool close) {
-    if (!close && !hasTasks()) return nullptr;  // nothing to take: no need to take the lock
-    std::lock_guard<AdaptiveMutex> lock(lock_);
-    if (close) closed_ = true;
-    Block* chain = head_;
-    head_ = tail_ = nullptr;
-    hasTasks_.store(false, std::memory_order_relaxed);
-    if (spare_ == nullptr) {
-        spare_ = returned_;
-        returned_ = nullptr;
+PostedTaskQueue::Push PostedTaskQueue::push(Task& task) {
+    Block* fresh = nullptr;  // made outside the lock when no spare block is left
+    std::unique_lock<AdaptiveMutex> lock(lock_);
+    for (;;) {
+        // A block made by this thread while the lock was released becomes a spare one: another
+        // thread may have linked one meanwhile, or the queue may have been closed.
+        if (fresh != nullptr) {
+            fresh->next.store(spare_, std::memory_order_relaxed);
+            spare_ = fresh;
+            fresh = nullptr;
+        }
+        if (closed_) return Push::kRefused;
+        if (tailCount_ < tail_->capacity) break;
+        if (Block* block = takeSpare()) {
+            // Published together with the first task placed in it.
+            tail_->next.store(block, std::memory_order_relaxed);
+            tail_ = block;
+            tailCount_ = 0;
+            break;
+        }
+        // Rare: the loop hands its emptied blocks back; only a growing backlog gets here. The
+        // block is made, and its pages touched, without holding up the others.
+        uint32_t bytes = nextBytes_;
+        if (nextBytes_ < kMaxBlockBytes) nextBytes_ *= 2;
+        lock.unlock();
+        fresh = Block::create(bytes);
+        capacity_.fetch_add(fresh->capacity, std::memory_order_relaxed);
+        lock.lock();
     }
-    return chain;
+    new (tail_->entry(tailCount_)) Entry{std::move(task)};
+    ++tailCount_;
+    // Releases the entry (and the link to its block) to the loop.
+    published_.store(published_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    // Under the lock, so either the loop, deciding to sleep under it too, has seen this task, or
+    // this post sees the loop asleep.
+    bool wake = sleeping_.load(std::memory_order_relaxed);
+    if (wake) sleeping_.store(false, std::memory_order_relaxed);
+    return wake ? Push::kWake : Push::kQueued;
+}
+
+uint64_t PostedTaskQueue::take(bool close) {
+    if (close) {
+        // Every push that got the lock before has published its task; every later one is refused.
+        std::lock_guard<AdaptiveMutex> lock(lock_);
+        closed_ = true;
+    }
+    return published_.load(std::memory_order_acquire);
 }
 
 void PostedTaskQueue::reopen() {
@@ -131,71 +145,100 @@ void PostedTaskQueue::reopen() {
     closed_ = false;
 }
 
-void PostedTaskQueue::recycle(Block* chain) {
-    while (chain != nullptr) {
-        Block* next = chain->next;
-        chain->next = returned_;
-        returned_ = chain;
-        chain = next;
-    }
+bool PostedTaskQueue::lookForTasks() const {
+    return published_.load(std::memory_order_relaxed) != consumed_.load(std::memory_order_relaxed);
+}
+
+bool PostedTaskQueue::prepareToSleep() {
+    if (lookForTasks()) return false;  // busy: the lock is left to the posting threads
+    std::lock_guard<AdaptiveMutex> lock(lock_);
+    if (lookForTasks()) return false;  // posted meanwhile
+    sleeping_.store(true, std::memory_order_relaxed);
+    return true;
+}
+
+void PostedTaskQueue::recycle(Block* block) {
+    Block* top = recycled_.load(std::memory_order_relaxed);
+    do {
+        block->next.store(top, std::memory_order_relaxed);
+    } while (!recycled_.compare_exchange_weak(top, block, std::memory_order_release, std::memory_order_relaxed));
 }
 
 void PostedTaskQueue::trimSpare() {
-    bool over = capacity_.load(std::memory_order_relaxed) * sizeof(Entry) > kIdleSpareBytes;
-    if (returned_ == nullptr && !over) return;  // every block is queued or already spare
+    if (running_) return;  // a task drives the loop: the running batch owns the loop's place
+    // Only after a burst: the posting threads' lock is not touched by a loop that merely keeps
+    // catching up with them.
+    if (capacity_.load(std::memory_order_relaxed) * sizeof(Entry) <= kIdleSpareBytes) return;
     Block* excess = nullptr;
     {
         std::lock_guard<AdaptiveMutex> lock(lock_);
-        Block* chain = returned_;
-        returned_ = nullptr;
-        if (over) {
-            // Every spare block is weighed, the shared ones too; the first that fit are kept.
-            while (spare_ != nullptr) {
-                Block* block = spare_;
-                spare_ = block->next;
-                block->next = chain;
-                chain = block;
-            }
+        // With nothing queued the loop has caught up with the tail block: both sides start it
+        // again from its first entry, so the blocks kept hold as many tasks as they can.
+        if (head_ == tail_ && published_.load(std::memory_order_relaxed) == consumed_.load(std::memory_order_relaxed)) {
+            headIndex_ = 0;
+            tailCount_ = 0;
         }
         size_t keptBytes = 0;
-        while (chain != nullptr) {
-            Block* block = chain;
-            chain = block->next;
-            bool keep = !over || keptBytes + block->bytes <= kIdleSpareBytes;
-            if (keep) keptBytes += block->bytes;
-            block->next = keep ? spare_ : excess;
-            (keep ? spare_ : excess) = block;
+        for (Block* b = head_; b != nullptr; b = b->next.load(std::memory_order_relaxed)) keptBytes += b->bytes;
+        Block* chain = spare_;
+        spare_ = nullptr;
+        Block* returned = recycled_.exchange(nullptr, std::memory_order_acquire);
+        // Every spare block is weighed, in the order the posting threads would use them; the
+        // first that fit beside the blocks in use are kept.
+        for (Block* list : {chain, returned}) {
+            while (list != nullptr) {
+                Block* block = list;
+                list = block->next.load(std::memory_order_relaxed);
+                bool keep = keptBytes + block->bytes <= kIdleSpareBytes;
+                if (keep) keptBytes += block->bytes;
+                block->next.store(keep ? spare_ : excess, std::memory_order_relaxed);
+                (keep ? spare_ : excess) = block;
+            }
         }
     }
     deleteChain(excess);  // with no lock held: unmapping and freeing take a while
 }
 
+// ---- batches ----
+
+PostedTaskQueue::Batch::Batch(PostedTaskQueue& queue, uint64_t end)
+    : queue_(queue), end_(end), owner_(!queue.running_) {
+    if (owner_) queue_.running_ = true;
+}
+
+PostedTaskQueue::Entry* PostedTaskQueue::Batch::current() {
+    if (queue_.headIndex_ == queue_.head_->capacity) {
+        // The task wanted was published, so its block was linked before it.
+        Block* used = queue_.head_;
+        queue_.head_ = used->next.load(std::memory_order_relaxed);
+        queue_.headIndex_ = 0;
+        queue_.recycle(used);
+    }
+    return queue_.head_->entry(queue_.headIndex_);
+}
+
+void PostedTaskQueue::Batch::advance() {
+    ++queue_.headIndex_;
+    queue_.consumed_.store(queue_.consumed_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 void PostedTaskQueue::Batch::runAll() {
-    while (head_ != nullptr) {
-        Block* block = head_;
-        while (next_ < block->count) {
-            Entry* entry = block->entry(next_);
-            entry->run();
-            std::destroy_at(entry);  // the task goes before the next one runs
-            ++next_;
-        }
-        head_ = block->next;
-        next_ = 0;
-        block->next = done_;
-        done_ = block;
+    if (!owner_) return;
+    while (queue_.consumed_.load(std::memory_order_relaxed) < end_) {
+        Entry* entry = current();
+        entry->run();
+        std::destroy_at(entry);  // the task goes before the next one runs
+        advance();
     }
 }
 
 PostedTaskQueue::Batch::~Batch() {
-    while (head_ != nullptr) {
-        Block* block = head_;
-        for (uint32_t i = next_; i < block->count; ++i) std::destroy_at(block->entry(i));
-        head_ = block->next;
-        next_ = 0;
-        block->next = done_;
-        done_ = block;
+    if (!owner_) return;
+    while (queue_.consumed_.load(std::memory_order_relaxed) < end_) {
+        std::destroy_at(current());
+        advance();
     }
-    queue_.recycle(done_);
+    queue_.running_ = false;
 }
 
 }  // namespace evloop

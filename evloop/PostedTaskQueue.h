@@ -1,9 +1,11 @@
-// The queue through which other threads hand tasks to a loop. Posting threads append to a chain
-// of fixed-size blocks under a lock held only for the append; the loop thread takes the whole
-// chain in one step and runs it with no lock held, then hands the emptied blocks back for reuse,
-// so a steady stream of posts allocates nothing and touches no fresh memory. Closing the queue
-// (the loop's exit sequence, its destruction) refuses every later post, so no task is left behind
-// in a loop that has finished.
+// The queue through which other threads hand tasks to a loop. Posting threads append to a chain of
+// fixed-size blocks under a lock that only they take in the common case, and publish each task by
+// advancing a shared count; the loop thread reads the tasks published so far without any lock,
+// runs them in place and hands the emptied blocks back through a lock-free stack. A steady stream
+// of posts therefore allocates nothing, and the loop never contends with the posting threads for
+// their lock, however often it comes back for a few new tasks: it takes the lock only to go to
+// sleep, to close the queue and to trim it. Closing the queue (the loop's exit sequence, its
+// destruction) refuses every later post, so no task is left behind in a loop that has finished.
 #pragma once
 
 #include <atomic>
@@ -11,14 +13,13 @@
 #include <cstdint>
 #include <memory>
 
-#include "evloop/EvTypes.h"
 #include "evloop/AdaptiveMutex.h"
+#include "evloop/EvTypes.h"
 #include "evloop/TaskSlot.h"
 
 namespace evloop {
 
-// Aligned to cache lines so the fields posting threads write share no line with the loop's others.
-class alignas(64) PostedTaskQueue {
+class PostedTaskQueue {
 public:
     // One posted task. A task that a token can cancel, or that carries a debug name, is a call of
     // its slot, which others may hold as well.
@@ -30,9 +31,10 @@ public:
         }
     };
 
-    struct Block {
-        Block* next = nullptr;
-        uint32_t count = 0;
+    // Header on a cache line of its own, entries after it. `next` is written by a posting thread
+    // when it links the block behind a full one and read by the loop thread without the lock.
+    struct alignas(64) Block {
+        std::atomic<Block*> next{nullptr};
         uint32_t capacity = 0;
         uint32_t bytes = 0;   // header and entries, as allocated
         bool mapped = false;  // a mapping of its own rather than from the heap
@@ -53,70 +55,96 @@ public:
     static constexpr uint32_t capacityOf(uint32_t bytes) {
         return static_cast<uint32_t>((bytes - sizeof(Block)) / sizeof(Entry));
     }
-    // Emptied blocks kept while the loop is idle, in bytes. Like a vector keeps its capacity, the
-    // queue keeps the blocks of a burst up to this total, so the next burst, and a loop that keeps
+    // Blocks kept while the loop is idle, in bytes. Like a vector keeps its capacity, the queue
+    // keeps the blocks of a burst up to this total, so the next burst, and a loop that keeps
     // catching up with its posting threads and going to sleep, reuse memory already touched
     // instead of making blocks and faulting in fresh pages again. While the loop is busy it keeps
     // every block.
     static constexpr size_t kIdleSpareBytes = 2 * size_t{kMaxBlockBytes};
-
-    // The tasks of one take, oldest first. Runs them one by one, destroying each right after it
-    // has run; whatever is left (a task threw, or the batch is dropped) is destroyed unrun.
+    // The tasks published up to one take, oldest first. Runs them one by one in place, destroying
+    // each right after it has run; whatever is left (a task threw, or the batch is dropped) is
+    // destroyed unrun. A batch made while another one runs (a task driving the loop itself) is
+    // empty: the running batch owns the loop's place in the queue.
     class Batch {
     public:
-        Batch(PostedTaskQueue& queue, Block* chain) : queue_(queue), head_(chain) {}
+        Batch(PostedTaskQueue& queue, uint64_t end);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
         void runAll();
 
     private:
+        // The entry at the loop's place, stepping into the next block when the current one is
+        // used up.
+        Entry* current();
+        void advance();
+
         PostedTaskQueue& queue_;
-        Block* head_;
-        uint32_t next_ = 0;      // first entry of head_ not yet run and destroyed
-        Block* done_ = nullptr;  // emptied blocks, handed back together
+        uint64_t end_;
+        bool owner_;
     };
 
-    enum class Push { kRefused, kFirst, kAppended };
+    // kWake: the loop had marked itself asleep and this post, which cleared the mark, must wake it.
+    enum class Push { kRefused, kQueued, kWake };
 
-    PostedTaskQueue() = default;
+    PostedTaskQueue();
     ~PostedTaskQueue();
     PostedTaskQueue(const PostedTaskQueue&) = delete;
     PostedTaskQueue& operator=(const PostedTaskQueue&) = delete;
 
-    // Any thread. kFirst when the queue was empty before (the loop needs a wake-up), kRefused when
-    // it is closed (the task is left to the caller).
+    // Any thread. kRefused when the queue is closed (the task is left to the caller).
     Push push(Task& task);
-    // Loop thread: every queued task (null when there is none); with `close`, every later push is
-    // refused.
-    Block* take(bool close);
+    // Loop thread: the end of the tasks published so far, for a Batch; with `close`, every later
+    // push is refused.
+    uint64_t take(bool close);
     // Accepts pushes again after a closing take.
     void reopen();
-    // A hint for the loop's wait: whether tasks are waiting. A push after the test wakes the loop.
-    bool hasTasks() const { return hasTasks_.load(); }
-    // Loop thread, about to sleep: hands the emptied blocks to the posting threads and frees those
-    // beyond what an idle loop keeps.
+    // Whether tasks are waiting to be taken. Any thread (as a hint, for tests).
+    bool hasTasks() const { return published_.load() != consumed_.load(std::memory_order_relaxed); }
+    // Loop thread, about to wait: marks the loop asleep, so that the next post wakes it, unless
+    // tasks are waiting (false: do not sleep). Takes the posting threads' lock only when nothing
+    // is waiting.
+    bool prepareToSleep();
+    // Loop thread, back from its wait.
+    void awake() { sleeping_.store(false, std::memory_order_relaxed); }
+    // Loop thread, going idle with nothing queued: when the blocks in existence exceed what an
+    // idle loop keeps, starts the current block again from its first entry and frees the spare
+    // blocks beyond that.
     void trimSpare();
     // Entries of the blocks in existence (queued, spare or being run); for tests.
     size_t capacity() const { return capacity_.load(std::memory_order_relaxed); }
 
 private:
-    // Loop thread: takes back blocks whose entries have all been destroyed. They are handed to the
-    // posting threads by the next take that finds the shared spare blocks used up.
-    void recycle(Block* chain);
+    // Posting side, under lock_: a block to append to once the tail block is full (null when one
+    // has to be made first).
+    Block* takeSpare();
+    // Loop thread: hands a block whose entries have all been destroyed to the posting threads.
+    void recycle(Block* block);
     void deleteChain(Block* chain);
+    // Loop thread: reads the count and tells whether tasks are waiting.
+    bool lookForTasks() const;
 
-    // Shared with the posting threads, under lock_.
-    AdaptiveMutex lock_;
-    Block* head_ = nullptr;
+    // Posting threads, under lock_ (the loop takes it only to sleep, close, reopen and trim).
+    alignas(64) AdaptiveMutex lock_;
     Block* tail_ = nullptr;
-    Block* spare_ = nullptr;
+    uint32_t tailCount_ = 0;  // entries of tail_ in use
     bool closed_ = false;
+    // Set under lock_ by a loop going to sleep with nothing queued; the next post clears it, under
+    // lock_, and wakes the loop. Cleared without the lock by the loop once awake (a post that still
+    // sees it set merely wakes the loop once more).
+    std::atomic<bool> sleeping_{false};
+    Block* spare_ = nullptr;
     uint32_t nextBytes_ = kMinBlockBytes;
-    std::atomic<bool> hasTasks_{false};
-    // Loop thread only.
-    Block* returned_ = nullptr;
+    // Tasks published in all; written under lock_, read by the loop without it.
+    alignas(64) std::atomic<uint64_t> published_{0};
+    // Emptied blocks handed back by the loop; pushed one by one, taken all at once under lock_.
+    alignas(64) std::atomic<Block*> recycled_{nullptr};
     std::atomic<size_t> capacity_{0};  // entries of all blocks in existence
+    // Loop thread only (consumed_ is read by others as a hint).
+    alignas(64) Block* head_ = nullptr;
+    uint32_t headIndex_ = 0;  // next entry of head_ to run
+    std::atomic<uint64_t> consumed_{0};
+    bool running_ = false;  // a batch is running
 };
 
 }  // namespace evloop

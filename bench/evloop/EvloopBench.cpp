@@ -1,13 +1,14 @@
 // evloop compared with libuv, libevent and asio: cross-thread post throughput from 1 and from 4
 // producer threads, sync round-trip latency, schedule+cancel of 100k timers and the wake-ups of an
-// idle loop with a repeating timer. Prints every figure (the median of the runs) and the ratio
+// idle loop with a repeating timer. Prints every figure (the median of the runs; with
+// --benchmark_repetitions, the median of the repetitions' figures) and the ratio
 // evloop/best-of-the-others at the end (lower is better for all).
 //
 // Like with like: every library is handed the same task type (std::function<void()>, which is
 // evloop's Task), runs it on one loop thread, and is woken by a post only when no wake-up is
-// pending already (evloop: the post that finds the queue empty; libuv: uv_async_send; libevent:
-// event_active of an already active event does nothing; asio: the scheduler interrupts its
-// reactor once).
+// pending already (evloop: the post that finds the loop gone to sleep; libuv: uv_async_send;
+// libevent: event_active of an already active event does nothing; asio: the scheduler interrupts
+// its reactor once).
 #include <event2/event.h>
 #include <event2/thread.h>
 #include <sys/resource.h>
@@ -59,9 +60,10 @@ const Figure kFigures[] = {
     {"wakeups", "idle wake-ups, 1000 ms repeating timer over 3 s", "count"},
 };
 
-std::map<std::string, std::map<std::string, double>> g_results;  // figure -> library -> value
+// figure -> library -> one value per run of the benchmark (--benchmark_repetitions runs it again)
+std::map<std::string, std::map<std::string, std::vector<double>>> g_results;
 
-void record(const std::string& figure, const std::string& lib, double value) { g_results[figure][lib] = value; }
+void record(const std::string& figure, const std::string& lib, double value) { g_results[figure][lib].push_back(value); }
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -478,12 +480,13 @@ void printSummary() {
                 std::printf(" %10s", "-");
                 continue;
             }
-            std::printf(" %10.3f", it->second);
-            if (std::string(lib) != "evloop" && (best < 0 || it->second < best)) best = it->second;
+            double value = median(it->second);
+            std::printf(" %10.3f", value);
+            if (std::string(lib) != "evloop" && (best < 0 || value < best)) best = value;
         }
         auto mine = row.find("evloop");
         if (mine != row.end() && best > 0) {
-            std::printf("   %.2f\n", mine->second / best);
+            std::printf("   %.2f\n", median(mine->second) / best);
         } else {
             std::printf("   -\n");
         }

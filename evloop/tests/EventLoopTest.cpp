@@ -152,6 +152,75 @@ TEST(EventLoopTest, TaskPostedByTaskRunsInNextIteration) {
     EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner"}));
 }
 
+// The next iteration runs every task queued before it: also one that a descriptor callback posts
+// during the zero-length wait that tasks already queued have forced.
+TEST(EventLoopTest, TaskPostedDuringTheZeroWaitRunsInTheNextIteration) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    int fd = ::eventfd(0, EFD_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    std::vector<std::string> order;
+    ASSERT_EQ(loop.registerFd(fd, kEventRead, [&](uint32_t, void*, size_t) {
+        uint64_t value = 0;
+        EXPECT_EQ(::read(fd, &value, sizeof(value)), static_cast<ssize_t>(sizeof(value)));
+        loop.post([&] { order.push_back("from-callback"); });
+    }),
+              kEvOk);
+    loop.post([&] {
+        order.push_back("first");
+        loop.post([&] { order.push_back("from-task"); });  // queued: the wait below is zero-length
+        uint64_t one = 1;
+        EXPECT_EQ(::write(fd, &one, sizeof(one)), static_cast<ssize_t>(sizeof(one)));
+    });
+    loop.loopOnce(UINT32_MAX);
+    EXPECT_EQ(order, (std::vector<std::string>{"first"}));
+    loop.loopOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "from-task", "from-callback"}));
+    loop.unregisterFd(fd, true);
+}
+
+// A task that drives the loop itself runs no queued task from inside: the batch it belongs to
+// keeps its place in the queue, every task runs once, in the order posted.
+TEST(EventLoopTest, IterationRunFromATaskLeavesTheQueueToTheRunningBatch) {
+    EventLoop loop;
+    ASSERT_TRUE(loop.init());
+    std::vector<std::string> order;
+    loop.post([&] {
+        order.push_back("a");
+        loop.post([&] { order.push_back("c"); });
+        loop.loopOnce(0);
+        order.push_back("a-end");
+    });
+    loop.post([&] { order.push_back("b"); });
+    loop.loopOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a-end", "b"}));
+    loop.loopOnce(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "a-end", "b", "c"}));
+}
+
+// The loop goes to sleep between most of these round trips, and the next post races with it
+// doing so: every post must still wake it (a lost wake-up leaves a caller waiting for ever).
+TEST(EventLoopTest, PostsRacingWithTheLoopGoingToSleepAlwaysWakeIt) {
+    constexpr int kCallers = 2;
+    constexpr int kRoundTrips = 3000;
+    LoopThread runner;
+    EventLoop& loop = runner.loop();
+    int ran = 0;  // loop thread only
+    std::vector<std::thread> callers;
+    std::vector<int> failures(kCallers, 0);
+    for (int c = 0; c < kCallers; ++c) {
+        callers.emplace_back([&, c] {
+            for (int i = 0; i < kRoundTrips; ++i) {
+                if (loop.sync([&ran] { ++ran; }) != kEvOk) ++failures[c];
+            }
+        });
+    }
+    for (auto& t : callers) t.join();
+    ASSERT_EQ(loop.sync([] {}), kEvOk);
+    EXPECT_EQ(ran, kCallers * kRoundTrips);
+    for (int c = 0; c < kCallers; ++c) EXPECT_EQ(failures[c], 0) << "caller " << c;
+}
+
 TEST(EventLoopTest, AsyncRunsInlineOnLoopThreadAndPostsElsewhere) {
     LoopThread runner;
     EventLoop& loop = runner.loop();
