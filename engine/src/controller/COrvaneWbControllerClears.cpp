@@ -111,11 +111,15 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                     std::shared_ptr<IOvShapeObj> shape = canvas->getShapeObj(id);
                     if (!shape) continue;
                     found = true;
+                    noteClearedOwnEdit(id);
                     if (byClass) {
                         shapes.push_back(shape);
                         if (std::find(pageIds.begin(), pageIds.end(), pageId) == pageIds.end()) pageIds.push_back(pageId);
                     }
                     canvas->clearShapeObj(id);
+                }
+                for (auto& [pageId, canvas] : removedPages) {
+                    if (canvas) canvas->clearShapeObj(id);
                 }
                 if (!found) {
                     // A page background is known by its id string only.
@@ -142,7 +146,11 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 canvas->getShapeObjList(user, mask, shapes);
                 if (shapes.size() > before) pageIds.push_back(pageId);
             }
+            for (const auto& shape : shapes) noteClearedOwnEdit(shape->getShapeId());
             for (auto& [pageId, canvas] : canvases) {
+                if (canvas) canvas->clearUserShapeObj(user, mask);
+            }
+            for (auto& [pageId, canvas] : removedPages) {
                 if (canvas) canvas->clearUserShapeObj(user, mask);
             }
         }

@@ -26,6 +26,9 @@ public:
 
     // Takes the start readings again (the controller's initialisation).
     void initialize();
+    // Replaces both clocks and takes the start readings from them; for an owner that builds the
+    // clock itself (tests give a participant a skewed wall clock). Call before the clock is used.
+    void setSources(WallMs wall, SteadyNs steady);
 
     // startTimeMs + elapsed steady time in whole milliseconds.
     uint64_t now() const;
@@ -36,6 +39,8 @@ public:
     void observe(const OvShapeID& identity, uint64_t time);
     // The largest time written or accepted for the identity, 0 when none.
     uint64_t latest(const OvShapeID& identity) const;
+    // The largest time this participant wrote for the identity, 0 when none.
+    uint64_t written(const OvShapeID& identity) const;
 
     int64_t startTimeMs() const { return startTimeMs_; }
 
@@ -46,6 +51,7 @@ private:
     int64_t startSteadyNs_ = 0;
     mutable std::mutex mutex_;
     std::map<OvShapeID, uint64_t> latest_;
+    std::map<OvShapeID, uint64_t> written_;
 };
 
 }  // namespace orvane
