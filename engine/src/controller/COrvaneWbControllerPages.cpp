@@ -53,7 +53,14 @@ std::string COrvaneWbControllerImpl::getPageId(OrvaneWbCtrlType ctrl, uint32_t& 
             const uint32_t seq = file->takeNextSeq();
             if (seq == 0) return "";
             result = orvane::toPageID(currentFileId, seq);
-            if (!createCanvas(result, currentFileId, false)) return "";
+            // Another participant may have added a page under the same number already and drawn
+            // on it; the others merge both pages into one, and so does this participant.
+            std::shared_ptr<IOrvaneWbCanvas> setAside = takeRemovedPage(result);
+            if (setAside && setAside->getFileId() == currentFileId) {
+                canvases[result] = setAside;
+            } else if (!createCanvas(result, currentFileId, false)) {
+                return "";
+            }
             file->addPage(pageNum, result, switchTo);
             if (switchTo) change = switchPageLocked(result, false);
         } else if (action == PageAction::Delete) {

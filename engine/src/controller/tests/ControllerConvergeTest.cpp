@@ -204,19 +204,6 @@ uint64_t envNumber(const char* name, uint64_t fallback) {
 
 }  // namespace
 
-// Seeds whose boards still differ (see kKnownDivergentSeeds' comment in the architecture notes).
-// They run when ZV_CONVERGE_SEEDS is set and are skipped, with a note, in the default run.
-namespace {
-
-const uint64_t kKnownDivergentSeeds[] = {8};
-
-bool knownDivergent(uint64_t seed) {
-    return std::find(std::begin(kKnownDivergentSeeds), std::end(kKnownDivergentSeeds), seed) !=
-           std::end(kKnownDivergentSeeds);
-}
-
-}  // namespace
-
 // ZV_CONVERGE_SEEDS sets how many seeds run (6 by default, which fits the CI budget under the
 // sanitizers), ZV_CONVERGE_FIRST_SEED the first, ZV_CONVERGE_SHRINK how many failing seeds are
 // shortened (1).
@@ -224,17 +211,12 @@ TEST(ControllerConverge, ParticipantsEndWithTheSameBoard) {
     // Thousands of edits: the controllers' log lines would cost more than the edits.
     const LoggingSeverity logLevel = LogMessage::GetLogToDebug();
     LogMessage::LogToDebug(LS_ERROR);
-    const bool fullRun = std::getenv("ZV_CONVERGE_SEEDS") != nullptr;
     const uint64_t seeds = envNumber("ZV_CONVERGE_SEEDS", 6);
     const uint64_t first = envNumber("ZV_CONVERGE_FIRST_SEED", 1);
     // Shortening a failing run takes a few hundred runs; the first failures are shortened.
     const uint64_t kShrunkFailures = envNumber("ZV_CONVERGE_SHRINK", 1);
     size_t failed = 0;
     for (uint64_t seed = first; seed < first + seeds; ++seed) {
-        if (!fullRun && knownDivergent(seed)) {
-            std::printf("seed %llu skipped: a known divergence\n", static_cast<unsigned long long>(seed));
-            continue;
-        }
         const std::vector<Step> steps = makeSteps(seed);
         const std::string difference = runAndCompare(seed, steps);
         if (difference.empty()) continue;
@@ -285,6 +267,14 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"deliver", 2, 2073532229, 0, 0},
           {"delete-page", 1, 2317210276, 1272268214, 2434215858},
           {"add-page", 2, 1096393594, 2880636453, 2418393669}}},
+        {"a shape on a page another participant adds under the same number",
+         8,
+         {{"deliver", 0, 2251776242, 0, 0},
+          {"add-page", 0, 2695981502, 1649904777, 382226590},
+          {"create", 0, 3796063696, 2312385422, 218570842},
+          {"deliver", 0, 2372258306, 0, 0},
+          {"deliver", 0, 921394189, 0, 0},
+          {"add-page", 1, 1830024024, 2645153610, 1249602206}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
