@@ -111,7 +111,8 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
         const bool ownMessage = env.hasEditor && env.editor == localNid;
         // The echo of an own edit whose shape a clear removed since: the service ordered the clear
         // first, so the others recreate the shape from this message, and so does this participant.
-        const bool restores = ownMessage && read == orvane::OvEnvelopeResult::kOk && (type == "object" || type == "OBJECT") &&
+        const bool restores = ownMessage && read == orvane::OvEnvelopeResult::kOk &&
+                              (type == "object" || type == "OBJECT") &&
                               takeClearedOwnEdit(env.identity, env.operationTime);
         if (ownMessage && read == orvane::OvEnvelopeResult::kOk && env.operationTime != 0) {
             if (echoedOwnEdits.size() >= maxTrackedIdentities && echoedOwnEdits.count(env.identity) == 0) {

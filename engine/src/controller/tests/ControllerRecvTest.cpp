@@ -402,7 +402,8 @@ TEST(ControllerRecv, AShapeForAnUnlistedPageAppearsWhenThePageIsListed) {
     ASSERT_EQ(peer.sendFileResourceInfo("doc0"), 0);
     ASSERT_EQ(cb.sent.size(), 1u);
 
-    RecvController c("node-a");
+    // This participant's own first page list is older than the peer's, whatever the real clock.
+    RecvController c("node-a", nullptr, [] { return int64_t{1000}; }, [] { return int64_t{0}; });
     EXPECT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")", "doc0-2"))), 0);
     EXPECT_EQ(c.getCanvas("doc0-2"), nullptr);
     EXPECT_EQ(c.getTotalPageNum(), 1u);
