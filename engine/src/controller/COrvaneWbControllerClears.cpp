@@ -119,7 +119,9 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                     canvas->clearShapeObj(id);
                 }
                 for (auto& [pageId, canvas] : removedPages) {
-                    if (canvas) canvas->clearShapeObj(id);
+                    if (!canvas || !canvas->getShapeObj(id)) continue;
+                    noteClearedOwnEdit(id);
+                    canvas->clearShapeObj(id);
                 }
                 if (!found) {
                     // A page background is known by its id string only.
@@ -151,7 +153,11 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 if (canvas) canvas->clearUserShapeObj(user, mask);
             }
             for (auto& [pageId, canvas] : removedPages) {
-                if (canvas) canvas->clearUserShapeObj(user, mask);
+                if (!canvas) continue;
+                std::vector<OvShapeID> setAside;
+                canvas->getShapeObjList(user, mask, setAside);
+                for (const OvShapeID& id : setAside) noteClearedOwnEdit(id);
+                canvas->clearUserShapeObj(user, mask);
             }
         }
         onHandleClearObject(op, type, shapes, pageIds);

@@ -127,7 +127,9 @@ std::string watchLine(Relay& relay, const std::string& watched) {
     for (size_t i = 0; i < relay.size(); ++i) {
         const std::string board = relay.at(i).boardDigest();
         const size_t at = board.find("  " + watched + " ");
-        line += " p" + std::to_string(i) + (at == std::string::npos ? ":-" : ":+" + board.substr(at + watched.size() + 3, 60));
+        line += " p" + std::to_string(i) + (at == std::string::npos ? ":-" : ":+" + board.substr(at + watched.size() + 3, 20));
+        line += " [" + relay.at(i).controller().getCurrentPageId() + " " + relay.at(i).controller().documentsDigest().substr(0, 40) + "|" +
+                relay.at(i).controller().setAsideDigest() + "]";
     }
     return line;
 }
@@ -267,6 +269,16 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"deliver", 2, 2073532229, 0, 0},
           {"delete-page", 1, 2317210276, 1272268214, 2434215858},
           {"add-page", 2, 1096393594, 2880636453, 2418393669}}},
+        {"an own edit echoed after a clear reached its page set aside",
+         123,
+         {{"deliver", 1, 3853688787, 0, 0},
+          {"add-page", 1, 2309114249, 4054945216, 2930647862},
+          {"deliver", 1, 4284915373, 0, 0},
+          {"create", 1, 3787559933, 2887852156, 484331621},
+          {"erase", 1, 1063132913, 4070613845, 2106876556},
+          {"deliver", 1, 1159515415, 0, 0},
+          {"add-page", 2, 3865822676, 2159482411, 1528061825},
+          {"clear", 0, 2853002469, 1029224302, 457422145}}},
         {"a shape on a page another participant adds under the same number",
          8,
          {{"deliver", 0, 2251776242, 0, 0},

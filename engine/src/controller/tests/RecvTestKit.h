@@ -58,6 +58,18 @@ public:
     }
     orvane::OrvaneMessageWriter& writer() { return messageWriter; }
     uint32_t received() const { return objMsgRecvCnt; }
+    // Ids of the pages whose canvas is set aside, with the shape ids on each.
+    std::string setAsideDigest() {
+        std::string out;
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        for (auto& [pageId, canvas] : removedPages) {
+            out += "aside " + pageId + ":";
+            canvas->enumShapeObj(
+                true, [&](void*, const OvShapeID& id, std::shared_ptr<IOvShapeObj>) { out += " " + id.id; }, nullptr);
+            out += "\n";
+        }
+        return out;
+    }
     bool snapshotPending() const { return offscreenPending; }
     OrvaneSnapshotMode snapshotMode() const { return offscreenMode; }
     std::string snapshotFile() const { return snapshotPath; }
