@@ -111,10 +111,16 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                     std::shared_ptr<IOvShapeObj> shape = canvas->getShapeObj(id);
                     if (!shape) continue;
                     found = true;
+                    noteClearedOwnEdit(id);
                     if (byClass) {
                         shapes.push_back(shape);
                         if (std::find(pageIds.begin(), pageIds.end(), pageId) == pageIds.end()) pageIds.push_back(pageId);
                     }
+                    canvas->clearShapeObj(id);
+                }
+                for (auto& [pageId, canvas] : removedPages) {
+                    if (!canvas || !canvas->getShapeObj(id)) continue;
+                    noteClearedOwnEdit(id);
                     canvas->clearShapeObj(id);
                 }
                 if (!found) {
@@ -142,8 +148,16 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 canvas->getShapeObjList(user, mask, shapes);
                 if (shapes.size() > before) pageIds.push_back(pageId);
             }
+            for (const auto& shape : shapes) noteClearedOwnEdit(shape->getShapeId());
             for (auto& [pageId, canvas] : canvases) {
                 if (canvas) canvas->clearUserShapeObj(user, mask);
+            }
+            for (auto& [pageId, canvas] : removedPages) {
+                if (!canvas) continue;
+                std::vector<OvShapeID> setAside;
+                canvas->getShapeObjList(user, mask, setAside);
+                for (const OvShapeID& id : setAside) noteClearedOwnEdit(id);
+                canvas->clearUserShapeObj(user, mask);
             }
         }
         onHandleClearObject(op, type, shapes, pageIds);

@@ -100,6 +100,15 @@ public:
     int selectPage(const std::shared_ptr<OrvaneWbFile>& file, std::string pageId, std::string& prevPage,
                    std::string& curPage);
     int syncPageNotIn(const std::shared_ptr<OrvaneWbFile>& file, const std::vector<std::string>& pageIds);
+    // A page removed from its document keeps its canvas here for a while (docMutex held): another
+    // participant may still be drawing on it, or list it again, before it learns of the removal,
+    // and every participant must then have applied the same shapes to it.
+    void keepRemovedPage(const std::string& pageId);
+    std::shared_ptr<IOrvaneWbCanvas> takeRemovedPage(const std::string& pageId);
+    // The set-aside canvas of a page that is not listed (docMutex held): the removed page's, or a
+    // new one when the page id names a page of a known ordinary document; null otherwise.
+    std::shared_ptr<IOrvaneWbCanvas> setAsidePage(const std::string& pageId);
+    static constexpr size_t kMaxRemovedPages = 64;
     static bool checkPageList(std::vector<std::string> pageIds);
     static std::string toBgShapeID(const std::string& pageId);
 
@@ -279,11 +288,29 @@ public:
     void buildStateMessages(const std::function<void(std::string&&)>& emit);
     // Remembers a time or version for an identity, forgetting the oldest identity when full.
     void storeTracked(std::map<OvShapeID, uint64_t>& map, std::deque<OvShapeID>& order, const OvShapeID& key,
-                      uint64_t value);
+                      uint64_t value, std::map<OvShapeID, std::string>* editors = nullptr,
+                      const std::string& editor = {}, size_t textHash = 0);
+    // True when a message of the given time and editor is older than a state already applied
+    // with storedTime by storedEditor (an empty editor is unknown).
+    static bool olderThan(uint64_t time, bool hasEditor, const std::string& editor, uint64_t storedTime,
+                          const std::string& storedEditor);
     // State of receiving, dump and replay; the maps and flags are used on the work thread only.
     // Operation time of the last message accepted per identity, and version of the last resource.
     std::map<OvShapeID, uint64_t> lastObjTimes;
     std::deque<OvShapeID> lastObjTimesOrder;
+    // Editor ("editor" node id) and a hash of the text of the message whose time lastObjTimes
+    // holds; kept and evicted with it.
+    std::map<OvShapeID, std::string> lastObjEditors;
+    std::map<OvShapeID, size_t> lastObjTexts;
+    // Shapes that a received clear removed after this participant had edited them: identity ->
+    // time of the last own edit then. The clear may have been ordered before that edit, which the
+    // others then apply after the clear; its echo is applied here too (see onRecvMsg).
+    std::map<OvShapeID, uint64_t> clearedOwnEdits;
+    // Time of the latest own edit per identity whose echo has come back: a clear after that echo
+    // was ordered after the edit, so nothing needs restoring.
+    std::map<OvShapeID, uint64_t> echoedOwnEdits;
+    void noteClearedOwnEdit(const OvShapeID& id);
+    bool takeClearedOwnEdit(const OvShapeID& id, uint64_t time);
     std::map<OvShapeID, uint64_t> lastResVersions;
     std::deque<OvShapeID> lastResVersionsOrder;
     bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
@@ -341,6 +368,9 @@ protected:
     std::map<orvane::UserID, std::string> userNames;
     std::map<std::string, std::shared_ptr<IOrvaneWbCanvas>> canvases;
     std::list<std::shared_ptr<IOrvaneWbCanvas>> retiredCanvases;
+    // Canvases of removed pages, by page id, oldest first in removedPagesOrder (see keepRemovedPage).
+    std::map<std::string, std::shared_ptr<IOrvaneWbCanvas>> removedPages;
+    std::deque<std::string> removedPagesOrder;
     std::shared_ptr<IOrvaneWbCanvas> currentCanvas;
     OvColor bgColor{1, 1, 1, 1};
     std::unique_ptr<OvFtFontFactory> fontFactory;

@@ -53,12 +53,19 @@ std::string COrvaneWbControllerImpl::getPageId(OrvaneWbCtrlType ctrl, uint32_t& 
             const uint32_t seq = file->takeNextSeq();
             if (seq == 0) return "";
             result = orvane::toPageID(currentFileId, seq);
-            if (!createCanvas(result, currentFileId, false)) return "";
+            // Another participant may have added a page under the same number already and drawn
+            // on it; the others merge both pages into one, and so does this participant.
+            std::shared_ptr<IOrvaneWbCanvas> setAside = takeRemovedPage(result);
+            if (setAside && setAside->getFileId() == currentFileId) {
+                canvases[result] = setAside;
+            } else if (!createCanvas(result, currentFileId, false)) {
+                return "";
+            }
             file->addPage(pageNum, result, switchTo);
             if (switchTo) change = switchPageLocked(result, false);
         } else if (action == PageAction::Delete) {
             if (file->delPage(result, switchTo) != 0) return "";
-            canvases.erase(result);
+            keepRemovedPage(result);
             result = file->getCurPageId();
             change = switchPageLocked(result, false);
         } else {
@@ -203,7 +210,7 @@ int COrvaneWbControllerImpl::delPage(const std::shared_ptr<OrvaneWbFile>& file, 
             ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::delPage page not found " << pageId;
             return -4;
         }
-        canvases.erase(pageId);
+        keepRemovedPage(pageId);
         if (file == currentFile) change = switchPageLocked(curPage, false);
     }
     if (change.switched) curPage = change.pageId;
@@ -234,12 +241,49 @@ int COrvaneWbControllerImpl::selectPage(const std::shared_ptr<OrvaneWbFile>& fil
     return 0;
 }
 
+void COrvaneWbControllerImpl::keepRemovedPage(const std::string& pageId) {
+    auto it = canvases.find(pageId);
+    if (it == canvases.end()) return;
+    if (it->second && removedPages.count(pageId) == 0) {
+        while (removedPages.size() >= kMaxRemovedPages && !removedPagesOrder.empty()) {
+            removedPages.erase(removedPagesOrder.front());
+            removedPagesOrder.pop_front();
+        }
+        removedPages.emplace(pageId, it->second);
+        removedPagesOrder.push_back(pageId);
+    }
+    canvases.erase(it);
+}
+
+std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::takeRemovedPage(const std::string& pageId) {
+    auto it = removedPages.find(pageId);
+    if (it == removedPages.end()) return nullptr;
+    std::shared_ptr<IOrvaneWbCanvas> canvas = it->second;
+    removedPages.erase(it);
+    removedPagesOrder.erase(std::find(removedPagesOrder.begin(), removedPagesOrder.end(), pageId));
+    return canvas;
+}
+
+std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::setAsidePage(const std::string& pageId) {
+    auto removed = removedPages.find(pageId);
+    if (removed != removedPages.end()) return removed->second;
+    const size_t dash = pageId.rfind('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == pageId.size()) return nullptr;
+    const std::string fileId = pageId.substr(0, dash);
+    const std::shared_ptr<OrvaneWbFile> file = fileManager.getDocFileInfo(fileId);
+    if (!file || file->type == kOrvaneFilePdf) return nullptr;
+    if (!createCanvas(pageId, fileId, false)) return nullptr;
+    keepRemovedPage(pageId);
+    auto made = removedPages.find(pageId);
+    return made == removedPages.end() ? nullptr : made->second;
+}
+
 int COrvaneWbControllerImpl::syncPageNotIn(const std::shared_ptr<OrvaneWbFile>& file,
                                            const std::vector<std::string>& pageIds) {
     if (!file) return 0;
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     for (const auto& id : file->getPageIds()) {
-        if (std::find(pageIds.begin(), pageIds.end(), id) == pageIds.end()) canvases.erase(id);
+        if (std::find(pageIds.begin(), pageIds.end(), id) == pageIds.end()) keepRemovedPage(id);
     }
     return 0;
 }

@@ -20,7 +20,13 @@ std::string identityText(const OvShapeID& id) { return "[" + orvane::fromUserID(
 }  // namespace
 
 void COrvaneWbControllerImpl::storeTracked(std::map<OvShapeID, uint64_t>& map, std::deque<OvShapeID>& order,
-                                           const OvShapeID& key, uint64_t value) {
+                                           const OvShapeID& key, uint64_t value,
+                                           std::map<OvShapeID, std::string>* editors, const std::string& editor,
+                                           size_t textHash) {
+    if (editors) {
+        (*editors)[key] = editor;
+        lastObjTexts[key] = textHash;
+    }
     auto it = map.find(key);
     if (it != map.end()) {
         it->second = value;
@@ -28,10 +34,41 @@ void COrvaneWbControllerImpl::storeTracked(std::map<OvShapeID, uint64_t>& map, s
     }
     while (map.size() >= maxTrackedIdentities && !order.empty()) {
         map.erase(order.front());
+        if (editors) {
+            editors->erase(order.front());
+            lastObjTexts.erase(order.front());
+        }
         order.pop_front();
     }
     map.emplace(key, value);
     order.push_back(key);
+}
+
+void COrvaneWbControllerImpl::noteClearedOwnEdit(const OvShapeID& id) {
+    const uint64_t written = messageWriter.clock().written(id);
+    if (written == 0) return;
+    auto echoed = echoedOwnEdits.find(id);
+    if (echoed != echoedOwnEdits.end() && echoed->second >= written) return;
+    if (clearedOwnEdits.size() >= maxTrackedIdentities && clearedOwnEdits.count(id) == 0) {
+        clearedOwnEdits.erase(clearedOwnEdits.begin());
+    }
+    clearedOwnEdits[id] = written;
+}
+
+bool COrvaneWbControllerImpl::takeClearedOwnEdit(const OvShapeID& id, uint64_t time) {
+    auto it = clearedOwnEdits.find(id);
+    if (it == clearedOwnEdits.end() || time == 0 || it->second != time) return false;
+    clearedOwnEdits.erase(it);
+    return true;
+}
+
+bool COrvaneWbControllerImpl::olderThan(uint64_t time, bool hasEditor, const std::string& editor,
+                                        uint64_t storedTime, const std::string& storedEditor) {
+    if (time < storedTime) return true;
+    // Two participants may stamp an edit of one identity with the same time (both one past the
+    // last time they had seen). The greater editor wins, so every participant keeps the same one
+    // whichever arrives first.
+    return time == storedTime && hasEditor && !storedEditor.empty() && editor < storedEditor;
 }
 
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
@@ -72,7 +109,19 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
             localNid = nid;
         }
         const bool ownMessage = env.hasEditor && env.editor == localNid;
-        if (ownMessage && !syncStatus) {
+        // The echo of an own edit whose shape a clear removed since: the service ordered the clear
+        // first, so the others recreate the shape from this message, and so does this participant.
+        const bool restores = ownMessage && read == orvane::OvEnvelopeResult::kOk &&
+                              (type == "object" || type == "OBJECT") &&
+                              takeClearedOwnEdit(env.identity, env.operationTime);
+        if (ownMessage && read == orvane::OvEnvelopeResult::kOk && env.operationTime != 0) {
+            if (echoedOwnEdits.size() >= maxTrackedIdentities && echoedOwnEdits.count(env.identity) == 0) {
+                echoedOwnEdits.erase(echoedOwnEdits.begin());
+            }
+            uint64_t& echoed = echoedOwnEdits[env.identity];
+            echoed = std::max(echoed, env.operationTime);
+        }
+        if (ownMessage && !syncStatus && !restores) {
             ORVANE_LOG_THIS(LS_WARNING) << "same editor";
             return 1;
         }
@@ -100,16 +149,45 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
         const bool object = type == "object" || type == "OBJECT";
         orvane::OvObjectPayload drawn;
         if (object && !readDrawPayload(envelope, key, drawn)) return -2;
+        // Edits of one identity are ordered by operation time, then editor. This participant's own
+        // edits count too: they were applied when made, so another participant's older edit that
+        // arrives after them must not replace them (the others drop it as well, having applied
+        // the newer edit first).
         auto last = lastObjTimes.find(key);
-        if (last != lastObjTimes.end() && opTime != 0 && opTime < last->second && !syncStatus) {
-            ORVANE_LOG_THIS(LS_WARNING) << "updateTime new " << opTime << ", old " << last->second
-                                        << identityText(key);
-            return 1;
+        if (opTime != 0 && !syncStatus) {
+            uint64_t newer = 0;
+            if (last != lastObjTimes.end()) {
+                auto editor = lastObjEditors.find(key);
+                const std::string stored = editor == lastObjEditors.end() ? std::string() : editor->second;
+                if (olderThan(opTime, env.hasEditor, env.editor, last->second, stored)) newer = last->second;
+            }
+            const uint64_t written = messageWriter.clock().written(key);
+            if (newer == 0 && written != 0 && olderThan(opTime, env.hasEditor, env.editor, written, localNid)) {
+                newer = written;
+            }
+            if (newer != 0) {
+                ORVANE_LOG_THIS(LS_WARNING) << "updateTime new " << opTime << ", old " << newer << identityText(key);
+                return 1;
+            }
+        }
+        // The same message once more (the service may deliver one twice): applying it again would
+        // bring back what was changed or cleared since by messages ordered after it, which the
+        // participant that sent it never does (it drops its own echoes).
+        const size_t textHash = std::hash<std::string>{}(text);
+        if (opTime != 0 && !syncStatus && last != lastObjTimes.end() && last->second == opTime) {
+            auto editor = lastObjEditors.find(key);
+            auto hash = lastObjTexts.find(key);
+            if (editor != lastObjEditors.end() && env.hasEditor && editor->second == env.editor &&
+                hash != lastObjTexts.end() && hash->second == textHash) {
+                ORVANE_LOG_THIS(LS_WARNING) << "repeated message " << opTime << identityText(key);
+                return 1;
+            }
         }
         // A message without a time passes but leaves the stored time alone, so it cannot reopen
         // the identity to older messages.
         if (last == lastObjTimes.end() || opTime != 0) {
-            storeTracked(lastObjTimes, lastObjTimesOrder, key, opTime);
+            storeTracked(lastObjTimes, lastObjTimesOrder, key, opTime, &lastObjEditors,
+                         env.hasEditor ? env.editor : std::string(), textHash);
         }
         messageWriter.clock().observe(key, opTime);
 
@@ -230,8 +308,15 @@ int COrvaneWbControllerImpl::onHandleDrawObjMsg(std::string pageId, OvShapeID id
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         auto it = canvases.find(pageId);
-        if (it == canvases.end() || !it->second) return -2;
-        canvas = it->second;
+        if (it != canvases.end() && it->second) {
+            canvas = it->second;
+        } else {
+            // A page removed here, or not listed here yet, may be drawn on by a participant whose
+            // page list differs for now; a page canvas set aside takes the shape, should a later
+            // list name the page.
+            canvas = setAsidePage(pageId);
+            if (!canvas) return -2;
+        }
         current = canvas == currentCanvas;
     }
     const bool stamp = info.type == kOvDrawStamp;

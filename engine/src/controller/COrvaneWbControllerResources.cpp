@@ -374,7 +374,15 @@ int COrvaneWbControllerImpl::onHandleDocResourcePage(std::string fileId, std::ve
     const bool fixed = file->type == 1 || file->type == 4 || file->type == kOrvaneFileExternal;
     for (const auto& id : pageList) {
         if (getCanvas(id)) continue;
-        std::shared_ptr<IOrvaneWbCanvas> canvas = createCanvas(id, fileId, false);
+        // A page listed again gets back its canvas, with what was drawn on it meanwhile.
+        std::shared_ptr<IOrvaneWbCanvas> canvas;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            canvas = takeRemovedPage(id);
+            if (canvas && canvas->getFileId() != fileId) canvas = nullptr;
+            if (canvas) canvases[id] = canvas;
+        }
+        if (!canvas) canvas = createCanvas(id, fileId, false);
         if (!canvas) {
             ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandleDocResource create canvas failed";
             return -3;

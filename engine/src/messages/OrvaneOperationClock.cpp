@@ -29,6 +29,15 @@ void OrvaneOperationClock::initialize() {
     startSteadyNs_ = steady_();
 }
 
+void OrvaneOperationClock::setSources(WallMs wall, SteadyNs steady) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wall_ = std::move(wall);
+        steady_ = std::move(steady);
+    }
+    initialize();
+}
+
 uint64_t OrvaneOperationClock::now() const {
     int64_t elapsedNs = steady_() - startSteadyNs_;
     if (elapsedNs < 0) elapsedNs = 0;
@@ -41,6 +50,7 @@ uint64_t OrvaneOperationClock::stamp(const OvShapeID& identity) {
     uint64_t& last = entryLocked(identity);
     if (last != 0 && t <= last) t = last + 1;
     last = t;
+    written_[identity] = t;
     return t;
 }
 
@@ -57,11 +67,16 @@ uint64_t& OrvaneOperationClock::entryLocked(const OvShapeID& identity) {
     auto it = latest_.find(identity);
     if (it != latest_.end()) return it->second;
     while (latest_.size() >= capacity_ && !order_.empty()) {
-        latest_.erase(order_.front());
-        order_.pop_front();
+        forgetOldestLocked();
     }
     order_.push_back(identity);
     return latest_[identity];
+}
+
+void OrvaneOperationClock::forgetOldestLocked() {
+    latest_.erase(order_.front());
+    written_.erase(order_.front());
+    order_.pop_front();
 }
 
 size_t OrvaneOperationClock::size() const {
@@ -73,8 +88,7 @@ void OrvaneOperationClock::setCapacity(size_t capacity) {
     std::lock_guard<std::mutex> lock(mutex_);
     capacity_ = std::max<size_t>(capacity, 1);
     while (latest_.size() > capacity_ && !order_.empty()) {
-        latest_.erase(order_.front());
-        order_.pop_front();
+        forgetOldestLocked();
     }
 }
 
@@ -82,6 +96,12 @@ uint64_t OrvaneOperationClock::latest(const OvShapeID& identity) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = latest_.find(identity);
     return it == latest_.end() ? 0 : it->second;
+}
+
+uint64_t OrvaneOperationClock::written(const OvShapeID& identity) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = written_.find(identity);
+    return it == written_.end() ? 0 : it->second;
 }
 
 }  // namespace orvane

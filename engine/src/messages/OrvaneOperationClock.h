@@ -29,6 +29,9 @@ public:
 
     // Takes the start readings again (the controller's initialisation).
     void initialize();
+    // Replaces both clocks and takes the start readings from them; for an owner that builds the
+    // clock itself (tests give a participant a skewed wall clock). Call before the clock is used.
+    void setSources(WallMs wall, SteadyNs steady);
 
     // startTimeMs + elapsed steady time in whole milliseconds.
     uint64_t now() const;
@@ -39,6 +42,8 @@ public:
     void observe(const OvShapeID& identity, uint64_t time);
     // The largest time written or accepted for the identity, 0 when none.
     uint64_t latest(const OvShapeID& identity) const;
+    // The largest time this participant wrote for the identity, 0 when none.
+    uint64_t written(const OvShapeID& identity) const;
 
     int64_t startTimeMs() const { return startTimeMs_; }
 
@@ -55,10 +60,13 @@ private:
     mutable std::mutex mutex_;
     // The entry of the identity, created (and the oldest forgotten beyond the cap) when missing.
     uint64_t& entryLocked(const OvShapeID& identity);
+    // Forgets the identity remembered first, with its written time.
+    void forgetOldestLocked();
 
     std::map<OvShapeID, uint64_t> latest_;
     std::deque<OvShapeID> order_;  // identities in the order they were first remembered
     size_t capacity_ = kMaxIdentities;
+    std::map<OvShapeID, uint64_t> written_;
 };
 
 }  // namespace orvane

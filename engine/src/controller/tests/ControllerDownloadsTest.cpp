@@ -167,12 +167,13 @@ TEST_F(ControllerDownloads, CompletionAfterItsPageWasRemovedStoresThePicture) {
     makePages(2, 1);
     const std::string url = png(5, 5, httpc::testing::uniqueKey("gone"));
     const OvShapeID id{kPeer, "on-page-2"};
-    std::weak_ptr<IOrvaneWbCanvas> watch = page(2);
+    const std::string removedPage = page(2)->getPageId();
     c.downloadImage(page(2), pictureInfo(kOvDrawImage, url, kOvOrderBg, {0, 0, 0, 0}), id, kPeer, 1);
     uint32_t del = 2;
     ASSERT_FALSE(c.getPageId(kOrvaneWbCtrlDelPage, del, true).empty());
     c.dropRetiredCanvases();
-    ASSERT_TRUE(watch.expired());  // the canvas is freed: the completion must not reach it
+    // The page is gone (its canvas is only set aside): the completion must not reach it.
+    ASSERT_EQ(c.getCanvas(removedPage), nullptr);
 
     ASSERT_TRUE(work.runUntil([&] { return cb.reports.size() == 2; }));
     EXPECT_EQ(cb.statuses(), (std::vector<uint32_t>{0, 1}));

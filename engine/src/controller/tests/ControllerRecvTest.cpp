@@ -150,6 +150,14 @@ TEST(ControllerRecv, DropRulesInTheirOrder) {
         {"older time dropped", {{pen("2 2", 200), 0}, {pen("1 1", 100), 1}}, false, {2, 2}},
         {"older time applied during a sync", {{pen("2 2", 200), 0}, {pen("1 1", 100), 0}}, true, {1, 1}},
         {"equal time applied", {{pen("2 2", 200), 0}, {pen("3 3", 200), 0}}, false, {3, 3}},
+        // Equal times of different editors: the greater editor wins whichever comes first.
+        {"equal time, greater editor applied", {{pen("2 2", 200, "node-m"), 0}, {pen("3 3", 200, "node-n"), 0}}, false,
+         {3, 3}},
+        {"equal time, smaller editor dropped", {{pen("3 3", 200, "node-n"), 0}, {pen("2 2", 200, "node-m"), 1}}, false,
+         {3, 3}},
+        {"the same message twice: the repeat dropped", {{pen("2 2", 200), 0}, {pen("2 2", 200), 1}}, false, {2, 2}},
+        {"equal time without editor applied", {{pen("3 3", 200, "node-n"), 0}, {pen("2 2", 200, ""), 0}}, false,
+         {2, 2}},
         // A message without a time passes but keeps the stored time: 100 stays older than 200.
         {"zero time keeps the stored time", {{pen("2 2", 200), 0}, {pen("5 5", 0), 0}, {pen("1 1", 100), 1}}, false,
          {5, 5}},
@@ -188,6 +196,61 @@ struct SendingCallback : ctltest::RecordingCallback {
     std::vector<std::string> sent;
     void onSendMsgData(std::string&& text, OrvaneMsgSendType, bool) override { sent.push_back(std::move(text)); }
 };
+
+// A message delivered again after a clear removed its shape must not bring the shape back: its
+// sender drops the repeat as an own echo, so only the sender would be without it.
+TEST(ControllerRecv, ARepeatedMessageDoesNotBringBackAClearedShape) {
+    RecvController c("node-a");
+    const std::string text = pen("2 2", 200);
+    ASSERT_EQ(c.onRecvMsg(text), 0);
+    const std::string entry = R"({"channelId":"ch1","messageId":"s1","userDTO":{"appId":"a9","userId":"u9"}})";
+    ASSERT_EQ(c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "object", orvane::UserID{"u9", "a9"}, {entry}), 0);
+    ASSERT_EQ(c.shape("doc0-1", kPeerShape), nullptr);
+    EXPECT_EQ(c.onRecvMsg(text), 1);
+    EXPECT_EQ(c.shape("doc0-1", kPeerShape), nullptr);
+    // A new state of the shape still brings it back.
+    EXPECT_EQ(c.onRecvMsg(pen("3 3", 300)), 0);
+    EXPECT_NE(c.shape("doc0-1", kPeerShape), nullptr);
+}
+
+// This participant edits a peer's shape at operation time 5000; the peers apply that edit unless
+// they had applied a later one, so an edit of another participant that arrives afterwards must
+// be judged against it here too, or this participant alone would keep the other edit.
+TEST(ControllerRecv, OwnEditCountsAgainstLaterArrivingEditsOfTheSameIdentity) {
+    struct Case {
+        const char* name;
+        uint64_t time;
+        const char* editor;
+        int result;
+        std::vector<float> points;
+    };
+    const Case cases[] = {
+        {"older than the own edit", 4000, "node-z", 1, {7, 7}},
+        {"same time, smaller editor", 5000, "node-0", 1, {7, 7}},
+        {"same time, greater editor", 5000, "node-z", 0, {9, 9}},
+        {"later", 6000, "node-0", 0, {9, 9}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SendingCallback cb;
+        RecvController c("node-a", &cb, [] { return int64_t{5000}; }, [] { return int64_t{0}; });
+        ASSERT_EQ(c.onRecvMsg(pen("1 1", 100)), 0);
+        OvShapeObjInfo edit;
+        edit.type = kOvDrawPen;
+        edit.user = kPeerShape.user;
+        edit.pageId = "doc0-1";
+        edit.points = {7, 7};
+        edit.flags = kOvInfoPoints;
+        ASSERT_EQ(c.drawShapeObj(kPeerShape, edit), 0);
+        c.sendShapeObjInfo(kPeerShape, edit, true);
+        ASSERT_FALSE(cb.sent.empty());
+        EXPECT_NE(cb.sent.back().find("\"operationTime\":5000"), std::string::npos);
+        EXPECT_EQ(c.onRecvMsg(pen("9 9", k.time, k.editor)), k.result);
+        auto shape = c.shape("doc0-1", kPeerShape);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(infoOf(*shape).points, k.points);
+    }
+}
 
 TEST(ControllerRecv, LateEchoesOfOwnStrokeStatesNeverRollTheShapeBack) {
     SendingCallback cb;
@@ -327,10 +390,32 @@ TEST(ControllerRecv, AppliedShapesRedrawOnlyTheCurrentPageAndFinishVanishingStro
     c.setCmdObserver(nullptr);
 }
 
+// A peer may draw on a page before this participant has its page list (two participants added a
+// page each under the same number, or a list named the page only for a while): the shape waits on
+// a canvas set aside, not shown, and appears when a list names the page.
+TEST(ControllerRecv, AShapeForAnUnlistedPageAppearsWhenThePageIsListed) {
+    SendingCallback cb;
+    RecvController peer("node-p", nullptr, &cb);
+    uint32_t at = 1;
+    ASSERT_EQ(peer.getPageId(kOrvaneWbCtrlAddPage, at, true), "doc0-2");
+    cb.sent.clear();
+    ASSERT_EQ(peer.sendFileResourceInfo("doc0"), 0);
+    ASSERT_EQ(cb.sent.size(), 1u);
+
+    // This participant's own first page list is older than the peer's, whatever the real clock.
+    RecvController c("node-a", nullptr, [] { return int64_t{1000}; }, [] { return int64_t{0}; });
+    EXPECT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")", "doc0-2"))), 0);
+    EXPECT_EQ(c.getCanvas("doc0-2"), nullptr);
+    EXPECT_EQ(c.getTotalPageNum(), 1u);
+    EXPECT_EQ(c.onRecvMsg(cb.sent[0]), 0);
+    ASSERT_NE(c.getCanvas("doc0-2"), nullptr);
+    EXPECT_NE(c.shape("doc0-2", kPeerShape), nullptr);
+}
+
 TEST(ControllerRecv, PicturesNeedTheResourceCacheAndAPageThatExists) {
     RecvController c("node-a");
     const std::string before = c.digest();
-    EXPECT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")", "doc0-99"))), -2);
+    EXPECT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")", "nodoc-99"))), -2);
     Envelope e;
     e.messageId = "img";
     EXPECT_EQ(c.onRecvMsg(message(payload("image", R"("image":"{\"height\":4,\"url\":\"https://i.example/a.png\",\"width\":4}")"), e)),
@@ -340,7 +425,7 @@ TEST(ControllerRecv, PicturesNeedTheResourceCacheAndAPageThatExists) {
     EXPECT_EQ(c.shape("doc0-1", OvShapeID{kPeerShape.user, "img"}), nullptr);
     EXPECT_EQ(c.shape("doc0-1", OvShapeID{kPeerShape.user, "stamp"}), nullptr);
     // The identities passed the checks; nothing else changed.
-    EXPECT_EQ(c.getCanvas("doc0-99"), nullptr);
+    EXPECT_EQ(c.getCanvas("nodoc-99"), nullptr);
     EXPECT_NE(c.digest(), before);
     EXPECT_EQ(c.trackedTimes(), 3u);
 }

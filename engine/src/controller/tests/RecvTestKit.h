@@ -29,6 +29,17 @@ public:
         addDocument("docB", kOrvaneFileNormal);
         addDocument("pdf1", kOrvaneFilePdf);
     }
+    // The same participant with its own operation clock (a skewed wall clock, a steady clock the
+    // test advances); the clock is set before the controller starts.
+    RecvController(const std::string& node, Callback* cb, orvane::OrvaneOperationClock::WallMs wall,
+                   orvane::OrvaneOperationClock::SteadyNs steady) {
+        messageWriter.clock().setSources(std::move(wall), std::move(steady));
+        EXPECT_EQ(initialize(ctltest::config(), nullptr, cb), 0);
+        setJoinInfo("ch1", node);
+        setUserInfo(orvane::UserID{"u-" + node, "app"}, "name-" + node);
+        addDocument("docB", kOrvaneFileNormal);
+        addDocument("pdf1", kOrvaneFilePdf);
+    }
     std::shared_ptr<IOvShapeObj> shape(const std::string& pageId, const OvShapeID& id) {
         auto canvas = getCanvas(pageId);
         return canvas ? canvas->getShapeObj(id) : nullptr;
@@ -47,6 +58,18 @@ public:
     }
     orvane::OrvaneMessageWriter& writer() { return messageWriter; }
     uint32_t received() const { return objMsgRecvCnt; }
+    // Ids of the pages whose canvas is set aside, with the shape ids on each.
+    std::string setAsideDigest() {
+        std::string out;
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        for (auto& [pageId, canvas] : removedPages) {
+            out += "aside " + pageId + ":";
+            canvas->enumShapeObj(
+                true, [&](void*, const OvShapeID& id, std::shared_ptr<IOvShapeObj>) { out += " " + id.id; }, nullptr);
+            out += "\n";
+        }
+        return out;
+    }
     bool snapshotPending() const { return offscreenPending; }
     OrvaneSnapshotMode snapshotMode() const { return offscreenMode; }
     std::string snapshotFile() const { return snapshotPath; }
@@ -54,16 +77,35 @@ public:
     // Everything a received message may change: every page's shapes (each written out whole),
     // documents and their pages, recorded names and the stored times and versions.
     std::string digest() {
+        std::string out = documentsDigest();
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            for (auto& [user, name] : userNames) out += "name " + orvane::fromUserID(user) + "=" + name + "\n";
+        }
+        out += pagesDigest();
+        for (auto& [id, t] : lastObjTimes) out += "t " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(t) + "\n";
+        for (auto& [id, v] : lastResVersions) out += "v " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(v) + "\n";
+        return out;
+    }
+
+    // Every document with its page list and current page.
+    std::string documentsDigest() {
+        std::string out;
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        for (uint32_t i = 0; i < fileManager.getFileCount(); ++i) {
+            auto file = fileManager.getDocFileInfo(fileManager.getFileId(i));
+            out += "doc " + file->fileId + " " + file->toPageListStr() + " " + file->getCurPageId() + "\n";
+        }
+        return out;
+    }
+
+    // Every page that has a canvas, with its shapes in z-order, each written out whole.
+    std::string pagesDigest() {
         std::string out;
         std::vector<std::pair<std::string, std::shared_ptr<IOrvaneWbCanvas>>> pages;
         {
             std::lock_guard<std::recursive_mutex> lock(docMutex);
             for (auto& [id, canvas] : canvases) pages.emplace_back(id, canvas);
-            for (uint32_t i = 0; i < fileManager.getFileCount(); ++i) {
-                auto file = fileManager.getDocFileInfo(fileManager.getFileId(i));
-                out += "doc " + file->fileId + " " + file->toPageListStr() + " " + file->getCurPageId() + "\n";
-            }
-            for (auto& [user, name] : userNames) out += "name " + orvane::fromUserID(user) + "=" + name + "\n";
         }
         for (auto& [pageId, canvas] : pages) {
             out += "page " + pageId + "\n";
@@ -74,8 +116,6 @@ public:
                 },
                 nullptr);
         }
-        for (auto& [id, t] : lastObjTimes) out += "t " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(t) + "\n";
-        for (auto& [id, v] : lastResVersions) out += "v " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(v) + "\n";
         return out;
     }
 

@@ -79,4 +79,32 @@ TEST(OperationClockTest, RememberedIdentitiesAreCappedOldestFirst) {
     // A forgotten identity starts again from the clock.
     EXPECT_EQ(c.clock.stamp(id(0)), 1000000u);
     EXPECT_EQ(c.clock.latest(id(1)), 0u);
+    EXPECT_EQ(c.clock.written(id(1)), 0u);  // its written time goes with it
 }
+
+namespace {
+
+TEST(OperationClockTest, WrittenTimesExcludeAcceptedOnes) {
+    Clocks c;
+    c.clock.observe(kShape, 2000000);
+    EXPECT_EQ(c.clock.written(kShape), 0u);  // accepted from a peer, not written here
+    EXPECT_EQ(c.clock.stamp(kShape), 2000001u);
+    EXPECT_EQ(c.clock.written(kShape), 2000001u);
+    c.clock.observe(kShape, 3000000);
+    EXPECT_EQ(c.clock.written(kShape), 2000001u);
+    EXPECT_EQ(c.clock.written(kOther), 0u);
+}
+
+TEST(OperationClockTest, ReplacedSourcesTakeNewStartReadings) {
+    Clocks c;
+    int64_t wall = 42;
+    int64_t steady = 5'000'000;
+    c.clock.setSources([&wall] { return wall; }, [&steady] { return steady; });
+    EXPECT_EQ(c.clock.now(), 42u);
+    steady += 3'000'000;
+    EXPECT_EQ(c.clock.now(), 45u);
+    *c.wall = 9;  // the replaced clocks are no longer read
+    EXPECT_EQ(c.clock.now(), 45u);
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// Several participants edit one board at the same time through the relay, in an order a seeded
+// scheduler chooses, with skewed wall clocks and duplicate deliveries; once everything has been
+// delivered, every participant must see the same board. A seed that ends in different boards is
+// reported with a shortened list of steps that still shows the difference.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controller/tests/Relay.h"
+#include "foundation/LogMessage.h"
+
+using namespace convergetest;
+
+namespace {
+
+constexpr size_t kParticipants = 3;
+constexpr size_t kEditsPerParticipant = 100;
+
+const OvWbDrawType kKinds[] = {kOvDrawPen,      kOvDrawLine,  kOvDrawRect,   kOvDrawEllipse,      kOvDrawImage,
+                               kOvDrawText,     kOvDrawEraser, kOvDrawArrow, kOvDrawPolyline,     kOvDrawPolygon,
+                               kOvDrawArc,      kOvDrawCurve, kOvDrawVideo,  kOvDrawAudio,        kOvDrawVanishingPen,
+                               kOvDrawHighlighter};
+
+// One step of a run: an edit by one participant, or a delivery. a, b and c pick what the edit
+// works on when it runs (see Participant).
+struct Step {
+    std::string op;
+    size_t who = 0;
+    uint32_t a = 0, b = 0, c = 0;
+};
+
+// What a step does. Documents other than "doc0" and "docB" are not added or removed here; such
+// edits become further rows.
+struct OpRow {
+    const char* name;
+    int weight;
+    std::function<void(Relay&, const Step&)> run;
+};
+
+const std::vector<OpRow>& opTable() {
+    static const std::vector<OpRow> rows = {
+        {"create", 30, [](Relay& r, const Step& s) {
+             r.at(s.who).create(kKinds[s.c % std::size(kKinds)], s.a, s.b);
+         }},
+        {"move", 10, [](Relay& r, const Step& s) { r.at(s.who).move(s.a, s.b, s.c); }},
+        {"restyle", 6, [](Relay& r, const Step& s) { r.at(s.who).restyle(s.a, s.b); }},
+        {"erase", 8, [](Relay& r, const Step& s) { r.at(s.who).erase(s.a, s.b); }},
+        {"delete", 5, [](Relay& r, const Step& s) { r.at(s.who).deleteShapes(s.a, s.b); }},
+        {"clear-user", 3, [](Relay& r, const Step& s) {
+             r.at(s.who).clearUser(r.at(s.a % r.size()).user(), s.b % 2 == 0);
+         }},
+        {"clear", 3, [](Relay& r, const Step& s) {
+             r.at(s.who).clearAll(static_cast<OrvaneClearReqType>(s.a % 3), s.b % 2 == 0);
+         }},
+        {"undo", 8, [](Relay& r, const Step& s) { r.at(s.who).undo(); }},
+        {"redo", 5, [](Relay& r, const Step& s) { r.at(s.who).redo(); }},
+        {"add-page", 3, [](Relay& r, const Step& s) { r.at(s.who).pageControl(kOrvaneWbCtrlAddPage, s.a); }},
+        {"delete-page", 2, [](Relay& r, const Step& s) { r.at(s.who).pageControl(kOrvaneWbCtrlDelPage, s.a); }},
+        {"select-page", 4, [](Relay& r, const Step& s) { r.at(s.who).pageControl(kOrvaneWbCtrlSelPage, s.a); }},
+        {"switch-doc", 2, [](Relay& r, const Step& s) { r.at(s.who).switchDocument(s.a % 2 ? "docB" : "doc0"); }},
+    };
+    return rows;
+}
+
+// Deliveries: the oldest queued item of one participant, or an item delivered before once more.
+void runStep(Relay& relay, const Step& step) {
+    relay.tick();
+    if (step.op == "deliver") {
+        relay.deliverFrom(step.who);
+    } else if (step.op == "redeliver") {
+        relay.redeliver(step.a);
+    } else {
+        for (const OpRow& row : opTable()) {
+            if (step.op == row.name) row.run(relay, step);
+        }
+    }
+    relay.collect();
+}
+
+std::vector<Step> makeSteps(uint64_t seed) {
+    std::mt19937_64 random(seed);
+    int total = 0;
+    for (const OpRow& row : opTable()) total += row.weight;
+    std::vector<Step> steps;
+    const size_t edits = kParticipants * kEditsPerParticipant;
+    for (size_t i = 0; i < edits; ++i) {
+        Step step;
+        step.who = random() % kParticipants;
+        step.a = static_cast<uint32_t>(random());
+        step.b = static_cast<uint32_t>(random());
+        step.c = static_cast<uint32_t>(random());
+        int pick = static_cast<int>(random() % total);
+        for (const OpRow& row : opTable()) {
+            if (pick < row.weight) {
+                step.op = row.name;
+                break;
+            }
+            pick -= row.weight;
+        }
+        steps.push_back(step);
+        // Between edits, none to a few deliveries, now and then a duplicate.
+        const size_t deliveries = random() % 3;
+        for (size_t d = 0; d < deliveries; ++d) {
+            Step delivery;
+            delivery.who = random() % kParticipants;
+            delivery.a = static_cast<uint32_t>(random());
+            delivery.op = random() % 12 == 0 ? "redeliver" : "deliver";
+            steps.push_back(delivery);
+        }
+    }
+    return steps;
+}
+
+// Runs the steps, delivers everything and returns, when the boards differ, the first differing
+// line of each board that differs from participant 0's; empty when they all agree.
+// ZV_CONVERGE_WATCH=<owner/id text, e.g. u-p0_app/p0-2> traces that shape on every participant
+// after every step of a printed run.
+std::string watchLine(Relay& relay, const std::string& watched) {
+    std::string line;
+    for (size_t i = 0; i < relay.size(); ++i) {
+        const std::string board = relay.at(i).boardDigest();
+        const size_t at = board.find("  " + watched + " ");
+        line += " p" + std::to_string(i) + (at == std::string::npos ? ":-" : ":+" + board.substr(at + watched.size() + 3, 20));
+        line += " [" + relay.at(i).controller().getCurrentPageId() + " " + relay.at(i).controller().documentsDigest().substr(0, 40) + "|" +
+                relay.at(i).controller().setAsideDigest() + "]";
+    }
+    return line;
+}
+
+std::string runAndCompare(uint64_t seed, const std::vector<Step>& steps, bool trace = false) {
+    Relay relay(kParticipants, seed);
+    const char* watched = trace ? std::getenv("ZV_CONVERGE_WATCH") : nullptr;
+    std::string traced;
+    for (const Step& step : steps) {
+        runStep(relay, step);
+        if (watched) traced += step.op + " " + std::to_string(step.who) + ":" + watchLine(relay, watched) + "\n";
+    }
+    if (watched) std::printf("%s", traced.c_str());
+    relay.deliverAll();
+    const std::string reference = relay.at(0).boardDigest();
+    std::string report;
+    for (size_t i = 1; i < relay.size(); ++i) {
+        const std::string board = relay.at(i).boardDigest();
+        if (board == reference) continue;
+        std::istringstream left(reference), right(board);
+        std::string l, r;
+        while (true) {
+            const bool hasL = static_cast<bool>(std::getline(left, l));
+            const bool hasR = static_cast<bool>(std::getline(right, r));
+            if (!hasL && !hasR) break;
+            if (!hasL) l = "<end>";
+            if (!hasR) r = "<end>";
+            if (l != r) break;
+        }
+        report += "p0:  " + l + "\np" + std::to_string(i) + ":  " + r + "\n";
+        if (std::getenv("ZV_CONVERGE_VERBOSE")) report += "board p0:\n" + reference + "board p" + std::to_string(i) + ":\n" + board;
+    }
+    return report;
+}
+
+// Removes steps while the boards still differ: halves, then quarters, down to single steps.
+std::vector<Step> shrink(uint64_t seed, std::vector<Step> steps) {
+    size_t runs = 0;
+    constexpr size_t kMaxRuns = 800;
+    for (size_t chunk = steps.size() / 2; chunk >= 1 && runs < kMaxRuns; chunk /= 2) {
+        bool removed = true;
+        while (removed && runs < kMaxRuns) {
+            removed = false;
+            for (size_t at = 0; at < steps.size() && runs < kMaxRuns;) {
+                std::vector<Step> candidate(steps.begin(), steps.begin() + at);
+                candidate.insert(candidate.end(), steps.begin() + std::min(steps.size(), at + chunk), steps.end());
+                ++runs;
+                if (!runAndCompare(seed, candidate).empty()) {
+                    steps = std::move(candidate);
+                    removed = true;
+                } else {
+                    at += chunk;
+                }
+            }
+        }
+        if (chunk == 1) break;
+    }
+    return steps;
+}
+
+std::string listing(const std::vector<Step>& steps) {
+    std::string out;
+    for (const Step& s : steps) {
+        out += "  {\"" + s.op + "\", " + std::to_string(s.who) + ", " + std::to_string(s.a) + ", " +
+               std::to_string(s.b) + ", " + std::to_string(s.c) + "},\n";
+    }
+    return out;
+}
+
+uint64_t envNumber(const char* name, uint64_t fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+}  // namespace
+
+// ZV_CONVERGE_SEEDS sets how many seeds run (6 by default, which fits the CI budget under the
+// sanitizers), ZV_CONVERGE_FIRST_SEED the first, ZV_CONVERGE_SHRINK how many failing seeds are
+// shortened (1).
+TEST(ControllerConverge, ParticipantsEndWithTheSameBoard) {
+    // Thousands of edits: the controllers' log lines would cost more than the edits.
+    const LoggingSeverity logLevel = LogMessage::GetLogToDebug();
+    LogMessage::LogToDebug(LS_ERROR);
+    const uint64_t seeds = envNumber("ZV_CONVERGE_SEEDS", 6);
+    const uint64_t first = envNumber("ZV_CONVERGE_FIRST_SEED", 1);
+    // Shortening a failing run takes a few hundred runs; the first failures are shortened.
+    const uint64_t kShrunkFailures = envNumber("ZV_CONVERGE_SHRINK", 1);
+    size_t failed = 0;
+    for (uint64_t seed = first; seed < first + seeds; ++seed) {
+        const std::vector<Step> steps = makeSteps(seed);
+        const std::string difference = runAndCompare(seed, steps);
+        if (difference.empty()) continue;
+        ++failed;
+        if (failed > kShrunkFailures) {
+            ADD_FAILURE() << "seed " << seed << ": boards differ\n" << difference;
+            continue;
+        }
+        const std::vector<Step> shortest = shrink(seed, steps);
+        ADD_FAILURE() << "seed " << seed << ": boards differ after " << steps.size() << " steps\n"
+                      << difference << "shortest step list that still differs (" << shortest.size()
+                      << " steps):\n"
+                      << listing(shortest) << runAndCompare(seed, shortest, true);
+    }
+    LogMessage::LogToDebug(logLevel);
+    EXPECT_EQ(failed, 0u) << "of " << seeds << " seeds";
+}
+
+// Shortened runs that once ended in different boards, each with the seed that sets the clocks.
+TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
+    struct Case {
+        const char* name;
+        uint64_t seed;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a page list older than an own page edit", 3, {{"add-page", 2, 2840991589, 1563296794, 3580264065}}},
+        {"an older move arriving after an own move",
+         2,
+         {{"deliver", 1, 677794772, 0, 0},
+          {"create", 1, 3616627281, 3503842035, 453485344},
+          {"move", 1, 2605284975, 2061056767, 4225546170},
+          {"deliver", 1, 59044473, 0, 0},
+          {"move", 0, 312416751, 3573239517, 4099630771}}},
+        {"an edit ordered after a clear of its shape",
+         3,
+         {{"deliver", 1, 3743430056, 0, 0},
+          {"create", 1, 554351671, 1173292596, 3481402964},
+          {"clear", 1, 2072149379, 3727064025, 4182528955},
+          {"deliver", 1, 3542343926, 0, 0},
+          {"restyle", 2, 10706968, 990552552, 92749485}}},
+        {"a shape drawn on a page removed meanwhile and listed again",
+         3,
+         {{"deliver", 0, 1459375612, 0, 0},
+          {"create", 0, 593898014, 3377840794, 1901539845},
+          {"add-page", 2, 2840991589, 1563296794, 3580264065},
+          {"deliver", 2, 4281759368, 0, 0},
+          {"deliver", 2, 2073532229, 0, 0},
+          {"delete-page", 1, 2317210276, 1272268214, 2434215858},
+          {"add-page", 2, 1096393594, 2880636453, 2418393669}}},
+        {"an own edit echoed after a clear reached its page set aside",
+         123,
+         {{"deliver", 1, 3853688787, 0, 0},
+          {"add-page", 1, 2309114249, 4054945216, 2930647862},
+          {"deliver", 1, 4284915373, 0, 0},
+          {"create", 1, 3787559933, 2887852156, 484331621},
+          {"erase", 1, 1063132913, 4070613845, 2106876556},
+          {"deliver", 1, 1159515415, 0, 0},
+          {"add-page", 2, 3865822676, 2159482411, 1528061825},
+          {"clear", 0, 2853002469, 1029224302, 457422145}}},
+        {"a shape on a page another participant adds under the same number",
+         8,
+         {{"deliver", 0, 2251776242, 0, 0},
+          {"add-page", 0, 2695981502, 1649904777, 382226590},
+          {"create", 0, 3796063696, 2312385422, 218570842},
+          {"deliver", 0, 2372258306, 0, 0},
+          {"deliver", 0, 921394189, 0, 0},
+          {"add-page", 1, 1830024024, 2645153610, 1249602206}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(runAndCompare(k.seed, k.steps), "");
+    }
+}

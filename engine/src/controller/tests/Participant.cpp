@@ -1,0 +1,237 @@
+#include "controller/tests/Participant.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/MessageVocabulary.h"
+#include "messages/MessageText.h"
+
+namespace convergetest {
+
+namespace {
+
+constexpr int64_t kWallStartMs = 1'780'000'000'000;
+const orvane::UserID kEveryUser{"admin", "admin"};
+
+// Every part of a shape as a full announcement writes it (the region is derived, never sent).
+constexpr uint16_t kAllParts = 0xFFEF;
+
+}  // namespace
+
+Participant::Participant(const std::string& node, int64_t wallOffsetMs, const int64_t& steadyNs)
+    : node_(node), user_{"u-" + node, "app"}, wallOffsetMs_(wallOffsetMs), steadyNs_(steadyNs) {
+    outbox_.owner = this;
+    const int64_t startNs = steadyNs_;
+    auto wall = [this, startNs] { return kWallStartMs + wallOffsetMs_ + (steadyNs_ - startNs) / 1'000'000; };
+    auto steady = [this] { return steadyNs_; };
+    controller_ = std::make_shared<recvtest::RecvController>(node, &outbox_, wall, steady);
+}
+
+void Participant::Outbox::onSendMsgData(std::string&& msg, OrvaneMsgSendType, bool) {
+    Sent item;
+    item.text = std::move(msg);
+    owner->sent_.push_back(std::move(item));
+}
+
+void Participant::Outbox::onSendClearReq(OrvaneClearReqType type, OrvaneClearReqType subType,
+                                         std::string messageType, std::string, std::vector<OvShapeID> ids) {
+    // The session sends no clear request without identities; the service answers every
+    // participant, the sender included, with the request's types and the sender as operator.
+    if (ids.empty()) return;
+    Sent item;
+    item.clear = true;
+    item.clearType = type;
+    item.subType = subType;
+    item.messageType = std::move(messageType);
+    item.op = owner->user_;
+    for (const OvShapeID& id : ids) {
+        nlohmann::json entry = {{"channelId", "ch1"},
+                                {"messageId", id.id},
+                                {"userDTO", {{"appId", id.user.appId}, {"userId", id.user.userId}}}};
+        item.ids.push_back(orvane::compactText(entry));
+    }
+    owner->sent_.push_back(std::move(item));
+}
+
+std::vector<Sent> Participant::takeSent() {
+    std::vector<Sent> out;
+    out.swap(sent_);
+    return out;
+}
+
+void Participant::deliver(const Sent& item) {
+    if (item.clear) {
+        controller_->onRecvClearMsg(item.clearType, item.subType, item.messageType, item.op, item.ids);
+    } else {
+        controller_->onRecvMsg(item.text);
+    }
+}
+
+COrvaneWbLocalCommandManager& Participant::history() {
+    auto& slot = histories_[controller_->getCurrentPageId()];
+    if (!slot) slot = std::make_unique<COrvaneWbLocalCommandManager>(controller_);
+    return *slot;
+}
+
+std::vector<std::shared_ptr<IOvShapeObj>> Participant::pageShapes() {
+    std::vector<std::shared_ptr<IOvShapeObj>> out;
+    if (auto canvas = controller_->getCurrentCanvas()) canvas->getShapeObjList(kEveryUser, 0xFF, out);
+    return out;
+}
+
+OvShapeObjInfo Participant::fullInfo(IOvShapeObj& shape) {
+    OvShapeObjInfo info;
+    shape.getType(info.type);
+    info.flags = kAllParts;
+    shape.getShapeInfo(info);
+    info.user = shape.getUserId();
+    info.pageId = shape.getPageId();
+    return info;
+}
+
+std::string Participant::orderTime() {
+    // Sortable text of this participant's wall clock; the relay's 3 ms steps and offsets that
+    // differ by participant modulo 3 keep every participant's times distinct.
+    char text[32];
+    std::snprintf(text, sizeof text, "%015lld", static_cast<long long>(kWallStartMs + wallOffsetMs_ + steadyNs_ / 1'000'000));
+    return text;
+}
+
+void Participant::create(OvWbDrawType type, uint32_t a, uint32_t b) {
+    const float x = static_cast<float>(a % 1000);
+    const float y = static_cast<float>(b % 700);
+    OvShapeObjInfo info;
+    info.type = type;
+    info.user = user_;
+    info.pageId = controller_->getCurrentPageId();
+    info.points = {x, y, x + 40.5f, y + 30, x + 80, y + 10.5f, x + 20, y + 60};
+    info.style.lineColor = orvane::toColor(0x11223300 + (a % 256));
+    info.style.fillColor = orvane::toColor(0xAABBCC00 + (b % 256));
+    info.style.lineWidth = 2 + a % 7;
+    info.style.fillType = kOvFillColorBorder;
+    info.textInfo.text = "note " + std::to_string(a % 100);
+    info.textInfo.format = OvTextFormat{kOvFontNormal, orvane::toColor(0x000000FF), 24};
+    info.imageInfo = OvImageInfo{"", 300, 200, "", ""};
+    info.mediaInfo.url = "https://m.example/clip" + std::to_string(a % 5) + ".mp3";
+    info.mediaInfo.localPath = info.mediaInfo.url;
+    info.order = kOvOrderNormal;
+    info.orderTime = orderTime();
+    info.visible = true;
+    info.fmtVersion = kOvPointsFmtV1;
+    info.flags = kAllParts;
+    const OvShapeID id{user_, node_ + "-" + std::to_string(++nextShape_)};
+    if (controller_->drawShapeObj(id, info) != 0) return;
+    auto canvas = controller_->getCurrentCanvas();
+    auto shape = canvas ? canvas->getShapeObj(id) : nullptr;
+    if (!shape) return;
+    const OvShapeObjInfo drawn = fullInfo(*shape);
+    controller_->sendShapeObjInfo(id, drawn, true);
+    history().onCreateCommandDone(id, drawn);
+}
+
+void Participant::move(uint32_t pick, uint32_t a, uint32_t b) {
+    auto shapes = pageShapes();
+    if (shapes.empty()) return;
+    auto& shape = shapes[pick % shapes.size()];
+    const OvShapeObjInfo before = fullInfo(*shape);
+    OvShapeObjInfo after = before;
+    const float dx = static_cast<float>(a % 61) - 30;
+    const float dy = static_cast<float>(b % 41) - 20;
+    for (size_t i = 0; i + 1 < after.points.size(); i += 2) {
+        after.points[i] += dx;
+        after.points[i + 1] += dy;
+    }
+    for (size_t i = 0; i + 1 < after.clipData.size(); i += 2) {
+        after.clipData[i] += dx;
+        after.clipData[i + 1] += dy;
+    }
+    const OvShapeID id = shape->getShapeId();
+    controller_->drawShapeObj(id, after);
+    controller_->sendShapeObjInfo(id, after, true);
+    history().onUpdateCommandDone(id, before, after);
+}
+
+void Participant::restyle(uint32_t pick, uint32_t a) {
+    auto shapes = pageShapes();
+    if (shapes.empty()) return;
+    auto& shape = shapes[pick % shapes.size()];
+    const OvShapeObjInfo before = fullInfo(*shape);
+    OvShapeObjInfo after = before;
+    after.style.lineColor = orvane::toColor(0x40506000 + (a % 256));
+    after.style.lineWidth = 1 + a % 9;
+    after.textInfo.format.size = 12 + a % 20;
+    const OvShapeID id = shape->getShapeId();
+    controller_->drawShapeObj(id, after);
+    controller_->sendShapeObjInfo(id, after, true);
+    history().onUpdateCommandDone(id, before, after);
+}
+
+void Participant::erase(uint32_t a, uint32_t b) {
+    std::map<OvShapeID, OvShapeObjInfo> before;
+    for (auto& shape : pageShapes()) before.emplace(shape->getShapeId(), fullInfo(*shape));
+    const OvPoint from{static_cast<float>(a % 1000), static_cast<float>(b % 700)};
+    const OvPoint to{from.x + 60, from.y + 40};
+    IOrvaneWbController::ShapeList clipped;
+    controller_->clipShapeObj(to, from, clipped);
+    if (clipped.empty()) return;
+    // While erasing, each clipped shape goes out with its visibility and clip; the end of the
+    // gesture sends it whole and records the gesture as one undo step.
+    for (auto& shape : clipped) {
+        OvShapeObjInfo info;
+        shape->getType(info.type);
+        info.flags = kOvInfoVisible | kOvInfoClip;
+        shape->getShapeInfo(info);
+        info.user = shape->getUserId();
+        info.pageId = shape->getPageId();
+        controller_->sendShapeObjInfo(shape->getShapeId(), info, false);
+    }
+    auto& undo = history();
+    undo.onGroupCommandBegin();
+    for (auto& shape : clipped) {
+        const OvShapeObjInfo after = fullInfo(*shape);
+        controller_->sendShapeObjInfo(shape->getShapeId(), after, true);
+        auto it = before.find(shape->getShapeId());
+        if (it != before.end()) undo.onGroupCommandUpdate(shape->getShapeId(), it->second, after);
+    }
+    undo.onGroupCommandEnd();
+}
+
+void Participant::deleteShapes(uint32_t pick, uint32_t count) {
+    auto shapes = pageShapes();
+    if (shapes.empty()) return;
+    std::vector<OvShapeID> ids;
+    const size_t n = std::min<size_t>(shapes.size(), 1 + count % 3);
+    for (size_t i = 0; i < n; ++i) ids.push_back(shapes[(pick + i) % shapes.size()]->getShapeId());
+    for (const OvShapeID& id : ids) controller_->clearShapeObj(id);
+    controller_->sendClearObjInfo(0, kOrvaneClearUnknown, user_, {{controller_->getCurrentPageId(), ids.size()}},
+                                  ids);
+}
+
+void Participant::clearUser(const orvane::UserID& user, bool currentPage) {
+    controller_->clearUserShapeObj(user, currentPage, 0xFF);
+}
+
+void Participant::clearAll(OrvaneClearReqType type, bool currentPage) {
+    controller_->clearAllShapeObj(currentPage, type, true);
+}
+
+void Participant::undo() { history().undo(); }
+
+void Participant::redo() { history().redo(); }
+
+void Participant::pageControl(uint32_t ctrl, uint32_t pick) {
+    const uint32_t total = controller_->getTotalPageNum();
+    uint32_t pageNum = ctrl == kOrvaneWbCtrlAddPage ? pick % (total + 1) : 1 + pick % total;
+    if (controller_->getPageId(static_cast<OrvaneWbCtrlType>(ctrl), pageNum, true).empty()) return;
+    // The engine announces the document's new page list and current page after every page action.
+    controller_->sendFileResourceInfo(controller_->getCurrentFileId());
+}
+
+void Participant::switchDocument(const std::string& fileId) { controller_->switchWhiteboardFile(fileId); }
+
+std::string Participant::boardDigest() {
+    return "current " + controller_->getCurrentFileId() + "\n" + controller_->documentsDigest() +
+           controller_->pagesDigest();
+}
+
+}  // namespace convergetest

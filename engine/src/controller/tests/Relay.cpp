@@ -1,0 +1,58 @@
+#include "controller/tests/Relay.h"
+
+namespace convergetest {
+
+namespace {
+constexpr int64_t kMaxSkewMs = 10 * 60 * 1000;
+}  // namespace
+
+Relay::Relay(size_t participants, uint64_t seed) : queues_(participants) {
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<int64_t> skew(-kMaxSkewMs / 3, kMaxSkewMs / 3);
+    for (size_t i = 0; i < participants; ++i) {
+        // Offsets differ by participant modulo 3 and the clock moves in 3 ms steps, so no two
+        // participants ever read the same wall time.
+        offsets_.push_back(skew(random) * 3 + static_cast<int64_t>(i % 3));
+        participants_.push_back(std::make_unique<Participant>("p" + std::to_string(i), offsets_[i], steadyNs_));
+    }
+    collect();
+}
+
+void Relay::collect() {
+    for (size_t i = 0; i < participants_.size(); ++i) {
+        for (Sent& item : participants_[i]->takeSent()) queues_[i].push_back(std::move(item));
+    }
+}
+
+void Relay::deliverToAll(const Sent& item) {
+    for (auto& p : participants_) p->deliver(item);
+    history_.push_back(item);
+    collect();
+}
+
+bool Relay::deliverFrom(size_t sender) {
+    auto& queue = queues_[sender % queues_.size()];
+    if (queue.empty()) return false;
+    Sent item = std::move(queue.front());
+    queue.pop_front();
+    deliverToAll(item);
+    return true;
+}
+
+bool Relay::redeliver(size_t index) {
+    if (history_.empty()) return false;
+    const Sent item = history_[index % history_.size()];
+    deliverToAll(item);
+    return true;
+}
+
+void Relay::deliverAll() {
+    collect();
+    bool any = true;
+    while (any) {
+        any = false;
+        for (size_t i = 0; i < queues_.size(); ++i) any = deliverFrom(i) || any;
+    }
+}
+
+}  // namespace convergetest

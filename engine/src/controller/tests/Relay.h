@@ -1,0 +1,48 @@
+// An in-process stand-in for the signalling service: several participants, and one total order in
+// which everything they send reaches every one of them, the sender included. Runs on the calling
+// thread; nothing is posted or waited for. Each participant's items keep their sending order.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "controller/tests/Participant.h"
+
+namespace convergetest {
+
+class Relay {
+public:
+    // Participants "p0".."p<n-1>", each with a wall clock skewed by up to +-10 minutes (seeded).
+    Relay(size_t participants, uint64_t seed);
+
+    size_t size() const { return participants_.size(); }
+    Participant& at(size_t i) { return *participants_[i]; }
+    int64_t wallOffsetMs(size_t i) const { return offsets_[i]; }
+
+    // One step of time (3 ms) for every participant.
+    void tick() { steadyNs_ += 3'000'000; }
+    // Takes what the participants sent since the last call into their queues.
+    void collect();
+    // Delivers the oldest queued item of one participant to everyone; false when none is queued.
+    bool deliverFrom(size_t sender);
+    // Delivers an item delivered before once more, to everyone (index modulo the delivered count).
+    bool redeliver(size_t index);
+    // Delivers every queued item (and whatever the deliveries cause) in round-robin order.
+    void deliverAll();
+
+    size_t delivered() const { return history_.size(); }
+
+private:
+    void deliverToAll(const Sent& item);
+
+    int64_t steadyNs_ = 1'000'000'000;
+    std::vector<int64_t> offsets_;
+    std::vector<std::unique_ptr<Participant>> participants_;
+    std::vector<std::deque<Sent>> queues_;
+    std::vector<Sent> history_;
+};
+
+}  // namespace convergetest
