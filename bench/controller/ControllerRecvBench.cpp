@@ -3,13 +3,13 @@
 // nlohmann-json's parse of the same text alone; and a join snapshot of 10,000 messages.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "PenStroke.h"
 #include "controller/COrvaneWbControllerImpl.h"
 #include "messages/MessageText.h"
 #include "messages/OrvaneMessageWriter.h"
@@ -35,33 +35,6 @@ std::unique_ptr<COrvaneWbControllerImpl> receiver() {
     return c;
 }
 
-std::vector<float> strokePoints(size_t count, float shift) {
-    std::vector<float> points;
-    points.reserve(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        points.push_back(shift + 100.0f + static_cast<float>(i) * 0.37f);
-        points.push_back(shift + 300.0f + 50.0f * std::sin(static_cast<float>(i) * 0.05f));
-    }
-    return points;
-}
-
-OvShapeObjInfo stroke(const UserID& user, size_t count, float shift) {
-    OvShapeObjInfo info;
-    info.type = kOvDrawPen;
-    info.user = user;
-    info.pageId = "doc0-1";
-    info.points = strokePoints(count, shift);
-    info.style.lineColor = OvColor{0.2f, 0.4f, 0.8f, 1.0f};
-    info.style.lineWidth = 4;
-    info.style.fillType = kOvFillNone;
-    info.order = kOvOrderNormal;
-    info.orderTime = "2024-01-02T03:04:05.000Z";
-    info.visible = true;
-    info.fmtVersion = kOvPointsFmtV1;
-    info.flags = kOvInfoPoints | kOvInfoStyle | kOvInfoOrder | kOvInfoVisible | kOvInfoFmtVersion;
-    return info;
-}
-
 // Message texts of `n` finished strokes of `points` points each, written by a peer's writer.
 std::vector<std::string> peerStrokes(size_t n, size_t points, const std::string& prefix) {
     OrvaneMessageWriter peer;
@@ -71,7 +44,7 @@ std::vector<std::string> peerStrokes(size_t n, size_t points, const std::string&
     std::vector<std::string> out;
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
-        const OvShapeObjInfo info = stroke(user, points, static_cast<float>(i % 97) * 3.0f);
+        const OvShapeObjInfo info = benchsupport::penStroke(user, points, static_cast<float>(i % 97) * 3.0f);
         out.push_back(peer.toDrawJson(OvShapeID{user, prefix + std::to_string(i)}, info, true, &name));
     }
     return out;
@@ -82,7 +55,7 @@ std::string interimStrokeText(size_t points) {
     peer.setJoinInfo("channel-1", "node-drawer");
     const UserID user{"drawer", "app-1"};
     const std::string name = "Drawer";
-    return peer.toDrawJson(OvShapeID{user, "live-1"}, stroke(user, points, 0), false, &name);
+    return peer.toDrawJson(OvShapeID{user, "live-1"}, benchsupport::penStroke(user, points), false, &name);
 }
 
 void BM_ReceiveInterimStroke(benchmark::State& state) {

@@ -2,47 +2,20 @@
 // of nlohmann-json dumping the same point array alone.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "PenStroke.h"
 #include "messages/OrvaneMessageWriter.h"
 
 namespace {
 
 using namespace orvane;
 
-std::vector<float> strokePoints(size_t count) {
-    std::vector<float> points;
-    points.reserve(count * 2);
-    for (size_t i = 0; i < count; ++i) {
-        points.push_back(100.0f + static_cast<float>(i) * 0.37f);
-        points.push_back(300.0f + 50.0f * std::sin(static_cast<float>(i) * 0.05f));
-    }
-    return points;
-}
-
-OvShapeObjInfo interimStroke(size_t count) {
-    OvShapeObjInfo info;
-    info.type = kOvDrawPen;
-    info.user = UserID{"user-4711", "app-1"};
-    info.pageId = "doc0-1";
-    info.points = strokePoints(count);
-    info.style.lineColor = OvColor{0.2f, 0.4f, 0.8f, 1.0f};
-    info.style.lineWidth = 4;
-    info.style.fillType = kOvFillNone;
-    info.order = kOvOrderNormal;
-    info.orderTime = "2024-01-02T03:04:05.000Z";
-    info.visible = true;
-    info.fmtVersion = kOvPointsFmtV1;
-    info.flags = kOvInfoPoints | kOvInfoStyle | kOvInfoOrder | kOvInfoVisible | kOvInfoFmtVersion;
-    return info;
-}
-
 void BM_InterimStrokeMessage(benchmark::State& state) {
     const size_t count = static_cast<size_t>(state.range(0));
     OrvaneMessageWriter writer;
     writer.setJoinInfo("channel-1", "node-12");
-    const OvShapeObjInfo info = interimStroke(count);
+    const OvShapeObjInfo info = benchsupport::penStroke(UserID{"user-4711", "app-1"}, count);
     const OvShapeID id{info.user, "1234567"};
     const std::string name = "Participant";
     size_t bytes = 0;
@@ -58,7 +31,7 @@ void BM_InterimStrokeMessage(benchmark::State& state) {
 
 void BM_NlohmannDumpPointArray(benchmark::State& state) {
     const size_t count = static_cast<size_t>(state.range(0));
-    const std::vector<float> points = strokePoints(count);
+    const std::vector<float> points = benchsupport::strokePoints(count);
     const nlohmann::json array(points);
     size_t bytes = 0;
     for (auto _ : state) {
