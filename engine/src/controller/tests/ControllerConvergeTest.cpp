@@ -248,14 +248,14 @@ uint64_t envNumber(const char* name, uint64_t fallback) {
 
 }  // namespace
 
-// ZV_CONVERGE_SEEDS sets how many seeds run (22 by default, which fits the CI budget under the
+// ZV_CONVERGE_SEEDS sets how many seeds run (28 by default, which fits the CI budget under the
 // sanitizers), ZV_CONVERGE_FIRST_SEED the first, ZV_CONVERGE_SHRINK how many failing seeds are
 // shortened (1).
 TEST(ControllerConverge, ParticipantsEndWithTheSameBoard) {
     // Thousands of edits: the controllers' log lines would cost more than the edits.
     const LoggingSeverity logLevel = LogMessage::GetLogToDebug();
     LogMessage::LogToDebug(LS_ERROR);
-    const uint64_t seeds = envNumber("ZV_CONVERGE_SEEDS", 22);
+    const uint64_t seeds = envNumber("ZV_CONVERGE_SEEDS", 28);
     const uint64_t first = envNumber("ZV_CONVERGE_FIRST_SEED", 1);
     // Shortening a failing run takes a few hundred runs; the first failures are shortened.
     const uint64_t kShrunkFailures = envNumber("ZV_CONVERGE_SHRINK", 1);
