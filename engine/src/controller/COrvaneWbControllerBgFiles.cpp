@@ -56,9 +56,11 @@ int COrvaneWbControllerImpl::makeDocPages(const std::shared_ptr<OrvaneWbFile>& f
             ids.push_back(pageId);
         }
     }
-    // The first page becomes current; pages made before a failure stay.
+    // The first page becomes current; pages made before a failure stay. A page replaced by a new
+    // one loses its canvas, as it does on the participants that receive the new page list.
     if (made > 0) {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
+        syncPageNotIn(file, ids);
         file->syncPage(ids, ids.front());
     }
     return result;
@@ -68,7 +70,9 @@ std::shared_ptr<OrvaneWbFile> COrvaneWbControllerImpl::addHostDocument(const std
                                                                       const std::string& name,
                                                                       const std::string& fileKey) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
-    return fileManager.addDocFile(fileId, name, fileKey, userId);
+    std::shared_ptr<OrvaneWbFile> file = fileManager.addDocFile(fileId, name, fileKey, userId);
+    if (file) noteDocumentAdded(fileId);
+    return file;
 }
 
 int COrvaneWbControllerImpl::setBgImageFiles(const std::vector<std::string>& urls) {

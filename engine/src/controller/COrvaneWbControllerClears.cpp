@@ -84,6 +84,9 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 } else {
                     ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::onRecvClearMsg clear doc file failed " << id.id;
                 }
+            } else {
+                // Removed here already, or never here: it may still be remembered as the active one.
+                forgetActiveDocument(id.id);
             }
         }
     } else if (type == kOrvaneClearUnknown) {

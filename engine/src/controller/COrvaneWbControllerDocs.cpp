@@ -1,5 +1,7 @@
 // Document switches, the PDF views of documents, the documents' view information and the removal
 // of a document with its canvases.
+#include <algorithm>
+
 #include "board/ViewLimits.h"
 #include "controller/COrvaneWbControllerImpl.h"
 #include "foundation/LogMessage.h"
@@ -202,9 +204,28 @@ int COrvaneWbControllerImpl::removeDocument(const std::string& fileId) {
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         fileManager.clearDocFile(fileId);
+        noteDocumentRemoved(fileId);
         wasCurrent = file == currentFile;
         next = fileManager.getDocFileInfo(fileManager.getFileId(0));
     }
     if (wasCurrent && next) onSwitchDoc(next);
+    forgetActiveDocument(fileId);
     return 0;
+}
+
+void COrvaneWbControllerImpl::noteDocumentRemoved(const std::string& fileId) {
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    std::erase(removedDocIds, fileId);
+    if (removedDocIds.size() >= kMaxRemovedDocIds) removedDocIds.pop_front();
+    removedDocIds.push_back(fileId);
+}
+
+void COrvaneWbControllerImpl::noteDocumentAdded(const std::string& fileId) {
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    std::erase(removedDocIds, fileId);
+}
+
+void COrvaneWbControllerImpl::forgetActiveDocument(const std::string& fileId) {
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    if (currentFileId == fileId && currentFile && currentFile->fileId != fileId) currentFileId = currentFile->fileId;
 }

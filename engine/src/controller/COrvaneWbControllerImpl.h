@@ -125,6 +125,15 @@ public:
     // Removes a document and its canvases; "doc0" is never removed. Switches to the first remaining
     // document first when the removed one is current. 0; -2 for "doc0"; -5 for an unknown id.
     int removeDocument(const std::string& fileId);
+    // A removed document that was remembered as the active one, before it arrived here, is
+    // forgotten: the current document becomes the active one again.
+    void forgetActiveDocument(const std::string& fileId);
+    // Ids of the documents removed here (newest last, at most kMaxRemovedDocIds), under docMutex.
+    // An active-document message naming one of them is stale and not remembered; a document
+    // created again under its id leaves the list.
+    static constexpr size_t kMaxRemovedDocIds = 64;
+    void noteDocumentRemoved(const std::string& fileId);
+    void noteDocumentAdded(const std::string& fileId);
 
     // ---- canvases and aspect size (COrvaneWbControllerCanvas.cpp)
     std::shared_ptr<IOrvaneWbCanvas> createCanvas(const std::string& pageId, const std::string& fileId, bool pdf);
@@ -371,6 +380,8 @@ protected:
     // Canvases of removed pages, by page id, oldest first in removedPagesOrder (see keepRemovedPage).
     std::map<std::string, std::shared_ptr<IOrvaneWbCanvas>> removedPages;
     std::deque<std::string> removedPagesOrder;
+    // Ids of removed documents, oldest first (see noteDocumentRemoved).
+    std::deque<std::string> removedDocIds;
     std::shared_ptr<IOrvaneWbCanvas> currentCanvas;
     OvColor bgColor{1, 1, 1, 1};
     std::unique_ptr<OvFtFontFactory> fontFactory;

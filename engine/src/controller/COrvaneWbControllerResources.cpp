@@ -289,6 +289,7 @@ int COrvaneWbControllerImpl::onHandleDocResource(std::string fileId, std::string
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         file = fileManager.addDocFile(fileId, name, fileKey, creator);
+        if (file) noteDocumentAdded(fileId);
         size = visionCtx.boardSize;
         fixed = mode == 1;
     }
@@ -403,7 +404,16 @@ int COrvaneWbControllerImpl::onHandleActiveDoc(std::string fileId) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandleActiveDoc invalid file id";
         return -2;
     }
-    if (const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId)) onSwitchDoc(file);
+    if (const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId)) {
+        onSwitchDoc(file);
+    } else {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        // Switched to before its removal reached the sender: the document is gone, not yet to come.
+        if (std::find(removedDocIds.begin(), removedDocIds.end(), fileId) != removedDocIds.end()) {
+            ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::onHandleActiveDoc removed document " << fileId;
+            return 0;
+        }
+    }
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     currentFileId = fileId;
     return 0;

@@ -95,6 +95,7 @@ int COrvaneWbControllerImpl::removeWhiteboardFile(std::string fileId) {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         const int result = fileManager.clearDocFile(fileId);
         if (result != 0) return result;
+        noteDocumentRemoved(fileId);
         first = fileManager.getFileId(0);
         currentFileId = first;
     }

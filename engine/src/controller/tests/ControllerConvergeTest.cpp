@@ -36,8 +36,38 @@ struct Step {
     uint32_t a = 0, b = 0, c = 0;
 };
 
-// What a step does. Documents other than "doc0" and "docB" are not added or removed here; such
-// edits become further rows.
+// Ids of the documents a run adds: "docB" is there from the start, so adding it works on the
+// existing document; the others are fresh until a participant adds them, and colliding once more
+// than one participant has. A PDF document is never added: its page only shows once its file is
+// downloaded or found in a cache, and participants have neither.
+const char* const kAddedDocs[] = {"docB", "docE1", "docE2", "docI1", "docI2"};
+
+// Document combinations left out, because nothing sent lets the participants order them:
+// - A document is not removed while a document message about it is on its way, nor added again
+//   or given a page action once removed. A removal travels as a clear of the id alone, and a
+//   participant does not apply its own document messages: a page list or a new document sent
+//   under the id before the clear reached its sender is removed by the clear there for good,
+//   while the others, that took the clear first, create the document anew from it.
+// - A new id is added by one participant only ("docB", there from the start, by anyone). Document
+//   messages are ordered per creator and id, and each participant that adds a new id becomes its
+//   creator on its own side: two participants adding the same new id before either document
+//   reached the other send page lists that are never ordered against each other.
+const char* addableDocument(Relay& relay, size_t who, uint32_t pick) {
+    const char* id = kAddedDocs[pick % std::size(kAddedDocs)];
+    if (relay.removedDocuments().count(id)) return nullptr;
+    if (std::string(id) == "docB") return id;
+    auto [adder, fresh] = relay.documentAdders().emplace(id, who);
+    return adder->second == who ? id : nullptr;
+}
+
+// A page action of the current document, unless that document was removed.
+void pageAction(Relay& relay, const Step& s, uint32_t ctrl) {
+    Participant& p = relay.at(s.who);
+    if (relay.removedDocuments().count(p.controller().getCurrentFileId())) return;
+    p.pageControl(ctrl, s.a);
+}
+
+// What a step does.
 struct OpRow {
     const char* name;
     int weight;
@@ -61,10 +91,22 @@ const std::vector<OpRow>& opTable() {
          }},
         {"undo", 8, [](Relay& r, const Step& s) { r.at(s.who).undo(); }},
         {"redo", 5, [](Relay& r, const Step& s) { r.at(s.who).redo(); }},
-        {"add-page", 3, [](Relay& r, const Step& s) { r.at(s.who).pageControl(kOrvaneWbCtrlAddPage, s.a); }},
-        {"delete-page", 2, [](Relay& r, const Step& s) { r.at(s.who).pageControl(kOrvaneWbCtrlDelPage, s.a); }},
-        {"select-page", 4, [](Relay& r, const Step& s) { r.at(s.who).pageControl(kOrvaneWbCtrlSelPage, s.a); }},
+        {"add-page", 3, [](Relay& r, const Step& s) { pageAction(r, s, kOrvaneWbCtrlAddPage); }},
+        {"delete-page", 2, [](Relay& r, const Step& s) { pageAction(r, s, kOrvaneWbCtrlDelPage); }},
+        {"select-page", 4, [](Relay& r, const Step& s) { pageAction(r, s, kOrvaneWbCtrlSelPage); }},
         {"switch-doc", 2, [](Relay& r, const Step& s) { r.at(s.who).switchDocument(s.a % 2 ? "docB" : "doc0"); }},
+        {"add-external-doc", 2, [](Relay& r, const Step& s) {
+             if (const char* id = addableDocument(r, s.who, s.a)) r.at(s.who).addExternalDocument(id, s.b);
+         }},
+        {"add-image-doc", 2, [](Relay& r, const Step& s) {
+             if (const char* id = addableDocument(r, s.who, s.a)) r.at(s.who).addImageDocument(id, s.b);
+         }},
+        {"remove-doc", 2, [](Relay& r, const Step& s) {
+             const std::string id = r.at(s.who).documentToRemove(s.a);
+             if (id.empty() || r.documentQueued(id)) return;
+             if (r.at(s.who).removeDocument(id)) r.removedDocuments().insert(id);
+         }},
+        {"switch-any-doc", 3, [](Relay& r, const Step& s) { r.at(s.who).switchToDocument(s.a); }},
     };
     return rows;
 }
@@ -206,14 +248,14 @@ uint64_t envNumber(const char* name, uint64_t fallback) {
 
 }  // namespace
 
-// ZV_CONVERGE_SEEDS sets how many seeds run (6 by default, which fits the CI budget under the
+// ZV_CONVERGE_SEEDS sets how many seeds run (28 by default, which fits the CI budget under the
 // sanitizers), ZV_CONVERGE_FIRST_SEED the first, ZV_CONVERGE_SHRINK how many failing seeds are
 // shortened (1).
 TEST(ControllerConverge, ParticipantsEndWithTheSameBoard) {
     // Thousands of edits: the controllers' log lines would cost more than the edits.
     const LoggingSeverity logLevel = LogMessage::GetLogToDebug();
     LogMessage::LogToDebug(LS_ERROR);
-    const uint64_t seeds = envNumber("ZV_CONVERGE_SEEDS", 6);
+    const uint64_t seeds = envNumber("ZV_CONVERGE_SEEDS", 28);
     const uint64_t first = envNumber("ZV_CONVERGE_FIRST_SEED", 1);
     // Shortening a failing run takes a few hundred runs; the first failures are shortened.
     const uint64_t kShrunkFailures = envNumber("ZV_CONVERGE_SHRINK", 1);
@@ -287,6 +329,18 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"deliver", 0, 2372258306, 0, 0},
           {"deliver", 0, 921394189, 0, 0},
           {"add-page", 1, 1830024024, 2645153610, 1249602206}}},
+        {"a switch to a document whose removal was on its way",
+         2,
+         {{"deliver", 1, 4254614087, 0, 0},
+          {"add-image-doc", 1, 3546395327, 1536548778, 4205414557},
+          {"deliver", 1, 1161118392, 0, 0},
+          {"create", 0, 3404386845, 2926716503, 4012962744},
+          {"add-image-doc", 1, 3351679718, 1055776000, 503548856},
+          {"deliver", 1, 1478283012, 0, 0},
+          {"create", 0, 1200060955, 2080155694, 3176702738},
+          {"remove-doc", 2, 2318364142, 2978007883, 2250631381},
+          {"switch-any-doc", 0, 3011787711, 1297868745, 1423441697}}},
+        {"a document added again under its id", 1, {{"add-external-doc", 1, 3706570605, 1470811174, 304341295}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

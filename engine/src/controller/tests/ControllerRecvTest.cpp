@@ -1,5 +1,8 @@
 // Received messages: one hand-written message per shape kind with its effect, one per drop rule,
 // and snapshot batches and message lists.
+#include <functional>
+#include <sstream>
+
 #include "controller/tests/RecvTestKit.h"
 
 using namespace recvtest;
@@ -431,3 +434,106 @@ TEST(ControllerRecv, PicturesNeedTheResourceCacheAndAPageThatExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps what a controller sends, to be handed to another one.
+struct Outbox : ctltest::RecordingCallback {
+    std::vector<std::string> messages;
+    void onSendMsgData(std::string&& msg, OrvaneMsgSendType, bool) override { messages.push_back(std::move(msg)); }
+};
+
+// The ids of the pages that have a canvas.
+std::string pageLines(RecvController& c) {
+    std::istringstream digest(c.pagesDigest());
+    std::string pages;
+    for (std::string line; std::getline(digest, line);) {
+        if (line.rfind("page ", 0) == 0) pages += line.substr(5) + " ";
+    }
+    return pages;
+}
+
+std::string activeMessage(const std::string& fileId) {
+    Envelope e;
+    e.type = "resource";
+    e.messageId = "activeDoc";
+    return message(R"({"resourceType":"active","active":")" + fileId + R"("})", e);
+}
+
+std::string clearedDocument(const std::string& fileId) {
+    return orvane::compactText(json{{"channelId", "ch1"}, {"messageId", fileId}, {"userDTO", {{"appId", "a9"}, {"userId", "u9"}}}});
+}
+
+}  // namespace
+
+TEST(ControllerRecv, ADocumentAddedAgainKeepsTheSamePagesAsItsReceivers) {
+    struct Case {
+        const char* name;
+        std::function<void(RecvController&)> addAgain;
+        const char* pages;
+    };
+    const Case cases[] = {
+        {"external", [](RecvController& c) { c.addExternalFile("docE", 1, 1600, 900, "e"); },
+         "doc0-1 docB-1 docE-2 docE-3 pdf1-1 "},
+        {"pictures", [](RecvController& c) {
+             c.addBgImageFiles("docE", {"https://p.invalid/a.png", "https://p.invalid/b.png"}, {}, "e", {});
+         },
+         "doc0-1 docB-1 docE-3 docE-4 pdf1-1 "},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Outbox out;
+        RecvController sender("p0", nullptr, &out);
+        RecvController receiver("p1");
+        ASSERT_EQ(sender.addExternalFile("docE", 2, 1600, 900, "e"), 0);
+        k.addAgain(sender);
+        for (const std::string& m : out.messages) receiver.onRecvMsg(m);
+        // The replaced first page is gone on both, not kept by the sender alone.
+        EXPECT_EQ(pageLines(sender), k.pages);
+        EXPECT_EQ(pageLines(receiver), k.pages);
+        EXPECT_EQ(sender.documentsDigest(), receiver.documentsDigest());
+    }
+}
+
+TEST(ControllerRecv, AnActiveDocumentThatIsGoneIsNotRemembered) {
+    struct Case {
+        const char* name;
+        std::function<void(RecvController&)> before;
+        const char* active;
+        const char* current;
+    };
+    const Case cases[] = {
+        {"removed here", [](RecvController& c) { c.removeWhiteboardFile("docB"); }, "docB", "doc0"},
+        {"removed by a peer",
+         [](RecvController& c) {
+             c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "resource", {"u9", "a9"}, {clearedDocument("docB")});
+         },
+         "docB", "doc0"},
+        // Not known yet: it may still arrive, so it is remembered.
+        {"never seen", [](RecvController&) {}, "docZ", "docZ"},
+        {"removed and added again",
+         [](RecvController& c) {
+             c.removeWhiteboardFile("docB");
+             c.addExternalFile("docB", 1, 1600, 900, "b");
+         },
+         "docB", "docB"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RecvController c("p0");
+        k.before(c);
+        c.onRecvMsg(activeMessage(k.active));
+        EXPECT_EQ(c.getCurrentFileId(), k.current);
+    }
+}
+
+TEST(ControllerRecv, AClearOfARememberedActiveDocumentFallsBackToTheCurrentOne) {
+    RecvController c("p0");
+    c.onRecvMsg(activeMessage("docZ"));
+    ASSERT_EQ(c.getCurrentFileId(), "docZ");
+    // A clear of another document leaves the remembered id alone.
+    c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "resource", {"u9", "a9"}, {clearedDocument("docY")});
+    EXPECT_EQ(c.getCurrentFileId(), "docZ");
+    c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "resource", {"u9", "a9"}, {clearedDocument("docZ")});
+    EXPECT_EQ(c.getCurrentFileId(), "doc0");
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 #include "foundation/MessageVocabulary.h"
 #include "messages/MessageText.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr int64_t kWallStartMs = 1'780'000'000'000;
 const orvane::UserID kEveryUser{"admin", "admin"};
+const char* const kPdfDocument = "pdf1";
+const char* const kBgShapePrefix = "bg-";
 
 // Every part of a shape as a full announcement writes it (the region is derived, never sent).
 constexpr uint16_t kAllParts = 0xFFEF;
@@ -229,9 +232,58 @@ void Participant::pageControl(uint32_t ctrl, uint32_t pick) {
 
 void Participant::switchDocument(const std::string& fileId) { controller_->switchWhiteboardFile(fileId); }
 
+void Participant::addExternalDocument(const std::string& fileId, uint32_t pages) {
+    controller_->addExternalFile(fileId, 1 + pages % 3, 1600, 900, "ext " + fileId);
+}
+
+void Participant::addImageDocument(const std::string& fileId, uint32_t pages) {
+    // An address that does not resolve: nothing here fetches it, and nothing could.
+    std::vector<std::string> urls;
+    for (uint32_t i = 0; i <= pages % 3; ++i) urls.push_back("https://pictures.invalid/" + fileId + "/" + std::to_string(i) + ".png");
+    controller_->addBgImageFiles(fileId, urls, {}, "pictures " + fileId, OrvaneDocAux{});
+}
+
+// The documents a run removes or switches to: all but the PDF document, whose file is never
+// fetched here.
+std::vector<std::string> Participant::documents() {
+    std::vector<std::string> ids = controller_->documentIds();
+    std::erase(ids, std::string(kPdfDocument));
+    return ids;
+}
+
+std::string Participant::documentToRemove(uint32_t pick) {
+    std::vector<std::string> ids = documents();
+    std::erase(ids, std::string(kDefaultDocId));
+    if (ids.empty()) return "";
+    const std::string current = controller_->getCurrentFileId();
+    const bool removeCurrent = pick % 2 == 0 && current != kDefaultDocId && current != kPdfDocument;
+    return removeCurrent ? current : ids[(pick / 2) % ids.size()];
+}
+
+bool Participant::removeDocument(const std::string& fileId) { return controller_->removeWhiteboardFile(fileId) == 0; }
+
+void Participant::switchToDocument(uint32_t pick) {
+    const std::vector<std::string> ids = documents();
+    if (!ids.empty()) controller_->switchWhiteboardFile(ids[pick % ids.size()]);
+}
+
 std::string Participant::boardDigest() {
-    return "current " + controller_->getCurrentFileId() + "\n" + controller_->documentsDigest() +
-           controller_->pagesDigest();
+    // A page's background shape belongs to the participant whose host gave the document its
+    // pictures; the controller never sends it, so it is left out of what everyone must share.
+    std::istringstream pages(controller_->pagesDigest());
+    std::string shared;
+    for (std::string line; std::getline(pages, line);) {
+        if (line.find("/" + std::string(kBgShapePrefix)) == std::string::npos) shared += line + "\n";
+    }
+    // Each participant lists documents in the order they reached it; nothing sent orders them, and
+    // "doc0", the one a removal falls back to, is first everywhere. They are compared sorted.
+    std::istringstream docs(controller_->documentsDigest());
+    std::vector<std::string> docLines;
+    for (std::string line; std::getline(docs, line);) docLines.push_back(line + "\n");
+    std::sort(docLines.begin(), docLines.end());
+    std::string documents;
+    for (const std::string& line : docLines) documents += line;
+    return "current " + controller_->getCurrentFileId() + "\n" + documents + shared;
 }
 
 }  // namespace convergetest

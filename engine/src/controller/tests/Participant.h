@@ -55,6 +55,15 @@ public:
     void redo();
     void pageControl(uint32_t ctrl, uint32_t pick);
     void switchDocument(const std::string& fileId);
+    // Document operations. Pictures of image documents are never fetched: a participant has no
+    // resource cache and no download helper, so a page's background shape keeps no picture.
+    void addExternalDocument(const std::string& fileId, uint32_t pages);
+    void addImageDocument(const std::string& fileId, uint32_t pages);
+    // pick chooses among the documents other than "doc0"; an even pick chooses the current one
+    // (when that is not "doc0"). Empty when there is none.
+    std::string documentToRemove(uint32_t pick);
+    bool removeDocument(const std::string& fileId);
+    void switchToDocument(uint32_t pick);
 
     // The board as every participant must end up seeing it: the current document, every
     // document's pages and current page, and every page's shapes.
@@ -65,6 +74,7 @@ private:
     std::vector<std::shared_ptr<IOvShapeObj>> pageShapes();
     static OvShapeObjInfo fullInfo(IOvShapeObj& shape);
     std::string orderTime();
+    std::vector<std::string> documents();
 
     struct Outbox : ctltest::RecordingCallback {
         Participant* owner = nullptr;

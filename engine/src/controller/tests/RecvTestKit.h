@@ -88,6 +88,14 @@ public:
         return out;
     }
 
+    // The ids of the documents, in the document list's order.
+    std::vector<std::string> documentIds() {
+        std::vector<std::string> out;
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        for (uint32_t i = 0; i < fileManager.getFileCount(); ++i) out.push_back(fileManager.getFileId(i));
+        return out;
+    }
+
     // Every document with its page list and current page.
     std::string documentsDigest() {
         std::string out;

@@ -46,6 +46,19 @@ bool Relay::redeliver(size_t index) {
     return true;
 }
 
+bool Relay::documentQueued(const std::string& fileId) const {
+    const std::string id = "\"messageId\":\"" + fileId + "\"";
+    for (const auto& queue : queues_) {
+        for (const Sent& item : queue) {
+            if (!item.clear && item.text.find("\"resourceType\":\"doc\"") != std::string::npos &&
+                item.text.find(id) != std::string::npos) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void Relay::deliverAll() {
     collect();
     bool any = true;

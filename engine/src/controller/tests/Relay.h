@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "controller/tests/Participant.h"
@@ -35,6 +38,13 @@ public:
 
     size_t delivered() const { return history_.size(); }
 
+    // Ids of documents some participant removed during the run.
+    std::set<std::string>& removedDocuments() { return removedDocuments_; }
+    // Whether a document message about fileId waits in some participant's queue.
+    bool documentQueued(const std::string& fileId) const;
+    // The participant that first added each document id during the run.
+    std::map<std::string, size_t>& documentAdders() { return documentAdders_; }
+
 private:
     void deliverToAll(const Sent& item);
 
@@ -43,6 +53,8 @@ private:
     std::vector<std::unique_ptr<Participant>> participants_;
     std::vector<std::deque<Sent>> queues_;
     std::vector<Sent> history_;
+    std::set<std::string> removedDocuments_;
+    std::map<std::string, size_t> documentAdders_;
 };
 
 }  // namespace convergetest
