@@ -75,6 +75,17 @@ std::shared_ptr<OrvaneWbFile> COrvaneWbControllerImpl::addHostDocument(const std
     return file;
 }
 
+void COrvaneWbControllerImpl::showIfCurrent(const std::shared_ptr<OrvaneWbFile>& file) {
+    bool current = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        current = file == currentFile;
+    }
+    // The current document added again has new pages: the board shows (and draws on) its current
+    // page, not the page it replaced.
+    if (current) onSwitchDoc(file);
+}
+
 int COrvaneWbControllerImpl::setBgImageFiles(const std::vector<std::string>& urls) {
     const std::shared_ptr<OrvaneWbFile> file = getCurrentFile();
     if (!file) return -5;
@@ -112,6 +123,7 @@ int COrvaneWbControllerImpl::addBgImageFiles(std::string fileId, const std::vect
     updateDocView(file);
     sendFileResourceInfo(fileId);
     updateFileBg(file, urls, {aux.host, aux.backHost});
+    showIfCurrent(file);
     return 0;
 }
 
@@ -144,6 +156,7 @@ int COrvaneWbControllerImpl::addPdfFile(std::string fileId, const std::string& u
     if (auto canvas = getCanvas(pageId)) canvas->setWhiteboardAspectSize(aspect);
     sendFileResourceInfo(fileId);
     openBgFile(file, download, url);
+    showIfCurrent(file);
     return 0;
 }
 
@@ -161,6 +174,7 @@ int COrvaneWbControllerImpl::addExternalFile(std::string fileId, uint64_t pageCo
     if (made != 0) return made;
     updateExtDocAspectRatio(file, static_cast<float>(width), static_cast<float>(height));
     sendFileResourceInfo(fileId);
+    showIfCurrent(file);
     return 0;
 }
 

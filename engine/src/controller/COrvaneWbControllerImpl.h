@@ -616,6 +616,8 @@ protected:
     int makeDocPages(const std::shared_ptr<OrvaneWbFile>& file, size_t count, const char* failText);
     std::shared_ptr<OrvaneWbFile> addHostDocument(const std::string& fileId, const std::string& name,
                                                   const std::string& fileKey);
+    // Shows the document's current page again when it is the current document.
+    void showIfCurrent(const std::shared_ptr<OrvaneWbFile>& file);
     // The document while the file manager still holds it; null once it was removed.
     std::shared_ptr<OrvaneWbFile> liveDocument(const std::weak_ptr<OrvaneWbFile>& weak);
     // The completions of a document file download (work thread).

@@ -114,6 +114,27 @@ TEST_F(ControllerBgFiles, BackgroundPicturesFillThePagesOfTheCurrentDocument) {
     }
 }
 
+// The current document added again gets new pages; the board must show and draw on the new
+// current page, not the canvas of the page it replaced.
+TEST_F(ControllerBgFiles, CurrentDocumentAddedAgainShowsItsNewCurrentPage) {
+    ASSERT_EQ(c.addExternalFile("ext", 2, 1600, 900, "Ext"), 0);
+    ASSERT_EQ(c.switchWhiteboardFile("ext"), 0);
+    ASSERT_EQ(c.getCurrentCanvas()->getPageId(), "ext-1");
+    for (const char* again : {"external", "pictures"}) {
+        SCOPED_TRACE(again);
+        if (std::string(again) == "external") {
+            ASSERT_EQ(c.addExternalFile("ext", 2, 1600, 900, "Ext"), 0);
+        } else {
+            ASSERT_EQ(c.addBgImageFiles("ext", {"https://pictures.invalid/a.png"}, {}, "Ext", {}), 0);
+        }
+        const std::string page = c.getCurrentPageId();
+        EXPECT_EQ(page, c.getDocFile("ext")->getPageIds().front());
+        ASSERT_NE(c.getCurrentCanvas(), nullptr);
+        EXPECT_EQ(c.getCurrentCanvas()->getPageId(), page);
+        EXPECT_EQ(c.getCurrentCanvas(), c.getCanvas(page));
+    }
+}
+
 TEST_F(ControllerBgFiles, AddedImageDocumentGetsItsPagesWithoutBecomingCurrent) {
     const std::vector<std::string> urls = {png(2, 2, httpc::testing::uniqueKey("a")),
                                            png(3, 3, httpc::testing::uniqueKey("b"))};

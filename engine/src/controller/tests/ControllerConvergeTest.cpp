@@ -341,6 +341,20 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"remove-doc", 2, 2318364142, 2978007883, 2250631381},
           {"switch-any-doc", 0, 3011787711, 1297868745, 1423441697}}},
         {"a document added again under its id", 1, {{"add-external-doc", 1, 3706570605, 1470811174, 304341295}}},
+        {"a shape drawn right after the current document was added again", 141,
+         {{"add-image-doc", 2, 3952743181, 3334154240, 1956929143},
+          {"deliver", 2, 1391814394, 0, 0},
+          {"deliver", 2, 3810791001, 0, 0},
+          {"remove-doc", 2, 2058698950, 1469664984, 1697533026},
+          {"add-external-doc", 2, 2029756688, 543864422, 3478478795},
+          {"deliver", 2, 1255274099, 0, 0},
+          {"deliver", 2, 2293172169, 0, 0},
+          {"deliver", 2, 501122354, 0, 0},
+          {"deliver", 0, 2087844981, 0, 0},
+          {"switch-any-doc", 0, 1282885532, 3247291565, 2635543191},
+          {"deliver", 0, 2315262211, 0, 0},
+          {"add-external-doc", 2, 801054598, 739662233, 2801521362},
+          {"create", 2, 398045916, 3524488921, 3666642773}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
