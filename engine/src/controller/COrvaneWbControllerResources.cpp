@@ -407,12 +407,21 @@ int COrvaneWbControllerImpl::onHandleActiveDoc(std::string fileId) {
     if (const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId)) {
         onSwitchDoc(file);
     } else {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
         // Switched to before its removal reached the sender: the document is gone, not yet to come.
-        if (std::find(removedDocIds.begin(), removedDocIds.end(), fileId) != removedDocIds.end()) {
-            ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::onHandleActiveDoc removed document " << fileId;
-            return 0;
+        // The others took the switch first and then the removal, which moved them to the first
+        // document; this participant ends there too.
+        std::shared_ptr<OrvaneWbFile> first;
+        {
+            std::lock_guard<std::recursive_mutex> lock(docMutex);
+            if (std::find(removedDocIds.begin(), removedDocIds.end(), fileId) == removedDocIds.end()) {
+                currentFileId = fileId;
+                return 0;
+            }
+            first = fileManager.getDocFileInfo(fileManager.getFileId(0));
         }
+        ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::onHandleActiveDoc removed document " << fileId;
+        if (first) onSwitchDoc(first);
+        return 0;
     }
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     currentFileId = fileId;

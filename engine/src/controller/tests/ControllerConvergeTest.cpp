@@ -355,6 +355,20 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"deliver", 0, 2315262211, 0, 0},
           {"add-external-doc", 2, 801054598, 739662233, 2801521362},
           {"create", 2, 398045916, 3524488921, 3666642773}}},
+        {"a switch to a document removed meanwhile, met by the removal in the queues", 129,
+         {{"remove-doc", 2, 1689275331, 3104210545, 1598190935},
+          {"add-image-doc", 1, 1014868618, 3033073595, 4137100107},
+          {"deliver", 2, 979507223, 0, 0},
+          {"add-image-doc", 1, 2777562206, 1693706720, 2233028073},
+          {"deliver", 2, 2504784955, 0, 0},
+          {"deliver", 2, 3565157132, 0, 0},
+          {"deliver", 1, 1365542914, 0, 0},
+          {"switch-any-doc", 1, 1377305630, 1583134461, 1690313767},
+          {"deliver", 1, 2383472021, 0, 0},
+          {"remove-doc", 0, 381353469, 1845191623, 2448102647},
+          {"deliver", 1, 2051644841, 0, 0},
+          {"deliver", 1, 1781080002, 0, 0},
+          {"switch-any-doc", 2, 2098545118, 1723805421, 3467639971}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

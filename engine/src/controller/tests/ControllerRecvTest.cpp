@@ -509,6 +509,15 @@ TEST(ControllerRecv, AnActiveDocumentThatIsGoneIsNotRemembered) {
              c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "resource", {"u9", "a9"}, {clearedDocument("docB")});
          },
          "docB", "doc0"},
+        // The others took the switch and then the removal, which moved them to the first document.
+        {"removed by a peer while on another document",
+         [](RecvController& c) {
+             c.addExternalFile("docE", 1, 1600, 900, "e");
+             c.onRecvMsg(activeMessage("docE"));
+             c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "resource", {"u9", "a9"}, {clearedDocument("docB")});
+             ASSERT_EQ(c.getCurrentFileId(), "docE");
+         },
+         "docB", "doc0"},
         // Not known yet: it may still arrive, so it is remembered.
         {"never seen", [](RecvController&) {}, "docZ", "docZ"},
         {"removed and added again",
@@ -524,6 +533,7 @@ TEST(ControllerRecv, AnActiveDocumentThatIsGoneIsNotRemembered) {
         k.before(c);
         c.onRecvMsg(activeMessage(k.active));
         EXPECT_EQ(c.getCurrentFileId(), k.current);
+        if (auto file = c.getDocFile(k.current)) EXPECT_EQ(c.getCurrentPageId(), file->getCurPageId());
     }
 }
 
