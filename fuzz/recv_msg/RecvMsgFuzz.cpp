@@ -7,28 +7,11 @@
 #include <mutex>
 #include <string>
 
-#include "controller/COrvaneWbControllerImpl.h"
+#include "controller/tests/DocumentSetUpController.h"
 #include "foundation/TextForms.h"
 #include "resources/OrvaneCacheMgr.h"
 
 namespace {
-
-class FuzzController : public COrvaneWbControllerImpl {
-public:
-    void addDocument(const std::string& id, OrvaneWhiteboardFileType type) {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        auto file = fileManager.addDocFile(id, id, "", orvane::UserID{"u1", "app"});
-        if (!file) return;
-        if (type == kOrvaneFilePdf) {
-            file->setUrl(kOrvaneFilePdf, "http://host/" + id + ".pdf", "http://host/dl/" + id);
-        } else {
-            file->type = type;
-        }
-        const std::string pageId = orvane::toPageID(id, file->takeNextSeq());
-        createCanvas(pageId, id, type == kOrvaneFilePdf);
-        file->setFirstPage(pageId);
-    }
-};
 
 orvane::OrvaneCacheMgr& cache() {
     static orvane::OrvaneCacheMgr* mgr = [] {
@@ -47,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     OrvaneWbCtrlConfig config;
     config.id = "wb-fuzz";
     config.enableZoom = true;
-    FuzzController c;
+    DocumentSetUpController c;
     if (c.initialize(config, &cache(), nullptr) != 0) std::abort();
     c.setJoinInfo("ch1", "node-a");
     c.setUserInfo(orvane::UserID{"u1", "app"}, "me");

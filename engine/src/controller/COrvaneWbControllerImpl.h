@@ -522,6 +522,9 @@ public:
     void applyRemoteCursor(const orvane::UserID& user, bool hasName, const std::string& name, OvPoint boardPoint,
                            OvColor color, OrvaneCursorType type, OrvaneAlign align);
     void removeRemoteCursor(const orvane::UserID& user);
+    // Creates, places or drops the eraser or pen position mark (under overlayMutex).
+    void showPositionMark(std::shared_ptr<IOvShapeObj>& mark, const char* id, const OvShapeObjStyle& style,
+                          OvPoint pt, float reach, bool hide);
 
     // Entries kept per kind of per-peer state; the entry updated longest ago goes first.
     static constexpr size_t kMaxPeerEntries = 512;

@@ -118,73 +118,55 @@ int COrvaneWbControllerImpl::findLaserShapeObj(ShapeList& out) {
 
 int COrvaneWbControllerImpl::drawEraserPosShapeObj(OvPoint pt, bool hide) {
     float reach = 0;
-    orvane::UserID owner;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         reach = hotZoneSize;
-        owner = userId;
     }
-    {
-        std::lock_guard<std::recursive_mutex> lock(overlayMutex);
-        if (hide) {
-            eraserPosShape.reset();
-        } else {
-            if (!eraserPosShape && shapeFactory) {
-                eraserPosShape.reset(shapeFactory->createShapeObj(OvShapeID{{"admin", "admin"}, "erase"}, "", owner,
-                                                                  kOvDrawEllipse));
-                if (eraserPosShape) {
-                    eraserPosShape->setContext(&renderCtx);
-                    OvShapeObjStyle style;
-                    style.lineColor = {0.8f, 0.8f, 0.8f, 1.0f};
-                    style.lineWidth = 2;
-                    style.fillColor = {0.8f, 0.8f, 0.8f, 1.0f};
-                    style.fillType = kOvFillColor;
-                    eraserPosShape->setStyle(style);
-                }
-            }
-            if (eraserPosShape) {
-                eraserPosShape->setStartPoint({pt.x - reach, pt.y - reach});
-                eraserPosShape->setEndPoint({pt.x + reach, pt.y + reach});
-            }
-        }
-        callObjUpdateObserver();
-    }
+    OvShapeObjStyle style;
+    style.lineColor = {0.8f, 0.8f, 0.8f, 1.0f};
+    style.lineWidth = 2;
+    style.fillColor = {0.8f, 0.8f, 0.8f, 1.0f};
+    style.fillType = kOvFillColor;
+    showPositionMark(eraserPosShape, "erase", style, pt, reach, hide);
     return 0;
 }
 
 int COrvaneWbControllerImpl::drawPenPosShapeObj(OvPoint pt, OvColor color, bool hide) {
-    const float half = static_cast<float>(touchPointSize.load()) / 2.0f;
+    OvShapeObjStyle style;
+    style.lineColor = {color.r, color.g, color.b, 0.5f};
+    style.lineWidth = 4;
+    style.fillColor = color;
+    style.fillType = kOvFillColorBorder;
+    showPositionMark(penPosShape, "draw", style, pt, static_cast<float>(touchPointSize.load()) / 2.0f, hide);
+    return 0;
+}
+
+// A position mark is a circle of radius `reach` around the point, created with its style on first
+// use and dropped when hidden.
+void COrvaneWbControllerImpl::showPositionMark(std::shared_ptr<IOvShapeObj>& mark, const char* id,
+                                               const OvShapeObjStyle& style, OvPoint pt, float reach, bool hide) {
     orvane::UserID owner;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         owner = userId;
     }
-    {
-        std::lock_guard<std::recursive_mutex> lock(overlayMutex);
-        if (hide) {
-            penPosShape.reset();
-        } else {
-            if (!penPosShape && shapeFactory) {
-                penPosShape.reset(shapeFactory->createShapeObj(OvShapeID{{"admin", "admin"}, "draw"}, "", owner,
-                                                               kOvDrawEllipse));
-                if (penPosShape) {
-                    penPosShape->setContext(&renderCtx);
-                    OvShapeObjStyle style;
-                    style.lineColor = {color.r, color.g, color.b, 0.5f};
-                    style.lineWidth = 4;
-                    style.fillColor = color;
-                    style.fillType = kOvFillColorBorder;
-                    penPosShape->setStyle(style);
-                }
-            }
-            if (penPosShape) {
-                penPosShape->setStartPoint({pt.x - half, pt.y - half});
-                penPosShape->setEndPoint({pt.x + half, pt.y + half});
+    std::lock_guard<std::recursive_mutex> lock(overlayMutex);
+    if (hide) {
+        mark.reset();
+    } else {
+        if (!mark && shapeFactory) {
+            mark.reset(shapeFactory->createShapeObj(OvShapeID{{"admin", "admin"}, id}, "", owner, kOvDrawEllipse));
+            if (mark) {
+                mark->setContext(&renderCtx);
+                mark->setStyle(style);
             }
         }
-        callObjUpdateObserver();
+        if (mark) {
+            mark->setStartPoint({pt.x - reach, pt.y - reach});
+            mark->setEndPoint({pt.x + reach, pt.y + reach});
+        }
     }
-    return 0;
+    callObjUpdateObserver();
 }
 
 void COrvaneWbControllerImpl::setTouchPointSize(uint32_t size) { touchPointSize = size; }

@@ -533,7 +533,9 @@ TEST(ControllerRecv, AnActiveDocumentThatIsGoneIsNotRemembered) {
         k.before(c);
         c.onRecvMsg(activeMessage(k.active));
         EXPECT_EQ(c.getCurrentFileId(), k.current);
-        if (auto file = c.getDocFile(k.current)) EXPECT_EQ(c.getCurrentPageId(), file->getCurPageId());
+        if (auto file = c.getDocFile(k.current)) {
+            EXPECT_EQ(c.getCurrentPageId(), file->getCurPageId());
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controller/COrvaneWbControllerImpl.h"
+#include "controller/tests/DocumentSetUpController.h"
 #include "documents/tests/FakePdfFile.h"
 #include "foundation/TextForms.h"
 
@@ -90,24 +91,9 @@ struct RecordingObserver : IOrvaneWbController::cmdObserver, Recorder {
     void onCursorRemove(orvane::UserID) override {}
 };
 
-// The controller with its document set-up reachable from tests.
-class TestController : public COrvaneWbControllerImpl {
+// The controller with its document set-up and some of its state reachable from tests.
+class TestController : public DocumentSetUpController {
 public:
-    // A document with one page "<id>-1" and its canvas (a PDF page canvas for type 3).
-    std::shared_ptr<OrvaneWbFile> addDocument(const std::string& id, OrvaneWhiteboardFileType type) {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        auto file = fileManager.addDocFile(id, id, "", orvane::UserID{"u1", "app"});
-        if (!file) return nullptr;
-        if (type == kOrvaneFilePdf) {
-            file->setUrl(kOrvaneFilePdf, "http://host/" + id + ".pdf", "http://host/dl/" + id);
-        } else {
-            file->type = type;
-        }
-        const std::string pageId = orvane::toPageID(id, file->takeNextSeq());
-        createCanvas(pageId, id, type == kOrvaneFilePdf);
-        file->setFirstPage(pageId);
-        return file;
-    }
     bool hasCanvas(const std::string& pageId) { return getCanvas(pageId) != nullptr; }
     size_t retiredCount() {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
