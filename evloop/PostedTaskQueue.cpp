@@ -11,6 +11,19 @@ namespace evloop {
 
 namespace {
 
+// Asks for the cache line at `address` in a state that allows writing. A posting thread fills
+// lines that the loop thread read last, so each one would otherwise cost a round trip between the
+// two cores at the next locked instruction; asked for a few entries ahead, the line is there in
+// time. On x86 the instruction is written out, since compilers emit it only for processors known
+// to have it; those that lack it execute it as a no-op.
+inline void prefetchForWrite(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1, 3);
+#endif
+}
+
 // A mapping of `bytes` (one huge page) that starts on a huge-page boundary, with its pages in place;
 // null when the system refuses.
 void* mapHugeBlock(size_t bytes) {
@@ -42,6 +55,7 @@ PostedTaskQueue::Block* PostedTaskQueue::Block::create(uint32_t bytes) {
     }
     Block* block = new (memory) Block;
     block->capacity = PostedTaskQueue::capacityOf(bytes);
+    std::uninitialized_default_construct_n(block->entry(0), block->capacity);
     block->bytes = bytes;
     block->mapped = mapped;
     return block;
@@ -50,6 +64,7 @@ PostedTaskQueue::Block* PostedTaskQueue::Block::create(uint32_t bytes) {
 void PostedTaskQueue::Block::destroy(Block* block) {
     uint32_t bytes = block->bytes;
     bool mapped = block->mapped;
+    std::destroy_n(block->entry(0), block->capacity);
     block->~Block();
     if (mapped) {
         ::munmap(block, bytes);
@@ -120,10 +135,13 @@ PostedTaskQueue::Push PostedTaskQueue::push(Task& task) {
         capacity_.fetch_add(fresh->capacity, std::memory_order_relaxed);
         lock.lock();
     }
-    new (tail_->entry(tailCount_)) Entry{std::move(task)};
+    if (tailCount_ + kPrefetchAhead < tail_->capacity) prefetchForWrite(tail_->entry(tailCount_ + kPrefetchAhead));
+    Entry* entry = tail_->entry(tailCount_);
+    entry->task.swap(task);
+    // Releases the task (and the link to its block) to the loop.
+    entry->ready.store(1, std::memory_order_release);
     ++tailCount_;
-    // Releases the entry (and the link to its block) to the loop.
-    published_.store(published_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    published_.store(published_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     // Under the lock, so either the loop, deciding to sleep under it too, has seen this task, or
     // this post sees the loop asleep.
     bool wake = sleeping_.load(std::memory_order_relaxed);
@@ -137,7 +155,23 @@ uint64_t PostedTaskQueue::take(bool close) {
         std::lock_guard<AdaptiveMutex> lock(lock_);
         closed_ = true;
     }
-    return published_.load(std::memory_order_acquire);
+    // Counts the entries ready from the loop's place on. Those that turn ready meanwhile, after the
+    // count has passed them, are left to the next take.
+    uint64_t end = consumed_.load(std::memory_order_relaxed);
+    Block* block = head_;
+    uint32_t index = headIndex_;
+    for (;;) {
+        if (index == block->capacity) {
+            Block* next = block->next.load(std::memory_order_acquire);
+            if (next == nullptr) break;
+            block = next;
+            index = 0;
+        }
+        if (!block->isReady(index)) break;
+        ++index;
+        ++end;
+    }
+    return end;
 }
 
 void PostedTaskQueue::reopen() {
@@ -146,7 +180,9 @@ void PostedTaskQueue::reopen() {
 }
 
 bool PostedTaskQueue::lookForTasks() const {
-    return published_.load(std::memory_order_relaxed) != consumed_.load(std::memory_order_relaxed);
+    if (headIndex_ < head_->capacity) return head_->isReady(headIndex_);
+    Block* next = head_->next.load(std::memory_order_acquire);
+    return next != nullptr && next->isReady(0);
 }
 
 bool PostedTaskQueue::prepareToSleep() {
@@ -174,7 +210,7 @@ void PostedTaskQueue::trimSpare() {
         std::lock_guard<AdaptiveMutex> lock(lock_);
         // With nothing queued the loop has caught up with the tail block: both sides start it
         // again from its first entry, so the blocks kept hold as many tasks as they can.
-        if (head_ == tail_ && published_.load(std::memory_order_relaxed) == consumed_.load(std::memory_order_relaxed)) {
+        if (head_ == tail_ && !lookForTasks()) {
             headIndex_ = 0;
             tailCount_ = 0;
         }
@@ -227,7 +263,8 @@ void PostedTaskQueue::Batch::runAll() {
     while (queue_.consumed_.load(std::memory_order_relaxed) < end_) {
         Entry* entry = current();
         entry->run();
-        std::destroy_at(entry);  // the task goes before the next one runs
+        entry->task = nullptr;  // the task goes before the next one runs
+        entry->ready.store(0, std::memory_order_relaxed);
         advance();
     }
 }
@@ -235,7 +272,9 @@ void PostedTaskQueue::Batch::runAll() {
 PostedTaskQueue::Batch::~Batch() {
     if (!owner_) return;
     while (queue_.consumed_.load(std::memory_order_relaxed) < end_) {
-        std::destroy_at(current());
+        Entry* entry = current();
+        entry->task = nullptr;
+        entry->ready.store(0, std::memory_order_relaxed);
         advance();
     }
     queue_.running_ = false;

@@ -1,11 +1,13 @@
 // The queue through which other threads hand tasks to a loop. Posting threads append to a chain of
-// fixed-size blocks under a lock that only they take in the common case, and publish each task by
-// advancing a shared count; the loop thread reads the tasks published so far without any lock,
-// runs them in place and hands the emptied blocks back through a lock-free stack. A steady stream
-// of posts therefore allocates nothing, and the loop never contends with the posting threads for
-// their lock, however often it comes back for a few new tasks: it takes the lock only to go to
-// sleep, to close the queue and to trim it. Closing the queue (the loop's exit sequence, its
-// destruction) refuses every later post, so no task is left behind in a loop that has finished.
+// fixed-size blocks under a lock that only they take in the common case, and mark each entry ready
+// once its task is in place; the loop thread reads the ready entries without any lock, runs them
+// in place and hands the emptied blocks back through a lock-free stack. A steady stream of posts
+// therefore allocates nothing, and the loop never contends with the posting threads for their
+// lock, however often it comes back for a few new tasks: it takes the lock only to go to sleep, to
+// close the queue and to trim it. Nor does it read anything that every post writes: it looks only
+// at the entries themselves, so a busy loop costs a posting thread at most the line it is filling.
+// Closing the queue (the loop's exit sequence, its destruction) refuses every later post, so no
+// task is left behind in a loop that has finished.
 #pragma once
 
 #include <atomic>
@@ -22,9 +24,12 @@ namespace evloop {
 class PostedTaskQueue {
 public:
     // One posted task. A task that a token can cancel, or that carries a debug name, is a call of
-    // its slot, which others may hold as well.
+    // its slot, which others may hold as well. `ready` is set by the posting thread, under the
+    // lock, once the task is in place, and cleared by the loop once the task has run or been
+    // dropped, so entries turn ready strictly in the order of the posts.
     struct Entry {
         Task task;
+        std::atomic<uint32_t> ready{0};
 
         void run() {
             if (task) task();  // an empty task is skipped
@@ -40,6 +45,7 @@ public:
         bool mapped = false;  // a mapping of its own rather than from the heap
 
         Entry* entry(uint32_t i) { return reinterpret_cast<Entry*>(this + 1) + i; }
+        bool isReady(uint32_t i) { return entry(i)->ready.load(std::memory_order_acquire) != 0; }
         static Block* create(uint32_t bytes);
         static void destroy(Block* block);
     };
@@ -61,7 +67,9 @@ public:
     // instead of making blocks and faulting in fresh pages again. While the loop is busy it keeps
     // every block.
     static constexpr size_t kIdleSpareBytes = 2 * size_t{kMaxBlockBytes};
-    // The tasks published up to one take, oldest first. Runs them one by one in place, destroying
+    // How far ahead of the entry being filled a posting thread asks for its line.
+    static constexpr uint32_t kPrefetchAhead = 6;
+    // The tasks ready at one take, oldest first. Runs them one by one in place, destroying
     // each right after it has run; whatever is left (a task threw, or the batch is dropped) is
     // destroyed unrun. A batch made while another one runs (a task driving the loop itself) is
     // empty: the running batch owns the loop's place in the queue.
@@ -94,8 +102,8 @@ public:
 
     // Any thread. kRefused when the queue is closed (the task is left to the caller).
     Push push(Task& task);
-    // Loop thread: the end of the tasks published so far, for a Batch; with `close`, every later
-    // push is refused.
+    // Loop thread: the end of the tasks ready so far, for a Batch; with `close`, every later push
+    // is refused.
     uint64_t take(bool close);
     // Accepts pushes again after a closing take.
     void reopen();
@@ -121,7 +129,8 @@ private:
     // Loop thread: hands a block whose entries have all been destroyed to the posting threads.
     void recycle(Block* block);
     void deleteChain(Block* chain);
-    // Loop thread: reads the count and tells whether tasks are waiting.
+    // Loop thread: whether the entry at the loop's place is ready. Exact under lock_, a snapshot
+    // without it.
     bool lookForTasks() const;
 
     // Posting threads, under lock_ (the loop takes it only to sleep, close, reopen and trim).
@@ -135,7 +144,8 @@ private:
     std::atomic<bool> sleeping_{false};
     Block* spare_ = nullptr;
     uint32_t nextBytes_ = kMinBlockBytes;
-    // Tasks published in all; written under lock_, read by the loop without it.
+    // Tasks queued in all; written under lock_, read only as a hint by other threads (the loop
+    // looks at the entries instead).
     alignas(64) std::atomic<uint64_t> published_{0};
     // Emptied blocks handed back by the loop; pushed one by one, taken all at once under lock_.
     alignas(64) std::atomic<Block*> recycled_{nullptr};
