@@ -273,16 +273,18 @@ void COrvaneWbControllerImpl::downloadBgFile(std::shared_ptr<OrvaneWbFile> file,
     if (helper == nullptr) return;
     file->bgState = kOrvaneBgDownloading;
     const std::weak_ptr<OrvaneWbFile> weak = file;
+    // What the document was when asked: a document given another file meanwhile ignores the result.
+    const std::string fileUrl = file->url;
     const std::shared_ptr<PictureDownloads> life = pictureDownloads.table();
     requestDownload(
         download, uDownloadTimeout * kDocFileTimeoutFactor, priority,
-        [weak, life, url, ext](const std::vector<uint8_t>& bytes) {
+        [weak, life, url, fileUrl, ext](const std::vector<uint8_t>& bytes) {
             int result = 0;
-            life->withOwner([&](COrvaneWbControllerImpl& c) { result = c.onBgFileFetched(weak, url, ext, bytes); });
+            life->withOwner([&](COrvaneWbControllerImpl& c) { result = c.onBgFileFetched(weak, url, fileUrl, ext, bytes); });
             return result;
         },
-        [weak, life](const std::string& error) {
-            life->withOwner([&](COrvaneWbControllerImpl& c) { c.onBgFileFetchFailed(weak, error); });
+        [weak, life, fileUrl](const std::string& error) {
+            life->withOwner([&](COrvaneWbControllerImpl& c) { c.onBgFileFetchFailed(weak, fileUrl, error); });
             return 0;
         });
 }
@@ -296,9 +298,17 @@ std::shared_ptr<OrvaneWbFile> COrvaneWbControllerImpl::liveDocument(const std::w
 }
 
 int COrvaneWbControllerImpl::onBgFileFetched(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& url,
-                                             const std::string& ext, const std::vector<uint8_t>& bytes) {
+                                             const std::string& fileUrl, const std::string& ext,
+                                             const std::vector<uint8_t>& bytes) {
     const std::shared_ptr<OrvaneWbFile> file = liveDocument(weak);
     if (!file) return 0;
+    if (fileUrl != file->url) {
+        // The document was given another file meanwhile: this one is only kept in the cache.
+        if (cacheMgr != nullptr && bytes.size() <= static_cast<size_t>(INT_MAX)) {
+            cacheMgr->addFileFromMem(url, bytes.data(), static_cast<int>(bytes.size()), ext);
+        }
+        return 0;
+    }
     if (cacheMgr == nullptr || bytes.size() > static_cast<size_t>(INT_MAX)) {
         file->bgState = kOrvaneBgFailed;
         return -5;
@@ -309,9 +319,11 @@ int COrvaneWbControllerImpl::onBgFileFetched(const std::weak_ptr<OrvaneWbFile>& 
     return 0;
 }
 
-void COrvaneWbControllerImpl::onBgFileFetchFailed(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& error) {
+void COrvaneWbControllerImpl::onBgFileFetchFailed(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& fileUrl,
+                                                  const std::string& error) {
     ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbControllerImpl::downloadBgFile failed err=" << error;
-    if (const std::shared_ptr<OrvaneWbFile> file = liveDocument(weak)) file->bgState = kOrvaneBgFailed;
+    const std::shared_ptr<OrvaneWbFile> file = liveDocument(weak);
+    if (file && fileUrl == file->url) file->bgState = kOrvaneBgFailed;
 }
 
 void COrvaneWbControllerImpl::onBgFileDownloaded_i(const std::shared_ptr<OrvaneWbFile>& file) {

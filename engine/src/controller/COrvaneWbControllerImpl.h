@@ -623,10 +623,11 @@ protected:
     void showIfCurrent(const std::shared_ptr<OrvaneWbFile>& file);
     // The document while the file manager still holds it; null once it was removed.
     std::shared_ptr<OrvaneWbFile> liveDocument(const std::weak_ptr<OrvaneWbFile>& weak);
-    // The completions of a document file download (work thread).
-    int onBgFileFetched(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& url, const std::string& ext,
-                        const std::vector<uint8_t>& bytes);
-    void onBgFileFetchFailed(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& error);
+    // The completions of a document file download (work thread). `fileUrl` is the document's url
+    // when the file was asked for.
+    int onBgFileFetched(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& url, const std::string& fileUrl,
+                        const std::string& ext, const std::vector<uint8_t>& bytes);
+    void onBgFileFetchFailed(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& fileUrl, const std::string& error);
     // Runs step on the work thread through the helper while the controller lives; dropped without
     // a helper.
     void postStep(std::function<void(COrvaneWbControllerImpl&)> step);

@@ -160,6 +160,12 @@ void OrvaneWbFile::getCropSize(OvSize view, OvPoint& origin, OvSize& size) const
 
 void OrvaneWbFile::setUrl(OrvaneWhiteboardFileType fileType, const std::string& sourceUrl,
                           const std::string& download) {
+    // The local copy and the fetch state belong to the file that was there before: a document
+    // given another file fetches or finds that one instead of showing the old one.
+    if (!url.empty() && sourceUrl != url) {
+        localPath.clear();
+        bgState = kOrvaneBgIdle;
+    }
     type = fileType;
     url = sourceUrl;
     downloadUrl = download;

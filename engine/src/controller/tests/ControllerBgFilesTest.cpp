@@ -202,6 +202,41 @@ TEST_F(ControllerBgFiles, PdfIsDownloadedCachedAndOpenedThenFoundInTheCache) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "switch 0 deck2"), calls.end());
 }
 
+// A PDF document added again with another file shows that file, whether the first one had arrived
+// already or was still on its way.
+TEST_F(ControllerBgFiles, PdfAddedAgainWithAnotherFileShowsTheNewFile) {
+    for (bool firstArrived : {true, false}) {
+        SCOPED_TRACE(firstArrived ? "first file arrived" : "first file on its way");
+        const std::string id = firstArrived ? "deck-a" : "deck-b";
+        const PdfSource first = pdfSource("first", 300);
+        const PdfSource second = pdfSource("second", 500);
+        ASSERT_EQ(c.addPdfFile(id, first.url, first.download, {}, "Deck", {}), 0);
+        auto deck = c.getDocFile(id);
+        ASSERT_NE(deck, nullptr);
+        if (firstArrived) {
+            ASSERT_TRUE(waitForFile(deck));
+            ASSERT_EQ(deck->localPath, cache.getPdfFromCache(first.url));
+        }
+        ASSERT_EQ(c.addPdfFile(id, second.url, second.download, {}, "Deck", {}), 0);
+        ASSERT_TRUE(work.runUntil([&] { return server.hits(first.key) == 1 && server.hits(second.key) == 1; }));
+        ASSERT_TRUE(work.runUntil([&] { return !cache.getPdfFromCache(first.url).empty(); }));
+        ASSERT_TRUE(waitForFile(deck));
+        EXPECT_EQ(deck->bgState, kOrvaneBgAvailable);
+        const std::string cached = cache.getPdfFromCache(second.url);
+        ASSERT_FALSE(cached.empty());
+        EXPECT_EQ(deck->localPath, cached);
+        EXPECT_EQ(readFile(deck->localPath), std::string(500, 'b'));
+        // The document's view shows the new file: made for it, or pointed at it last.
+        auto* view = static_cast<FakePdfFile*>(deck->pdfInfo.pdfFile.get());
+        ASSERT_NE(view, nullptr);
+        std::string shown = view->path;
+        for (const std::string& call : view->calls()) {
+            if (call.rfind("setUrl ", 0) == 0) shown = call.substr(7);
+        }
+        EXPECT_EQ(shown, cached);
+    }
+}
+
 TEST_F(ControllerBgFiles, DocumentFilesAreAskedWithTheirPriorityAndTimeOut) {
     c.forward = false;
     const PdfSource other = pdfSource("other");
