@@ -32,7 +32,13 @@ std::string COrvaneWbControllerImpl::makeDocPage(const std::shared_ptr<OrvaneWbF
                                                  const char* failText) {
     const uint32_t seq = file->takeNextSeq();
     const std::string pageId = seq == 0 ? std::string() : orvane::toPageID(file->fileId, seq);
-    if (pageId.empty() || !createCanvas(pageId, file->fileId, pdf)) {
+    bool made = false;
+    if (!pageId.empty()) {
+        // An ordinary page takes what others drew under the same page id before its list came.
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        made = static_cast<bool>(pdf ? createCanvas(pageId, file->fileId, true) : newPageCanvas(pageId, file->fileId));
+    }
+    if (!made) {
         ORVANE_LOG_THIS(LS_ERROR) << failText;
         return "";
     }

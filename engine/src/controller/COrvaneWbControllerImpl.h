@@ -108,6 +108,10 @@ public:
     // The set-aside canvas of a page that is not listed (docMutex held): the removed page's, or a
     // new one when the page id names a page of a known ordinary document; null otherwise.
     std::shared_ptr<IOrvaneWbCanvas> setAsidePage(const std::string& pageId);
+    // The canvas of a page that joins its document's list, made here or listed by a peer (docMutex
+    // held): the canvas set aside under the page id when it belongs to the same document, with what
+    // was drawn on it meanwhile, else a new one; null when none can be made.
+    std::shared_ptr<IOrvaneWbCanvas> newPageCanvas(const std::string& pageId, const std::string& fileId);
     static constexpr size_t kMaxRemovedPages = 64;
     static bool checkPageList(std::vector<std::string> pageIds);
     static std::string toBgShapeID(const std::string& pageId);

@@ -53,14 +53,7 @@ std::string COrvaneWbControllerImpl::getPageId(OrvaneWbCtrlType ctrl, uint32_t& 
             const uint32_t seq = file->takeNextSeq();
             if (seq == 0) return "";
             result = orvane::toPageID(currentFileId, seq);
-            // Another participant may have added a page under the same number already and drawn
-            // on it; the others merge both pages into one, and so does this participant.
-            std::shared_ptr<IOrvaneWbCanvas> setAside = takeRemovedPage(result);
-            if (setAside && setAside->getFileId() == currentFileId) {
-                canvases[result] = setAside;
-            } else if (!createCanvas(result, currentFileId, false)) {
-                return "";
-            }
+            if (!newPageCanvas(result, currentFileId)) return "";
             file->addPage(pageNum, result, switchTo);
             if (switchTo) change = switchPageLocked(result, false);
         } else if (action == PageAction::Delete) {
@@ -262,6 +255,18 @@ std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::takeRemovedPage(const 
     removedPages.erase(it);
     removedPagesOrder.erase(std::find(removedPagesOrder.begin(), removedPagesOrder.end(), pageId));
     return canvas;
+}
+
+std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::newPageCanvas(const std::string& pageId,
+                                                                        const std::string& fileId) {
+    // Another participant may have made a page under the same number already and drawn on it; the
+    // others merge both pages into one, and so does this participant.
+    std::shared_ptr<IOrvaneWbCanvas> setAside = takeRemovedPage(pageId);
+    if (setAside && setAside->getFileId() == fileId) {
+        canvases[pageId] = setAside;
+        return setAside;
+    }
+    return createCanvas(pageId, fileId, false);
 }
 
 std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::setAsidePage(const std::string& pageId) {

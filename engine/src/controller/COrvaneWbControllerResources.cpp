@@ -379,11 +379,8 @@ int COrvaneWbControllerImpl::onHandleDocResourcePage(std::string fileId, std::ve
         std::shared_ptr<IOrvaneWbCanvas> canvas;
         {
             std::lock_guard<std::recursive_mutex> lock(docMutex);
-            canvas = takeRemovedPage(id);
-            if (canvas && canvas->getFileId() != fileId) canvas = nullptr;
-            if (canvas) canvases[id] = canvas;
+            canvas = newPageCanvas(id, fileId);
         }
-        if (!canvas) canvas = createCanvas(id, fileId, false);
         if (!canvas) {
             ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandleDocResource create canvas failed";
             return -3;

@@ -1,5 +1,6 @@
 // Received messages: one hand-written message per shape kind with its effect, one per drop rule,
 // and snapshot batches and message lists.
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -413,6 +414,45 @@ TEST(ControllerRecv, AShapeForAnUnlistedPageAppearsWhenThePageIsListed) {
     EXPECT_EQ(c.onRecvMsg(cb.sent[0]), 0);
     ASSERT_NE(c.getCanvas("doc0-2"), nullptr);
     EXPECT_NE(c.shape("doc0-2", kPeerShape), nullptr);
+}
+
+// A peer drew on a page of a document before this participant had the peer's page list; the
+// document is then made again here (added again, or given more pictures), and its new page gets the
+// same id. The peers merge both pages into one, so the shape waiting aside must land on that page.
+TEST(ControllerRecv, APageMadeUnderTheIdOfAPageSetAsideTakesItsShapes) {
+    struct Case {
+        const char* name;
+        std::function<void(RecvController&)> makePages;
+    };
+    const Case cases[] = {
+        {"external document added again", [](RecvController& c) { c.addExternalFile("docB", 2, 1600, 900, "b"); }},
+        {"picture document added again",
+         [](RecvController& c) {
+             c.addBgImageFiles("docB", {"https://p.invalid/a.png", "https://p.invalid/b.png"}, {}, "b", {});
+         }},
+        {"pictures beyond the current document's pages",
+         [](RecvController& c) {
+             c.switchWhiteboardFile("docB");
+             c.setBgImageFiles({"https://p.invalid/a.png", "https://p.invalid/b.png"});
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RecvController c("node-a");
+        ASSERT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")", "docB-2"))), 0);
+        ASSERT_EQ(c.getCanvas("docB-2"), nullptr);
+        ASSERT_EQ(c.setAsideDigest(), "aside docB-2: s1\n");
+        k.makePages(c);
+        const std::shared_ptr<OrvaneWbFile> file = c.getDocFile("docB");
+        ASSERT_NE(file, nullptr);
+        const std::vector<std::string> pages = file->getPageIds();
+        EXPECT_NE(std::find(pages.begin(), pages.end(), "docB-2"), pages.end());
+        ASSERT_NE(c.getCanvas("docB-2"), nullptr);
+        auto shape = c.shape("docB-2", kPeerShape);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(infoOf(*shape).points, (std::vector<float>{1, 2, 3, 4}));
+        EXPECT_EQ(c.setAsideDigest().find("docB-2"), std::string::npos);
+    }
 }
 
 TEST(ControllerRecv, PicturesNeedTheResourceCacheAndAPageThatExists) {
