@@ -274,11 +274,14 @@ uint32_t COrvaneWbControllerImpl::pageNumberOf(const std::shared_ptr<IOrvaneWbCa
     return file ? file->toPageNum(canvas->getPageId()) : 0;
 }
 
-bool COrvaneWbControllerImpl::isRegisteredCanvas(const std::shared_ptr<IOrvaneWbCanvas>& canvas) {
+bool COrvaneWbControllerImpl::holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas>& canvas) {
     if (!canvas) return false;
     std::lock_guard<std::recursive_mutex> lock(docMutex);
-    auto it = canvases.find(canvas->getPageId());
-    return it != canvases.end() && it->second == canvas;
+    const std::string& pageId = canvas->getPageId();
+    auto listed = canvases.find(pageId);
+    if (listed != canvases.end()) return listed->second == canvas;
+    auto aside = removedPages.find(pageId);
+    return aside != removedPages.end() && aside->second == canvas;
 }
 
 void COrvaneWbControllerImpl::pictureContentUpdated() {
@@ -308,7 +311,9 @@ int COrvaneWbControllerImpl::onPictureDownloaded(const PendingPicture& pending,
             case PictureWaiter::kReceivedImage:
             case PictureWaiter::kReceivedStamp: {
                 std::shared_ptr<IOrvaneWbCanvas> canvas = w.canvas.lock();
-                if (!isRegisteredCanvas(canvas)) break;  // the page is gone: stored, not drawn
+                // A page set aside is drawn on too, so the shape is there when it comes back; a page
+                // that is gone for good only has the picture stored.
+                if (!holdsItsPage(canvas)) break;
                 canvas->drawShapeObj(w.id, w.user, w.info);
                 if (w.kind == PictureWaiter::kReceivedImage && w.info.order == kOvOrderBg) {
                     OvPoint scale, offset;

@@ -490,7 +490,9 @@ protected:
     bool joinOrStartDownload(PictureKey key, const std::string& url, uint32_t timeoutMs, int priority,
                              PictureWaiter waiter, bool& started);
     uint32_t pageNumberOf(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
-    bool isRegisteredCanvas(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
+    // Whether the canvas still holds its page: listed, or set aside under its page id (a page that
+    // can come back with its shapes).
+    bool holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
     // Tells the render and the engine that the shown content changed.
     void pictureContentUpdated();
     // Pending downloads, shared with their completions, which may outlive the controller; the

@@ -163,23 +163,37 @@ TEST_F(ControllerDownloads, PendingDownloadsAreCapped) {
     EXPECT_EQ(c.requests.size(), kMaxPendingDownloads + 1);
 }
 
-TEST_F(ControllerDownloads, CompletionAfterItsPageWasRemovedStoresThePicture) {
-    makePages(2, 1);
-    const std::string url = png(5, 5, httpc::testing::uniqueKey("gone"));
-    const OvShapeID id{kPeer, "on-page-2"};
-    const std::string removedPage = page(2)->getPageId();
-    c.downloadImage(page(2), pictureInfo(kOvDrawImage, url, kOvOrderBg, {0, 0, 0, 0}), id, kPeer, 1);
-    uint32_t del = 2;
-    ASSERT_FALSE(c.getPageId(kOrvaneWbCtrlDelPage, del, true).empty());
-    c.dropRetiredCanvases();
-    // The page is gone (its canvas is only set aside): the completion must not reach it.
-    ASSERT_EQ(c.getCanvas(removedPage), nullptr);
-
-    ASSERT_TRUE(work.runUntil([&] { return cb.reports.size() == 2; }));
-    EXPECT_EQ(cb.statuses(), (std::vector<uint32_t>{0, 1}));
-    EXPECT_NE(cache.getImageInfo(url), nullptr);
-    EXPECT_EQ(cb.contentUpdates, 0);
-    EXPECT_EQ(c.getCurrentCanvas()->getBgShapeObj(), nullptr);
+// A page deleted while its picture was on its way keeps its canvas aside (a page list can bring
+// it back): the picture is drawn there, not on the page shown, and nowhere once the page is gone.
+TEST_F(ControllerDownloads, CompletionAfterItsPageWasRemovedReachesOnlyTheCanvasSetAside) {
+    for (bool goneForGood : {false, true}) {
+        SCOPED_TRACE(goneForGood ? "canvas dropped" : "canvas set aside");
+        makePages(2, 1);
+        const std::string url = png(5, 5, httpc::testing::uniqueKey("gone"));
+        const OvShapeID id{kPeer, "on-page-2"};
+        const std::string removedPage = page(2)->getPageId();
+        c.downloadImage(page(2), pictureInfo(kOvDrawImage, url, kOvOrderBg, {0, 0, 0, 0}), id, kPeer, 1);
+        uint32_t del = 2;
+        ASSERT_FALSE(c.getPageId(kOrvaneWbCtrlDelPage, del, true).empty());
+        c.dropRetiredCanvases();
+        ASSERT_EQ(c.getCanvas(removedPage), nullptr);
+        std::shared_ptr<IOrvaneWbCanvas> aside = c.canvasSetAside(removedPage);
+        ASSERT_NE(aside, nullptr);
+        if (goneForGood) {
+            c.forgetSetAside(removedPage);
+            aside.reset();
+        }
+        const size_t reports = cb.reports.size();
+        ASSERT_TRUE(work.runUntil([&] { return cb.reports.size() == reports + 1; }));
+        EXPECT_EQ(cb.reports.back().status, 1u);
+        EXPECT_NE(cache.getImageInfo(url), nullptr);
+        EXPECT_EQ(cb.contentUpdates, 0);
+        EXPECT_EQ(c.getCurrentCanvas()->getBgShapeObj(), nullptr);
+        if (goneForGood) continue;
+        auto bg = aside->getBgShapeObj();
+        ASSERT_NE(bg, nullptr);
+        EXPECT_EQ(bg->getShapeId().id, id.id);
+    }
 }
 
 TEST_F(ControllerDownloads, CompletionAfterTheControllerIsGoneStoresThePicture) {

@@ -99,6 +99,19 @@ public:
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         return retiredCanvases.size();
     }
+    // The canvas kept aside for a page that is not listed, or null.
+    std::shared_ptr<IOrvaneWbCanvas> canvasSetAside(const std::string& pageId) {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        auto it = removedPages.find(pageId);
+        return it == removedPages.end() ? nullptr : it->second;
+    }
+    // Forgets the canvas kept aside for a page, as the oldest is when too many are kept.
+    void forgetSetAside(const std::string& pageId) {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        removedPages.erase(pageId);
+        removedPagesOrder.erase(std::remove(removedPagesOrder.begin(), removedPagesOrder.end(), pageId),
+                                removedPagesOrder.end());
+    }
     void setPageVision(OvVision v) {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         pageVision = v;
