@@ -120,8 +120,9 @@ PostedTaskQueue::Push PostedTaskQueue::push(Task& task) {
         if (closed_) return Push::kRefused;
         if (tailCount_ < tail_->capacity) break;
         if (Block* block = takeSpare()) {
-            // Published together with the first task placed in it.
-            tail_->next.store(block, std::memory_order_relaxed);
+            // Released: the loop, counting ready entries, steps into the block (reading its size)
+            // before it reads a mark of it.
+            tail_->next.store(block, std::memory_order_release);
             tail_ = block;
             tailCount_ = 0;
             break;
