@@ -9,6 +9,7 @@
 #include "resources/CacheLog.h"
 #include "foundation/StringUtils.h"
 #include "foundation/SystemUtils.h"
+#include "foundation/WholeFile.h"
 #include "resources/ImageUtils.h"
 #include "resources/OrvaneImageImpl.h"
 
@@ -324,12 +325,16 @@ std::string OrvaneCacheMgr::Impl::getPdfFromCache(const std::string& url) {
 }
 
 void OrvaneCacheMgr::Impl::write(const std::string& path, const unsigned char* bytes, int length) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) {
-    ORV_CACHE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::write open file failed " << path;
-    return;
+  // The whole file or nothing takes the path, so a lookup never finds a part of a download.
+  switch (writeWholeFile(path, bytes, static_cast<size_t>(length))) {
+    case WholeFileResult::kWritten: return;
+    case WholeFileResult::kCannotOpen:
+      ORV_CACHE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::write open file failed " << path;
+      return;
+    case WholeFileResult::kWriteFailed:
+      ORV_CACHE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::write write file failed " << path;
+      return;
   }
-  out.write(reinterpret_cast<const char*>(bytes), length);
 }
 
 void OrvaneCacheMgr::Impl::addFileFromMem(const std::string& url, const unsigned char* bytes, int length,
