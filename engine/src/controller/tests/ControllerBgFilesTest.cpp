@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileSizeLimit.h"
 #include "controller/tests/DownloadsTestKit.h"
 #include "downloads/FileDownloader.h"
 
@@ -200,6 +201,25 @@ TEST_F(ControllerBgFiles, PdfIsDownloadedCachedAndOpenedThenFoundInTheCache) {
     ASSERT_EQ(c.switchWhiteboardFile("deck2"), 0);
     const auto calls = cb.take();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "switch 0 deck2"), calls.end());
+}
+
+// The disk is full when the downloaded file is stored: the document fails instead of opening
+// the part of the file that fitted, and the cache holds no part of it.
+TEST_F(ControllerBgFiles, PdfStoredOnAFullDiskLeavesTheDocumentFailed) {
+    const PdfSource src = pdfSource("full", 70000);
+    ASSERT_EQ(c.addPdfFile("full", src.url, src.download, {}, "Full", {}), 0);
+    auto doc = c.getDocFile("full");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(work.waitForTask());  // the download's completion, which stores the file
+    {
+        zvtest::FileSizeLimit full(4096);
+        ASSERT_TRUE(waitForFile(doc));
+    }
+    EXPECT_EQ(doc->bgState, kOrvaneBgFailed);
+    EXPECT_TRUE(doc->localPath.empty());
+    EXPECT_EQ(FakePdfFactory::createdCount, 0);
+    EXPECT_EQ(cache.getPdfFromCache(src.url), "");
+    EXPECT_TRUE(std::filesystem::is_empty(cacheDir));
 }
 
 // A PDF document added again with another file shows that file, whether the first one had arrived
