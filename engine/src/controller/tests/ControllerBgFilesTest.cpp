@@ -324,6 +324,8 @@ TEST_F(ControllerBgFiles, FailedFetchesLeaveTheDocumentFailedAndUnopened) {
         "http://127.0.0.1:1/closed.pdf",  // nothing listens there
         "file:///etc/hostname",           // only web addresses are fetched
         "ftp://127.0.0.1/doc.pdf",
+        server.http("/status/204?empty=1"),  // arrives, but there is no file in it
+        server.http("/big?size=0"),
     };
     int n = 0;
     for (const std::string& download : cases) {
