@@ -81,6 +81,8 @@ std::vector<HostileCase> hostileCases(const std::string& png, const std::string&
         headerFlood += "X-Filler-" + std::to_string(i) + ": " + std::string(1000, 'h') + "\r\n";
     }
     const std::string bomb = gzipOfZeros(16 * kMiB);
+    std::string continues;  // 4 MiB of interim answers before the real one
+    while (continues.size() < 4 * kMiB) continues += "HTTP/1.1 100 Continue\r\n\r\n";
     const char* invalid = "invalid image data";
     return {
         {"length-larger-than-body", {response("200 OK", {"Content-Length: " + std::to_string(png.size() * 2)}, png)},
@@ -113,6 +115,14 @@ std::vector<HostileCase> hostileCases(const std::string& png, const std::string&
          {response("206 Partial Content", {contentRange, "Content-Length: " + std::to_string(png.size())}, png)}, 1,
          "HTTP 206"},
         {"claims-60000-by-60000", {ok(huge)}, 1, invalid},
+        // The bare picture, without status line and headers (HTTP/0.9).
+        {"no-status-line", {png}, 1, "Unsupported protocol"},
+        {"negative-length", {response("200 OK", {"Content-Length: -1"}, png)}, 1, "Weird server reply"},
+        // Framing nobody can trust: the body could end at either length.
+        {"conflicting-lengths",
+         {response("200 OK", {"Content-Length: 40", "Content-Length: " + std::to_string(png.size())}, png)}, 1,
+         "Weird server reply"},
+        {"endless-continue", {continues + ok(png)}, 4, "Failure when receiving data from the peer"},
     };
 }
 
