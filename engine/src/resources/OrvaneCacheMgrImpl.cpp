@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "resources/CacheLog.h"
 #include "foundation/StringUtils.h"
@@ -427,9 +428,13 @@ std::string OrvaneCacheMgr::Impl::convertToRecordPath(const std::string& path) c
 
 void OrvaneCacheMgr::Impl::copy(const std::string& src, const std::string& dst) {
   std::ifstream in(src, std::ios::binary);
-  std::ofstream out(dst, std::ios::binary | std::ios::trunc);
   if (!in.is_open()) return;
-  out << in.rdbuf();
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return;
+  // Whole or not at all: a part left in the record directory would count as copied next time.
+  if (writeWholeFile(dst, bytes.data(), bytes.size()) != WholeFileResult::kWritten) {
+    ORVANE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::copy failed " << dst;
+  }
 }
 
 OrvaneCacheMgr::Impl::RecordJobs OrvaneCacheMgr::Impl::copyToRecordPath() {

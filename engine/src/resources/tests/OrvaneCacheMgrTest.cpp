@@ -449,6 +449,23 @@ TEST_F(CacheTest, SetRecordPathCopiesRegisteredImages) {
   EXPECT_EQ(zvtest::readFile(image->localUrl()), zvtest::readFile(copy));
 }
 
+// Copies into the record directory are whole too: a full disk leaves no part of a picture there,
+// and the next recording start copies it.
+TEST_F(CacheTest, FullDiskCopiesNoPartOfAPictureToTheRecordPath) {
+  auto image = add("https://x.example/recorded.png", png(noise(96, 64)));
+  ASSERT_NE(nullptr, image);
+  zvtest::TempDir record;
+  const std::string recordPath = record.path().string() + "/";
+  {
+    zvtest::FileSizeLimit full(4096);
+    cache.setRecordPath(recordPath.c_str());
+  }
+  EXPECT_EQ(std::vector<std::string>{}, filesIn(record.path()));
+  cache.setRecordPath(recordPath.c_str());
+  const std::string copy = recordPath + fs::path(image->localUrl()).filename().string();
+  EXPECT_EQ(zvtest::readFile(image->localUrl()), zvtest::readFile(copy));
+}
+
 TEST_F(CacheTest, AsyncWriteUsesTheWriterAndOutlivesTheCache) {
   std::vector<OrvaneAsyncFileWrite> queued;
   auto owned = std::make_unique<OrvaneCacheMgr>();
