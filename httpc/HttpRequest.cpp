@@ -13,6 +13,7 @@
 #include <strings.h>
 #include <condition_variable>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -109,11 +110,37 @@ size_t writeBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-// Keeps only the "x-log-" header lines; the rest of the response headers are not reported.
-size_t collectLogHeaders(char* data, size_t size, size_t count, void* user) {
+// Receives the header lines of every response of a transfer (interim answers and redirects
+// included): keeps the "x-log-" lines, the only ones reported, and refuses a response whose
+// Content-Length lines disagree, as its body could end at either length.
+struct HeaderReceiver {
+    std::string* logText = nullptr;
+    std::string contentLength;  // of the current response; empty until one is seen
+    bool conflictingLengths = false;
+};
+
+std::string_view trimmed(std::string_view text) {
+    const size_t begin = text.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) return {};
+    return text.substr(begin, text.find_last_not_of(" \t\r\n") - begin + 1);
+}
+
+size_t receiveHeader(char* data, size_t size, size_t count, void* user) {
     const size_t bytes = size * count;
-    auto* text = static_cast<std::string*>(user);
-    if (text && bytes > 6 && std::string_view(data, 6) == "x-log-") text->append(data, bytes);
+    auto* receiver = static_cast<HeaderReceiver*>(user);
+    const std::string_view line(data, bytes);
+    constexpr std::string_view kLength = "content-length:";
+    if (line.substr(0, 5) == "HTTP/") {
+        receiver->contentLength.clear();  // the status line of the next response
+    } else if (line.size() >= kLength.size() && strncasecmp(data, kLength.data(), kLength.size()) == 0) {
+        const std::string_view value = trimmed(line.substr(kLength.size()));
+        if (!receiver->contentLength.empty() && receiver->contentLength != value) {
+            receiver->conflictingLengths = true;
+            return 0;  // makes libcurl abort the transfer
+        }
+        receiver->contentLength = value;
+    }
+    if (receiver->logText && bytes > 6 && line.substr(0, 6) == "x-log-") receiver->logText->append(data, bytes);
     return bytes;
 }
 
@@ -201,7 +228,7 @@ private:
     void run(Transfer& transfer);
     Outcome perform(Transfer& transfer);
     void configure(CURL* easy, Transfer& transfer, curl_slist*& headerList, BodyReceiver& receiver,
-                   std::string& headerText);
+                   HeaderReceiver& headers);
     void deliver(uint64_t generation, Outcome&& outcome);
     bool current(uint64_t generation) const { return generation_.load() == generation; }
     void watch(CURLM* multi);
@@ -263,7 +290,7 @@ void HttpRequest::Impl::run(Transfer& transfer) {
 }
 
 void HttpRequest::Impl::configure(CURL* easy, Transfer& t, curl_slist*& headerList, BodyReceiver& receiver,
-                                  std::string& headerText) {
+                                  HeaderReceiver& headers) {
     curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
     // Only web addresses, for the first URL and for every redirect: never file:// or others.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -295,8 +322,8 @@ void HttpRequest::Impl::configure(CURL* easy, Transfer& t, curl_slist*& headerLi
     curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
     curl_easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs_.load()));
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &headerText);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, collectLogHeaders);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &headers);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, receiveHeader);
     receiver.limit = t.maxBodySize;
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(std::min<size_t>(t.maxBodySize, LLONG_MAX)));
@@ -318,7 +345,9 @@ Outcome HttpRequest::Impl::perform(Transfer& t) {
     }
     curl_slist* headerList = nullptr;
     BodyReceiver receiver;
-    configure(easy, t, headerList, receiver, outcome.headerText);
+    HeaderReceiver headers;
+    headers.logText = &outcome.headerText;
+    configure(easy, t, headerList, receiver, headers);
     curl_multi_add_handle(multi, easy);
     watch(multi);
 
@@ -374,6 +403,7 @@ Outcome HttpRequest::Impl::perform(Transfer& t) {
         outcome.body = std::move(receiver.body);
     } else {
         if (receiver.tooLarge) result = CURLE_FILESIZE_EXCEEDED;
+        if (headers.conflictingLengths) result = CURLE_WEIRD_SERVER_REPLY;
         outcome.body = curl_easy_strerror(result);
         outcome.failure = classify(result);
     }

@@ -126,6 +126,8 @@ const RouteCase kRoutes[] = {
      httpc::Failure::kPermanent},
     {"BodyAtTheLimit", "/big?size=4096&chunked=1", true, 200, std::string(4096, 'b'), 4096},
     {"UnaskedGzipArrivesAsSent", "/gzip", true, 200, gzipPrefix()},
+    {"ConflictingLengths", "/two-lengths", false, 0, "Weird server reply", httpc::kDefaultMaxBodySize,
+     httpc::Failure::kPermanent},
 };
 
 class RouteTest : public HttpRequestTest, public ::testing::WithParamInterface<std::tuple<RouteCase, bool>> {};

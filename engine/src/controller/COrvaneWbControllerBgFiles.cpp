@@ -306,6 +306,12 @@ std::shared_ptr<OrvaneWbFile> COrvaneWbControllerImpl::liveDocument(const std::w
 int COrvaneWbControllerImpl::onBgFileFetched(const std::weak_ptr<OrvaneWbFile>& weak, const std::string& url,
                                              const std::string& fileUrl, const std::string& ext,
                                              const std::vector<uint8_t>& bytes) {
+    if (bytes.empty()) {
+        // No document file is empty: the server sent none. Kept in the cache, the empty file would
+        // be found and opened again instead of being downloaded.
+        onBgFileFetchFailed(weak, fileUrl, "empty file");
+        return -2;
+    }
     const std::shared_ptr<OrvaneWbFile> file = liveDocument(weak);
     if (!file) return 0;
     if (fileUrl != file->url) {

@@ -9,6 +9,8 @@ namespace {
 // HTTP request option that carries the item's request flag; the request refuses it.
 constexpr int kRequestFlagOption = 2;
 
+constexpr int kPartialContent = 206;
+
 // Worth another attempt: the network failed on the way (no connection or name lookup, time-out,
 // receive error) or the server had a passing fault (5xx). A refused scheme, a malformed URL, a
 // failed certificate check or a body over the size limit fail the same way every time.
@@ -43,7 +45,9 @@ bool FileDownloader::doDownload(const std::shared_ptr<DownloadFileItem>& item) {
     auto request = std::make_unique<httpc::HttpRequest>();
 
     request->onResponse([this, item, id = attempt.id](int status, httpc::Headers, std::string body) {
-        if (status < 200 || status > 299) {
+        // Every request asks for the whole file: a 206 carries only a part of one, which must not
+        // be stored as if it were the file. A server that answers so will do it again.
+        if (status < 200 || status > 299 || status == kPartialContent) {
             ORVANE_LOG(LS_WARNING) << "doDownload status: " << status;
             onDownloadComplete(id, kTaskFailedFinal, "HTTP " + std::to_string(status));
             return;

@@ -1,11 +1,11 @@
 // The process-wide worker that fetches URLs with HTTP GET for the download helper, one at a
 // time on a thread named "FileDownloader". Each attempt is one httpc::HttpRequest of its own.
 //
-// Outcome of an attempt: 2xx delivers the body (0); 4xx and other final statuses, and failures
-// that would recur (refused scheme, malformed URL, certificate, body size limit) fail at once
-// (-1); transient network failures, time-outs and 5xx are retried (-2, libcurl's error text,
-// "Timeout" or "HTTP <status>"). Exactly one of onSuccess or onFail reaches the item,
-// unless the downloader is destroyed first.
+// Outcome of an attempt: 2xx other than 206 delivers the body (0); 206 (a part of the file, never
+// asked for), 4xx and other final statuses, and failures that would recur (refused scheme,
+// malformed URL, certificate, body size limit) fail at once (-1); transient network failures,
+// time-outs and 5xx are retried (-2, libcurl's error text, "Timeout" or "HTTP <status>"). Exactly
+// one of onSuccess or onFail reaches the item, unless the downloader is destroyed first.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "downloads/FileWriter.h"
 
-#include <fstream>
+#include "foundation/WholeFile.h"
 
 FileWriter& FileWriter::instance() {
     static FileWriter writer;
@@ -10,18 +10,17 @@ FileWriter& FileWriter::instance() {
 FileWriter::~FileWriter() { stop(); }
 
 bool FileWriter::doWrite(const std::shared_ptr<WriteFileItem>& item) {
-    std::ofstream file(item->path, std::ios::binary | std::ios::trunc);
-    if (!file.is_open()) {
+    // The whole file or nothing takes the path: a reader never finds a part of it there.
+    const orvane::WholeFileResult result = orvane::writeWholeFile(item->path, item->data.data(), item->data.size());
+    if (result == orvane::WholeFileResult::kCannotOpen) {
         ORVANE_LOG(LS_INFO) << "FileWriter::doWrite open file failed " << item->path;
         if (item->onFail) item->onFail(item->path);
         onWriteComplete(kTaskFailedRetry, "Open file failed");
         return false;
     }
-    file.write(reinterpret_cast<const char*>(item->data.data()), static_cast<std::streamsize>(item->data.size()));
-    file.close();
     // A short write (a full disk, say) must not pass for a stored file. It is final: the item
     // has already heard of it.
-    if (file.fail()) {
+    if (result == orvane::WholeFileResult::kWriteFailed) {
         ORVANE_LOG(LS_WARNING) << "FileWriter::doWrite write file failed " << item->path;
         if (item->onFail) item->onFail(item->path);
         onWriteComplete(kTaskFailedFinal, "Write file failed");

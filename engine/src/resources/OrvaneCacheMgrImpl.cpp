@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "resources/CacheLog.h"
 #include "foundation/StringUtils.h"
 #include "foundation/SystemUtils.h"
+#include "foundation/WholeFile.h"
 #include "resources/ImageUtils.h"
 #include "resources/OrvaneImageImpl.h"
 
@@ -324,12 +326,16 @@ std::string OrvaneCacheMgr::Impl::getPdfFromCache(const std::string& url) {
 }
 
 void OrvaneCacheMgr::Impl::write(const std::string& path, const unsigned char* bytes, int length) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) {
-    ORV_CACHE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::write open file failed " << path;
-    return;
+  // The whole file or nothing takes the path, so a lookup never finds a part of a download.
+  switch (writeWholeFile(path, bytes, static_cast<size_t>(length))) {
+    case WholeFileResult::kWritten: return;
+    case WholeFileResult::kCannotOpen:
+      ORV_CACHE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::write open file failed " << path;
+      return;
+    case WholeFileResult::kWriteFailed:
+      ORV_CACHE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::write write file failed " << path;
+      return;
   }
-  out.write(reinterpret_cast<const char*>(bytes), length);
 }
 
 void OrvaneCacheMgr::Impl::addFileFromMem(const std::string& url, const unsigned char* bytes, int length,
@@ -422,9 +428,13 @@ std::string OrvaneCacheMgr::Impl::convertToRecordPath(const std::string& path) c
 
 void OrvaneCacheMgr::Impl::copy(const std::string& src, const std::string& dst) {
   std::ifstream in(src, std::ios::binary);
-  std::ofstream out(dst, std::ios::binary | std::ios::trunc);
   if (!in.is_open()) return;
-  out << in.rdbuf();
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return;
+  // Whole or not at all: a part left in the record directory would count as copied next time.
+  if (writeWholeFile(dst, bytes.data(), bytes.size()) != WholeFileResult::kWritten) {
+    ORVANE_LOG(LS_ERROR) << "OrvaneCacheMgr::Impl::copy failed " << dst;
+  }
 }
 
 OrvaneCacheMgr::Impl::RecordJobs OrvaneCacheMgr::Impl::copyToRecordPath() {

@@ -1,5 +1,9 @@
 #include "resources/StbCodec.h"
 
+#include <vector>
+
+#include "foundation/WholeFile.h"
+
 // stb_image decodes BMP only (PNG and JPEG have decoders of their own); files are read by the
 // caller, whose header check has already run.
 #define STB_IMAGE_STATIC
@@ -28,16 +32,35 @@ unsigned char* decodeBmpRgba(const unsigned char* data, int length, int& width, 
 
 void release(unsigned char* pixels) { stbi_image_free(pixels); }
 
+namespace {
+
+// Collects an encoder's output, so the file is written whole or not at all.
+void append(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<unsigned char>*>(context);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+int store(const char* path, int encoded, const std::vector<unsigned char>& bytes) {
+  if (encoded == 0 || path == nullptr) return 0;
+  return writeWholeFile(path, bytes.data(), bytes.size()) == WholeFileResult::kWritten ? 1 : 0;
+}
+
+}  // namespace
+
 int writePng(const char* path, int width, int height, int channels, const void* data, int stride) {
-  return stbi_write_png(path, width, height, channels, data, stride);
+  std::vector<unsigned char> bytes;
+  return store(path, stbi_write_png_to_func(append, &bytes, width, height, channels, data, stride), bytes);
 }
 
 int writeJpg(const char* path, int width, int height, int channels, const void* data, int quality) {
-  return stbi_write_jpg(path, width, height, channels, data, quality);
+  std::vector<unsigned char> bytes;
+  return store(path, stbi_write_jpg_to_func(append, &bytes, width, height, channels, data, quality), bytes);
 }
 
 int writeBmp(const char* path, int width, int height, int channels, const void* data) {
-  return stbi_write_bmp(path, width, height, channels, data);
+  std::vector<unsigned char> bytes;
+  return store(path, stbi_write_bmp_to_func(append, &bytes, width, height, channels, data), bytes);
 }
 
 int resize(const unsigned char* src, int srcWidth, int srcHeight, int srcStride, unsigned char* dst, int dstWidth,

@@ -8,7 +8,8 @@ namespace orvane::stbcodec {
 unsigned char* decodeBmpRgba(const unsigned char* data, int length, int& width, int& height, int& channels);
 void release(unsigned char* pixels);
 
-// Encoders; each returns non-zero on success. Rows are read top row first.
+// Encoders; each returns non-zero on success. Rows are read top row first. The file is written
+// whole or not at all: a failed write (a full disk) leaves the path as it was.
 int writePng(const char* path, int width, int height, int channels, const void* data, int stride);
 int writeJpg(const char* path, int width, int height, int channels, const void* data, int quality);
 int writeBmp(const char* path, int width, int height, int channels, const void* data);

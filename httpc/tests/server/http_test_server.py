@@ -186,6 +186,16 @@ class Handler(BaseHTTPRequestHandler):
         self._send(200, gzip.compress(b"plain text inside gzip", mtime=0),
                    [("Content-Encoding", "gzip")])
 
+    def route_two_lengths(self, path, query):
+        # Two different lengths for one body: where it ends cannot be known.
+        body = b"hello world"
+        self.send_response(200)
+        self.send_header("Content-Length", "5")
+        self.send_header("content-length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+        self.close_connection = True
+
 
 class Server(ThreadingHTTPServer):
     daemon_threads = True

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileSizeLimit.h"
 #include "controller/tests/DownloadsTestKit.h"
 #include "downloads/FileDownloader.h"
 
@@ -202,6 +203,25 @@ TEST_F(ControllerBgFiles, PdfIsDownloadedCachedAndOpenedThenFoundInTheCache) {
     EXPECT_NE(std::find(calls.begin(), calls.end(), "switch 0 deck2"), calls.end());
 }
 
+// The disk is full when the downloaded file is stored: the document fails instead of opening
+// the part of the file that fitted, and the cache holds no part of it.
+TEST_F(ControllerBgFiles, PdfStoredOnAFullDiskLeavesTheDocumentFailed) {
+    const PdfSource src = pdfSource("full", 70000);
+    ASSERT_EQ(c.addPdfFile("full", src.url, src.download, {}, "Full", {}), 0);
+    auto doc = c.getDocFile("full");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(work.waitForTask());  // the download's completion, which stores the file
+    {
+        zvtest::FileSizeLimit full(4096);
+        ASSERT_TRUE(waitForFile(doc));
+    }
+    EXPECT_EQ(doc->bgState, kOrvaneBgFailed);
+    EXPECT_TRUE(doc->localPath.empty());
+    EXPECT_EQ(FakePdfFactory::createdCount, 0);
+    EXPECT_EQ(cache.getPdfFromCache(src.url), "");
+    EXPECT_TRUE(std::filesystem::is_empty(cacheDir));
+}
+
 // A PDF document added again with another file shows that file, whether the first one had arrived
 // already or was still on its way.
 TEST_F(ControllerBgFiles, PdfAddedAgainWithAnotherFileShowsTheNewFile) {
@@ -304,6 +324,8 @@ TEST_F(ControllerBgFiles, FailedFetchesLeaveTheDocumentFailedAndUnopened) {
         "http://127.0.0.1:1/closed.pdf",  // nothing listens there
         "file:///etc/hostname",           // only web addresses are fetched
         "ftp://127.0.0.1/doc.pdf",
+        server.http("/status/204?empty=1"),  // arrives, but there is no file in it
+        server.http("/big?size=0"),
     };
     int n = 0;
     for (const std::string& download : cases) {

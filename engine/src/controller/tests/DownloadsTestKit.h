@@ -105,6 +105,9 @@ struct Request {
 class DlController : public TestController {
 public:
     bool forward = true;
+    // When set, forwarded requests get this time-out instead, so a download that must end by its
+    // time-out ends soon.
+    uint32_t forwardTimeoutMs = 0;
     std::vector<Request> requests;
     std::vector<std::function<int(const std::vector<uint8_t>&)>> successes;
     std::vector<std::function<int(const std::string&)>> failures;
@@ -114,7 +117,8 @@ public:
                          std::function<int(const std::string&)> onFail) override {
         requests.push_back({url, timeoutMs, priority});
         if (forward) {
-            COrvaneWbControllerImpl::requestDownload(url, timeoutMs, priority, std::move(onSuccess), std::move(onFail));
+            const uint32_t timeout = forwardTimeoutMs != 0 ? forwardTimeoutMs : timeoutMs;
+            COrvaneWbControllerImpl::requestDownload(url, timeout, priority, std::move(onSuccess), std::move(onFail));
         } else {
             successes.push_back(std::move(onSuccess));
             failures.push_back(std::move(onFail));

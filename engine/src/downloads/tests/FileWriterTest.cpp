@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileSizeLimit.h"
 #include "LogCapture.h"
 
 using namespace std::chrono_literals;
@@ -87,6 +88,40 @@ TEST_F(FileWriterTest, FailuresReachOnFailAndAreNotRetried) {
         EXPECT_EQ(outcome.failed, std::vector<std::string>{c.path});
         EXPECT_TRUE(outcome.succeeded.empty());
         EXPECT_TRUE(logs.waitFor(c.log)) << c.path;
+    }
+}
+
+// A disk that fills up while a file is written: the write fails, and the path holds either
+// nothing or the file it held before, never the part that fitted.
+TEST_F(FileWriterTest, FullDiskLeavesNoPartOfTheFile) {
+    struct Case {
+        const char* name;
+        std::string before;  // empty: no file there before
+    };
+    const Case cases[] = {{"new.bin", ""}, {"old.bin", "the complete old file"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        if (!c.before.empty()) std::ofstream(path) << c.before;
+        WriteOutcome outcome;
+        {
+            zvtest::FileSizeLimit full(4096);
+            ASSERT_TRUE(FileWriter::instance().addTask(outcome.item(path, std::vector<uint8_t>(70000, 7)), 30000, 0, 1));
+            ASSERT_TRUE(outcome.wait());
+        }
+        EXPECT_EQ(outcome.failed, std::vector<std::string>{path});
+        EXPECT_TRUE(outcome.succeeded.empty());
+        if (c.before.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        } else {
+            std::ifstream in(path, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.before);
+        }
+        // Nothing else is left beside it either.
+        size_t entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) entries += e.path() != path;
+        EXPECT_EQ(entries, 0u);
+        std::filesystem::remove(path);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DecodedPicture.h"
+#include "FileSizeLimit.h"
 #include "HeadlessGlContext.h"
 #include "drawing/COvGraphicsDrawGL.h"
 #include "pictures/OvGLDraw.h"
@@ -213,6 +214,24 @@ TEST_F(GlDrawGl, FailedReadbackIsReportedAndWritesNothing) {
   const std::string path = file("failed.png");
   EXPECT_EQ(d.snapshotInBg(path.c_str(), 4, 6, {}), OvGLDraw::kSnapshotFailed);
   EXPECT_FALSE(std::ifstream(path).good());
+}
+
+// The disk fills while a snapshot is written: the snapshot is reported failed, and no part of it
+// is left under its name (before, the encoder's unchecked write passed for a stored picture).
+TEST_F(GlDrawGl, SnapshotOnAFullDiskIsReportedAndLeavesNoFile) {
+  for (OvColor bg : {OvColor{0, 0, 0, 0}, OvColor{0, 0, 1, 1}}) {  // PNG, then JPEG
+    SCOPED_TRACE(bg.a);
+    PatternReadback fake(0, 0);
+    OvGLDraw d;
+    d.setBgColor(bg);
+    d.draw(&fake);
+    const std::string path = file("full.img");
+    {
+      zvtest::FileSizeLimit full(16);  // less than any picture file
+      EXPECT_EQ(d.snapshotInBg(path.c_str(), 4, 6, {}), OvGLDraw::kSnapshotFailed);
+    }
+    EXPECT_FALSE(std::ifstream(path).good());
+  }
 }
 
 // A 16:9 letterbox on a 100 x 50 view spans x 5.56 to 94.44; a rectangle from x 50 to 140 narrows it

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "FileSizeLimit.h"
 #include "TestImages.h"
 #include "resources/ImageDecoders.h"
 #include "resources/ImageUtils.h"
@@ -418,6 +419,38 @@ TEST(ImageUtils, OrvaneWriteImageChannelsAndFailures) {
                                            kOrvaneImagePng, false));
   EXPECT_EQ(0, writeImage(other.c_str(), 2, 2, 3, rgb.data(), 5, kOrvaneImagePng, false));  // stride too small
   EXPECT_EQ(0, writeImage(other.c_str(), 0, 2, 3, rgb.data(), 0, kOrvaneImagePng, false));
+}
+
+// A disk that fills up while a picture is written (a snapshot, a cache file): the write fails,
+// and the path holds either nothing or the picture it held before, never the part that fitted.
+TEST(ImageUtils, WritingToAFullDiskFailsAndKeepsWhatThePathHeld) {
+  zvtest::TempDir dir;
+  Rgba img(96, 64);  // noise, so no encoder squeezes it below the limit
+  uint32_t x = 7;
+  for (uint8_t& b : img.pixels) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+  Rgba old(4, 4);
+  old.fill(0, 0, 4, 4, kRed);
+  const Bytes oldPng = zvtest::encodePng(zvtest::TempDir(), old);
+  for (auto type : {kOrvaneImagePng, kOrvaneImageJpeg, kOrvaneImageBmp}) {
+    for (bool replacing : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << (replacing ? " over an old file" : " new file"));
+      const std::string path = dir.file("full.img");
+      std::filesystem::remove(path);
+      if (replacing) zvtest::writeFile(path, oldPng);
+      {
+        zvtest::FileSizeLimit full(4096);
+        EXPECT_EQ(0, writeImage(path.c_str(), 96, 64, 4, img.pixels.data(), 0, type, false));
+      }
+      if (replacing) {
+        EXPECT_EQ(oldPng, zvtest::readFile(path));
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(path));
+      }
+      size_t entries = 0;
+      for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.path() != path;
+      EXPECT_EQ(0u, entries);  // no scratch file left beside it
+    }
+  }
 }
 
 TEST(ImageUtils, Resize) {

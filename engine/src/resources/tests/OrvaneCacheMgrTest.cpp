@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "FileSizeLimit.h"
 #include "TestImages.h"
 #include "foundation/LogMessage.h"
 #include "foundation/StringUtils.h"
@@ -228,6 +229,82 @@ TEST_F(CacheTest, SaveFailureKeepsThePixels) {
   EXPECT_NE(nullptr, *slot);
 }
 
+// Pixels no encoder can squeeze much: the cache file of this picture is far larger than 4 KiB.
+Rgba noise(int w, int h) {
+  Rgba img(w, h);
+  uint32_t x = 12345;
+  for (uint8_t& b : img.pixels) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 16);
+  }
+  for (int y = 0; y < h; ++y)
+    for (int i = 0; i < w; ++i) img.at(i, y)[3] = 0xFF;
+  return img;
+}
+
+// A full disk while a picture's cache file is written: no part of the file is left under its
+// name, and the picture keeps its pixels (it is written once there is room).
+TEST_F(CacheTest, FullDiskKeepsThePictureInMemoryAndLeavesNoPartialFile) {
+  const std::string url = "https://x.example/full.png";
+  const Bytes bytes = png(noise(96, 64));
+  std::shared_ptr<IOrvaneImage> image;
+  {
+    zvtest::FileSizeLimit full(4096);
+    image = add(url, bytes);
+  }
+  ASSERT_NE(nullptr, image);
+  EXPECT_EQ(std::vector<std::string>{}, filesIn(dir.path()));
+  int owner;
+  unsigned char** slot = image->lockData(&owner);
+  ASSERT_NE(nullptr, *slot);
+  EXPECT_EQ(96, image->format().width);
+  image->unlockData(&owner);  // room again: the file is written now
+  int w = 0, h = 0, c = 0;
+  unsigned char* pixels = loadImageFromFile(image->localUrl().c_str(), w, h, c);
+  EXPECT_NE(nullptr, pixels);
+  freeImage(pixels);
+  EXPECT_EQ(96, w);
+  EXPECT_EQ(64, h);
+}
+
+// Downloaded files stored on a full disk: the store fails without leaving a part of the file
+// under its name, and the same store succeeds once there is room.
+TEST_F(CacheTest, FullDiskStoresNoPartOfADownloadedFile) {
+  const auto storeAsync = [this](const std::string& url, const Bytes& b) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::optional<bool> result;
+    cache.addFileFromMemAsync(url, b.data(), static_cast<int>(b.size()), ".pdf", [&](bool ok) {
+      std::lock_guard<std::mutex> lock(mutex);
+      result = ok;
+      cv.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return result.has_value(); }));
+    return result.value_or(true);
+  };
+  const auto storeNow = [this](const std::string& url, const Bytes& b) {
+    cache.addFileFromMem(url, b.data(), static_cast<int>(b.size()), ".pdf");
+    return !cache.getPdfFromCache(url).empty();
+  };
+  const std::function<bool(const std::string&, const Bytes&)> stores[] = {storeNow, storeAsync};
+  const Bytes pdf(70000, 'p');
+  int n = 0;
+  for (const auto& store : stores) {
+    SCOPED_TRACE(n);
+    const std::string url = "https://x.example/doc" + std::to_string(n++) + ".pdf";
+    {
+      zvtest::FileSizeLimit full(4096);
+      EXPECT_FALSE(store(url, pdf));
+    }
+    EXPECT_EQ("", cache.getPdfFromCache(url));
+    EXPECT_EQ(std::vector<std::string>{}, filesIn(dir.path()));
+    EXPECT_TRUE(store(url, pdf));
+    EXPECT_EQ(pdf, zvtest::readFile(cachePath(url, ".pdf")));
+    fs::remove(cachePath(url, ".pdf"));
+  }
+}
+
 TEST_F(CacheTest, KeyKindsNeverCollide) {
   const std::string key = "ovlaser";
   auto url = add(key, opaqueJpeg(8, 8, kRed));
@@ -369,6 +446,23 @@ TEST_F(CacheTest, SetRecordPathCopiesRegisteredImages) {
   const std::string recordPath = record.path().string();  // no trailing '/': the file name brings it
   cache.setRecordPath(recordPath.c_str());
   const std::string copy = recordPath + "/" + fs::path(image->localUrl()).filename().string();
+  EXPECT_EQ(zvtest::readFile(image->localUrl()), zvtest::readFile(copy));
+}
+
+// Copies into the record directory are whole too: a full disk leaves no part of a picture there,
+// and the next recording start copies it.
+TEST_F(CacheTest, FullDiskCopiesNoPartOfAPictureToTheRecordPath) {
+  auto image = add("https://x.example/recorded.png", png(noise(96, 64)));
+  ASSERT_NE(nullptr, image);
+  zvtest::TempDir record;
+  const std::string recordPath = record.path().string() + "/";
+  {
+    zvtest::FileSizeLimit full(4096);
+    cache.setRecordPath(recordPath.c_str());
+  }
+  EXPECT_EQ(std::vector<std::string>{}, filesIn(record.path()));
+  cache.setRecordPath(recordPath.c_str());
+  const std::string copy = recordPath + fs::path(image->localUrl()).filename().string();
   EXPECT_EQ(zvtest::readFile(image->localUrl()), zvtest::readFile(copy));
 }
 
