@@ -312,8 +312,8 @@ int COrvaneWbControllerImpl::onPictureDownloaded(const PendingPicture& pending,
             case PictureWaiter::kReceivedStamp: {
                 std::shared_ptr<IOrvaneWbCanvas> canvas = w.canvas.lock();
                 // A page set aside is drawn on too, so the shape is there when it comes back; a page
-                // that is gone for good only has the picture stored.
-                if (!holdsItsPage(canvas)) break;
+                // that is gone for good, or a shape cleared meanwhile, only has the picture stored.
+                if (w.cleared || !holdsItsPage(canvas)) break;
                 canvas->drawShapeObj(w.id, w.user, w.info);
                 if (w.kind == PictureWaiter::kReceivedImage && w.info.order == kOvOrderBg) {
                     OvPoint scale, offset;

@@ -1,8 +1,10 @@
 // Pictures from URLs against the local HTTP server: received images and stamps downloaded into the
 // cache and drawn, failures reported once, priorities by page, joined and capped pending downloads,
-// completions that outlive their page or controller, stamps sent once, inserted pictures and media.
+// completions that outlive their page, their shape's clear or their controller, stamps sent once,
+// inserted pictures and media.
 #include "resources/tests/TestImages.h"
 #include "controller/tests/DownloadsTestKit.h"
+#include "messages/MessageText.h"
 
 using namespace ctltest;
 using namespace dltest;
@@ -194,6 +196,59 @@ TEST_F(ControllerDownloads, CompletionAfterItsPageWasRemovedReachesOnlyTheCanvas
         ASSERT_NE(bg, nullptr);
         EXPECT_EQ(bg->getShapeId().id, id.id);
     }
+}
+
+// A received shape waits for its picture off the page; a clear that reaches it meanwhile removes
+// it as it removes the shape from those that already had the picture. The picture is still stored
+// and reported.
+TEST_F(ControllerDownloads, ReceivedShapeClearedWhileItsPictureIsOnItsWayIsNotDrawn) {
+    c.forward = false;
+    const orvane::UserID other{"other", "app"};
+    const auto entry = [](const OvShapeID& id) {
+        return orvane::compactText(nlohmann::json{{"channelId", "ch1"},
+                                                  {"messageId", id.id},
+                                                  {"userDTO", {{"appId", id.user.appId}, {"userId", id.user.userId}}}});
+    };
+    struct Case {
+        const char* name;
+        OrvaneClearReqType type, subType;
+        orvane::UserID op;
+        bool listsTheShape;  // a clear by ids: whether its list names the waiting shape
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"by ids naming it", kOrvaneClearUnknown, kOrvaneClearUnknown, other, true, false},
+        {"by ids naming another", kOrvaneClearUnknown, kOrvaneClearUnknown, other, false, true},
+        {"of everyone", kOrvaneClearAll, kOrvaneClearAll, other, false, false},
+        {"of its owner's own", kOrvaneClearSelf, kOrvaneClearSelf, kPeer, false, false},
+        {"of others than its owner", kOrvaneClearOthers, kOrvaneClearOthers, kPeer, false, true},
+        {"of others than someone else", kOrvaneClearOthers, kOrvaneClearOthers, other, false, false},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string url = "http://127.0.0.1:9/cleared" + std::to_string(n++) + ".png";
+        const OvShapeID id{kPeer, "waiting-" + std::to_string(n)};
+        auto canvas = c.getCurrentCanvas();
+        c.downloadImage(canvas, pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 10, 10}), id, kPeer, 1);
+        const OvShapeID listed = k.listsTheShape ? id : OvShapeID{kPeer, "another"};
+        const std::vector<std::string> ids =
+            k.type == kOrvaneClearUnknown ? std::vector<std::string>{entry(listed)} : std::vector<std::string>{};
+        ASSERT_EQ(c.onRecvClearMsg(k.type, k.subType, "object", k.op, ids), 0);
+        cb.reports.clear();
+        EXPECT_EQ(c.successes.back()(redPng(3, 3)), 0);
+        EXPECT_EQ(canvas->getShapeObj(id) != nullptr, k.drawn);
+        EXPECT_NE(cache.getImageInfo(url), nullptr);
+        EXPECT_EQ(cb.statuses(), std::vector<uint32_t>{1});
+    }
+    // A message of the shape after its clear draws it again, as it would a shape that had its picture.
+    const std::string url = "http://127.0.0.1:9/cleared-then-sent.png";
+    const OvShapeID id{kPeer, "again"};
+    c.downloadImage(c.getCurrentCanvas(), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 5, 5}), id, kPeer, 1);
+    c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "object", other, {entry(id)});
+    c.downloadImage(c.getCurrentCanvas(), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 7, 7}), id, kPeer, 1);
+    c.successes.back()(redPng(3, 3));
+    EXPECT_NE(c.getCurrentCanvas()->getShapeObj(id), nullptr);
 }
 
 TEST_F(ControllerDownloads, CompletionAfterTheControllerIsGoneStoresThePicture) {
