@@ -284,6 +284,22 @@ bool COrvaneWbControllerImpl::holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas
     return aside != removedPages.end() && aside->second == canvas;
 }
 
+bool COrvaneWbControllerImpl::stillOnItsPage(const std::shared_ptr<IOvShapeObj>& shape) {
+    std::shared_ptr<IOrvaneWbCanvas> canvas;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        const std::string pageId = shape->getPageId();
+        auto listed = canvases.find(pageId);
+        if (listed != canvases.end()) {
+            canvas = listed->second;
+        } else if (auto aside = removedPages.find(pageId); aside != removedPages.end()) {
+            canvas = aside->second;
+        }
+    }
+    if (!canvas) return false;
+    return canvas->getShapeObj(shape->getShapeId()) == shape || canvas->getBgShapeObj() == shape;
+}
+
 void COrvaneWbControllerImpl::pictureContentUpdated() {
     callObjUpdateObserver();
     withCallback([](Callback& c) { c.onWhiteboardContentUpdate(); });
@@ -330,7 +346,9 @@ int COrvaneWbControllerImpl::onPictureDownloaded(const PendingPicture& pending,
             }
             case PictureWaiter::kInsertedImage: {
                 std::shared_ptr<IOvShapeObj> shape = w.shape.lock();
-                if (!shape) break;
+                // A shape removed from its page meanwhile may still be held until the render drops
+                // it; completing it would have the input controller send it again.
+                if (!shape || !stillOnItsPage(shape)) break;
                 placeLoadedImage(shape, w.info, format);
                 break;
             }

@@ -493,6 +493,8 @@ protected:
     // Whether the canvas still holds its page: listed, or set aside under its page id (a page that
     // can come back with its shapes).
     bool holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
+    // Whether the shape is still on its page (listed or set aside), as a shape or as the background.
+    bool stillOnItsPage(const std::shared_ptr<IOvShapeObj>& shape);
     // Tells the render and the engine that the shown content changed.
     void pictureContentUpdated();
     // Pending downloads, shared with their completions, which may outlive the controller; the

@@ -251,6 +251,48 @@ TEST_F(ControllerDownloads, ReceivedShapeClearedWhileItsPictureIsOnItsWayIsNotDr
     EXPECT_NE(c.getCurrentCanvas()->getShapeObj(id), nullptr);
 }
 
+// A picture the local user inserted that left its page before it was loaded (a clear, or its
+// page's background dropped) is not completed: the input controller would send it again. The
+// picture is still stored and reported.
+TEST_F(ControllerDownloads, InsertedPictureRemovedFromItsPageBeforeItLoadsIsNotCompleted) {
+    c.forward = false;
+    struct Case {
+        const char* name;
+        bool background;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"image cleared", false, true},
+        {"background dropped by a clear of all", true, true},
+        {"image kept", false, false},
+        {"background kept", true, false},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        obs.images.clear();
+        cb.reports.clear();
+        auto canvas = c.getCurrentCanvas();
+        std::shared_ptr<IOvShapeObj> shape;
+        if (k.background) {
+            ASSERT_EQ(c.getBgShapeObj(shape, 1, ""), 0);
+            shape->setOrderInfo(kOvOrderBg, "");
+        } else {
+            shape = canvas->createShapeObj({kPeer, "ins-" + std::to_string(n)}, kOvDrawImage, {0, 0});
+        }
+        ASSERT_NE(shape, nullptr);
+        const std::string url = "http://127.0.0.1:9/inserted" + std::to_string(n++) + ".png";
+        ASSERT_EQ(c.drawShapeObjWithUrl(shape, {"", url, "", ""}, 4), 0);
+        if (k.removed && k.background) c.clearAllShapeObj(true, kOrvaneClearAll, true);
+        if (k.removed && !k.background) canvas->clearShapeObj(shape->getShapeId());
+        EXPECT_EQ(c.successes.back()(redPng(4, 2)), 0);
+        EXPECT_EQ(obs.images.size(), k.removed ? 0u : 1u);
+        EXPECT_NE(cache.getImageInfo(url), nullptr);
+        EXPECT_EQ(cb.reports.back().status, 1u);
+        if (k.background && !k.removed) c.clearAllShapeObj(true, kOrvaneClearAll, true);
+    }
+}
+
 TEST_F(ControllerDownloads, CompletionAfterTheControllerIsGoneStoresThePicture) {
     auto gone = std::make_unique<DlController>();
     DlCallback goneCb;
