@@ -307,6 +307,13 @@ public:
     // with storedTime by storedEditor (an empty editor is unknown).
     static bool olderThan(uint64_t time, bool hasEditor, const std::string& editor, uint64_t storedTime,
                           const std::string& storedEditor);
+    // A page has one background whoever sets it: its messages are ordered under the id string
+    // alone (backgroundSlot), received ones and those sent here alike; noteSentBackground stores
+    // the time of the one just sent under identity. (A background sent here goes out under its
+    // current owner, the last one applied, whose latest time the writer already goes past.)
+    static bool isBackground(const OvShapeObjInfo& info);
+    static OvShapeID backgroundSlot(const std::string& id);
+    void noteSentBackground(const OvShapeID& identity);
     // State of receiving, dump and replay; the maps and flags are used on the work thread only.
     // Operation time of the last message accepted per identity, and version of the last resource.
     std::map<OvShapeID, uint64_t> lastObjTimes;
