@@ -86,6 +86,11 @@ void COrvaneWbControllerImpl::noteSentBackground(const OvShapeID& identity) {
         localNid = nid;
     }
     storeTracked(lastObjTimes, lastObjTimesOrder, backgroundSlot(identity.id), time, &lastObjEditors, localNid);
+    supersedeWaitingBackgrounds(identity.id);
+}
+
+void COrvaneWbControllerImpl::supersedeWaitingBackgrounds(const std::string& id) {
+    pictureDownloads->clearReceived([&id](const OvShapeID& waiting) { return waiting.id == id; });
 }
 
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
@@ -213,6 +218,8 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
                          env.hasEditor ? env.editor : std::string(), textHash);
         }
         messageWriter.clock().observe(key, opTime);
+        // A background accepted now is newer than those still waiting for their pictures.
+        if (background) supersedeWaitingBackgrounds(key.id);
 
         if (object) return applyDrawMsg(drawn, key.user, key.id);
         if (type == "resource" || type == "RESOURCE") {

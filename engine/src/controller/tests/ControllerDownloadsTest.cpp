@@ -4,6 +4,7 @@
 // inserted pictures and media.
 #include "resources/tests/TestImages.h"
 #include "controller/tests/DownloadsTestKit.h"
+#include "controller/tests/RecvTestKit.h"
 #include "messages/MessageText.h"
 
 using namespace ctltest;
@@ -249,6 +250,57 @@ TEST_F(ControllerDownloads, ReceivedShapeClearedWhileItsPictureIsOnItsWayIsNotDr
     c.downloadImage(c.getCurrentCanvas(), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 7, 7}), id, kPeer, 1);
     c.successes.back()(redPng(3, 3));
     EXPECT_NE(c.getCurrentCanvas()->getShapeObj(id), nullptr);
+}
+
+// A page has one background. One that still waits for its picture when a newer background of the
+// page is accepted or sent here must not replace the newer one when its picture arrives.
+TEST_F(ControllerDownloads, AWaitingBackgroundGivesWayToANewerOne) {
+    c.forward = false;
+    const auto background = [](const std::string& user, const std::string& url, uint64_t time) {
+        recvtest::Envelope e;
+        e.userId = user;
+        e.messageId = "bg-doc0-1";
+        e.time = time;
+        e.editor = "node-" + user;
+        return recvtest::message(R"({"pageId":"doc0-1","shape":"image","order":"bg","data":"0 0 0 0","image":"{\"height\":4,\"url\":\")" +
+                                 url + R"(\",\"width\":4}"})", e);
+    };
+    const auto shownUrl = [&] {
+        OvImageInfo image;
+        if (auto bg = c.getCurrentCanvas()->getBgShapeObj()) bg->getImageInfo(image);
+        return image.url;
+    };
+    struct Case {
+        const char* name;
+        bool ownNewer;  // the newer background is sent here, not received
+    };
+    for (const Case& k : {Case{"a newer one received", false}, Case{"a newer one sent here", true}}) {
+        SCOPED_TRACE(k.name);
+        const std::string older = std::string("http://127.0.0.1:9/older-") + (k.ownNewer ? "own" : "peer") + ".png";
+        const std::string newer = std::string("http://127.0.0.1:9/newer-") + (k.ownNewer ? "own" : "peer") + ".png";
+        // The case before left the page's background at time 2000.
+        ASSERT_EQ(c.onRecvMsg(background("ua", older, k.ownNewer ? 3000 : 1000)), 0);
+        const size_t olderAt = c.successes.size() - 1;
+        if (k.ownNewer) {
+            const zvtest::Bytes bytes = redPng(2, 2);
+            ASSERT_NE(cache.addImageFromMem(newer, bytes.data(), static_cast<int>(bytes.size())), nullptr);
+            std::shared_ptr<IOvShapeObj> own;
+            ASSERT_EQ(c.getBgShapeObj(own, 1, ""), 0);
+            OvShapeObjInfo info = pictureInfo(kOvDrawImage, newer, kOvOrderBg, {0, 0, 0, 0});
+            info.user = own->getUserId();
+            info.pageId = "doc0-1";
+            own->setShapeInfo(info);
+            c.sendShapeObjInfo(own->getShapeId(), info, true);
+        } else {
+            ASSERT_EQ(c.onRecvMsg(background("ub", newer, 2000)), 0);
+            c.successes.back()(redPng(2, 2));
+        }
+        ASSERT_EQ(shownUrl(), newer);
+        EXPECT_EQ(c.successes[olderAt](redPng(3, 3)), 0);
+        EXPECT_EQ(shownUrl(), newer);
+        EXPECT_NE(cache.getImageInfo(older), nullptr);
+        c.clearAllShapeObj(true, kOrvaneClearAll, true);
+    }
 }
 
 // A picture the local user inserted that left its page before it was loaded (a clear, or its
