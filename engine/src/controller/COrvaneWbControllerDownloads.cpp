@@ -224,6 +224,7 @@ int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOrvaneWbCanvas
     waiter.id = std::move(id);
     waiter.user = std::move(user);
     waiter.index = pageNum;
+    noteBackgroundWaiting(waiter);
     bool started = false;
     joinOrStartDownload({info.imageInfo.url, false}, info.imageInfo.url, timeoutFor(factor), priority,
                         std::move(waiter), started);
@@ -329,7 +330,8 @@ int COrvaneWbControllerImpl::onPictureDownloaded(const PendingPicture& pending,
                 std::shared_ptr<IOrvaneWbCanvas> canvas = w.canvas.lock();
                 // A page set aside is drawn on too, so the shape is there when it comes back; a page
                 // that is gone for good, or a shape cleared meanwhile, only has the picture stored.
-                if (w.cleared || !holdsItsPage(canvas)) break;
+                // A background drawn meanwhile (received or sent here) is newer than this one.
+                if (w.cleared || !holdsItsPage(canvas) || backgroundSuperseded(w)) break;
                 canvas->drawShapeObj(w.id, w.user, w.info);
                 if (w.kind == PictureWaiter::kReceivedImage && w.info.order == kOvOrderBg) {
                     OvPoint scale, offset;

@@ -314,10 +314,11 @@ public:
     static bool isBackground(const OvShapeObjInfo& info);
     static OvShapeID backgroundSlot(const std::string& id);
     void noteSentBackground(const OvShapeID& identity);
-    // Received backgrounds of the page still waiting for their pictures are older than the one
-    // just accepted or sent: their completions store the pictures but draw nothing (a waiter of
-    // the accepted message itself is replaced by it when it joins).
-    void supersedeWaitingBackgrounds(const std::string& id);
+    // A received background waiting for its picture notes the page's latest background then (its
+    // own message); once another background of the page was accepted or sent here, it is
+    // superseded: its completion stores and reports the picture but draws nothing.
+    void noteBackgroundWaiting(PictureWaiter& waiter);
+    bool backgroundSuperseded(const PictureWaiter& waiter);
     // State of receiving, dump and replay; the maps and flags are used on the work thread only.
     // Operation time of the last message accepted per identity, and version of the last resource.
     std::map<OvShapeID, uint64_t> lastObjTimes;

@@ -86,11 +86,25 @@ void COrvaneWbControllerImpl::noteSentBackground(const OvShapeID& identity) {
         localNid = nid;
     }
     storeTracked(lastObjTimes, lastObjTimesOrder, backgroundSlot(identity.id), time, &lastObjEditors, localNid);
-    supersedeWaitingBackgrounds(identity.id);
 }
 
-void COrvaneWbControllerImpl::supersedeWaitingBackgrounds(const std::string& id) {
-    pictureDownloads->clearReceived([&id](const OvShapeID& waiting) { return waiting.id == id; });
+void COrvaneWbControllerImpl::noteBackgroundWaiting(PictureWaiter& waiter) {
+    if (!isBackground(waiter.info)) return;
+    const OvShapeID slot = backgroundSlot(waiter.id.id);
+    auto time = lastObjTimes.find(slot);
+    auto editor = lastObjEditors.find(slot);
+    waiter.backgroundTime = time == lastObjTimes.end() ? 0 : time->second;
+    waiter.backgroundEditor = editor == lastObjEditors.end() ? std::string() : editor->second;
+}
+
+bool COrvaneWbControllerImpl::backgroundSuperseded(const PictureWaiter& waiter) {
+    if (!isBackground(waiter.info)) return false;
+    const OvShapeID slot = backgroundSlot(waiter.id.id);
+    auto time = lastObjTimes.find(slot);
+    if (time == lastObjTimes.end()) return false;
+    auto editor = lastObjEditors.find(slot);
+    const std::string stored = editor == lastObjEditors.end() ? std::string() : editor->second;
+    return time->second != waiter.backgroundTime || stored != waiter.backgroundEditor;
 }
 
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
@@ -218,8 +232,6 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
                          env.hasEditor ? env.editor : std::string(), textHash);
         }
         messageWriter.clock().observe(key, opTime);
-        // A background accepted now is newer than those still waiting for their pictures.
-        if (background) supersedeWaitingBackgrounds(key.id);
 
         if (object) return applyDrawMsg(drawn, key.user, key.id);
         if (type == "resource" || type == "RESOURCE") {

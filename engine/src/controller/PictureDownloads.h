@@ -63,6 +63,9 @@ struct PictureWaiter {
     orvane::UserID user;
     uint32_t index = 0;  // reported with the result: the page number or the insertion index
     bool cleared = false;  // a received shape a clear removed before its picture came: reported, not drawn
+    // A received page background: time and editor of the page's latest background when it came.
+    uint64_t backgroundTime = 0;
+    std::string backgroundEditor;
 
     bool reportsStatus() const { return kind == kReceivedImage || kind == kInsertedImage; }
     // The same shape asked again (a later message of a shape still waiting).

@@ -303,6 +303,47 @@ TEST_F(ControllerDownloads, AWaitingBackgroundGivesWayToANewerOne) {
     }
 }
 
+// The background set here and an older one received for the same page may wait for the same picture.
+// The own one, placed first, is sent as loaded (the input controller sends what it is told is
+// loaded); the older one completed after it by the same download must not replace it.
+TEST_F(ControllerDownloads, AnOlderBackgroundCompletedWithTheOwnOneDoesNotReplaceIt) {
+    struct SendingObserver : DlObserver {
+        DlController* c = nullptr;
+        void onImageCompleted(std::shared_ptr<IOvShapeObj> shape, OvShapeObjInfo& info) override {
+            DlObserver::onImageCompleted(shape, info);
+            info.flags = 0xFFEF;
+            shape->getShapeInfo(info);
+            info.user = shape->getUserId();
+            c->sendShapeObjInfo(shape->getShapeId(), info, true);
+        }
+    } sending;
+    sending.c = &c;
+    c.setCmdObserver(&sending);
+    c.forward = false;
+    const std::string url = "http://127.0.0.1:9/one-picture.png";
+    std::shared_ptr<IOvShapeObj> own;
+    ASSERT_EQ(c.getBgShapeObj(own, 1, ""), 0);
+    own->setOrderInfo(kOvOrderBg, "");
+    const orvane::UserID self = own->getUserId();
+    ASSERT_EQ(c.drawShapeObjWithUrl(own, {"", url, "", ""}, 1), 0);
+    recvtest::Envelope e;
+    e.userId = "ua";
+    e.messageId = "bg-doc0-1";
+    e.time = 1000;  // long before this participant's clock
+    ASSERT_EQ(c.onRecvMsg(recvtest::message(R"({"pageId":"doc0-1","shape":"image","order":"bg","data":"1 1 2 2","image":"{\"height\":4,\"url\":\")" +
+                                            url + R"(\",\"width\":4}"})", e)),
+              0);
+    ASSERT_EQ(c.requests.size(), 1u);  // one download for both
+    EXPECT_EQ(c.successes[0](redPng(3, 3)), 0);
+    ASSERT_EQ(sending.images.size(), 1u);
+    ASSERT_EQ(c.getCurrentCanvas()->getBgShapeObj(), own);
+    EXPECT_EQ(own->getUserId(), self);
+    std::vector<float> points;
+    own->getPointData(points);
+    EXPECT_NE(points, (std::vector<float>{1, 1, 2, 2}));
+    c.setCmdObserver(&obs);
+}
+
 // A picture the local user inserted that left its page before it was loaded (a clear, or its
 // page's background dropped) is not completed: the input controller would send it again. The
 // picture is still stored and reported.
