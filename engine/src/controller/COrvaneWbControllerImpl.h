@@ -359,6 +359,10 @@ protected:
     std::string toDocJson(const std::shared_ptr<OrvaneWbFile>& file);
     void sendShapeObj(const std::shared_ptr<IOvShapeObj>& shape);
     // Identities of a selection of shapes on every page, with their counts per page; docMutex held.
+    // The clear of clearAllShapeObj under docMutex: shapes receives the shapes a local clear
+    // removed; false when there is no current page to clear.
+    bool clearShapesLocked(bool curPage, OrvaneClearReqType req, bool local, const orvane::UserID& user, uint32_t kinds,
+                           ShapeList& shapes);
     void collectShapeIds(const orvane::UserID& user, uint32_t kinds, std::vector<OvShapeID>& ids,
                          std::map<std::string, uint64_t>& counts);
 
