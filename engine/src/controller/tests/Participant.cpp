@@ -72,7 +72,14 @@ void Participant::Outbox::onSendClearReq(OrvaneClearReqType type, OrvaneClearReq
 
 void Participant::Outbox::onDownloadImageResult(uint32_t, const std::string& url, OrvaneImageStatus status,
                                                 const std::string&) {
-    if (status != 0) owner->pictureDone(url, status == 2);
+    // Taken up once the controller has returned: a callback must not call back into it.
+    if (status != 0) owner->reports_.push_back({url, status == 2});
+}
+
+void Participant::takeReports() {
+    std::vector<Report> reports;
+    reports.swap(reports_);
+    for (const Report& r : reports) pictureDone(r.url, r.failed);
 }
 
 std::vector<Sent> Participant::takeSent() {
@@ -183,6 +190,7 @@ void Participant::insertPicture(uint32_t a, uint32_t b) {
     const std::string url = pictureAddress(a / 1000);
     loading_[id] = {url, canvas->getPageId()};
     controller_->drawShapeObjWithUrl(shape, OrvaneWbUrlInfo{"", url, "", ""}, nextShape_);
+    takeReports();
 }
 
 // As the input controller does with a picture the controller reports loaded: shown, sent, and
@@ -217,10 +225,16 @@ void Participant::pictureDone(const std::string& url, bool failed) {
 
 size_t Participant::finishDownloads(uint32_t pick) {
     const size_t held = downloads_.size();
-    return held == 0 ? 0 : downloads_.complete(1 + pick % held);
+    const size_t done = held == 0 ? 0 : downloads_.complete(1 + pick % held);
+    takeReports();
+    return done;
 }
 
-size_t Participant::finishAllDownloads() { return downloads_.completeAll(); }
+size_t Participant::finishAllDownloads() {
+    const size_t done = downloads_.completeAll();
+    takeReports();
+    return done;
+}
 
 void Participant::move(uint32_t pick, uint32_t a, uint32_t b) {
     auto shapes = pageShapes();

@@ -107,6 +107,7 @@ private:
     void insertPicture(uint32_t a, uint32_t b);
     void pictureLoaded(const std::shared_ptr<IOvShapeObj>& shape, const OvShapeObjInfo& info);
     void pictureDone(const std::string& url, bool failed);
+    void takeReports();
     COrvaneWbLocalCommandManager& history();
     COrvaneWbLocalCommandManager& historyOf(const std::string& pageId);
     std::vector<std::shared_ptr<IOvShapeObj>> pageShapes();
@@ -135,6 +136,11 @@ private:
         std::string url;
         std::string pageId;
     };
+    // A download's end as the controller reported it.
+    struct Report {
+        std::string url;
+        bool failed;
+    };
 
     std::string node_;
     orvane::UserID user_;
@@ -150,6 +156,7 @@ private:
     std::shared_ptr<HoldingController> controller_;
     std::map<std::string, std::unique_ptr<COrvaneWbLocalCommandManager>> histories_;
     std::map<OvShapeID, Loading> loading_;
+    std::vector<Report> reports_;
     uint32_t nextShape_ = 0;
 };
 
