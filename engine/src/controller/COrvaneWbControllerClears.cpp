@@ -136,6 +136,14 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 }
             }
         }
+        // A listed shape still waiting for its picture goes too: those that had it drawn lost it. A
+        // background is known by its id string only, as on the canvas.
+        pictureDownloads->clearReceived([&idList](const OvShapeID& waiting) {
+            const bool background = waiting.id.rfind("bg-", 0) == 0;
+            return std::any_of(idList.begin(), idList.end(), [&](const OvShapeID& id) {
+                return id == waiting || (background && id.id == waiting.id);
+            });
+        });
         if (byClass) onHandleClearObject(op, subType, shapes, pageIds);
     } else {
         orvane::UserID user;
@@ -163,6 +171,11 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 canvas->clearUserShapeObj(user, mask);
             }
         }
+        // Shapes of the cleared owners still waiting for their pictures go too.
+        pictureDownloads->clearReceived([&](const OvShapeID& waiting) {
+            if (user == kEveryUser) return true;
+            return mask == kAllKindsOfOthers ? !(waiting.user == user) : waiting.user == user;
+        });
         onHandleClearObject(op, type, shapes, pageIds);
     }
     callObjUpdateObserver();

@@ -224,6 +224,7 @@ int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOrvaneWbCanvas
     waiter.id = std::move(id);
     waiter.user = std::move(user);
     waiter.index = pageNum;
+    noteBackgroundWaiting(waiter);
     bool started = false;
     joinOrStartDownload({info.imageInfo.url, false}, info.imageInfo.url, timeoutFor(factor), priority,
                         std::move(waiter), started);
@@ -284,6 +285,22 @@ bool COrvaneWbControllerImpl::holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas
     return aside != removedPages.end() && aside->second == canvas;
 }
 
+bool COrvaneWbControllerImpl::stillOnItsPage(const std::shared_ptr<IOvShapeObj>& shape) {
+    std::shared_ptr<IOrvaneWbCanvas> canvas;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        const std::string pageId = shape->getPageId();
+        auto listed = canvases.find(pageId);
+        if (listed != canvases.end()) {
+            canvas = listed->second;
+        } else if (auto aside = removedPages.find(pageId); aside != removedPages.end()) {
+            canvas = aside->second;
+        }
+    }
+    if (!canvas) return false;
+    return canvas->getShapeObj(shape->getShapeId()) == shape || canvas->getBgShapeObj() == shape;
+}
+
 void COrvaneWbControllerImpl::pictureContentUpdated() {
     callObjUpdateObserver();
     withCallback([](Callback& c) { c.onWhiteboardContentUpdate(); });
@@ -312,8 +329,9 @@ int COrvaneWbControllerImpl::onPictureDownloaded(const PendingPicture& pending,
             case PictureWaiter::kReceivedStamp: {
                 std::shared_ptr<IOrvaneWbCanvas> canvas = w.canvas.lock();
                 // A page set aside is drawn on too, so the shape is there when it comes back; a page
-                // that is gone for good only has the picture stored.
-                if (!holdsItsPage(canvas)) break;
+                // that is gone for good, or a shape cleared meanwhile, only has the picture stored.
+                // A background drawn meanwhile (received or sent here) is newer than this one.
+                if (w.cleared || !holdsItsPage(canvas) || backgroundSuperseded(w)) break;
                 canvas->drawShapeObj(w.id, w.user, w.info);
                 if (w.kind == PictureWaiter::kReceivedImage && w.info.order == kOvOrderBg) {
                     OvPoint scale, offset;
@@ -330,7 +348,9 @@ int COrvaneWbControllerImpl::onPictureDownloaded(const PendingPicture& pending,
             }
             case PictureWaiter::kInsertedImage: {
                 std::shared_ptr<IOvShapeObj> shape = w.shape.lock();
-                if (!shape) break;
+                // A shape removed from its page meanwhile may still be held until the render drops
+                // it; completing it would have the input controller send it again.
+                if (!shape || !stillOnItsPage(shape)) break;
                 placeLoadedImage(shape, w.info, format);
                 break;
             }

@@ -307,6 +307,18 @@ public:
     // with storedTime by storedEditor (an empty editor is unknown).
     static bool olderThan(uint64_t time, bool hasEditor, const std::string& editor, uint64_t storedTime,
                           const std::string& storedEditor);
+    // A page has one background whoever sets it: its messages are ordered under the id string
+    // alone (backgroundSlot), received ones and those sent here alike; noteSentBackground stores
+    // the time of the one just sent under identity. (A background sent here goes out under its
+    // current owner, the last one applied, whose latest time the writer already goes past.)
+    static bool isBackground(const OvShapeObjInfo& info);
+    static OvShapeID backgroundSlot(const std::string& id);
+    void noteSentBackground(const OvShapeID& identity);
+    // A received background waiting for its picture notes the page's latest background then (its
+    // own message); once another background of the page was accepted or sent here, it is
+    // superseded: its completion stores and reports the picture but draws nothing.
+    void noteBackgroundWaiting(PictureWaiter& waiter);
+    bool backgroundSuperseded(const PictureWaiter& waiter);
     // State of receiving, dump and replay; the maps and flags are used on the work thread only.
     // Operation time of the last message accepted per identity, and version of the last resource.
     std::map<OvShapeID, uint64_t> lastObjTimes;
@@ -347,6 +359,10 @@ protected:
     std::string toDocJson(const std::shared_ptr<OrvaneWbFile>& file);
     void sendShapeObj(const std::shared_ptr<IOvShapeObj>& shape);
     // Identities of a selection of shapes on every page, with their counts per page; docMutex held.
+    // The clear of clearAllShapeObj under docMutex: shapes receives the shapes a local clear
+    // removed; false when there is no current page to clear.
+    bool clearShapesLocked(bool curPage, OrvaneClearReqType req, bool local, const orvane::UserID& user, uint32_t kinds,
+                           ShapeList& shapes);
     void collectShapeIds(const orvane::UserID& user, uint32_t kinds, std::vector<OvShapeID>& ids,
                          std::map<std::string, uint64_t>& counts);
 
@@ -493,6 +509,8 @@ protected:
     // Whether the canvas still holds its page: listed, or set aside under its page id (a page that
     // can come back with its shapes).
     bool holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
+    // Whether the shape is still on its page (listed or set aside), as a shape or as the background.
+    bool stillOnItsPage(const std::shared_ptr<IOvShapeObj>& shape);
     // Tells the render and the engine that the shown content changed.
     void pictureContentUpdated();
     // Pending downloads, shared with their completions, which may outlive the controller; the

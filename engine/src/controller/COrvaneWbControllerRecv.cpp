@@ -71,6 +71,42 @@ bool COrvaneWbControllerImpl::olderThan(uint64_t time, bool hasEditor, const std
     return time == storedTime && hasEditor && !storedEditor.empty() && editor < storedEditor;
 }
 
+bool COrvaneWbControllerImpl::isBackground(const OvShapeObjInfo& info) {
+    return (info.flags & kOvInfoOrder) && info.order == kOvOrderBg;
+}
+
+OvShapeID COrvaneWbControllerImpl::backgroundSlot(const std::string& id) { return OvShapeID{orvane::UserID{}, id}; }
+
+void COrvaneWbControllerImpl::noteSentBackground(const OvShapeID& identity) {
+    const uint64_t time = messageWriter.clock().written(identity);
+    if (time == 0) return;
+    std::string localNid;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        localNid = nid;
+    }
+    storeTracked(lastObjTimes, lastObjTimesOrder, backgroundSlot(identity.id), time, &lastObjEditors, localNid);
+}
+
+void COrvaneWbControllerImpl::noteBackgroundWaiting(PictureWaiter& waiter) {
+    if (!isBackground(waiter.info)) return;
+    const OvShapeID slot = backgroundSlot(waiter.id.id);
+    auto time = lastObjTimes.find(slot);
+    auto editor = lastObjEditors.find(slot);
+    waiter.backgroundTime = time == lastObjTimes.end() ? 0 : time->second;
+    waiter.backgroundEditor = editor == lastObjEditors.end() ? std::string() : editor->second;
+}
+
+bool COrvaneWbControllerImpl::backgroundSuperseded(const PictureWaiter& waiter) {
+    if (!isBackground(waiter.info)) return false;
+    const OvShapeID slot = backgroundSlot(waiter.id.id);
+    auto time = lastObjTimes.find(slot);
+    if (time == lastObjTimes.end()) return false;
+    auto editor = lastObjEditors.find(slot);
+    const std::string stored = editor == lastObjEditors.end() ? std::string() : editor->second;
+    return time->second != waiter.backgroundTime || stored != waiter.backgroundEditor;
+}
+
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
     try {
         json envelope;
@@ -149,15 +185,21 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
         const bool object = type == "object" || type == "OBJECT";
         orvane::OvObjectPayload drawn;
         if (object && !readDrawPayload(envelope, key, drawn)) return -2;
+        // A page has one background whoever sets it: backgrounds of a page from different owners
+        // are ordered as edits of one identity, the id string alone; the backgrounds this
+        // participant sends are stored there too (sendShapeObjInfo), so every participant keeps
+        // the same one.
+        const bool background = object && isBackground(drawn.info);
+        const OvShapeID orderKey = background ? backgroundSlot(key.id) : key;
         // Edits of one identity are ordered by operation time, then editor. This participant's own
         // edits count too: they were applied when made, so another participant's older edit that
         // arrives after them must not replace them (the others drop it as well, having applied
         // the newer edit first).
-        auto last = lastObjTimes.find(key);
+        auto last = lastObjTimes.find(orderKey);
         if (opTime != 0 && !syncStatus) {
             uint64_t newer = 0;
             if (last != lastObjTimes.end()) {
-                auto editor = lastObjEditors.find(key);
+                auto editor = lastObjEditors.find(orderKey);
                 const std::string stored = editor == lastObjEditors.end() ? std::string() : editor->second;
                 if (olderThan(opTime, env.hasEditor, env.editor, last->second, stored)) newer = last->second;
             }
@@ -175,8 +217,8 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
         // participant that sent it never does (it drops its own echoes).
         const size_t textHash = std::hash<std::string>{}(text);
         if (opTime != 0 && !syncStatus && last != lastObjTimes.end() && last->second == opTime) {
-            auto editor = lastObjEditors.find(key);
-            auto hash = lastObjTexts.find(key);
+            auto editor = lastObjEditors.find(orderKey);
+            auto hash = lastObjTexts.find(orderKey);
             if (editor != lastObjEditors.end() && env.hasEditor && editor->second == env.editor &&
                 hash != lastObjTexts.end() && hash->second == textHash) {
                 ORVANE_LOG_THIS(LS_WARNING) << "repeated message " << opTime << identityText(key);
@@ -186,7 +228,7 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
         // A message without a time passes but leaves the stored time alone, so it cannot reopen
         // the identity to older messages.
         if (last == lastObjTimes.end() || opTime != 0) {
-            storeTracked(lastObjTimes, lastObjTimesOrder, key, opTime, &lastObjEditors,
+            storeTracked(lastObjTimes, lastObjTimesOrder, orderKey, opTime, &lastObjEditors,
                          env.hasEditor ? env.editor : std::string(), textHash);
         }
         messageWriter.clock().observe(key, opTime);

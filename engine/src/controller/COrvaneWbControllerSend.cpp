@@ -38,6 +38,9 @@ int COrvaneWbControllerImpl::sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo
     callObjUpdateObserver();
     ++objMsgSendCnt;
     sendMsg(toDrawJson(id, info, finalState), kSendType, finalState);
+    // A page background sent here counts against older backgrounds of the page that arrive later,
+    // whoever owns them.
+    if (isBackground(info)) noteSentBackground(OvShapeID{info.user, id.id});
     return 0;
 }
 

@@ -152,31 +152,44 @@ int COrvaneWbControllerImpl::clearAllShapeObj(bool curPage, OrvaneClearReqType r
             default: return -4;
         }
     }
-    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    ShapeList shapes;
+    bool notify = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        if (!clearShapesLocked(curPage, req, local, user, kinds, shapes)) return 0;
+        notify = local;
+    }
+    // The input controller hears of a local clear once docMutex is released: what it does with
+    // the news (and with any other report it handles meanwhile) may call back into the controller.
+    if (notify) {
+        withCmdObserver([&](cmdObserver& o) {
+            o.onClearObjects(shapes);
+            o.onClearCompleted(shapes, req != kOrvaneClearOthers);
+        });
+    }
+    return 0;
+}
+
+bool COrvaneWbControllerImpl::clearShapesLocked(bool curPage, OrvaneClearReqType req, bool local, const UserID& user,
+                                                uint32_t kinds, ShapeList& shapes) {
     std::vector<OvShapeID> ids;
     std::map<std::string, uint64_t> counts;
     if (curPage) {
-        if (!currentCanvas) return 0;
+        if (!currentCanvas) return false;
         const std::string pageId = currentCanvas->getPageId();
         if (local) {
-            ShapeList shapes;
             currentCanvas->getShapeObjList(user, kinds, shapes);
             for (auto& shape : shapes) ids.push_back(shape->getShapeId());
             if (!ids.empty()) counts[pageId] = ids.size();
-            withCmdObserver([&](cmdObserver& o) {
-                o.onClearObjects(shapes);
-                o.onClearCompleted(shapes, req != kOrvaneClearOthers);
-            });
             currentCanvas->clearUserShapeObj(user, kinds);
         } else {
             currentCanvas->getShapeObjList(user, kinds, ids);
             if (!ids.empty()) counts[pageId] = ids.size();
         }
         sendClearObjInfo(kClearByIds, req, user, counts, ids);
-        return 0;
+        return true;
     }
     if (local) {
-        ShapeList shapes;
         for (auto& [pageId, canvas] : canvases) {
             if (!canvas) continue;
             const size_t before = shapes.size();
@@ -184,21 +197,17 @@ int COrvaneWbControllerImpl::clearAllShapeObj(bool curPage, OrvaneClearReqType r
             if (shapes.size() > before) counts[pageId] = shapes.size() - before;
         }
         for (auto& shape : shapes) ids.push_back(shape->getShapeId());
-        withCmdObserver([&](cmdObserver& o) {
-            o.onClearObjects(shapes);
-            o.onClearCompleted(shapes, req != kOrvaneClearOthers);
-        });
         for (auto& [pageId, canvas] : canvases) {
             if (canvas) canvas->clearUserShapeObj(user, kinds);
         }
         sendClearObjInfo(kClearByIds, req, user, counts, ids);
-        return 0;
+        return true;
     }
     // A whole-board clear travels as a clear by ids naming every shape it selects on every page:
     // peers drop a clear request without ids.
     collectShapeIds(user, kinds, ids, counts);
     if (!ids.empty()) sendClearObjInfo(kClearByIds, req, user, counts, ids);
-    return 0;
+    return true;
 }
 
 int COrvaneWbControllerImpl::clearUserShapeObj(UserID user, bool curPage, OrvaneShapeObjType kinds) {

@@ -57,6 +57,16 @@ void PictureDownloads::forget(const PictureKey& key) {
     pending_.erase(key);
 }
 
+void PictureDownloads::clearReceived(const std::function<bool(const OvShapeID&)>& match) {
+    std::lock_guard<std::mutex> lock(tableMutex_);
+    for (auto& [key, entry] : pending_) {
+        for (PictureWaiter& w : entry.waiters) {
+            const bool received = w.kind == PictureWaiter::kReceivedImage || w.kind == PictureWaiter::kReceivedStamp;
+            if (received && match(w.id)) w.cleared = true;
+        }
+    }
+}
+
 size_t PictureDownloads::pendingCount() {
     std::lock_guard<std::mutex> lock(tableMutex_);
     return pending_.size();

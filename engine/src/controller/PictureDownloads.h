@@ -62,6 +62,10 @@ struct PictureWaiter {
     OvShapeID id;
     orvane::UserID user;
     uint32_t index = 0;  // reported with the result: the page number or the insertion index
+    bool cleared = false;  // a received shape a clear removed before its picture came: reported, not drawn
+    // A received page background: time and editor of the page's latest background when it came.
+    uint64_t backgroundTime = 0;
+    std::string backgroundEditor;
 
     bool reportsStatus() const { return kind == kReceivedImage || kind == kInsertedImage; }
     // The same shape asked again (a later message of a shape still waiting).
@@ -86,6 +90,10 @@ public:
     Join join(const PictureKey& key, const std::string& url, PictureWaiter waiter, bool& newIndex);
     // Drops a pending entry whose download could not be requested.
     void forget(const PictureKey& key);
+    // Marks the received shapes waiting that match as cleared: a clear reached them before their
+    // picture did, so the completion must not draw them (a later message of the shape replaces the
+    // mark). The downloads go on: their pictures are still stored and reported.
+    void clearReceived(const std::function<bool(const OvShapeID&)>& match);
     size_t pendingCount();
 
     // Completions; both run on the engine's work thread.

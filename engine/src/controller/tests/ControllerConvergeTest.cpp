@@ -39,7 +39,7 @@ struct Step {
 // Ids of the documents a run adds: "docB" is there from the start, so adding it works on the
 // existing document; the others are fresh until a participant adds them, and colliding once more
 // than one participant has. A PDF document is never added: its page only shows once its file is
-// downloaded or found in a cache, and participants have neither.
+// opened by the host's PDF view, and participants have none.
 const char* const kAddedDocs[] = {"docB", "docE1", "docE2", "docI1", "docI2"};
 
 // Document combinations left out, because nothing sent lets the participants order them:
@@ -107,6 +107,8 @@ const std::vector<OpRow>& opTable() {
              if (r.at(s.who).removeDocument(id)) r.removedDocuments().insert(id);
          }},
         {"switch-any-doc", 3, [](Relay& r, const Step& s) { r.at(s.who).switchToDocument(s.a); }},
+        // Some of one participant's downloads arrive.
+        {"finish-downloads", 6, [](Relay& r, const Step& s) { r.at(s.who).finishDownloads(s.a); }},
     };
     return rows;
 }
@@ -185,7 +187,7 @@ std::string runAndCompare(uint64_t seed, const std::vector<Step>& steps, bool tr
         if (watched) traced += step.op + " " + std::to_string(step.who) + ":" + watchLine(relay, watched) + "\n";
     }
     if (watched) std::printf("%s", traced.c_str());
-    relay.deliverAll();
+    relay.settle();
     const std::string reference = relay.at(0).boardDigest();
     std::string report;
     for (size_t i = 1; i < relay.size(); ++i) {
@@ -395,6 +397,32 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"create", 1, 2517451886, 1324170610, 437316131},
           {"deliver", 1, 3506840601, 0, 0},
           {"add-image-doc", 2, 3980269444, 2004669408, 818698686}}},
+        {"a picture deleted before the others had it", 1,
+         {{"create", 2, 1212772558, 4008987433, 950313796},
+          {"finish-downloads", 2, 1905341207, 1339257287, 3818931766},
+          {"delete", 2, 3127490064, 2408381096, 2668999818}}},
+        {"a picture cleared by its inserter before it loaded", 2,
+         {{"create", 1, 2214892566, 938079834, 1917107524}, {"clear-user", 1, 1457046871, 652381854, 2303792663}}},
+        {"a document background cleared before its picture loaded", 8,
+         {{"add-image-doc", 1, 2358423931, 809389342, 2193576628}, {"clear", 1, 922884530, 2536371183, 3715858404}}},
+        {"backgrounds of one page set by two participants at once", 207,
+         {{"add-image-doc", 2, 2623404415, 2506859381, 1918383874},
+          {"add-image-doc", 1, 3415824370, 1423224632, 2910526918}}},
+        {"a background still waiting for its picture when a newer one is sent", 207,
+         {{"add-image-doc", 2, 2623404415, 2506859381, 1918383874},
+          {"add-image-doc", 1, 3415824370, 1423224632, 2910526918},
+          {"finish-downloads", 2, 656996776, 1045868476, 4139342013}}},
+        {"an older background completed with the newer one sent here", 207,
+         {{"switch-doc", 1, 70915431, 3249073932, 2528900974},
+          {"add-image-doc", 2, 2623404415, 2506859381, 1918383874},
+          {"add-page", 1, 1196738848, 3695881795, 1978950298},
+          {"add-image-doc", 1, 3415824370, 1423224632, 2910526918},
+          {"finish-downloads", 2, 656996776, 1045868476, 4139342013}}},
+        {"a picture inserted under a shape of a peer whose clock is ahead", 133,
+         {{"deliver", 0, 33138321, 0, 0},
+          {"create", 0, 3944352313, 4209813445, 2782539856},
+          {"deliver", 0, 3169818368, 0, 0},
+          {"create", 2, 3079336533, 3120122038, 3753146068}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

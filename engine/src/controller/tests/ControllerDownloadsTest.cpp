@@ -1,8 +1,11 @@
 // Pictures from URLs against the local HTTP server: received images and stamps downloaded into the
 // cache and drawn, failures reported once, priorities by page, joined and capped pending downloads,
-// completions that outlive their page or controller, stamps sent once, inserted pictures and media.
+// completions that outlive their page, their shape's clear or their controller, stamps sent once,
+// inserted pictures and media.
 #include "resources/tests/TestImages.h"
 #include "controller/tests/DownloadsTestKit.h"
+#include "controller/tests/RecvTestKit.h"
+#include "messages/MessageText.h"
 
 using namespace ctltest;
 using namespace dltest;
@@ -193,6 +196,193 @@ TEST_F(ControllerDownloads, CompletionAfterItsPageWasRemovedReachesOnlyTheCanvas
         auto bg = aside->getBgShapeObj();
         ASSERT_NE(bg, nullptr);
         EXPECT_EQ(bg->getShapeId().id, id.id);
+    }
+}
+
+// A received shape waits for its picture off the page; a clear that reaches it meanwhile removes
+// it as it removes the shape from those that already had the picture. The picture is still stored
+// and reported.
+TEST_F(ControllerDownloads, ReceivedShapeClearedWhileItsPictureIsOnItsWayIsNotDrawn) {
+    c.forward = false;
+    const orvane::UserID other{"other", "app"};
+    const auto entry = [](const OvShapeID& id) {
+        return orvane::compactText(nlohmann::json{{"channelId", "ch1"},
+                                                  {"messageId", id.id},
+                                                  {"userDTO", {{"appId", id.user.appId}, {"userId", id.user.userId}}}});
+    };
+    struct Case {
+        const char* name;
+        OrvaneClearReqType type, subType;
+        orvane::UserID op;
+        bool listsTheShape;  // a clear by ids: whether its list names the waiting shape
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"by ids naming it", kOrvaneClearUnknown, kOrvaneClearUnknown, other, true, false},
+        {"by ids naming another", kOrvaneClearUnknown, kOrvaneClearUnknown, other, false, true},
+        {"of everyone", kOrvaneClearAll, kOrvaneClearAll, other, false, false},
+        {"of its owner's own", kOrvaneClearSelf, kOrvaneClearSelf, kPeer, false, false},
+        {"of others than its owner", kOrvaneClearOthers, kOrvaneClearOthers, kPeer, false, true},
+        {"of others than someone else", kOrvaneClearOthers, kOrvaneClearOthers, other, false, false},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string url = "http://127.0.0.1:9/cleared" + std::to_string(n++) + ".png";
+        const OvShapeID id{kPeer, "waiting-" + std::to_string(n)};
+        auto canvas = c.getCurrentCanvas();
+        c.downloadImage(canvas, pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 10, 10}), id, kPeer, 1);
+        const OvShapeID listed = k.listsTheShape ? id : OvShapeID{kPeer, "another"};
+        const std::vector<std::string> ids =
+            k.type == kOrvaneClearUnknown ? std::vector<std::string>{entry(listed)} : std::vector<std::string>{};
+        ASSERT_EQ(c.onRecvClearMsg(k.type, k.subType, "object", k.op, ids), 0);
+        cb.reports.clear();
+        EXPECT_EQ(c.successes.back()(redPng(3, 3)), 0);
+        EXPECT_EQ(canvas->getShapeObj(id) != nullptr, k.drawn);
+        EXPECT_NE(cache.getImageInfo(url), nullptr);
+        EXPECT_EQ(cb.statuses(), std::vector<uint32_t>{1});
+    }
+    // A message of the shape after its clear draws it again, as it would a shape that had its picture.
+    const std::string url = "http://127.0.0.1:9/cleared-then-sent.png";
+    const OvShapeID id{kPeer, "again"};
+    c.downloadImage(c.getCurrentCanvas(), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 5, 5}), id, kPeer, 1);
+    c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "object", other, {entry(id)});
+    c.downloadImage(c.getCurrentCanvas(), pictureInfo(kOvDrawImage, url, kOvOrderNormal, {0, 0, 7, 7}), id, kPeer, 1);
+    c.successes.back()(redPng(3, 3));
+    EXPECT_NE(c.getCurrentCanvas()->getShapeObj(id), nullptr);
+}
+
+// A page has one background. One that still waits for its picture when a newer background of the
+// page is accepted or sent here must not replace the newer one when its picture arrives.
+TEST_F(ControllerDownloads, AWaitingBackgroundGivesWayToANewerOne) {
+    c.forward = false;
+    const auto background = [](const std::string& user, const std::string& url, uint64_t time) {
+        recvtest::Envelope e;
+        e.userId = user;
+        e.messageId = "bg-doc0-1";
+        e.time = time;
+        e.editor = "node-" + user;
+        return recvtest::message(R"({"pageId":"doc0-1","shape":"image","order":"bg","data":"0 0 0 0","image":"{\"height\":4,\"url\":\")" +
+                                 url + R"(\",\"width\":4}"})", e);
+    };
+    const auto shownUrl = [&] {
+        OvImageInfo image;
+        if (auto bg = c.getCurrentCanvas()->getBgShapeObj()) bg->getImageInfo(image);
+        return image.url;
+    };
+    struct Case {
+        const char* name;
+        bool ownNewer;  // the newer background is sent here, not received
+    };
+    for (const Case& k : {Case{"a newer one received", false}, Case{"a newer one sent here", true}}) {
+        SCOPED_TRACE(k.name);
+        const std::string older = std::string("http://127.0.0.1:9/older-") + (k.ownNewer ? "own" : "peer") + ".png";
+        const std::string newer = std::string("http://127.0.0.1:9/newer-") + (k.ownNewer ? "own" : "peer") + ".png";
+        // The case before left the page's background at time 2000.
+        ASSERT_EQ(c.onRecvMsg(background("ua", older, k.ownNewer ? 3000 : 1000)), 0);
+        const size_t olderAt = c.successes.size() - 1;
+        if (k.ownNewer) {
+            const zvtest::Bytes bytes = redPng(2, 2);
+            ASSERT_NE(cache.addImageFromMem(newer, bytes.data(), static_cast<int>(bytes.size())), nullptr);
+            std::shared_ptr<IOvShapeObj> own;
+            ASSERT_EQ(c.getBgShapeObj(own, 1, ""), 0);
+            OvShapeObjInfo info = pictureInfo(kOvDrawImage, newer, kOvOrderBg, {0, 0, 0, 0});
+            info.user = own->getUserId();
+            info.pageId = "doc0-1";
+            own->setShapeInfo(info);
+            c.sendShapeObjInfo(own->getShapeId(), info, true);
+        } else {
+            ASSERT_EQ(c.onRecvMsg(background("ub", newer, 2000)), 0);
+            c.successes.back()(redPng(2, 2));
+        }
+        ASSERT_EQ(shownUrl(), newer);
+        EXPECT_EQ(c.successes[olderAt](redPng(3, 3)), 0);
+        EXPECT_EQ(shownUrl(), newer);
+        EXPECT_NE(cache.getImageInfo(older), nullptr);
+        c.clearAllShapeObj(true, kOrvaneClearAll, true);
+    }
+}
+
+// The background set here and an older one received for the same page may wait for the same picture.
+// The own one, placed first, is sent as loaded (the input controller sends what it is told is
+// loaded); the older one completed after it by the same download must not replace it.
+TEST_F(ControllerDownloads, AnOlderBackgroundCompletedWithTheOwnOneDoesNotReplaceIt) {
+    struct SendingObserver : DlObserver {
+        DlController* c = nullptr;
+        void onImageCompleted(std::shared_ptr<IOvShapeObj> shape, OvShapeObjInfo& info) override {
+            DlObserver::onImageCompleted(shape, info);
+            info.flags = 0xFFEF;
+            shape->getShapeInfo(info);
+            info.user = shape->getUserId();
+            c->sendShapeObjInfo(shape->getShapeId(), info, true);
+        }
+    } sending;
+    sending.c = &c;
+    c.setCmdObserver(&sending);
+    c.forward = false;
+    const std::string url = "http://127.0.0.1:9/one-picture.png";
+    std::shared_ptr<IOvShapeObj> own;
+    ASSERT_EQ(c.getBgShapeObj(own, 1, ""), 0);
+    own->setOrderInfo(kOvOrderBg, "");
+    const orvane::UserID self = own->getUserId();
+    ASSERT_EQ(c.drawShapeObjWithUrl(own, {"", url, "", ""}, 1), 0);
+    recvtest::Envelope e;
+    e.userId = "ua";
+    e.messageId = "bg-doc0-1";
+    e.time = 1000;  // long before this participant's clock
+    ASSERT_EQ(c.onRecvMsg(recvtest::message(R"({"pageId":"doc0-1","shape":"image","order":"bg","data":"1 1 2 2","image":"{\"height\":4,\"url\":\")" +
+                                            url + R"(\",\"width\":4}"})", e)),
+              0);
+    ASSERT_EQ(c.requests.size(), 1u);  // one download for both
+    EXPECT_EQ(c.successes[0](redPng(3, 3)), 0);
+    ASSERT_EQ(sending.images.size(), 1u);
+    ASSERT_EQ(c.getCurrentCanvas()->getBgShapeObj(), own);
+    EXPECT_EQ(own->getUserId(), self);
+    std::vector<float> points;
+    own->getPointData(points);
+    EXPECT_NE(points, (std::vector<float>{1, 1, 2, 2}));
+    c.setCmdObserver(&obs);
+}
+
+// A picture the local user inserted that left its page before it was loaded (a clear, or its
+// page's background dropped) is not completed: the input controller would send it again. The
+// picture is still stored and reported.
+TEST_F(ControllerDownloads, InsertedPictureRemovedFromItsPageBeforeItLoadsIsNotCompleted) {
+    c.forward = false;
+    struct Case {
+        const char* name;
+        bool background;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"image cleared", false, true},
+        {"background dropped by a clear of all", true, true},
+        {"image kept", false, false},
+        {"background kept", true, false},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        obs.images.clear();
+        cb.reports.clear();
+        auto canvas = c.getCurrentCanvas();
+        std::shared_ptr<IOvShapeObj> shape;
+        if (k.background) {
+            ASSERT_EQ(c.getBgShapeObj(shape, 1, ""), 0);
+            shape->setOrderInfo(kOvOrderBg, "");
+        } else {
+            shape = canvas->createShapeObj({kPeer, "ins-" + std::to_string(n)}, kOvDrawImage, {0, 0});
+        }
+        ASSERT_NE(shape, nullptr);
+        const std::string url = "http://127.0.0.1:9/inserted" + std::to_string(n++) + ".png";
+        ASSERT_EQ(c.drawShapeObjWithUrl(shape, {"", url, "", ""}, 4), 0);
+        if (k.removed && k.background) c.clearAllShapeObj(true, kOrvaneClearAll, true);
+        if (k.removed && !k.background) canvas->clearShapeObj(shape->getShapeId());
+        EXPECT_EQ(c.successes.back()(redPng(4, 2)), 0);
+        EXPECT_EQ(obs.images.size(), k.removed ? 0u : 1u);
+        EXPECT_NE(cache.getImageInfo(url), nullptr);
+        EXPECT_EQ(cb.reports.back().status, 1u);
+        if (k.background && !k.removed) c.clearAllShapeObj(true, kOrvaneClearAll, true);
     }
 }
 

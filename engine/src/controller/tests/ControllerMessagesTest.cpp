@@ -311,6 +311,34 @@ std::vector<std::string> idsOf(const Clear& clear) {
     return out;
 }
 
+// The input controller hears of a local clear with no controller lock held: what it does then
+// (record the clear, send a picture it is told of meanwhile) calls back into the controller, which
+// takes its locks in the other order.
+TEST(ControllerMessages, ALocalClearTellsTheInputControllerWithNoLockHeld) {
+    struct Observer : RecordingObserver {
+        TestController* c = nullptr;
+        std::vector<bool> free;
+        void onClearObjects(const std::vector<std::shared_ptr<IOvShapeObj>>&) override { free.push_back(c->docMutexFree()); }
+        void onClearCompleted(const std::vector<std::shared_ptr<IOvShapeObj>>& shapes, bool) override {
+            free.push_back(c->docMutexFree());
+            free.push_back(shapes.size() == 1);
+        }
+    };
+    for (bool currentPage : {true, false}) {
+        SCOPED_TRACE(currentPage ? "current page" : "every page");
+        Board b;
+        Observer obs;
+        obs.c = &b.c;
+        b.c.setCmdObserver(&obs);
+        b.drawPen(kU1, "1", "doc0-1");
+        ASSERT_EQ(b.c.clearAllShapeObj(currentPage, kOrvaneClearAll, true), 0);
+        EXPECT_EQ(obs.free, (std::vector<bool>{true, true, true}));
+        EXPECT_EQ(b.c.getCurrentCanvas()->getShapeObj(OvShapeID{kU1, "1"}), nullptr);
+        ASSERT_EQ(b.cb.clears.size(), 1u);
+        EXPECT_EQ(idsOf(b.cb.clears[0]), (std::vector<std::string>{"u1_a1/1"}));
+    }
+}
+
 TEST(ControllerMessages, ClearRequestsNameWhatTheyClear) {
     Board b;
     ASSERT_NE(b.c.addDocument("doc1", kOrvaneFileNormal), nullptr);

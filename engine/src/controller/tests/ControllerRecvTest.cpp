@@ -256,6 +256,66 @@ TEST(ControllerRecv, OwnEditCountsAgainstLaterArrivingEditsOfTheSameIdentity) {
     }
 }
 
+// A page has one background, whoever sets it. Two participants that set it at once each apply their
+// own first; ordering every background of the page by time and editor, whatever its owner, lets
+// all of them keep the same one.
+TEST(ControllerRecv, BackgroundsOfOnePageAreOrderedWhateverTheirOwner) {
+    const auto background = [](const std::string& user, const std::string& pts, uint64_t time, const std::string& editor) {
+        Envelope e;
+        e.userId = user;
+        e.messageId = "bg-doc0-1";
+        e.time = time;
+        e.editor = editor;
+        return message(payload("image", R"("order":"bg","data":")" + pts + R"(","image":"{\"height\":4,\"url\":\"\",\"width\":4}")"), e);
+    };
+    struct Case {
+        const char* name;
+        bool sendsOwn;  // this participant (clock 5000) sent the background, after first when given
+        std::string first;
+        std::string second;
+        int secondResult;
+        std::vector<float> points;
+    };
+    const Case cases[] = {
+        {"an older one of another owner", false, background("ua", "1 1 2 2", 2000, "node-a1"),
+         background("ub", "3 3 4 4", 1000, "node-b1"), 1, {1, 1, 2, 2}},
+        {"a newer one of another owner", false, background("ua", "1 1 2 2", 1000, "node-a1"),
+         background("ub", "3 3 4 4", 2000, "node-b1"), 0, {3, 3, 4, 4}},
+        {"same time, greater editor", false, background("ua", "1 1 2 2", 1000, "node-a1"),
+         background("ub", "3 3 4 4", 1000, "node-b1"), 0, {3, 3, 4, 4}},
+        {"older than the own one", true, "", background("ub", "3 3 4 4", 4000, "node-b1"), 1, {7, 7, 8, 8}},
+        {"newer than the own one", true, "", background("ub", "3 3 4 4", 6000, "node-b1"), 0, {3, 3, 4, 4}},
+        // The background took the first sender as its owner; the one sent here goes out under it.
+        {"older than the own one sent under another owner", true, background("ua", "1 1 2 2", 1000, "node-a1"),
+         background("ub", "3 3 4 4", 4000, "node-b1"), 1, {7, 7, 8, 8}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SendingCallback cb;
+        RecvController c("node-a", &cb, [] { return int64_t{5000}; }, [] { return int64_t{0}; });
+        if (!k.first.empty()) ASSERT_EQ(c.onRecvMsg(k.first), 0);
+        if (k.sendsOwn) {
+            std::shared_ptr<IOvShapeObj> own;
+            ASSERT_EQ(c.getBgShapeObj(own, 1, ""), 0);
+            OvShapeObjInfo info;
+            info.type = kOvDrawImage;
+            info.user = own->getUserId();
+            info.pageId = "doc0-1";
+            info.order = kOvOrderBg;
+            info.points = {7, 7, 8, 8};
+            info.flags = kOvInfoPoints | kOvInfoOrder;
+            own->setShapeInfo(info);
+            c.sendShapeObjInfo(own->getShapeId(), info, true);
+            ASSERT_FALSE(cb.sent.empty());
+            ASSERT_NE(cb.sent.back().find("\"operationTime\":5000"), std::string::npos);
+        }
+        EXPECT_EQ(c.onRecvMsg(k.second), k.secondResult);
+        auto bg = c.getCanvas("doc0-1")->getBgShapeObj();
+        ASSERT_NE(bg, nullptr);
+        EXPECT_EQ(infoOf(*bg).points, k.points);
+    }
+}
+
 TEST(ControllerRecv, LateEchoesOfOwnStrokeStatesNeverRollTheShapeBack) {
     SendingCallback cb;
     RecvController c("node-a", nullptr, &cb);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -94,6 +95,14 @@ struct RecordingObserver : IOrvaneWbController::cmdObserver, Recorder {
 // The controller with its document set-up and some of its state reachable from tests.
 class TestController : public DocumentSetUpController {
 public:
+    // Whether another thread could take docMutex now: false while some thread holds it.
+    bool docMutexFree() {
+        return std::async(std::launch::async, [this] {
+                   if (!docMutex.try_lock()) return false;
+                   docMutex.unlock();
+                   return true;
+               }).get();
+    }
     bool hasCanvas(const std::string& pageId) { return getCanvas(pageId) != nullptr; }
     size_t retiredCount() {
         std::lock_guard<std::recursive_mutex> lock(docMutex);

@@ -24,10 +24,24 @@ constexpr uint16_t kAllParts = 0xFFEF;
 Participant::Participant(const std::string& node, int64_t wallOffsetMs, const int64_t& steadyNs)
     : node_(node), user_{"u-" + node, "app"}, wallOffsetMs_(wallOffsetMs), steadyNs_(steadyNs) {
     outbox_.owner = this;
+    observer_.owner = this;
     const int64_t startNs = steadyNs_;
     auto wall = [this, startNs] { return kWallStartMs + wallOffsetMs_ + (steadyNs_ - startNs) / 1'000'000; };
     auto steady = [this] { return steadyNs_; };
-    controller_ = std::make_shared<recvtest::RecvController>(node, &outbox_, wall, steady);
+    cache_.setLocalTempPath(cacheDir_.path().string().c_str());
+    controller_ = std::make_shared<HoldingController>(node, &outbox_, wall, steady, &cache_, downloads_);
+    controller_->setCmdObserver(&observer_);
+    controller_->setHelper(&helper_);
+}
+
+std::string Participant::pictureAddress(uint32_t pick) {
+    const std::string n = std::to_string(pick % 8);
+    switch (pick % 8) {
+        case 5: return "https://pictures.test/garbled-" + n + ".png";
+        case 6:
+        case 7: return "https://pictures.invalid/" + n + ".png";
+        default: return "https://pictures.test/" + n + ".png";
+    }
 }
 
 void Participant::Outbox::onSendMsgData(std::string&& msg, OrvaneMsgSendType, bool) {
@@ -56,6 +70,18 @@ void Participant::Outbox::onSendClearReq(OrvaneClearReqType type, OrvaneClearReq
     owner->sent_.push_back(std::move(item));
 }
 
+void Participant::Outbox::onDownloadImageResult(uint32_t, const std::string& url, OrvaneImageStatus status,
+                                                const std::string&) {
+    // Taken up once the controller has returned: a callback must not call back into it.
+    if (status != 0) owner->reports_.push_back({url, status == 2});
+}
+
+void Participant::takeReports() {
+    std::vector<Report> reports;
+    reports.swap(reports_);
+    for (const Report& r : reports) pictureDone(r.url, r.failed);
+}
+
 std::vector<Sent> Participant::takeSent() {
     std::vector<Sent> out;
     out.swap(sent_);
@@ -70,15 +96,19 @@ void Participant::deliver(const Sent& item) {
     }
 }
 
-COrvaneWbLocalCommandManager& Participant::history() {
-    auto& slot = histories_[controller_->getCurrentPageId()];
+COrvaneWbLocalCommandManager& Participant::history() { return historyOf(controller_->getCurrentPageId()); }
+
+COrvaneWbLocalCommandManager& Participant::historyOf(const std::string& pageId) {
+    auto& slot = histories_[pageId];
     if (!slot) slot = std::make_unique<COrvaneWbLocalCommandManager>(controller_);
     return *slot;
 }
 
 std::vector<std::shared_ptr<IOvShapeObj>> Participant::pageShapes() {
     std::vector<std::shared_ptr<IOvShapeObj>> out;
-    if (auto canvas = controller_->getCurrentCanvas()) canvas->getShapeObjList(kEveryUser, 0xFF, out);
+    // The ordinary shapes: a user's gestures never pick the page background.
+    if (auto canvas = controller_->getCurrentCanvas()) canvas->getShapeObjList(kEveryUser, kOrvaneClearShapes, out);
+    std::erase_if(out, [this](const std::shared_ptr<IOvShapeObj>& s) { return loading_.count(s->getShapeId()) > 0; });
     return out;
 }
 
@@ -101,6 +131,10 @@ std::string Participant::orderTime() {
 }
 
 void Participant::create(OvWbDrawType type, uint32_t a, uint32_t b) {
+    if (type == kOvDrawImage) {
+        insertPicture(a, b);
+        return;
+    }
     const float x = static_cast<float>(a % 1000);
     const float y = static_cast<float>(b % 700);
     OvShapeObjInfo info;
@@ -130,6 +164,76 @@ void Participant::create(OvWbDrawType type, uint32_t a, uint32_t b) {
     const OvShapeObjInfo drawn = fullInfo(*shape);
     controller_->sendShapeObjInfo(id, drawn, true);
     history().onCreateCommandDone(id, drawn);
+}
+
+// The input controller's insertion: a new image shape on the current page, loaded by the controller
+// from the cache or a download; pictureLoaded or pictureDone finishes it.
+void Participant::insertPicture(uint32_t a, uint32_t b) {
+    auto canvas = controller_->getCurrentCanvas();
+    if (!canvas) return;
+    const OvShapeID id{user_, node_ + "-" + std::to_string(++nextShape_)};
+    // Made with this participant's order time from the start: the canvas's own shape creation
+    // stamps the machine's clock, which is not the skewed clock this participant stands for.
+    OvShapeObjInfo info;
+    info.type = kOvDrawImage;
+    info.user = user_;
+    info.pageId = canvas->getPageId();
+    const float x = static_cast<float>(a % 1000), y = static_cast<float>(b % 700);
+    info.points = {x, y, x, y};
+    info.order = kOvOrderNormal;
+    info.orderTime = orderTime();
+    info.fmtVersion = kOvPointsFmtV1;
+    info.flags = kOvInfoPoints | kOvInfoOrder | kOvInfoFmtVersion;
+    if (canvas->drawShapeObj(id, user_, info) != 0) return;
+    auto shape = canvas->getShapeObj(id);
+    if (!shape) return;
+    const std::string url = pictureAddress(a / 1000);
+    loading_[id] = {url, canvas->getPageId()};
+    controller_->drawShapeObjWithUrl(shape, OrvaneWbUrlInfo{"", url, "", ""}, nextShape_);
+    takeReports();
+}
+
+// As the input controller does with a picture the controller reports loaded: shown, sent, and
+// recorded for undo unless it is a page background.
+void Participant::pictureLoaded(const std::shared_ptr<IOvShapeObj>& shape, const OvShapeObjInfo& info) {
+    if (!shape) return;
+    shape->setImageInfo(info.imageInfo);
+    shape->setVisible(true);
+    const OvShapeObjInfo placed = fullInfo(*shape);
+    const OvShapeID id = shape->getShapeId();
+    loading_.erase(id);
+    controller_->sendShapeObjInfo(id, placed, true);
+    if (placed.order != kOvOrderBg) historyOf(placed.pageId).onCreateCommandDone(id, placed);
+}
+
+// The download of url is over. An inserted picture that could not be had is dropped, never sent;
+// one still listed as loading after a success is gone from its page.
+void Participant::pictureDone(const std::string& url, bool failed) {
+    for (auto it = loading_.begin(); it != loading_.end();) {
+        if (it->second.url != url) {
+            ++it;
+            continue;
+        }
+        if (failed) {
+            auto canvas = controller_->getCanvas(it->second.pageId);
+            if (!canvas) canvas = controller_->canvasSetAside(it->second.pageId);
+            if (canvas) canvas->clearShapeObj(it->first);
+        }
+        it = loading_.erase(it);
+    }
+}
+
+size_t Participant::finishDownloads(uint32_t pick) {
+    const size_t held = downloads_.size();
+    const size_t done = held == 0 ? 0 : downloads_.complete(1 + pick % held);
+    takeReports();
+    return done;
+}
+
+size_t Participant::finishAllDownloads() {
+    const size_t done = downloads_.completeAll();
+    takeReports();
+    return done;
 }
 
 void Participant::move(uint32_t pick, uint32_t a, uint32_t b) {
@@ -237,9 +341,8 @@ void Participant::addExternalDocument(const std::string& fileId, uint32_t pages)
 }
 
 void Participant::addImageDocument(const std::string& fileId, uint32_t pages) {
-    // An address that does not resolve: nothing here fetches it, and nothing could.
     std::vector<std::string> urls;
-    for (uint32_t i = 0; i <= pages % 3; ++i) urls.push_back("https://pictures.invalid/" + fileId + "/" + std::to_string(i) + ".png");
+    for (uint32_t i = 0; i <= pages % 3; ++i) urls.push_back(pictureAddress(pages / 3 + i));
     controller_->addBgImageFiles(fileId, urls, {}, "pictures " + fileId, OrvaneDocAux{});
 }
 
@@ -268,13 +371,15 @@ void Participant::switchToDocument(uint32_t pick) {
 }
 
 std::string Participant::boardDigest() {
-    // A page's background shape belongs to the participant whose host gave the document its
-    // pictures; the controller never sends it, so it is left out of what everyone must share.
-    std::istringstream pages(controller_->pagesDigest());
-    std::string shared;
-    for (std::string line; std::getline(pages, line);) {
-        if (line.find("/" + std::string(kBgShapePrefix)) == std::string::npos) shared += line + "\n";
-    }
+    // A page's background shape is sent once its picture is loaded; one without its picture (not
+    // loaded yet, or its address fails) stays with the participant whose host gave the document
+    // its pictures, so it is left out of what everyone must share.
+    const std::string shared = controller_->pagesDigest([](IOvShapeObj& shape) {
+        if (shape.getShapeId().id.rfind(kBgShapePrefix, 0) != 0) return true;
+        OvImageInfo image;
+        shape.getImageInfo(image);
+        return !image.url.empty();
+    });
     // Each participant lists documents in the order they reached it; nothing sent orders them, and
     // "doc0", the one a removal falls back to, is first everywhere. They are compared sorted.
     std::istringstream docs(controller_->documentsDigest());

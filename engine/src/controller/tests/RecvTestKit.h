@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,9 @@ public:
     // The same participant with its own operation clock (a skewed wall clock, a steady clock the
     // test advances); the clock is set before the controller starts.
     RecvController(const std::string& node, Callback* cb, orvane::OrvaneOperationClock::WallMs wall,
-                   orvane::OrvaneOperationClock::SteadyNs steady) {
+                   orvane::OrvaneOperationClock::SteadyNs steady, orvane::OrvaneCacheMgr* cache = nullptr) {
         messageWriter.clock().setSources(std::move(wall), std::move(steady));
-        EXPECT_EQ(initialize(ctltest::config(), nullptr, cb), 0);
+        EXPECT_EQ(initialize(ctltest::config(), cache, cb), 0);
         setJoinInfo("ch1", node);
         setUserInfo(orvane::UserID{"u-" + node, "app"}, "name-" + node);
         addDocument("docB", kOrvaneFileNormal);
@@ -107,8 +108,10 @@ public:
         return out;
     }
 
-    // Every page that has a canvas, with its shapes in z-order, each written out whole.
-    std::string pagesDigest() {
+    // Every page that has a canvas, with its shapes in z-order, each written out whole; with keep,
+    // only the shapes it accepts. A page's background is listed under its current owner: the
+    // background keeps the id it was made with while whoever sets it next becomes its owner.
+    std::string pagesDigest(const std::function<bool(IOvShapeObj&)>& keep = nullptr) {
         std::string out;
         std::vector<std::pair<std::string, std::shared_ptr<IOrvaneWbCanvas>>> pages;
         {
@@ -120,7 +123,9 @@ public:
             canvas->enumShapeObj(
                 true,
                 [&](void*, const OvShapeID& id, std::shared_ptr<IOvShapeObj> s) {
-                    out += "  " + orvane::fromUserID(id.user) + "/" + id.id + " " + shapeText(*s) + "\n";
+                    if (keep && !keep(*s)) return;
+                    const orvane::UserID owner = s == canvas->getBgShapeObj() ? s->getUserId() : id.user;
+                    out += "  " + orvane::fromUserID(owner) + "/" + id.id + " " + shapeText(*s) + "\n";
                 },
                 nullptr);
         }

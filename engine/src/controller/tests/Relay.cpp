@@ -68,4 +68,13 @@ void Relay::deliverAll() {
     }
 }
 
+void Relay::settle() {
+    while (true) {
+        deliverAll();
+        size_t completed = 0;
+        for (auto& p : participants_) completed += p->finishAllDownloads();
+        if (completed == 0) return;
+    }
+}
+
 }  // namespace convergetest

@@ -35,6 +35,9 @@ public:
     bool redeliver(size_t index);
     // Delivers every queued item (and whatever the deliveries cause) in round-robin order.
     void deliverAll();
+    // Delivers everything and completes every held download, over and over, until nothing is
+    // queued or held: a real participant eventually receives every message and every download.
+    void settle();
 
     size_t delivered() const { return history_.size(); }
 
