@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -178,6 +180,49 @@ std::string watchLine(Relay& relay, const std::string& watched) {
     return line;
 }
 
+// A shape's region travels through each participant's view transform (board to view on arrival,
+// view to board when written out), in float: a receiver's region can differ from its sender's in
+// the last digits (about 1e-5 of the board with a picture's home position). Two lines of a board
+// are the same when they are equal but for region values that far apart.
+constexpr const char* kRegionKey = "\"rgn\":\"";
+
+bool regionsAgree(const std::string& a, const std::string& b) {
+    std::istringstream left(a), right(b);
+    double x = 0, y = 0;
+    while (true) {
+        const bool hasX = static_cast<bool>(left >> x);
+        const bool hasY = static_cast<bool>(right >> y);
+        if (hasX != hasY) return false;
+        if (!hasX) return left.eof() && right.eof();
+        if (std::fabs(x - y) > 1e-4 * std::max({1.0, std::fabs(x), std::fabs(y)})) return false;
+    }
+}
+
+bool sameBoardLine(const std::string& l, const std::string& r) {
+    if (l == r) return true;
+    const size_t atL = l.find(kRegionKey), atR = r.find(kRegionKey);
+    if (atL == std::string::npos || atL != atR) return false;
+    const size_t from = atL + std::strlen(kRegionKey);
+    const size_t endL = l.find('"', from), endR = r.find('"', from);
+    if (endL == std::string::npos || endR == std::string::npos) return false;
+    return l.compare(0, from, r, 0, from) == 0 && l.substr(endL) == r.substr(endR) &&
+           regionsAgree(l.substr(from, endL - from), r.substr(from, endR - from));
+}
+
+// The first pair of lines that differ, or empty strings when the boards are the same.
+std::pair<std::string, std::string> firstDifference(const std::string& reference, const std::string& board) {
+    std::istringstream left(reference), right(board);
+    std::string l, r;
+    while (true) {
+        const bool hasL = static_cast<bool>(std::getline(left, l));
+        const bool hasR = static_cast<bool>(std::getline(right, r));
+        if (!hasL && !hasR) return {};
+        if (!hasL) l = "<end>";
+        if (!hasR) r = "<end>";
+        if (!sameBoardLine(l, r)) return {l, r};
+    }
+}
+
 std::string runAndCompare(uint64_t seed, const std::vector<Step>& steps, bool trace = false) {
     Relay relay(kParticipants, seed);
     const char* watched = trace ? std::getenv("ZV_CONVERGE_WATCH") : nullptr;
@@ -192,17 +237,8 @@ std::string runAndCompare(uint64_t seed, const std::vector<Step>& steps, bool tr
     std::string report;
     for (size_t i = 1; i < relay.size(); ++i) {
         const std::string board = relay.at(i).boardDigest();
-        if (board == reference) continue;
-        std::istringstream left(reference), right(board);
-        std::string l, r;
-        while (true) {
-            const bool hasL = static_cast<bool>(std::getline(left, l));
-            const bool hasR = static_cast<bool>(std::getline(right, r));
-            if (!hasL && !hasR) break;
-            if (!hasL) l = "<end>";
-            if (!hasR) r = "<end>";
-            if (l != r) break;
-        }
+        const auto [l, r] = firstDifference(reference, board);
+        if (l.empty() && r.empty()) continue;
         report += "p0:  " + l + "\np" + std::to_string(i) + ":  " + r + "\n";
         if (std::getenv("ZV_CONVERGE_VERBOSE")) report += "board p0:\n" + reference + "board p" + std::to_string(i) + ":\n" + board;
     }
@@ -397,6 +433,13 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"create", 1, 2517451886, 1324170610, 437316131},
           {"deliver", 1, 3506840601, 0, 0},
           {"add-image-doc", 2, 3980269444, 2004669408, 818698686}}},
+        {"a picture's region carried through each participant's view transform", 909,
+         {{"switch-any-doc", 2, 3659977163, 843323692, 1392905356},
+          {"deliver", 2, 2495126108, 0, 0},
+          {"deliver", 2, 1971017725, 0, 0},
+          {"create", 1, 322538462, 1365291849, 1560266836},
+          {"add-external-doc", 0, 1312692550, 2742852428, 3025929872},
+          {"add-page", 1, 955293746, 2732317552, 2045994156}}},
         {"a picture deleted before the others had it", 1,
          {{"create", 2, 1212772558, 4008987433, 950313796},
           {"finish-downloads", 2, 1905341207, 1339257287, 3818931766},
@@ -427,5 +470,27 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(runAndCompare(k.seed, k.steps), "");
+    }
+}
+
+TEST(ControllerConverge, BoardLinesDifferOnlyBeyondTheRegionsFloatNoise) {
+    const std::string line = R"(  u/p-1 {"data":"0 0.214286 1 0.785714","rgn":"0 0.214286 1 0.785714","shape":"image"})";
+    struct Row {
+        const char* name;
+        std::string other;
+        bool same;
+    };
+    const Row rows[] = {
+        {"identical", line, true},
+        {"region through another view", R"(  u/p-1 {"data":"0 0.214286 1 0.785714","rgn":"0 0.214294 1 0.785706","shape":"image"})", true},
+        {"region of another size", R"(  u/p-1 {"data":"0 0.214286 1 0.785714","rgn":"0 0.2 1 0.785714","shape":"image"})", false},
+        {"region with a value less", R"(  u/p-1 {"data":"0 0.214286 1 0.785714","rgn":"0 0.214286 1","shape":"image"})", false},
+        {"points differ in the last digit", R"(  u/p-1 {"data":"0 0.214287 1 0.785714","rgn":"0 0.214286 1 0.785714","shape":"image"})", false},
+        {"another shape", R"(  u/p-2 {"data":"0 0.214286 1 0.785714","rgn":"0 0.214286 1 0.785714","shape":"image"})", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(sameBoardLine(line, row.other), row.same);
+        EXPECT_EQ(firstDifference(line + "\nnext\n", row.other + "\nnext\n").first.empty(), row.same);
     }
 }
