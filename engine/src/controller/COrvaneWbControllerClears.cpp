@@ -127,10 +127,13 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                     canvas->clearShapeObj(id);
                 }
                 if (!found) {
-                    // A page background is known by its id string only.
-                    for (auto& [pageId, canvas] : canvases) {
-                        if (canvas && canvas->getBgShapeObj() && canvas->getBgShapeObj()->getShapeId().id == id.id) {
-                            canvas->clearShapeObj(id);
+                    // A page background is known by its id string only, on a page listed or set aside
+                    // (where it must be gone when the page comes back).
+                    for (auto* pages : {&canvases, &removedPages}) {
+                        for (auto& [pageId, canvas] : *pages) {
+                            if (canvas && canvas->getBgShapeObj() && canvas->getBgShapeObj()->getShapeId().id == id.id) {
+                                canvas->clearShapeObj(id);
+                            }
                         }
                     }
                 }

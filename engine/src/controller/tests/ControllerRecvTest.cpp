@@ -515,6 +515,26 @@ TEST(ControllerRecv, APageMadeUnderTheIdOfAPageSetAsideTakesItsShapes) {
     }
 }
 
+// A peer set a background on a page this participant had not listed and then cleared it; when the
+// page comes back here (listed at last, or made here under its id), the background must be gone as
+// it is on the peers.
+TEST(ControllerRecv, AClearReachesTheBackgroundOfAPageSetAside) {
+    RecvController c("node-a");
+    Envelope e;
+    e.messageId = "bg-docB-2";
+    ASSERT_EQ(c.onRecvMsg(message(payload("image", R"("order":"bg","data":"1 1 2 2","image":"{\"height\":4,\"url\":\"\",\"width\":4}")",
+                                          "docB-2"),
+                                  e)),
+              0);
+    ASSERT_EQ(c.getCanvas("docB-2"), nullptr);
+    const std::string entry = R"({"channelId":"ch1","messageId":"bg-docB-2","userDTO":{"appId":"a9","userId":"u9"}})";
+    ASSERT_EQ(c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "object", orvane::UserID{"u9", "a9"}, {entry}), 0);
+    c.addExternalFile("docB", 2, 1600, 900, "b");
+    const std::shared_ptr<IOrvaneWbCanvas> page = c.getCanvas("docB-2");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getBgShapeObj(), nullptr);
+}
+
 TEST(ControllerRecv, PicturesNeedTheResourceCacheAndAPageThatExists) {
     RecvController c("node-a");
     const std::string before = c.digest();
