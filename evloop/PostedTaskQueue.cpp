@@ -254,7 +254,9 @@ PostedTaskQueue::Entry* PostedTaskQueue::Batch::current() {
     return queue_.head_->entry(queue_.headIndex_);
 }
 
-void PostedTaskQueue::Batch::advance() {
+void PostedTaskQueue::Batch::retire(Entry* entry) {
+    entry->task = nullptr;  // the task goes before the next one runs
+    entry->ready.store(0, std::memory_order_relaxed);
     ++queue_.headIndex_;
     queue_.consumed_.store(queue_.consumed_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
@@ -264,19 +266,14 @@ void PostedTaskQueue::Batch::runAll() {
     while (queue_.consumed_.load(std::memory_order_relaxed) < end_) {
         Entry* entry = current();
         entry->run();
-        entry->task = nullptr;  // the task goes before the next one runs
-        entry->ready.store(0, std::memory_order_relaxed);
-        advance();
+        retire(entry);
     }
 }
 
 PostedTaskQueue::Batch::~Batch() {
     if (!owner_) return;
     while (queue_.consumed_.load(std::memory_order_relaxed) < end_) {
-        Entry* entry = current();
-        entry->task = nullptr;
-        entry->ready.store(0, std::memory_order_relaxed);
-        advance();
+        retire(current());
     }
     queue_.running_ = false;
 }

@@ -85,7 +85,8 @@ public:
         // The entry at the loop's place, stepping into the next block when the current one is
         // used up.
         Entry* current();
-        void advance();
+        // Destroys the entry's task, clears its mark and moves the loop's place past it.
+        void retire(Entry* entry);
 
         PostedTaskQueue& queue_;
         uint64_t end_;

@@ -314,19 +314,15 @@ int COrvaneWbControllerImpl::onBgFileFetched(const std::weak_ptr<OrvaneWbFile>& 
     }
     const std::shared_ptr<OrvaneWbFile> file = liveDocument(weak);
     if (!file) return 0;
-    if (fileUrl != file->url) {
-        // The document was given another file meanwhile: this one is only kept in the cache.
-        if (cacheMgr != nullptr && bytes.size() <= static_cast<size_t>(INT_MAX)) {
-            cacheMgr->addFileFromMem(url, bytes.data(), static_cast<int>(bytes.size()), ext);
-        }
-        return 0;
-    }
-    if (cacheMgr == nullptr || bytes.size() > static_cast<size_t>(INT_MAX)) {
+    const bool storable = cacheMgr != nullptr && bytes.size() <= static_cast<size_t>(INT_MAX);
+    if (storable) cacheMgr->addFileFromMem(url, bytes.data(), static_cast<int>(bytes.size()), ext);
+    // The document was given another file meanwhile: this one is only kept in the cache.
+    if (fileUrl != file->url) return 0;
+    if (!storable) {
         file->bgState = kOrvaneBgFailed;
         return -5;
     }
     file->bgState = kOrvaneBgAvailable;
-    cacheMgr->addFileFromMem(url, bytes.data(), static_cast<int>(bytes.size()), ext);
     onBgFileDownloaded_i(file);
     return 0;
 }

@@ -275,28 +275,20 @@ uint32_t COrvaneWbControllerImpl::pageNumberOf(const std::shared_ptr<IOrvaneWbCa
     return file ? file->toPageNum(canvas->getPageId()) : 0;
 }
 
-bool COrvaneWbControllerImpl::holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas>& canvas) {
-    if (!canvas) return false;
+std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::pageHolder(const std::string& pageId) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
-    const std::string& pageId = canvas->getPageId();
     auto listed = canvases.find(pageId);
-    if (listed != canvases.end()) return listed->second == canvas;
+    if (listed != canvases.end()) return listed->second;
     auto aside = removedPages.find(pageId);
-    return aside != removedPages.end() && aside->second == canvas;
+    return aside == removedPages.end() ? nullptr : aside->second;
+}
+
+bool COrvaneWbControllerImpl::holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas>& canvas) {
+    return canvas && pageHolder(canvas->getPageId()) == canvas;
 }
 
 bool COrvaneWbControllerImpl::stillOnItsPage(const std::shared_ptr<IOvShapeObj>& shape) {
-    std::shared_ptr<IOrvaneWbCanvas> canvas;
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        const std::string pageId = shape->getPageId();
-        auto listed = canvases.find(pageId);
-        if (listed != canvases.end()) {
-            canvas = listed->second;
-        } else if (auto aside = removedPages.find(pageId); aside != removedPages.end()) {
-            canvas = aside->second;
-        }
-    }
+    const std::shared_ptr<IOrvaneWbCanvas> canvas = pageHolder(shape->getPageId());
     if (!canvas) return false;
     return canvas->getShapeObj(shape->getShapeId()) == shape || canvas->getBgShapeObj() == shape;
 }

@@ -313,6 +313,8 @@ public:
     // current owner, the last one applied, whose latest time the writer already goes past.)
     static bool isBackground(const OvShapeObjInfo& info);
     static OvShapeID backgroundSlot(const std::string& id);
+    // The editor stored with the last accepted edit of key; empty when unknown.
+    std::string storedEditor(const OvShapeID& key) const;
     void noteSentBackground(const OvShapeID& identity);
     // A received background waiting for its picture notes the page's latest background then (its
     // own message); once another background of the page was accepted or sent here, it is
@@ -509,6 +511,8 @@ protected:
     // Whether the canvas still holds its page: listed, or set aside under its page id (a page that
     // can come back with its shapes).
     bool holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
+    // The canvas of the page: listed, else set aside; null when neither holds it.
+    std::shared_ptr<IOrvaneWbCanvas> pageHolder(const std::string& pageId);
     // Whether the shape is still on its page (listed or set aside), as a shape or as the background.
     bool stillOnItsPage(const std::shared_ptr<IOvShapeObj>& shape);
     // Tells the render and the engine that the shown content changed.

@@ -75,6 +75,11 @@ bool COrvaneWbControllerImpl::isBackground(const OvShapeObjInfo& info) {
     return (info.flags & kOvInfoOrder) && info.order == kOvOrderBg;
 }
 
+std::string COrvaneWbControllerImpl::storedEditor(const OvShapeID& key) const {
+    auto editor = lastObjEditors.find(key);
+    return editor == lastObjEditors.end() ? std::string() : editor->second;
+}
+
 OvShapeID COrvaneWbControllerImpl::backgroundSlot(const std::string& id) { return OvShapeID{orvane::UserID{}, id}; }
 
 void COrvaneWbControllerImpl::noteSentBackground(const OvShapeID& identity) {
@@ -92,9 +97,8 @@ void COrvaneWbControllerImpl::noteBackgroundWaiting(PictureWaiter& waiter) {
     if (!isBackground(waiter.info)) return;
     const OvShapeID slot = backgroundSlot(waiter.id.id);
     auto time = lastObjTimes.find(slot);
-    auto editor = lastObjEditors.find(slot);
     waiter.backgroundTime = time == lastObjTimes.end() ? 0 : time->second;
-    waiter.backgroundEditor = editor == lastObjEditors.end() ? std::string() : editor->second;
+    waiter.backgroundEditor = storedEditor(slot);
 }
 
 bool COrvaneWbControllerImpl::backgroundSuperseded(const PictureWaiter& waiter) {
@@ -102,9 +106,7 @@ bool COrvaneWbControllerImpl::backgroundSuperseded(const PictureWaiter& waiter) 
     const OvShapeID slot = backgroundSlot(waiter.id.id);
     auto time = lastObjTimes.find(slot);
     if (time == lastObjTimes.end()) return false;
-    auto editor = lastObjEditors.find(slot);
-    const std::string stored = editor == lastObjEditors.end() ? std::string() : editor->second;
-    return time->second != waiter.backgroundTime || stored != waiter.backgroundEditor;
+    return time->second != waiter.backgroundTime || storedEditor(slot) != waiter.backgroundEditor;
 }
 
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
@@ -199,9 +201,9 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
         if (opTime != 0 && !syncStatus) {
             uint64_t newer = 0;
             if (last != lastObjTimes.end()) {
-                auto editor = lastObjEditors.find(orderKey);
-                const std::string stored = editor == lastObjEditors.end() ? std::string() : editor->second;
-                if (olderThan(opTime, env.hasEditor, env.editor, last->second, stored)) newer = last->second;
+                if (olderThan(opTime, env.hasEditor, env.editor, last->second, storedEditor(orderKey))) {
+                    newer = last->second;
+                }
             }
             const uint64_t written = messageWriter.clock().written(key);
             if (newer == 0 && written != 0 && olderThan(opTime, env.hasEditor, env.editor, written, localNid)) {
