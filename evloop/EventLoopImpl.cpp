@@ -165,7 +165,17 @@ int EventLoop::Impl::checkToken(EventLoop::Token::Impl* token) const {
     return token->belongsTo(this) ? kEvOk : kEvInvalidArg;
 }
 
-int EventLoop::Impl::appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wake) {
+bool EventLoop::Impl::queueTask(Task& task) {
+    PostedTaskQueue::Push pushed = tasks_.push(task);
+    // The exit sequence has taken the queue: nothing more is accepted, so no task is stranded.
+    if (pushed == PostedTaskQueue::Push::kRefused) return false;
+    // Only a post that finds the loop going to sleep writes the notifier; a loop that is busy
+    // looks at the queue again before it waits.
+    if (pushed == PostedTaskQueue::Push::kWake) poll_->notify();
+    return true;
+}
+
+int EventLoop::Impl::postInSlot(Task&& task, EventLoop::Token::Impl* token, const char* debugStr) {
     if (int rc = checkToken(token)) return rc;
     if (stopped_.load()) return kEvInvalidState;
     std::shared_ptr<TokenTaskSlot> tokenSlot;
@@ -173,27 +183,22 @@ int EventLoop::Impl::appendTask(Task&& task, EventLoop::Token::Impl* token, cons
         tokenSlot = std::make_shared<TokenTaskSlot>(std::move(task), debugStr);
         token->appendTaskNode(tokenSlot);
         task = [slot = tokenSlot] { (*slot)(); };
-    } else if (debugStr != nullptr && *debugStr != '\0') {
+    } else {
         task = [slot = std::make_shared<TaskSlot>(std::move(task), debugStr)] { (*slot)(); };
     }
-    // The common case, a plain task without a name, travels as it is.
-    PostedTaskQueue::Push pushed = tasks_.push(task);
-    if (pushed != PostedTaskQueue::Push::kRefused) {
-        *wake = pushed == PostedTaskQueue::Push::kWake;
-        return kEvOk;
-    }
-    // The exit sequence has taken the queue: nothing more is accepted, so no task is stranded.
+    if (queueTask(task)) return kEvOk;
     if (tokenSlot) tokenSlot->cancel(true);  // never run; destroyed here
     return kEvInvalidState;
 }
 
 int EventLoop::Impl::post(Task&& task, EventLoop::Token* token, const char* debugStr) {
-    bool wake = false;
-    int rc = appendTask(std::move(task), token != nullptr ? token->pimpl() : nullptr, debugStr, &wake);
-    // Only a post that finds the loop going to sleep writes the notifier; a loop that is busy
-    // looks at the queue again before it waits.
-    if (rc == kEvOk && wake) poll_->notify();
-    return rc;
+    EventLoop::Token::Impl* tokenImpl = token != nullptr ? token->pimpl() : nullptr;
+    if (tokenImpl != nullptr || (debugStr != nullptr && *debugStr != '\0')) {
+        return postInSlot(std::move(task), tokenImpl, debugStr);
+    }
+    // The common case, a plain task without a name, travels as it is.
+    if (stopped_.load()) return kEvInvalidState;
+    return queueTask(task) ? kEvOk : kEvInvalidState;
 }
 
 int EventLoop::Impl::async(Task task, EventLoop::Token* token, const char* debugStr) {

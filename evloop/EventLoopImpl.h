@@ -63,9 +63,12 @@ public:
     size_t taskQueueCapacity() const { return tasks_.capacity(); }
 
 private:
-    // Queues the task; 0, -7 (stopped) or -8 (foreign or dead token). Does not wake the loop;
-    // *wake tells whether this post found the loop going to sleep and must wake it.
-    int appendTask(Task&& task, EventLoop::Token::Impl* token, const char* debugStr, bool* wake);
+    // Queues the task and wakes the loop when this post found it going to sleep; false when the
+    // queue refuses it (the loop's exit sequence has taken it).
+    bool queueTask(Task& task);
+    // A task with a token or a debug name travels in a slot of its own: 0, -7 (stopped) or -8
+    // (foreign or dead token).
+    int postInSlot(Task&& task, EventLoop::Token::Impl* token, const char* debugStr);
     // Runs the queued tasks, oldest first; with `close` the queue refuses every later post.
     void processTasks(bool close = false);
     void notifyPendingObjects();

@@ -120,9 +120,10 @@ bool TimerManager::placeTimer(TimerNode* node, int64_t expiry, bool allowCurrent
 }
 
 bool TimerManager::addTimer(TimerNode* node, FROM from) {
-    if (from == kFromSchedule && timerCount_.load() == 0) wheelTime_.store(node->start);
+    int count = timerCount_.load(std::memory_order_relaxed);
+    if (from == kFromSchedule && count == 0) wheelTime_.store(node->start, std::memory_order_relaxed);
     bool placed = placeTimer(node, node->start + node->delay, false);
-    if (placed && from != kFromCascade) ++timerCount_;
+    if (placed && from != kFromCascade) timerCount_.store(count + 1, std::memory_order_relaxed);
     return placed;
 }
 
@@ -134,7 +135,9 @@ void TimerManager::removeTimer(TimerNode* node) {
     list_remove_node(node);
     node->level = -1;
     node->slot = -1;
-    if (--timerCount_ == 0) cachedWait_.store(kWaitUnset);
+    int count = timerCount_.load(std::memory_order_relaxed) - 1;
+    timerCount_.store(count, std::memory_order_relaxed);
+    if (count == 0) cachedWait_.store(kWaitUnset, std::memory_order_relaxed);
 }
 
 void TimerManager::cascadeTimer(int level, int index) {
@@ -216,7 +219,7 @@ bool TimerManager::scheduleTimer(TimerNode* node, uint32_t delayMs, Timer::Mode 
         // An armed timer scheduled again with the same delay keeps its start and callback.
         if (node->next != nullptr && node->delay == delayMs) return true;
         if (stopped_) return false;
-        node->cancelled.store(false);
+        node->cancelled.store(false, std::memory_order_relaxed);
         if (node->next != nullptr) removeTimer(node);
         if (currentNode_ == node) currentNode_ = nullptr;
         if (clearingNode_ == node) clearingNode_ = nullptr;
@@ -234,7 +237,7 @@ bool TimerManager::scheduleTimer(TimerNode* node, uint32_t delayMs, Timer::Mode 
         if (result && earlier) {
             // The planned sleep would overshoot this timer: make the next checkExpire recompute it
             // instead of reusing the cached wait, and wake the loop when it sleeps on another thread.
-            cachedWait_.store(0);
+            cachedWait_.store(0, std::memory_order_relaxed);
             wake = !inLoopThread();
         }
     }
@@ -258,8 +261,8 @@ void TimerManager::waitForRunningCallback(TimerNode* node, std::unique_lock<std:
 }
 
 void TimerManager::cancelTimer(TimerNode* node) {
-    if (node->cancelled.load()) return;
-    node->cancelled.store(true);
+    if (node->cancelled.load(std::memory_order_relaxed)) return;
+    node->cancelled.store(true, std::memory_order_relaxed);
     Callback callback;
     {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -267,7 +270,7 @@ void TimerManager::cancelTimer(TimerNode* node) {
         if (node->next != nullptr) removeTimer(node);
         if (currentNode_ == node) currentNode_ = nullptr;
         if (clearingNode_ == node) clearingNode_ = nullptr;
-        node->cancelled.store(true);
+        node->cancelled.store(true, std::memory_order_relaxed);
         callback.swap(node->callback);
     }
     // callback is destroyed here, outside the lock

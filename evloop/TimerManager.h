@@ -28,6 +28,8 @@ public:
     };
 
     struct TimerNode : ListLink {
+        // Changed under the manager's mutex; a cancel also sets it early, before taking the mutex.
+        // Whether a callback runs is decided under the manager's mutexes, not by this mark alone.
         std::atomic<bool> cancelled{true};
         Timer::Mode mode = Timer::kOneShot;
         uint32_t delay = 0;
@@ -119,6 +121,10 @@ private:
     TimerNode* currentNode_ = nullptr;
     TimerNode* clearingNode_ = nullptr;
     bool stopped_ = false;
+    // Written under mutex_, which orders them for the threads that take it; atomic so the loop
+    // thread can read them without the lock (a timer scheduled from another thread that changes
+    // the wait wakes the loop). Their writes on the scheduling path are plain stores: a locked
+    // instruction each would cost as much as the rest of a schedule or cancel.
     std::atomic<uint64_t> cachedWait_{kWaitUnset};
     std::atomic<int64_t> wheelTime_{0};
     std::atomic<int> timerCount_{0};

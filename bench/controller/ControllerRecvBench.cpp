@@ -1,5 +1,6 @@
 // Received messages through the controller's real receive path (onRecvMsg: parse, checks, read,
-// apply to the page): one interim stroke of 500 points on a page that holds 1,000 shapes, against
+// apply to the page): the interim messages of one live stroke of 500 points on a page that holds
+// 1,000 shapes, each newer than the one before and each checked to have been applied, against
 // nlohmann-json's parse of the same text alone; and a join snapshot of 10,000 messages.
 #include <benchmark/benchmark.h>
 
@@ -50,22 +51,40 @@ std::vector<std::string> peerStrokes(size_t n, size_t points, const std::string&
     return out;
 }
 
-std::string interimStrokeText(size_t points) {
+// The first `count` interim messages of one live stroke as its drawer sends them: the stroke's
+// points, each message stamped with a newer operation time than the one before.
+std::vector<std::string> interimStrokeTexts(size_t points, size_t count) {
     OrvaneMessageWriter peer;
     peer.setJoinInfo("channel-1", "node-drawer");
     const UserID user{"drawer", "app-1"};
     const std::string name = "Drawer";
-    return peer.toDrawJson(OvShapeID{user, "live-1"}, benchsupport::penStroke(user, points), false, &name);
+    const OvShapeObjInfo info = benchsupport::penStroke(user, points);
+    std::vector<std::string> out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) out.push_back(peer.toDrawJson(OvShapeID{user, "live-1"}, info, false, &name));
+    return out;
 }
+
+std::string interimStrokeText(size_t points) { return interimStrokeTexts(points, 1).front(); }
+
+// Interim messages received per run: each timed call gets the next one of the stroke, so none is
+// dropped as a message seen before.
+constexpr int kInterimMessages = 2000;
 
 void BM_ReceiveInterimStroke(benchmark::State& state) {
     const size_t points = static_cast<size_t>(state.range(0));
     auto c = receiver();
     for (const std::string& text : peerStrokes(1000, 20, "bg-")) c->onRecvMsg(text);
-    const std::string text = interimStrokeText(points);
-    if (c->onRecvMsg(text) != 0) state.SkipWithError("the stroke was not applied");
-    for (auto _ : state) benchmark::DoNotOptimize(c->onRecvMsg(text));
-    state.counters["bytes_per_msg"] = static_cast<double>(text.size());
+    const std::vector<std::string> texts = interimStrokeTexts(points, kInterimMessages + 1);
+    if (c->onRecvMsg(texts[0]) != 0) state.SkipWithError("the stroke was not applied");
+    size_t next = 1;
+    for (auto _ : state) {
+        if (next == texts.size() || c->onRecvMsg(texts[next++]) != 0) {
+            state.SkipWithError("an interim message was not applied");
+            break;
+        }
+    }
+    state.counters["bytes_per_msg"] = static_cast<double>(texts[0].size());
 }
 
 void BM_NlohmannParseInterimStroke(benchmark::State& state) {
@@ -108,7 +127,7 @@ void BM_ApplyJoinSnapshot(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ReceiveInterimStroke)->Arg(500);
+BENCHMARK(BM_ReceiveInterimStroke)->Arg(500)->Iterations(kInterimMessages);
 BENCHMARK(BM_NlohmannParseInterimStroke)->Arg(500);
 BENCHMARK(BM_MessageTextParseInterimStroke)->Arg(500);
 BENCHMARK(BM_ApplyJoinSnapshot)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -297,7 +297,7 @@ std::vector<uint32_t> timerDelays() {
 
 void benchTimersEvloop(benchmark::State& state) {
     auto delays = timerDelays();
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         evloop::EventLoop loop;
         loop.init();
@@ -309,14 +309,14 @@ void benchTimersEvloop(benchmark::State& state) {
         for (int i = 0; i < kTimers; ++i) timers[i].cancel();
         double ms = msSince(start);
         state.SetIterationTime(ms / 1000.0);
-        total += ms;
+        times.push_back(ms);
     }
-    record("timers", "evloop", total / static_cast<double>(state.iterations()));
+    record("timers", "evloop", median(times));
 }
 
 void benchTimersUv(benchmark::State& state) {
     auto delays = timerDelays();
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         uv_loop_t loop;
         uv_loop_init(&loop);
@@ -327,17 +327,17 @@ void benchTimersUv(benchmark::State& state) {
         for (int i = 0; i < kTimers; ++i) uv_timer_stop(&timers[i]);
         double ms = msSince(start);
         state.SetIterationTime(ms / 1000.0);
-        total += ms;
+        times.push_back(ms);
         for (auto& t : timers) uv_close(reinterpret_cast<uv_handle_t*>(&t), nullptr);
         uv_run(&loop, UV_RUN_DEFAULT);
         uv_loop_close(&loop);
     }
-    record("timers", "libuv", total / static_cast<double>(state.iterations()));
+    record("timers", "libuv", median(times));
 }
 
 void benchTimersEvent(benchmark::State& state) {
     auto delays = timerDelays();
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         event_base* base = event_base_new();
         std::vector<event*> timers(kTimers);
@@ -350,16 +350,16 @@ void benchTimersEvent(benchmark::State& state) {
         for (int i = 0; i < kTimers; ++i) evtimer_del(timers[i]);
         double ms = msSince(start);
         state.SetIterationTime(ms / 1000.0);
-        total += ms;
+        times.push_back(ms);
         for (auto* t : timers) event_free(t);
         event_base_free(base);
     }
-    record("timers", "libevent", total / static_cast<double>(state.iterations()));
+    record("timers", "libevent", median(times));
 }
 
 void benchTimersAsio(benchmark::State& state) {
     auto delays = timerDelays();
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         asio::io_context ctx;
         std::vector<asio::steady_timer> timers;
@@ -374,9 +374,9 @@ void benchTimersAsio(benchmark::State& state) {
         ctx.run();  // cancelled waits complete with operation_aborted: part of asio's cancel
         double ms = msSince(start);
         state.SetIterationTime(ms / 1000.0);
-        total += ms;
+        times.push_back(ms);
     }
-    record("timers", "asio", total / static_cast<double>(state.iterations()));
+    record("timers", "asio", median(times));
 }
 
 // ---- idle wake-ups: the loop runs on this thread with one repeating timer ----

@@ -1,6 +1,12 @@
 // Cost of one interim stroke message (the text a drawing user sends every 100 ms) against the floor
-// of nlohmann-json dumping the same point array alone.
+// of nlohmann-json dumping the same point array alone, at the six significant digits the message
+// carries.
 #include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,10 +35,19 @@ void BM_InterimStrokeMessage(benchmark::State& state) {
     state.counters["bytes_per_s_at_100ms"] = static_cast<double>(bytes) * 10.0;
 }
 
+// The value a message carries for `value`: six significant digits, as a double, so that a JSON
+// dump (shortest text that reads back the same) writes those digits and no more.
+double sixDigits(float value) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof(buf) - 1, static_cast<double>(value), std::chars_format::general, 6);
+    *res.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
 void BM_NlohmannDumpPointArray(benchmark::State& state) {
     const size_t count = static_cast<size_t>(state.range(0));
-    const std::vector<float> points = benchsupport::strokePoints(count);
-    const nlohmann::json array(points);
+    nlohmann::json array = nlohmann::json::array();
+    for (float value : benchsupport::strokePoints(count)) array.push_back(sixDigits(value));
     size_t bytes = 0;
     for (auto _ : state) {
         std::string text = array.dump();
