@@ -157,6 +157,28 @@ TEST(EngineLifecycle, TeardownDetachesTheControllerAfterTheJoinAndDropsLateDownl
     EXPECT_EQ(controller.use_count(), 1) << "the engine and its input controller let the controller go";
 }
 
+TEST(EngineLifecycle, TeardownRunsTheTasksQueuedBeforeIt) {
+    RecordingEngineSink sink;
+    OrvaneWbEngineConfig config;
+    auto engine = std::make_unique<COrvaneWbEngineImpl>(kNoTick, recordingFactory(std::make_shared<RecordingWbController>()));
+    ASSERT_EQ(engine->initialize(config, nullptr, nullptr, &sink), 0);
+    constexpr int kTasks = 200;
+    std::atomic<int> ran{0};
+    COrvaneWbEngineImpl* raw = engine.get();
+    for (int i = 0; i < kTasks; ++i) {
+        ASSERT_EQ(engine->handOffOrRun([&ran, raw, i] {
+            // Each task uses the engine while the destroying thread is tearing it down.
+            raw->onDrawRgnUpdate({float(i), 0}, {1, 1}, {1, 1});
+            raw->onTick();
+            ++ran;
+            return 0;
+        }),
+                  0);
+    }
+    engine.reset();
+    EXPECT_EQ(ran, kTasks) << "tasks queued before the stop run before the join returns";
+}
+
 struct LimitCase {
     float value;
     uint32_t expected;

@@ -32,6 +32,20 @@ private:
     std::thread thread_;
 };
 
+// An input controller initialised on a loop that a thread of its own runs, with cursor sync on.
+class InputOnWorkLoop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(input->initialize(&work.loop, controller), 0);
+        input->enableCursorSync(true);
+    }
+    void TearDown() override { input->cleanup(); }
+
+    LoopThread work;
+    std::shared_ptr<RecordingWbController> controller = std::make_shared<RecordingWbController>();
+    std::shared_ptr<COrvaneWbExternalControllerImpl> input = std::make_shared<COrvaneWbExternalControllerImpl>();
+};
+
 TEST(InputControllerInit, NullArgumentsAreRefusedAndNothingRunsBeforeInitialisation) {
     evloop::EventLoop loop;
     auto controller = std::make_shared<RecordingWbController>();
@@ -64,12 +78,7 @@ TEST(InputControllerInit, InitialiseRegistersTheObserverAndMakesTheUndoManager) 
     input.cleanup();
 }
 
-TEST(InputControllerThreads, CallsFromAnotherThreadRunOnTheLoopAndWaitProgressDrainsThem) {
-    LoopThread work;
-    auto controller = std::make_shared<RecordingWbController>();
-    auto input = std::make_shared<COrvaneWbExternalControllerImpl>();
-    ASSERT_EQ(input->initialize(&work.loop, controller), 0);
-    input->enableCursorSync(true);
+TEST_F(InputOnWorkLoop, CallsFromAnotherThreadRunOnTheLoopAndWaitProgressDrainsThem) {
     EXPECT_TRUE(input->needSwitchThread());
     for (int i = 0; i < 20; ++i) ASSERT_EQ(input->onCursorPos({float(i), 0}, true, kOrvaneAlignLeft), 0);
     input->waitProgress();
@@ -79,15 +88,9 @@ TEST(InputControllerThreads, CallsFromAnotherThreadRunOnTheLoopAndWaitProgressDr
         EXPECT_EQ(sentCalls[i].thread, work.id());
         EXPECT_EQ(sentCalls[i].point.x, float(i)) << "posted in order";
     }
-    input->cleanup();
 }
 
-TEST(InputControllerThreads, OnTheLoopThreadACallRunsBeforeItReturns) {
-    LoopThread work;
-    auto controller = std::make_shared<RecordingWbController>();
-    auto input = std::make_shared<COrvaneWbExternalControllerImpl>();
-    ASSERT_EQ(input->initialize(&work.loop, controller), 0);
-    input->enableCursorSync(true);
+TEST_F(InputOnWorkLoop, OnTheLoopThreadACallRunsBeforeItReturns) {
     size_t sentBeforeReturn = 0;
     bool switchThere = true;
     ASSERT_EQ(work.loop.sync([&] {
@@ -99,15 +102,9 @@ TEST(InputControllerThreads, OnTheLoopThreadACallRunsBeforeItReturns) {
               0);
     EXPECT_FALSE(switchThere);
     EXPECT_EQ(sentBeforeReturn, 1u);
-    input->cleanup();
 }
 
-TEST(InputControllerThreads, AfterCleanupCallsRunOnTheCaller) {
-    LoopThread work;
-    auto controller = std::make_shared<RecordingWbController>();
-    auto input = std::make_shared<COrvaneWbExternalControllerImpl>();
-    ASSERT_EQ(input->initialize(&work.loop, controller), 0);
-    input->enableCursorSync(true);
+TEST_F(InputOnWorkLoop, AfterCleanupCallsRunOnTheCaller) {
     input->cleanup();
     EXPECT_FALSE(input->needSwitchThread());
     ASSERT_EQ(input->onCursorPos({1, 2}, true, kOrvaneAlignLeft), 0);
@@ -116,17 +113,11 @@ TEST(InputControllerThreads, AfterCleanupCallsRunOnTheCaller) {
     EXPECT_EQ(sentCalls[0].thread, std::this_thread::get_id());
 }
 
-TEST(InputControllerThreads, WaitProgressReturnsOnceTheLoopHasStopped) {
-    LoopThread work;
-    auto controller = std::make_shared<RecordingWbController>();
-    auto input = std::make_shared<COrvaneWbExternalControllerImpl>();
-    ASSERT_EQ(input->initialize(&work.loop, controller), 0);
+TEST_F(InputOnWorkLoop, WaitProgressReturnsOnceTheLoopHasStopped) {
     work.stop();
     input->waitProgress();  // the loop refuses the task: no wait
-    input->enableCursorSync(true);
     EXPECT_EQ(input->onCursorPos({1, 2}, true, kOrvaneAlignLeft), 0);
     EXPECT_TRUE(controller->calls("sendCursorResourceInfo").empty()) << "a stopped loop drops the hand-off";
-    input->cleanup();
 }
 
 TEST(InputControllerThreads, CleanupWaitsForAWaitInProgressOnAnotherThread) {
