@@ -1,0 +1,224 @@
+// The whiteboard engine of one SDK session. It owns the whiteboard controller (shared with the
+// input controller), the download helper, the input controller and its work thread.
+//
+// Threads: the session's threads call the interface; the work thread runs handed-off operations,
+// the tick, and download results, which the download helper hands over through postFunc.
+// Ownership and teardown order: the download helper's functions are emptied first (no result
+// reaches the engine afterwards), the work thread is stopped and joined (tasks queued before the
+// stop still run), then the input controller forgets the loop and is released, the controller
+// is detached, the helper deleted and the controller released; the event loop goes last, with
+// the work thread object. Locks: the window mutex, the view-notify mutex and the data-observer
+// mutex, never two at once and none held while the engine calls out (sink, controller, input
+// controller, observer).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "controller/IOrvaneWbController.h"
+#include "engine/EngineWorkThread.h"
+#include "engine/IOrvaneWbEngine.h"
+
+class COrvaneWbExternalControllerImpl;
+class IOrvaneWbExternalController;
+class OrvaneWbControllerHelper;
+
+class COrvaneWbEngineImpl : public IOrvaneWbEngine, public IOrvaneWbController::Callback {
+public:
+    static constexpr uint32_t kTickIntervalMs = 1000;
+    // Makes the engine's controller; null when it cannot. The default is createOrvaneWbController.
+    using ControllerFactory = std::function<std::shared_ptr<IOrvaneWbController>(
+        const OrvaneWbCtrlConfig&, orvane::OrvaneCacheMgr*, IOrvaneWbController::Callback*)>;
+
+    // Tests shorten the tick interval and may give a controller of their own.
+    explicit COrvaneWbEngineImpl(uint32_t tickIntervalMs = kTickIntervalMs, ControllerFactory makeController = {});
+    ~COrvaneWbEngineImpl() override;
+    COrvaneWbEngineImpl(const COrvaneWbEngineImpl&) = delete;
+    COrvaneWbEngineImpl& operator=(const COrvaneWbEngineImpl&) = delete;
+
+    // 0, or -5 when the controller cannot be made.
+    int initialize(const OrvaneWbEngineConfig& config, orvane::OrvaneCacheMgr* cacheMgr,
+                   IOrvaneRenderProxy* renderProxy, IOrvaneWbEngineSink* sink);
+    void uninitialize();
+    void startWorkerThread();
+    void stopWorkerThread();
+    bool needSwitchThread() const { return workThread_.needSwitchThread(); }
+    // Runs op on the work thread when the call must move there (the caller then gets 0 and op's
+    // result is dropped); otherwise runs it here and returns its result.
+    int handOffOrRun(std::function<int()> op);
+    // The download helper's post function: always queues, also on the work thread, because the
+    // helper calls it under its own lock and the controller under its helper mutex.
+    void postFunc(std::function<void()> task);
+    // The download helper's domain-switch function: logs and tells the sink.
+    void onDomainSwitch(const std::string& url, const std::string& host, const std::string& backHost, bool success);
+    // One tick: statistics and cursor upkeep while joined or offline, then the pending region.
+    void onTick();
+    void outputStats();
+    void callbackNotify();
+    bool isWindowExist();
+
+    // Option values that the option setters change.
+    void setWorkerThreadEnabled(bool on) { workThread_.setEnabled(on); }
+    void setOfflineMode(bool on) { offlineMode_ = on; }
+
+    // Read by the engine's own parts and its tests.
+    const std::string& whiteboardId() const { return whiteboardId_; }
+    uint32_t limitWidth() const { return limitWidth_; }
+    uint32_t limitHeight() const { return limitHeight_; }
+    std::shared_ptr<IOrvaneWbController> controller() const { return controller_; }
+    std::shared_ptr<COrvaneWbExternalControllerImpl> inputController() const { return inputController_; }
+    OrvaneWbControllerHelper* helper() const { return helper_.get(); }
+    evloop::EventLoop& loop() { return workThread_.loop(); }
+
+    // IOrvaneWbEngine.
+    int onWhiteboardJoined(std::string channelId, std::string nid) override;
+    int onWhiteboardLeft(int reason) override;
+    int onWhiteboardSynced(bool synced) override;
+    int onDataReceived(unsigned char* data, int length) override;
+    int onDataListReceived(OrvaneWbDataType type, std::vector<std::string> messages) override;
+    int onDataClearReceived(OrvaneClearReqType clearType, OrvaneClearReqType subType, std::string messageType,
+                            orvane::UserID user, std::vector<std::string> ids) override;
+    int setDataObserver(IOrvaneWbDataObserver* observer) override;
+    int setUserName(orvane::UserID user, const char* name) override;
+    int loadWhiteBoard(const char* path) override;
+    int saveWhiteBoard(const char* path) override;
+    int clearWhiteBoard(bool all, OrvaneClearReqType type) override;
+    int clearUserShapeObj(orvane::UserID user, bool send, OrvaneShapeObjType type) override;
+    int clearFileShapeObj(std::string fileId, OrvaneShapeObjType type) override;
+    int addWhiteBoardView(std::string id) override;
+    int removeWhiteBoardView(std::string id) override;
+    int addWhiteBoardView(void* handle) override;
+    int removeWhiteBoardView(void* handle) override;
+    int addExternalRender() override;
+    int removeExternalRender() override;
+    int setWhiteboardViewSize(OvSize size) override;
+    int setWhiteboardViewZoomRatio(float ratio) override;
+    int setWhiteboardViewZoomRatioWithTranslate(float ratio, float tx, float ty) override;
+    int updateWhiteboardViewWithOffset(float dx, float dy) override;
+    int updateWhiteboardViewWithScale(float factor, OvPoint center) override;
+    int focusOnWhiteboardViewPoint(OvPoint point) override;
+    int resetWhiteboardToInitPos() override;
+    int setWhiteboardMinScale(float scale) override;
+    int setWhiteboardMaxScale(float scale) override;
+    int setViewBaseScale(float scale) override;
+    int setViewBaseScaleWithTranslate(float scale, float tx, float ty) override;
+    int setViewBaseMinScale(float factor) override;
+    int setViewBaseMaxScale(float factor) override;
+    int getWhiteboardViewInfo(OvPoint& offset, OvSize& size, float& scale) override;
+    int getWhiteboardScaleRange(float& min, float& max) override;
+    int getWhiteboardInitPos(OvPoint& position, float& scale) override;
+    int getViewBaseScaleRange(float& min, float& max) override;
+    int startVisionShare() override;
+    int stopVisionShare() override;
+    int startVisionFollow() override;
+    int stopVisionFollow() override;
+    int syncVision() override;
+    int refresh() override;
+    int addToolboxView(void* handle) override;
+    int removeToolboxView(void* handle) override;
+    int onRenderSurfaceReady(void* surface) override;
+    int onRenderSurfaceDestroyed(void* surface) override;
+    int onPdfLoadComplete(const std::string& fileId, std::vector<OvSize> pageSizes) override;
+    int onPdfSnapshotComplete(const std::string& fileId, const std::string& path) override;
+    int setWhiteboardFile(std::vector<std::string> urls) override;
+    int addWhiteboardFile(std::string fileId, std::string name, OrvaneWhiteboardFile file) override;
+    int removeWhiteboardFile(std::string fileId) override;
+    int updateWhiteboardFile(std::string fileId, OrvaneWhiteboardFile file) override;
+    int switchWhiteboardFile(std::string fileId) override;
+    int saveWhiteboardFile(std::string fileId, std::string dir, OrvaneSnapshotMode mode) override;
+    int copyWhiteboardFilePage(std::string srcFileId, uint32_t srcPage, std::string dstFileId, uint32_t dstPage,
+                               bool send) override;
+    uint32_t getWhiteboardFileCount() override;
+    std::string getWhiteboardFileId(uint32_t index) override;
+    std::string getCurrentWhiteboardFileId() override;
+    OrvaneWhiteboardFileInfo getWhiteboardFileInfo(std::string fileId) override;
+    int setOption(OrvaneEngineOptionType type, void* value, uint32_t size) override;
+    int getOption(OrvaneEngineOptionType type, void* value, uint32_t size) override;
+    int getWbExternalController(IOrvaneWbExternalController** out) override;
+    int onPullExtRenderData(orvane::OvImgFormat& format, unsigned char* data, uint32_t& size) override;
+    int onVisionDataMsg(std::string msg) override;
+
+    // IOrvaneWbController::Callback.
+    void onSendMsgData(std::string&& msg, OrvaneMsgSendType type, bool finalState) override;
+    void onSendClearReq(OrvaneClearReqType clearType, OrvaneClearReqType subType, std::string messageType,
+                        std::string id, std::vector<OvShapeID> ids) override;
+    void onPageNumUpdate(uint32_t current, uint32_t total) override;
+    void onDownloadImageResult(uint32_t index, const std::string& url, OrvaneImageStatus status,
+                               const std::string& detail) override;
+    void onWhiteboardViewInfoUpdate(OvPoint offset, OvSize size, OvPoint scale) override;
+    void onWhiteboardContentUpdate() override;
+    void onSnapshotComplete(OrvaneResult result, const std::string& path) override;
+    void onSnapshotPartDone(OrvaneResult result, bool docPart, bool last, const std::string& path) override;
+    void onSnapPdfPageDone(const std::string& fileId, const std::string& boardPath, const std::string& docPath,
+                           uint32_t page, uint32_t total) override;
+    void onWhiteboardFileAdd(OrvaneResult result, const std::string& fileId) override;
+    void onWhiteboardFileRemove(OrvaneResult result, std::string fileId) override;
+    void onWhiteboardFileSwitch(OrvaneResult result, const std::string& fileId) override;
+    void onWhiteboardFileSave(const std::string& fileId, const std::string& path, uint32_t page, uint32_t total,
+                              bool done) override;
+    void onDrawRgnUpdate(OvPoint scrollPos, OvSize viewSize, OvSize contentSize) override;
+    void onScaleWhiteboardView(float scale, int x, int y) override;
+    void onMoveWhiteboardView(int dx, int dy) override;
+    void onVisionShareStart(orvane::UserID user) override;
+    void onVisionShareStop(orvane::UserID user) override;
+    void onVisionLockStop() override;
+    void onUndoRedoStatus(bool canUndo, bool canRedo) override;
+    void onVisionLimited(uint32_t a, uint32_t b) override;
+    void onDrawEvent(OrvaneWbDrawEvent event) override;
+    void onRecordedData(std::string text) override;
+    void onDrawError(std::string text, int code, std::string detail) override;
+    void onAspectRatioSynced() override;
+    void onPdfOpen(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& file) override;
+    void onPdfClose(const std::string& fileId) override;
+    void onPdfShow(const std::string& fileId) override;
+    void onPdfHide(const std::string& fileId) override;
+    void onPdfSnapshotRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& path) override;
+    void onPdfSaveRequest(const std::string& fileId, uint32_t page, const std::string& path) override;
+
+private:
+    // The region the tick delivers, with its change flag, under the view-notify mutex.
+    struct DrawRegion {
+        float offsetX = 0, offsetY = 0, width = 0, height = 0, width2 = 0, height2 = 0;
+        bool operator==(const DrawRegion&) const = default;
+    };
+
+    void createHelper();
+    void createInputController();
+    bool tickWorkDue() const;
+
+    // First, so it is destroyed last: the loop outlives every member that may post to it.
+    EngineWorkThread workThread_;
+    IOrvaneWbEngineSink* sink_ = nullptr;
+    IOrvaneRenderProxy* renderProxy_ = nullptr;
+    OrvaneWbEngineConfig config_;
+    std::string whiteboardId_;  // the engine's copy; config_.id points into it (or is null)
+    std::atomic<bool> offlineMode_{false};
+    uint32_t tickIntervalMs_;
+    ControllerFactory makeController_;
+    std::atomic<uint32_t> tickCount_{0};
+    std::atomic<uint32_t> joinState_{0};
+    std::string channelId_;
+    std::string nid_{"0"};
+    orvane::UserID ownUser_{"0", ""};
+    std::string userName_;
+    std::mutex windowMutex_;
+    void* windowHandle_ = nullptr;  // guarded by windowMutex_
+    uint32_t limitWidth_ = 0;
+    uint32_t limitHeight_ = 0;
+    std::shared_ptr<COrvaneWbExternalControllerImpl> inputController_;
+    std::shared_ptr<IOrvaneWbController> controller_;
+    std::unique_ptr<OrvaneWbControllerHelper> helper_;
+    std::atomic<uint64_t> sendBytes_{0};
+    std::atomic<uint64_t> recvBytes_{0};
+    std::atomic<uint32_t> recvMsgCnt_{0};
+    std::atomic<int32_t> maxRecvMsgLen_{0};
+    std::atomic<uint32_t> actionCnt_{0};
+    OrvaneWbControllerStats controllerStats_;  // work thread
+    std::mutex viewNotifyMutex_;
+    DrawRegion pendingRegion_;  // guarded by viewNotifyMutex_
+    bool regionPending_ = false;
+};

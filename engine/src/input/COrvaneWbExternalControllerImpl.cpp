@@ -1,0 +1,118 @@
+#include "input/COrvaneWbExternalControllerImpl.h"
+
+#include "evloop/EventLoop.h"
+#include "evloop/Timer.h"
+#include "foundation/LogMessage.h"
+#include "shapes/IOvShapeObj.h"
+#include "undo/COrvaneWbLocalCommandManager.h"
+
+COrvaneWbExternalControllerImpl::COrvaneWbExternalControllerImpl(std::shared_ptr<const InputClock> clock)
+    : clock_(clock ? std::move(clock) : std::make_shared<const InputClock>()),
+      lastLaserTime_(nowNs()),
+      lastCursorTime_(nowNs()) {
+    toolStyle_.lineColor = {0, 0, 0, 1};
+    toolStyle_.lineWidth = 1;
+    toolStyle_.fillColor = {0, 0, 0, 1};
+    toolStyle_.fillType = kOvFillNone;
+    textFormat_.style = kOvFontNormal;
+    textFormat_.color = {0, 0, 0, 1};
+    textFormat_.size = 16;
+}
+
+COrvaneWbExternalControllerImpl::~COrvaneWbExternalControllerImpl() {
+    clearActiveShape();
+    {
+        std::lock_guard<std::mutex> lock(undoMutex_);
+        undoManagers_.clear();
+        currentUndo_.reset();
+    }
+    initialised_ = false;
+    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbExternalControllerImpl::~COrvaneWbExternalControllerImpl";
+}
+
+int COrvaneWbExternalControllerImpl::initialize(evloop::EventLoop* loop,
+                                                std::shared_ptr<IOrvaneWbController> controller) {
+    if (loop == nullptr || controller == nullptr) return -4;
+    controller_ = std::move(controller);
+    controller_->setCmdObserver(this);
+    loop_.set(loop);
+    const std::string pageId = controller_->getCurrentPageId();
+    auto manager = std::make_shared<COrvaneWbLocalCommandManager>(controller_);
+    {
+        std::lock_guard<std::mutex> lock(undoMutex_);
+        undoManagers_[pageId] = manager;
+        currentUndo_ = manager;
+    }
+    initialised_ = true;
+    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbExternalControllerImpl::initialize end. controller = "
+                             << static_cast<const void*>(controller_.get());
+    return 0;
+}
+
+bool COrvaneWbExternalControllerImpl::needSwitchThread() {
+    bool other = false;
+    loop_.call([&](evloop::EventLoop& loop) { other = !loop.inSameThread(); });
+    return other;
+}
+
+bool COrvaneWbExternalControllerImpl::handOff(std::function<void()> task) {
+    bool posted = false;
+    loop_.call([&](evloop::EventLoop& loop) {
+        if (loop.inSameThread()) return;
+        // A stopped loop drops the task; the caller has had its 0 either way.
+        loop.async(std::move(task));
+        posted = true;
+    });
+    return posted;
+}
+
+void COrvaneWbExternalControllerImpl::waitProgress() {
+    if (!initialised_) return;
+    loop_.call([](evloop::EventLoop& loop) {
+        if (loop.inSameThread()) return;
+        // Every task queued before this one has run when it runs; -7 at once when the loop stopped.
+        loop.sync([] {});
+    });
+}
+
+void COrvaneWbExternalControllerImpl::clearActiveShape() {
+    std::vector<std::shared_ptr<IOvShapeObj>> shapes;
+    {
+        std::lock_guard<std::recursive_mutex> lock(editMutex_);
+        shapes.swap(activeShapes_);
+    }
+    const bool labels = localCursorLabel_ || showSelectLabel_;
+    for (const auto& shape : shapes) {
+        shape->setRenderable(false);
+        if (labels) {
+            onCursorRemove(shape->getUserId());
+        } else if (controller_) {
+            controller_->onShapeUpdated();
+        }
+    }
+}
+
+void COrvaneWbExternalControllerImpl::setCallback(Callback* callback) { callback_.set(callback); }
+
+void COrvaneWbExternalControllerImpl::setUserInfo(orvane::UserID user, std::string name) {
+    std::lock_guard<std::mutex> lock(userMutex_);
+    user_ = std::move(user);
+    userName_ = std::move(name);
+}
+
+void COrvaneWbExternalControllerImpl::cleanup() {
+    loop_.set(nullptr);
+    std::unique_ptr<evloop::Timer> timer;
+    {
+        std::lock_guard<std::mutex> lock(loopMutex_);
+        timer.swap(vanishTimer_);
+    }
+    // Cancelled outside the loop lock: a cancel waits for a running tick, which takes that lock.
+    if (timer) timer->cancel();
+}
+
+orvane::UserID COrvaneWbExternalControllerImpl::localLabelUser() { return {"self", "admin"}; }
+
+COrvaneWbExternalControllerImpl::Nanos COrvaneWbExternalControllerImpl::nowNs() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(clock_->now().time_since_epoch()).count();
+}

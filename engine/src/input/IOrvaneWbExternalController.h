@@ -1,0 +1,80 @@
+// The input side of a whiteboard engine: the render host feeds it pointer, text and tool input in
+// view coordinates, the engine drives its cursor, laser and set-up operations, and it reports tool,
+// selection and cursor changes back through Callback. The engine owns the one instance and hands
+// it out as this interface.
+//
+// Result codes: 0 done (also when the call moved to the engine's work thread), 1 not to be
+// synchronised, -2 no active shape, -4 missing argument, -8 not initialised, -121 refused to a
+// viewer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controller/OrvaneWbControllerTypes.h"
+#include "drawing/OvGeometry.h"
+#include "drawing/OvShapeParts.h"
+#include "foundation/OvColor.h"
+#include "foundation/OvEnums.h"
+#include "foundation/UserID.h"
+
+class IOvShapeObj;
+
+class IOrvaneWbExternalController {
+public:
+    // Implemented by the render host. Calls are made without any lock of the input controller
+    // held; setCallback waits for calls in progress on other threads.
+    class Callback {
+    public:
+        virtual void onShapeDrawTypeChanged(OvWbDrawType type) = 0;
+        virtual void onTextFormatChanged(OvTextFormat format) = 0;
+        virtual void onFontStyleChanged(OvFontStyle style) = 0;
+        virtual void onFontSizeChanged(uint32_t size) = 0;
+        virtual void onFontColorChanged(OvColor color) = 0;
+        virtual void onShapeSelected(std::vector<std::shared_ptr<IOvShapeObj>> shapes) = 0;
+        virtual void onAllShapeUnselected() = 0;
+        virtual void onShapeStateChanged(std::shared_ptr<IOvShapeObj> shape, bool state) = 0;
+        virtual void onForceMultistageShapeEnd() = 0;
+        virtual void onSnapshotRequested(OrvaneSnapshotMode mode, const std::string& path) = 0;
+        virtual void onRoleTypeChanged(OrvaneRoleType role) = 0;
+        virtual void onCursorAdded(OrvaneCursor cursor) = 0;
+        virtual void onCursorUpdated(OrvaneCursor cursor) = 0;
+        virtual void onCursorRemoved(orvane::UserID user) = 0;
+        virtual void onRemoveAllCursor() = 0;
+        virtual void onClearCompleted(std::vector<std::shared_ptr<IOvShapeObj>> shapes, bool all) = 0;
+        virtual ~Callback() = default;
+    };
+
+    // The local pointer as a remote cursor and a local label; the periodic cursor withdrawal and
+    // laser re-send of the engine's tick; closing the view.
+    virtual int onCursorPos(OvPoint point, bool finalState, OrvaneAlign align) = 0;
+    virtual int onCursorClear(bool force) = 0;
+    virtual int onLaserCheck() = 0;
+    virtual int onViewClose() = 0;
+
+    // Behaviour switches: each stores its flag and returns 0.
+    virtual int enableCursorSync(bool on) = 0;
+    virtual int enableLocalCursorLabel(bool on) = 0;
+    virtual int enableCursorSyncFinalOnly(bool on) = 0;
+    virtual int enableDrawSyncFinalOnly(bool on) = 0;
+    virtual int enableMovePosSync(bool on) = 0;
+    virtual int enableMultiSelect(bool on) = 0;
+    virtual int enableShowSelectLabel(bool on) = 0;
+    virtual int enableTouchScreenMode(bool on) = 0;
+    virtual int enableLowRefreshRate(bool on) = 0;
+
+    // Set-up.
+    virtual void setCallback(Callback* callback) = 0;
+    virtual void setUserInfo(orvane::UserID user, std::string name) = 0;
+    // Forgets the work loop, so every later operation runs on its caller's thread.
+    virtual void cleanup() = 0;
+
+    // Getters.
+    virtual uint32_t getActionCount() = 0;
+    // The current page's undo and redo availability; both left as they were without one.
+    virtual int getUndoRedoStatus(bool& canUndo, bool& canRedo) = 0;
+
+    virtual ~IOrvaneWbExternalController() = default;
+};
