@@ -162,11 +162,6 @@ int GpuBeautyFace::processBuffer(VideoFrame& frame) {
   if (loadColorConversionWithBuffer(&frame) == -1) return -1;
   lap(&FrameTimings::uploadMs);
   render();
-  if (mTimings) {
-    if (shared_ref<RHICommandBuffer> commands = mEngine->getCommandQueue()->commandBuffer()) {
-      commands->waitUntilCompleted();
-    }
-  }
   lap(&FrameTimings::chainMs);
   int result = 0;
   if (frame.type == I420) {
