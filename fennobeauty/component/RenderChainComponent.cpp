@@ -4,14 +4,11 @@
 
 #include "Engine.h"
 #include "Logging.h"
-#include "component/ColorTableSeriesComponent.h"
 #include "component/RGB2I420Component.h"
-#include "component/SkinLutComponents.h"
 
 namespace FennoBeauty {
 
 RenderChainComponent::~RenderChainComponent() {
-  mSeries.clear();
   mFirstStep = nullptr;
   mOutRenderTarget = nullptr;
   mAddedComponents.clear();
@@ -142,45 +139,11 @@ void RenderChainComponent::draw(shared_ref<RHIRenderTarget>, const Mat4&) {
   if (size.width == 0 || size.height == 0) {
     size = SSize{static_cast<uint32_t>(mRect.size.width), static_cast<uint32_t>(mRect.size.height), 0};
   }
-  const std::vector<shared_ref<SpriteComponent>> passes = groupPasses(enabled);
-  if (!genRenderTarget(passes, size)) return;
+  if (!genRenderTarget(enabled, size)) return;
   const Mat4 identity;
-  const size_t n = passes.size();
-  for (size_t i = 0; i + 1 < n; ++i) passes[i]->draw(mRenderTargets[i & 1], identity);
-  passes[n - 1]->draw(mOutRenderTarget, identity);
-}
-
-shared_ref<ColorTableSeriesComponent> RenderChainComponent::seriesAt(size_t index) {
-  while (mSeries.size() <= index && mEngine) mSeries.push_back(mEngine->make_ref<ColorTableSeriesComponent>());
-  return index < mSeries.size() ? mSeries[index] : nullptr;
-}
-
-std::vector<shared_ref<SpriteComponent>> RenderChainComponent::groupPasses(
-    const std::vector<shared_ref<SpriteComponent>>& steps) {
-  std::vector<shared_ref<SpriteComponent>> passes;
-  size_t seriesUsed = 0;
-  for (size_t i = 0; i < steps.size();) {
-    std::vector<ColorTableComponent*> run;
-    while (i + run.size() < steps.size() && run.size() < ColorTableSeriesComponent::kMaxTables &&
-           ColorTableSeriesComponent::canJoin(*steps[i + run.size()])) {
-      run.push_back(static_cast<ColorTableComponent*>(steps[i + run.size()].get()));
-    }
-    if (run.size() >= 2) {
-      shared_ref<ColorTableSeriesComponent> series = seriesAt(seriesUsed);
-      if (series && series->setSteps(run)) {
-        ++seriesUsed;
-        // A series that opens the chain reads the chain's input; later passes get theirs from
-        // the ping-pong targets.
-        if (passes.empty()) series->setTexture(steps[i]->getTexture(0), 0);
-        passes.push_back(series);
-        i += run.size();
-        continue;
-      }
-    }
-    passes.push_back(steps[i]);
-    ++i;
-  }
-  return passes;
+  const size_t n = enabled.size();
+  for (size_t i = 0; i + 1 < n; ++i) enabled[i]->draw(mRenderTargets[i & 1], identity);
+  enabled[n - 1]->draw(mOutRenderTarget, identity);
 }
 
 shared_ref<RHITexture2D> RenderChainComponent::getOutTexture2D() const {

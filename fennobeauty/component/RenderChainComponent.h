@@ -3,11 +3,9 @@
 // last draws into one of two ping-pong targets and the next one reads it; the last enabled step
 // draws into the output target, which the controller publishes or reads back. The output target is
 // packed (a quarter wide, 1.5 times high) while an RGB2I420Component is registered, full size
-// otherwise, and is rebuilt whenever its expected size changes. Adjacent lookup-table steps are
-// drawn as one pass (ColorTableSeriesComponent) with the same picture.
+// otherwise, and is rebuilt whenever its expected size changes.
 #include <vector>
 
-#include "component/ColorTableSeriesComponent.h"
 #include "component/RenderComponent.h"
 
 namespace FennoBeauty {
@@ -57,19 +55,15 @@ class RenderChainComponent : public SpriteComponent {
   // GL name of the output texture, -1 without output target.
   int getOutputTextureID();
   size_t getRenderTargetCount() const { return mRenderTargets.size(); }
-  // The passes the next draw makes of `steps`: each step, or a series for adjacent table steps.
-  std::vector<shared_ref<SpriteComponent>> groupPasses(const std::vector<shared_ref<SpriteComponent>>& steps);
 
  private:
   void sortSteps();
   bool genRenderTarget(const std::vector<shared_ref<SpriteComponent>>& steps, const SSize& size);
   void updateFirstTexture();
-  shared_ref<ColorTableSeriesComponent> seriesAt(size_t index);
 
   std::vector<shared_ref<RHIRenderTarget>> mRenderTargets;
   std::vector<shared_ref<SpriteComponent>> mRenderSteps;
   std::vector<shared_ref<SpriteComponent>> mAddedComponents;
-  std::vector<shared_ref<ColorTableSeriesComponent>> mSeries;  // reused from frame to frame
   shared_ref<RHIRenderTarget> mOutRenderTarget;
   shared_ref<SpriteComponent> mFirstStep;
   bool mStepsDirty = true;

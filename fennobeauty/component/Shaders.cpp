@@ -136,30 +136,6 @@ void main() {
 }
 )";
 
-// The lookup of f_BeautyColorTableFilter_frag as functions, for shaders that apply several tables
-// in one pass, and the value an RGBA8 target stores for a colour (what the next pass would read):
-// the nearest step of 1/255, ties to even as Mesa stores them. roundEven needs ES 3 shaders; where
-// the program cannot be built the steps are drawn one by one.
-const char* const kColorTableLookupFunctions = R"(
-vec3 applyColorTable(sampler2D table, vec3 c, float strength) {
-  float b = c.b * 63.0;
-  vec2 tile1;
-  tile1.y = floor(floor(b) / 8.0);
-  tile1.x = floor(b) - tile1.y * 8.0;
-  vec2 tile2;
-  tile2.y = floor(ceil(b) / 8.0);
-  tile2.x = ceil(b) - tile2.y * 8.0;
-  vec2 inTile = vec2(0.5 / 512.0) + (0.125 - 1.0 / 512.0) * c.rg;
-  vec4 n1 = texture2D(table, tile1 * 0.125 + inTile);
-  vec4 n2 = texture2D(table, tile2 * 0.125 + inTile);
-  vec4 n = mix(n1, n2, fract(b));
-  return mix(c, n.rgb, strength);
-}
-vec3 storedColor(vec3 c) {
-  return roundEven(clamp(c, 0.0, 1.0) * 255.0) / 255.0;
-}
-)";
-
 const char* const kTransformVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_texcoord;

@@ -16,9 +16,6 @@ extern const char* const f_BeautyMeanFilter_frag;
 extern const char* const f_BeautyBlendImageFilter_frag;
 // 512x512 lookup table (8x8 tiles of 64x64) applied with strength "uniAlpha".
 extern const char* const f_BeautyColorTableFilter_frag;
-// Its lookup as `applyColorTable(table, rgb, strength)` and `storedColor(rgb)`, the colour an 8-bit
-// target keeps, for shaders that apply several tables in one pass.
-extern const char* const kColorTableLookupFunctions;
 
 // Frame conversion to RGBA.
 extern const char* const kTransformVertexShader;

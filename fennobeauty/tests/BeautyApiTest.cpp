@@ -294,64 +294,6 @@ TEST_F(BeautyApiTest, LookupStepsOfEqualOrderRunInTheOrderAdded) {
   EXPECT_LE(maxRgbaDifference(readTexture(beauty_face_getoutput_texid(handle_), w, h), filterThenWhite), 2);
 }
 
-// Adjacent lookup steps are drawn in one pass; the picture must be exactly the one the steps give
-// one at a time (each result read back and fed in as the next frame), over colours that reach
-// every blue level and so every tile boundary of the tables.
-TEST_F(BeautyApiTest, AdjacentLookupStepsGiveExactlyThePictureOfOneStepAtATime) {
-  const int w = 64, h = 64;
-  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-  for (size_t i = 0; i < rgba.size() / 4; ++i) {
-    rgba[i * 4 + 0] = static_cast<uint8_t>(i * 37 % 256);
-    rgba[i * 4 + 1] = static_cast<uint8_t>(i * 101 % 256);
-    rgba[i * 4 + 2] = static_cast<uint8_t>(i % 256);
-    rgba[i * 4 + 3] = 255;
-  }
-  const std::string inversion = fixture("lut_inversion.png");
-  enum Step { kWhite, kFilter, kRosy };
-  auto only = [&](Step step, float strength) {
-    BeautyFaceConfig config = effectsOff();
-    config.lut_path = inversion.c_str();
-    (step == kWhite ? config.white_en : step == kFilter ? config.lut_en : config.rosy_en) = true;
-    (step == kWhite ? config.white_val : step == kFilter ? config.lut_val : config.rosy_val) = strength;
-    return config;
-  };
-  auto process = [&](const BeautyFaceConfig& config, const std::vector<uint8_t>& input) {
-    configure(config);
-    std::vector<uint8_t> bgra = rgbaToBgra(input);
-    VideoFrame record = bgraFrame(bgra, w, h, w * 4);
-    EXPECT_EQ(beauty_face_process_skin_beauty(handle_, &record), 1);
-    return readTexture(beauty_face_getoutput_texid(handle_), w, h);
-  };
-  struct Case {
-    std::vector<std::pair<Step, float>> steps;  // in the chain's order: whitening, filter, rosy
-  };
-  const Case cases[] = {
-      {{{kWhite, 0.6f}, {kFilter, 0.5f}, {kRosy, 0.5f}}},
-      {{{kWhite, 1.0f}, {kRosy, 0.35f}}},
-      {{{kFilter, 0.73f}, {kRosy, 1.0f}}},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> oneAtATime = rgba;
-    BeautyFaceConfig together = effectsOff();
-    together.lut_path = inversion.c_str();
-    for (const auto& [step, strength] : c.steps) {
-      oneAtATime = process(only(step, strength), oneAtATime);
-      const BeautyFaceConfig single = only(step, strength);
-      together.white_en |= single.white_en;
-      together.lut_en |= single.lut_en;
-      together.rosy_en |= single.rosy_en;
-      together.white_val += single.white_val;
-      together.lut_val += single.lut_val;
-      together.rosy_val += single.rosy_val;
-    }
-    ASSERT_GT(maxRgbaDifference(oneAtATime, rgba), 10) << "the tables must change the picture";
-    const std::vector<uint8_t> merged = process(together, rgba);
-    size_t differing = 0;
-    for (size_t i = 0; i < merged.size(); ++i) differing += merged[i] != oneAtATime[i];
-    EXPECT_EQ(differing, 0u) << c.steps.size() << " steps, worst " << maxRgbaDifference(merged, oneAtATime);
-  }
-}
-
 TEST_F(BeautyApiTest, BrokenLutPathDisablesOnlyItsStep) {
   const int w = 16, h = 8;
   const std::vector<uint8_t> rgba = noisySkin(w, h, 5, 10);
