@@ -75,20 +75,27 @@ BeautyFaceConfig configFor(bool allOn) {
   return c;
 }
 
+// Initialises `face` on the host's context with effects off or all on; false (and the benchmark
+// skipped) when that fails.
+bool startFace(benchmark::State& state, zvtest::HeadlessGlContext& host, GpuBeautyFace& face, bool allOn) {
+  if (!host.ok()) {
+    state.SkipWithError("no EGL context");
+    return false;
+  }
+  if (face.Initialize(host.context()) != 1) {
+    state.SkipWithError("Initialize failed");
+    return false;
+  }
+  face.SetBeautyFilterConfig(true, configFor(allOn));
+  return true;
+}
+
 void BM_BeautyFrame(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const bool allOn = state.range(2) != 0;
   zvtest::HeadlessGlContext host;
-  if (!host.ok()) {
-    state.SkipWithError("no EGL context");
-    return;
-  }
   GpuBeautyFace face;
-  if (face.Initialize(host.context()) != 1) {
-    state.SkipWithError("Initialize failed");
-    return;
-  }
-  face.SetBeautyFilterConfig(true, configFor(allOn));
+  if (!startFace(state, host, face, allOn)) return;
   Frame frame(w, h);
   VideoFrame warm = frame.record();
   face.ProcessSkinBeauty(&warm);
@@ -154,16 +161,8 @@ void BM_CallingThreadCpu(benchmark::State& state) {
   const int w = 1280, h = 720;
   const bool allOn = state.range(0) != 0;
   zvtest::HeadlessGlContext host;
-  if (!host.ok()) {
-    state.SkipWithError("no EGL context");
-    return;
-  }
   GpuBeautyFace face;
-  if (face.Initialize(host.context()) != 1) {
-    state.SkipWithError("Initialize failed");
-    return;
-  }
-  face.SetBeautyFilterConfig(true, configFor(allOn));
+  if (!startFace(state, host, face, allOn)) return;
   const Frame source(w, h);
   Frame frame(w, h);
   Frame out(w, h);
