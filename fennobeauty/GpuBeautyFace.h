@@ -88,6 +88,9 @@ class GpuBeautyFace {
   void render();
   // Reads the packed result and writes it into the caller's planes with the caller's strides.
   bool writeI420(VideoFrame& frame, uint32_t width, uint32_t height, bool semiPlanar);
+  // Reads planar I420 output straight into the caller's planes when their strides allow; false
+  // when they do not (the caller then reads the whole target and copies).
+  bool readPlanesInPlace(RHITexture2D& output, VideoFrame& frame, uint32_t width, uint32_t height);
   void releaseObjects();
 
   shared_ref<Engine> mEngine;
