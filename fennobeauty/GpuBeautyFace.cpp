@@ -162,11 +162,6 @@ int GpuBeautyFace::processBuffer(VideoFrame& frame) {
   if (loadColorConversionWithBuffer(&frame) == -1) return -1;
   lap(&FrameTimings::uploadMs);
   render();
-  if (mTimings) {
-    if (shared_ref<RHICommandBuffer> commands = mEngine->getCommandQueue()->commandBuffer()) {
-      commands->waitUntilCompleted();
-    }
-  }
   lap(&FrameTimings::chainMs);
   int result = 0;
   if (frame.type == I420) {
@@ -197,6 +192,7 @@ bool GpuBeautyFace::writeI420(VideoFrame& frame, uint32_t width, uint32_t height
   }
   const uint32_t pw = RGB2I420Component::paddedWidth(width);
   const uint32_t ph = RGB2I420Component::paddedHeight(height);
+  if (!semiPlanar && readPlanesInPlace(*output, frame, width, height)) return true;
   mPacked.resize(static_cast<size_t>(pw) * ph * 3 / 2);
   output->getBytes(mPacked.data(), Region{0, 0, 0, packed.width, packed.height, 0}, kPixelFormatRGBA8888);
   const auto w = static_cast<int>(width), h = static_cast<int>(height);
@@ -218,6 +214,25 @@ bool GpuBeautyFace::writeI420(VideoFrame& frame, uint32_t width, uint32_t height
   } else {
     libyuv::MergeUVPlane(v, rowBytes, u, rowBytes, frame.data_v, frame.stride_v, cw, ch);
   }
+  return true;
+}
+
+bool GpuBeautyFace::readPlanesInPlace(RHITexture2D& output, VideoFrame& frame, uint32_t width, uint32_t height) {
+  // The packed target holds the luma rows four bytes a texel, then each U target row holds two
+  // chroma rows side by side, then V likewise. With tight planes of a width the packing needs no
+  // padding for, those rows are the caller's rows byte for byte and are read straight into its
+  // planes; an odd number of chroma rows would make the last target row overrun a plane.
+  const uint32_t pw = RGB2I420Component::paddedWidth(width);
+  const uint32_t ph = RGB2I420Component::paddedHeight(height);
+  const uint32_t chromaRows = (height + 1) / 2;
+  if (pw != width || frame.stride_y != static_cast<int32_t>(pw) || frame.stride_u != static_cast<int32_t>(pw / 2) ||
+      frame.stride_v != frame.stride_u || chromaRows % 2 != 0) {
+    return false;
+  }
+  const uint32_t texels = pw / 4;
+  output.getBytes(frame.data_y, Region{0, 0, 0, texels, height, 0}, kPixelFormatRGBA8888);
+  output.getBytes(frame.data_u, Region{0, ph, 0, texels, chromaRows / 2, 0}, kPixelFormatRGBA8888);
+  output.getBytes(frame.data_v, Region{0, ph + ph / 4, 0, texels, chromaRows / 2, 0}, kPixelFormatRGBA8888);
   return true;
 }
 

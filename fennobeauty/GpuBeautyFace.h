@@ -22,11 +22,14 @@ class RenderChainComponent;
 class RGB2I420Component;
 class TextureLoader;
 
-// Where the time of one processed frame goes (milliseconds); filled only when asked for.
+// Where the wall time of one processed frame goes (milliseconds); filled only when asked for.
+// Measuring adds no wait: the frame runs exactly as it does unmeasured, so the GPU work of the
+// chain shows up in whichever part first waits for it.
 struct FrameTimings {
   double uploadMs = 0;    // configuration, layout and plane upload
-  double chainMs = 0;     // the chain's draws, waited for
-  double readbackMs = 0;  // read-back and plane copy (I420), or publishing the texture
+  double chainMs = 0;     // issuing the chain's draws (the GPU may still be working on them)
+  double readbackMs = 0;  // read-back, including the wait for the chain, and plane copy (I420), or
+                          // publishing the texture
   double finishMs = 0;    // the final wait for the GPU
 };
 
@@ -55,8 +58,7 @@ class GpuBeautyFace {
   RenderChainComponent* getChain() const { return mRenderChain.get(); }
   Engine* getEngine() const { return mEngine.get(); }
   bool isReloadPending() const { return mReload; }
-  // Measures the next frames into `timings` (null stops). While measuring, the chain is waited for
-  // before the read-back so that each part gets its own time.
+  // Measures the next frames into `timings` (null stops).
   void setFrameTimings(FrameTimings* timings) { mTimings = timings; }
 
   // Face-landmark work queue (nothing in the current feature set queues work).
@@ -86,6 +88,9 @@ class GpuBeautyFace {
   void render();
   // Reads the packed result and writes it into the caller's planes with the caller's strides.
   bool writeI420(VideoFrame& frame, uint32_t width, uint32_t height, bool semiPlanar);
+  // Reads planar I420 output straight into the caller's planes when their strides allow; false
+  // when they do not (the caller then reads the whole target and copies).
+  bool readPlanesInPlace(RHITexture2D& output, VideoFrame& frame, uint32_t width, uint32_t height);
   void releaseObjects();
 
   shared_ref<Engine> mEngine;

@@ -1,10 +1,18 @@
 // Cost of one I420 frame through the beauty pipeline at 640x480 and 1280x720, effects off and all
-// on, split into upload, chain, read-back and finish; beside libyuv's I420 -> ARGB -> I420 round
+// on, split into upload, chain, read-back and finish (wall time; the chain's GPU work lands in the
+// read-back, which waits for it); beside libyuv's I420 -> ARGB -> I420 round
 // trip and the scalar CPU model of the same chain on the same frame.
+//
+// BM_CallingThreadCpu is the figure a host cares about: the CPU time its own thread spends inside
+// ProcessSkinBeauty, made exactly as the host makes it (no timings, no extra waits), measured with
+// CLOCK_THREAD_CPUTIME_ID, next to libyuv's round trip of the same 720p frame timed the same way in
+// the same iteration. Its counters are medians over the iterations; "ratio" is beauty / libyuv.
 #include <benchmark/benchmark.h>
 #include <libyuv/convert.h>
 #include <libyuv/convert_argb.h>
+#include <time.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -67,20 +75,27 @@ BeautyFaceConfig configFor(bool allOn) {
   return c;
 }
 
+// Initialises `face` on the host's context with effects off or all on; false (and the benchmark
+// skipped) when that fails.
+bool startFace(benchmark::State& state, zvtest::HeadlessGlContext& host, GpuBeautyFace& face, bool allOn) {
+  if (!host.ok()) {
+    state.SkipWithError("no EGL context");
+    return false;
+  }
+  if (face.Initialize(host.context()) != 1) {
+    state.SkipWithError("Initialize failed");
+    return false;
+  }
+  face.SetBeautyFilterConfig(true, configFor(allOn));
+  return true;
+}
+
 void BM_BeautyFrame(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const bool allOn = state.range(2) != 0;
   zvtest::HeadlessGlContext host;
-  if (!host.ok()) {
-    state.SkipWithError("no EGL context");
-    return;
-  }
   GpuBeautyFace face;
-  if (face.Initialize(host.context()) != 1) {
-    state.SkipWithError("Initialize failed");
-    return;
-  }
-  face.SetBeautyFilterConfig(true, configFor(allOn));
+  if (!startFace(state, host, face, allOn)) return;
   Frame frame(w, h);
   VideoFrame warm = frame.record();
   face.ProcessSkinBeauty(&warm);
@@ -100,7 +115,6 @@ void BM_BeautyFrame(benchmark::State& state) {
   state.counters["chain_ms"] = sum.chainMs / n;
   state.counters["readback_ms"] = sum.readbackMs / n;
   state.counters["finish_ms"] = sum.finishMs / n;
-  state.counters["cpu_side_ms"] = (sum.uploadMs + sum.readbackMs) / n;
 }
 BENCHMARK(BM_BeautyFrame)
     ->ArgNames({"w", "h", "effects"})
@@ -123,6 +137,75 @@ void BM_LibyuvRoundTrip(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LibyuvRoundTrip)->ArgNames({"w", "h"})->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> samples) {
+  if (samples.empty()) return 0;
+  const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
+  std::nth_element(samples.begin(), middle, samples.end());
+  return *middle;
+}
+
+void libyuvRoundTrip(const Frame& in, std::vector<uint8_t>& argb, Frame& out) {
+  const int w = in.w, h = in.h;
+  libyuv::I420ToARGB(in.y.data(), w, in.u.data(), w / 2, in.v.data(), w / 2, argb.data(), w * 4, w, h);
+  libyuv::ARGBToI420(argb.data(), w * 4, out.y.data(), w, out.u.data(), w / 2, out.v.data(), w / 2, w, h);
+}
+
+void BM_CallingThreadCpu(benchmark::State& state) {
+  const int w = 1280, h = 720;
+  const bool allOn = state.range(0) != 0;
+  zvtest::HeadlessGlContext host;
+  GpuBeautyFace face;
+  if (!startFace(state, host, face, allOn)) return;
+  const Frame source(w, h);
+  Frame frame(w, h);
+  Frame out(w, h);
+  std::vector<uint8_t> argb(static_cast<size_t>(w) * h * 4);
+  VideoFrame warm = frame.record();
+  if (face.ProcessSkinBeauty(&warm) != 1) {
+    state.SkipWithError("ProcessSkinBeauty failed");
+    return;
+  }
+  std::vector<double> beautyMs, libyuvMs;
+  for (auto _ : state) {
+    // The host hands a fresh camera frame each time; the last result was written into this one.
+    frame = source;
+    VideoFrame record = frame.record();
+    // libyuv goes first, on a frame just copied into cache: its best case, so the ratio is not
+    // flattered by the GPU threads having evicted its data.
+    const double start = threadCpuSeconds();
+    libyuvRoundTrip(frame, argb, out);
+    const double split = threadCpuSeconds();
+    const int processed = face.ProcessSkinBeauty(&record);
+    const double beauty = threadCpuSeconds() - split;
+    const double libyuv = split - start;
+    benchmark::DoNotOptimize(out.y.data());
+    if (processed != 1) {
+      state.SkipWithError("ProcessSkinBeauty failed");
+      break;
+    }
+    state.SetIterationTime(beauty);
+    beautyMs.push_back(beauty * 1e3);
+    libyuvMs.push_back(libyuv * 1e3);
+  }
+  const double beauty = median(beautyMs), libyuv = median(libyuvMs);
+  state.counters["beauty_cpu_ms"] = beauty;
+  state.counters["libyuv_cpu_ms"] = libyuv;
+  state.counters["ratio"] = libyuv > 0 ? beauty / libyuv : 0;
+}
+BENCHMARK(BM_CallingThreadCpu)
+    ->ArgNames({"effects"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(40);
 
 std::vector<uint8_t> decode(const unsigned char* png, size_t size, int& channels) {
   FennoBeauty::shared_ref<FennoBeauty::Image> image(new FennoBeauty::Image);

@@ -60,6 +60,8 @@ class RHIUniformBuffer : public Ref {
   // Stores a copy, replacing a unit of the same name.
   virtual void addUnit(const UniformUnit& unit);
   virtual UnitMap getUniformUnits() const { return mUnits; }
+  // The stored units without a copy, for applying them to a pass (valid until the next addUnit).
+  const UnitMap& units() const { return mUnits; }
   // Records which pipeline the uniforms were made for (weakly).
   virtual void setPipelineState(const shared_ref<RHIRenderPipelineState>& state);
   RHIRenderPipelineState* getPipelineState() const;

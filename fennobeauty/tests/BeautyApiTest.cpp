@@ -263,6 +263,54 @@ TEST_F(BeautyApiTest, FullChainAgreesWithCpuModelWithinTwo) {
   EXPECT_LE(maxDifference(frame, expected), 2);
 }
 
+// Tight planes of a width the packing needs no padding for are read back straight into the
+// caller's planes; padded strides (and an odd number of chroma rows) go through the packed copy.
+// Both must give the same bytes, and the padding past each row must stay untouched.
+TEST_F(BeautyApiTest, ReadBackIntoTightPlanesEqualsTheCopyIntoPaddedPlanes) {
+  struct Case {
+    int w, h;
+  } cases[] = {{32, 16}, {64, 36}, {64, 34}, {40, 8}};
+  for (const Case& c : cases) {
+    auto paint = [&](I420Frame& frame) {
+      for (int r = 0; r < c.h; ++r)
+        for (int x = 0; x < c.w; ++x) frame.Y(x, r) = static_cast<uint8_t>(40 + (7 * x + 13 * r) % 180);
+      for (int r = 0; r < frame.chromaHeight(); ++r)
+        for (int x = 0; x < frame.chromaWidth(); ++x) {
+          frame.U(x, r) = static_cast<uint8_t>(90 + (3 * x + 5 * r) % 70);
+          frame.V(x, r) = static_cast<uint8_t>(120 + (x + 7 * r) % 60);
+        }
+    };
+    BeautyFaceConfig config = effectsOff();
+    config.white_en = true;
+    config.white_val = 0.7f;
+    config.rosy_en = true;
+    config.rosy_val = 0.6f;
+    configure(config);
+    I420Frame tight(c.w, c.h);
+    I420Frame padded(c.w, c.h, c.w + 8, c.w / 2 + 4);
+    paint(tight);
+    paint(padded);
+    std::fill(padded.y.begin(), padded.y.end(), 0xA5);
+    std::fill(padded.u.begin(), padded.u.end(), 0xA5);
+    std::fill(padded.v.begin(), padded.v.end(), 0xA5);
+    paint(padded);
+    const I420Frame original = tight;
+    VideoFrame a = tight.frame();
+    ASSERT_EQ(beauty_face_process_skin_beauty(handle_, &a), 1);
+    VideoFrame b = padded.frame();
+    ASSERT_EQ(beauty_face_process_skin_beauty(handle_, &b), 1);
+    EXPECT_EQ(maxDifference(tight, padded), 0) << c.w << "x" << c.h;
+    EXPECT_NE(tight.y, original.y) << "the steps must change the frame";
+    for (int r = 0; r < c.h; ++r)
+      for (int x = c.w; x < padded.strideY; ++x) ASSERT_EQ(padded.y[r * padded.strideY + x], 0xA5);
+    for (int r = 0; r < padded.chromaHeight(); ++r)
+      for (int x = padded.chromaWidth(); x < padded.strideC; ++x) {
+        ASSERT_EQ(padded.u[r * padded.strideC + x], 0xA5);
+        ASSERT_EQ(padded.v[r * padded.strideC + x], 0xA5);
+      }
+  }
+}
+
 // Whitening and an inverting colour filter do not commute; both have order 4, so the one added
 // first runs first.
 TEST_F(BeautyApiTest, LookupStepsOfEqualOrderRunInTheOrderAdded) {

@@ -147,8 +147,7 @@ void GLRenderCommandEncoder::setVertexData(const shared_ref<RHIVertexData>& data
 
 void GLRenderCommandEncoder::setUniformBuffer(const shared_ref<RHIUniformBuffer>& buffer) {
   if (!buffer) return;
-  const RHIUniformBuffer::UnitMap units = buffer->getUniformUnits();
-  for (const auto& [name, unit] : units) {
+  for (const auto& [name, unit] : buffer->units()) {
     if (!mPipelineState) {
       FB_LOGE("[%p]GLRenderCommandEncoder::setUniformBuffer Pipeline is null", static_cast<void*>(this));
       return;
