@@ -1,5 +1,5 @@
 // The laser pointer and its trail: densification, widths and alphas on the drawing record, pruning
-// on the FFRT timer (manual time), the 30-point limit, and the timer stopped while the trail is
+// on the FFRT timer (manual time), the 30-point limit, and the timer ended once the trail is
 // empty.
 #include <gtest/gtest.h>
 
@@ -136,13 +136,12 @@ TEST_F(LaserTrail, TimerPrunesPointsOlderThan300ms) {
   advance(100);
   EXPECT_EQ(count(drawLaser(), DrawOp::Path), 1u);
   EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 1u);
-  advance(100);  // t = 1520: the trail is empty, the timer still ticks until a pass sees it
-  EXPECT_TRUE(overlay->laserTimerRunning());
+  advance(100);  // t = 1520: the tick that empties the trail ends the timer
+  EXPECT_FALSE(overlay->laserTimerRunning());
+  EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
   const auto ops = drawLaser();
   EXPECT_EQ(count(ops, DrawOp::Path), 0u);
   EXPECT_EQ(count(ops, DrawOp::PixelMapRect), 1u);  // the pointer stays until hidden
-  EXPECT_FALSE(overlay->laserTimerRunning());
-  EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
   const int updates = overlay->updates;
   advance(200);
   EXPECT_EQ(overlay->updates, updates);  // idle: no ticks
@@ -153,7 +152,7 @@ TEST_F(LaserTrail, TimerPrunesPointsOlderThan300ms) {
   EXPECT_EQ(overlay->updates, updates + 1);
 }
 
-TEST_F(LaserTrail, HiddenLaserStillStopsTheIdleTimer) {
+TEST_F(LaserTrail, HiddenLaserTimerEndsToo) {
   overlay->onUpdateLaser({10, 10});
   overlay->showLaser(false);
   advance(400);

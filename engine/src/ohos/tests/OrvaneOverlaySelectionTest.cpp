@@ -7,6 +7,7 @@
 
 using namespace overlaytest;
 using namespace orvane::overlay;
+using zv::platform::drawing::RecordedRect;
 
 namespace {
 
@@ -22,11 +23,27 @@ std::string str(const OvRectRgn& r) {
 }
 
 TEST_F(OverlaySelection, HandleSizeFollowsDisplayDensity) {
-  TestOverlay overlay;
-  EXPECT_FLOAT_EQ(overlay.handleSize(), 16.0f);
-  zv::platform::setDisplayDensityDpi(160);
-  TestOverlay lowDensity;
-  EXPECT_FLOAT_EQ(lowDensity.handleSize(), 8.0f);
+  struct Case {
+    int32_t dpi;
+    NativeDisplayManager_ErrorCode failure;
+    float want;  // 8 vp in pixels
+  } cases[] = {
+      {320, DISPLAY_MANAGER_OK, 16},
+      {160, DISPLAY_MANAGER_OK, 8},
+      {480, DISPLAY_MANAGER_OK, 24},
+      // A failed query, or a density that is no density, counts as 160 dpi.
+      {480, DISPLAY_MANAGER_ERROR_SYSTEM_ABNORMAL, 8},
+      {480, DISPLAY_MANAGER_ERROR_INVALID_SCREEN, 8},
+      {0, DISPLAY_MANAGER_OK, 8},
+      {-320, DISPLAY_MANAGER_OK, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " / " + std::to_string(c.failure));
+    zv::platform::setDisplayDensityDpi(c.dpi);
+    zv::platform::setDisplayFailure(c.failure);
+    TestOverlay overlay;
+    EXPECT_FLOAT_EQ(overlay.handleSize(), c.want);
+  }
 }
 
 TEST_F(OverlaySelection, AnchorUnderPointByShapeKind) {
@@ -151,6 +168,61 @@ TEST_F(OverlaySelection, LastSelectedShapeWinsAndMissesDragNothing) {
   EXPECT_FALSE(overlay.hasObjectSelected());
   overlay.dragObjects({170, 170}, {160, 160});
   EXPECT_EQ(over->writes, 1);
+}
+
+// The dashed frames a pass draws, one per selected shape, in selection order.
+std::vector<RecordedRect> framesDrawn(TestOverlay& overlay) {
+  CanvasOver target(400, 300);
+  overlay.setCanvas(target.canvas);
+  overlay.drawShapeBorder();
+  overlay.setCanvas(nullptr);
+  std::vector<RecordedRect> frames;
+  for (const RecordedOperation& r : target.record(DrawOp::Rect))
+    if (!r.pen.dashIntervals.empty()) frames.push_back(r.rect);
+  return frames;
+}
+
+TEST_F(OverlaySelection, SelectObjectReplacesTheWholeSelection) {
+  TestOverlay overlay;
+  auto a = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+  auto b = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{200, 0, 300, 100});
+  auto c = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 150, 100, 250});
+  overlay.onSelectObjects({a, b});
+  ASSERT_EQ(framesDrawn(overlay).size(), 2u);
+  overlay.onSelectObject(c);
+  EXPECT_EQ(framesDrawn(overlay), (std::vector<RecordedRect>{{0, 150, 100, 250}}));
+  EXPECT_FALSE(overlay.inSelectObjects({50, 50}));
+  EXPECT_FALSE(overlay.inSelectObjects({250, 50}));
+  ASSERT_TRUE(overlay.inSelectObjects({50, 200}));
+  overlay.dragObjects({60, 210}, {50, 200});
+  EXPECT_EQ(a->writes + b->writes, 0);
+  EXPECT_EQ(c->writes, 1);
+  overlay.onSelectObject(nullptr);  // selects nothing
+  EXPECT_FALSE(overlay.hasObjectSelected());
+}
+
+TEST_F(OverlaySelection, ShapeReplacedUnderItsIdIsFramedAndDraggedOnce) {
+  TestOverlay overlay;
+  auto stale = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100}, "same");
+  auto other = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{200, 0, 300, 100});
+  auto fresh = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{10, 10, 110, 110}, "same");
+  overlay.onSelectObjects({stale, other});
+  ASSERT_TRUE(overlay.inSelectObjects({0, 0}));  // the stale shape's top-left handle
+  overlay.onSelectObjects({fresh});
+  // The fresh object takes the stale one's place in the selection and as drag target.
+  EXPECT_EQ(framesDrawn(overlay), (std::vector<RecordedRect>{{10, 10, 110, 110}, {200, 0, 300, 100}}));
+  overlay.dragObjects({5, 5}, {0, 0});
+  EXPECT_EQ(stale->writes, 0);
+  EXPECT_EQ(str(fresh->region()), str({15, 15, 110, 110}));
+
+  ASSERT_TRUE(overlay.inSelectObjects({60, 60}));
+  EXPECT_EQ(overlay.currentAnchor(), 11);
+  overlay.dragObjects({70, 60}, {60, 60});
+  EXPECT_EQ(str(fresh->region()), str({25, 15, 120, 110}));
+  EXPECT_EQ(str(other->region()), str({210, 0, 310, 100}));
+  EXPECT_EQ(stale->writes, 0);
+  EXPECT_EQ(fresh->writes, 2);
+  EXPECT_EQ(other->writes, 1);
 }
 
 TEST_F(OverlaySelection, FrameAndHandlesOnTheRecord) {

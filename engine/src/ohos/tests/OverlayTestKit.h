@@ -29,10 +29,12 @@ class TestOverlay : public OrvaneWbLabelRenderDelegate {
   std::atomic<int> updates{0};
 };
 
-// A shape of a given kind whose region reads back exactly as last set.
+// A shape of a given kind whose region reads back exactly as last set. Each gets its own shape id
+// unless one is given (a shape replaced under the same id).
 class RegionShape : public COvShapeBase {
  public:
-  RegionShape(OvWbDrawType type, OvRectRgn rgn) : COvShapeBase({{"u", "a"}, "s"}, "doc0-1", {"u", "a"}), type_(type), rgn_(rgn) {}
+  RegionShape(OvWbDrawType type, OvRectRgn rgn, std::string id = nextId())
+      : COvShapeBase({{"u", "a"}, std::move(id)}, "doc0-1", {"u", "a"}), type_(type), rgn_(rgn) {}
   void getType(OvWbDrawType& type) override { type = type_; }
   void getShapeRect(OvRectRgn& rgn) override { rgn = rgn_; }
   void setShapeRect(const OvRectRgn& rgn) override {
@@ -43,6 +45,10 @@ class RegionShape : public COvShapeBase {
   int writes = 0;
 
  private:
+  static std::string nextId() {
+    static std::atomic<int> next{0};
+    return "s" + std::to_string(next++);
+  }
   OvWbDrawType type_;
   OvRectRgn rgn_;
 };
