@@ -100,19 +100,27 @@ void OrvanePdfFileOhos::scrollTo(uint32_t page, float y) {
 
 void OrvanePdfFileOhos::scaleTo(float scale, OvPoint point) {
     ORVANE_LOG_THIS(LS_DEBUG) << "scaleTo " << scale << "," << point.x << "," << point.y;
+    // Written so that NaN is refused as well: every later ratio divides by the scale.
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        ORVANE_LOG_THIS(LS_WARNING) << "scaleTo refused scale " << scale;
+        return;
+    }
     scale_ = scale;
     if (pageCount_ == 0) return;
     currentPage_ = toPageNumber(point.y);
     posX_ = point.x;
     pageOffset_ = point.y - pageTop(currentPage_);
     if (viewProxy_ == nullptr || !loaded_) return;
-    const float zoom = static_cast<float>(limitWidth_) * scale / viewWidth_;
+    // The pages were laid out at the first page's width (the limit width, or the default layout
+    // width while the limit width is 0): that is the document width the host zooms to the view.
+    const float layoutWidth = pageSize_.width;
+    const float zoom = layoutWidth * scale / viewWidth_;
     if (!std::isfinite(zoom)) {
         // No view size yet (or no usable scale): the host cannot be given a zoom.
         ORVANE_LOG_THIS(LS_WARNING) << "scaleTo no zoom for view width " << viewWidth_;
         return;
     }
-    const float hRatio = boundedRatio(point.x * scale, viewWidth_, static_cast<float>(limitWidth_) * scale);
+    const float hRatio = boundedRatio(point.x * scale, viewWidth_, layoutWidth * scale);
     const float vRatio = boundedRatio(point.y, totalHeight_, visibleHeight_ / scale);
     viewProxy_->scalePdfView(fileId_, zoom, hRatio, vRatio);
 }
@@ -267,10 +275,20 @@ float OrvanePdfFileOhos::pageTop(uint32_t page) const {
 float OrvanePdfFileOhos::currentY() const { return pageTop(currentPage_) + pageOffset_; }
 
 void OrvanePdfFileOhos::requestPageSnapshot(const std::string& path, uint32_t page) {
+    const char* refusal = nullptr;
     if (!safeInFileName(fileId_)) {
-        ORVANE_LOG_THIS(LS_ERROR) << "snapshot refused for file id unfit for a file name";
+        refusal = "file id unfit for a file name";
+    } else if (!pageInRange(page)) {
+        refusal = "page out of range";
+    } else if (viewProxy_ == nullptr) {
+        refusal = "no host view";
+    }
+    if (refusal == nullptr) {
+        viewProxy_->snapshotPdfPage(fileId_, path, page - 1);
         return;
     }
-    if (!pageInRange(page)) return;
-    if (viewProxy_ != nullptr) viewProxy_->snapshotPdfPage(fileId_, path, page - 1);
+    // The host will never answer a request it was not sent: the waiting caller is told at once,
+    // with no file, instead of waiting out its time-out.
+    ORVANE_LOG_THIS(LS_ERROR) << "snapshot of page " << page << " refused: " << refusal;
+    if (callback_ != nullptr) callback_->onSnapshoted(kNoSnapshotFile);
 }

@@ -31,6 +31,7 @@ public:
     void scroll(float dx, float dy) override;
     void jump(uint32_t page) override;
     void scrollTo(uint32_t page, float y) override;
+    // A scale that is not positive and finite is refused whole.
     void scaleTo(float scale, OvPoint point) override;
     void getWbPos(float& scale, OvPoint& position) override;
     OvRect getPageRect(uint32_t page) override;
@@ -38,6 +39,10 @@ public:
     void setLimitSize(uint32_t width, uint32_t height) override;
     bool isContinuous() override;
     void refresh() override;
+    // The path the callback's onSnapshoted is given, at once, when a snapshot request is refused (a
+    // file id unfit for a file name, a page outside the document, no host view).
+    static constexpr const char* kNoSnapshotFile = "";
+
     void snapshot(const std::string& dir) override;
     void snapshotPage(const std::string& dir, uint32_t page) override;
     void onSnapshoted(const std::string& path) override;

@@ -107,6 +107,131 @@ TEST_F(PdfFileTest, NewLimitSizeLaysOutAgainAndReportsOnlyOnChange) {
     EXPECT_EQ(log.count("setLimitSize"), lines);
 }
 
+// The visible height as the host's scroll ratio shows it: ratio = y / (total height - visible
+// height) at scale 1, so visible = total - y / ratio.
+float visibleHeightSeen(OrvanePdfFileOhos& pdf, FakeHostViewer& host) {
+    const float y = pdf.getPageRect(2).y + 10;
+    pdf.scrollTo(2, y);
+    const auto scrolls = host.callsOf("scrollPdfView");
+    if (scrolls.empty() || scrolls.back().a <= 0) return -1;
+    return pdf.getTotalHeight() - y / scrolls.back().a;
+}
+
+TEST_F(PdfFileTest, VisibleHeightFollowsTheViewAgainstTheLimitAspect) {
+    struct Case {
+        const char* name;
+        uint32_t limitWidth, limitHeight;
+        float viewWidth, viewHeight;
+        float visible;
+    } cases[] = {
+        {"view wider than the limit", 1280, 720, 1000, 500, 500},
+        {"view narrower than the limit", 1280, 720, 1000, 800, 562.5f},
+        {"tall narrow view", 1280, 720, 640, 1000, 360},
+        {"same aspect", 1280, 720, 640, 360, 360},
+        {"no limit height", 1280, 0, 1000, 800, 800},
+        {"no limit width", 0, 720, 1000, 800, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& pdf = make(c.limitWidth, c.limitHeight);
+        pdf.setViewSize(c.viewWidth, c.viewHeight);
+        pdf.onLoadComplete(pages(6, {1280, 1280}));
+        EXPECT_NEAR(visibleHeightSeen(pdf, host_), c.visible, 0.05f);
+    }
+}
+
+TEST_F(PdfFileTest, NewLimitSizeRecomputesTheVisibleHeight) {
+    auto& pdf = make(1280, 720);
+    pdf.setViewSize(1000, 800);
+    pdf.onLoadComplete(pages(6, {1280, 1280}));
+    EXPECT_NEAR(visibleHeightSeen(pdf, host_), 562.5f, 0.05f);  // narrower than 16:9
+    pdf.setLimitSize(1000, 1000);                               // now the view is the wider one
+    EXPECT_NEAR(visibleHeightSeen(pdf, host_), 800, 0.05f);
+    pdf.setLimitSize(2000, 1000);
+    EXPECT_NEAR(visibleHeightSeen(pdf, host_), 500, 0.05f);
+}
+
+TEST_F(PdfFileTest, ZoomUsesTheWidthThePagesWereLaidOutAt) {
+    auto& pdf = make(0, 0);  // no limit yet: pages laid out 1280 wide
+    pdf.setViewSize(1000, 500);
+    pdf.onLoadComplete(pages(3, {640, 480}));
+    ASSERT_FLOAT_EQ(pdf.getPageSize().width, 1280);
+    pdf.scaleTo(0.5f, {72, 100});
+    auto scales = host_.callsOf("scalePdfView");
+    ASSERT_EQ(scales.size(), 1u);
+    EXPECT_FLOAT_EQ(scales[0].a, 0.64f);  // 1280 * 0.5 / 1000
+    EXPECT_FLOAT_EQ(scales[0].b, 0.1f);   // 72 * 0.5 / (1000 - 1280 * 0.5)
+
+    pdf.setLimitSize(800, 450);  // laid out anew at 800
+    pdf.scaleTo(1.0f, {20, 100});
+    scales = host_.callsOf("scalePdfView");
+    ASSERT_EQ(scales.size(), 2u);
+    EXPECT_FLOAT_EQ(scales[1].a, 0.8f);
+    EXPECT_FLOAT_EQ(scales[1].b, 0.1f);  // 20 / (1000 - 800)
+}
+
+TEST_F(PdfFileTest, RefusesScalesThatAreNotPositiveAndFinite) {
+    auto& pdf = make(400, 200);
+    pdf.setViewSize(1000, 500);
+    pdf.onLoadComplete(pages(3, {400, 400}));
+    pdf.scaleTo(2.0f, {50, 475});
+    ASSERT_EQ(host_.callsOf("scalePdfView").size(), 1u);
+    for (float bad : {0.0f, -0.0f, -1.0f, kNaN, kInf, -kInf}) {
+        SCOPED_TRACE(bad);
+        pdf.scaleTo(bad, {300, 1000});
+        EXPECT_EQ(host_.callsOf("scalePdfView").size(), 1u);
+        float unused = 0;
+        OvPoint position;
+        pdf.getWbPos(unused, position);
+        EXPECT_FLOAT_EQ(position.x, 50);  // position and page stay those of the last good scale
+        EXPECT_FLOAT_EQ(position.y, 475);
+        EXPECT_EQ(currentPage(), 2u);
+    }
+    // The scale kept is the last good one: the scroll ratio still divides the visible height by 2.
+    pdf.scrollTo(1, 95);
+    EXPECT_FLOAT_EQ(host_.callsOf("scrollPdfView").back().a, 0.1f);  // 95 / (1200 - 500 / 2)
+}
+
+TEST_F(PdfFileTest, RefusedSnapshotsAnswerAtOnceWithoutAFile) {
+    struct Case {
+        const char* name;
+        std::string fileId;
+        std::vector<OvSize> pageSizes;  // as the host reported them
+        bool proxy;
+        int page;  // -1: the current page's snapshot
+    } cases[] = {
+        {"unsafe file id", "../up", pages(2, {600, 800}), true, 1},
+        {"unsafe file id, current page", "a/b", pages(2, {600, 800}), true, -1},
+        {"page past the end", "doc7", pages(2, {600, 800}), true, 3},
+        {"page zero", "doc7", pages(2, {600, 800}), true, 0},
+        {"refused page-size list", "doc7", {{600, kNaN}}, true, 1},
+        {"refused page-size list, current page", "doc7", {{-1, 800}}, true, -1},
+        {"no host view", "doc7", pages(2, {600, 800}), false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        callback_.snapshots.clear();
+        host_.calls.clear();
+        auto& pdf = make(1280, 720, c.fileId);
+        if (!c.proxy) pdf.setViewProxy(nullptr);
+        pdf.onLoadComplete(c.pageSizes);
+        if (c.page < 0) {
+            pdf.snapshot("/data/x");
+        } else {
+            pdf.snapshotPage("/data/x", static_cast<uint32_t>(c.page));
+        }
+        EXPECT_TRUE(host_.callsOf("snapshotPdfPage").empty());
+        EXPECT_EQ(callback_.snapshots, std::vector<std::string>{OrvanePdfFileOhos::kNoSnapshotFile});
+    }
+    // A request the host is sent is answered by the host alone.
+    callback_.snapshots.clear();
+    auto& pdf = make(1280, 720);
+    pdf.onLoadComplete(pages(2, {600, 800}));
+    pdf.snapshotPage("/data/x", 2);
+    EXPECT_EQ(host_.callsOf("snapshotPdfPage").size(), 1u);
+    EXPECT_TRUE(callback_.snapshots.empty());
+}
+
 TEST_F(PdfFileTest, FindsThePageOfAPositionFromTheCurrentPage) {
     auto& pdf = make(100, 100);
     pdf.onLoadComplete(pages(5, {100, 100}));
