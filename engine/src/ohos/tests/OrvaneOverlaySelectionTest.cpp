@@ -163,7 +163,9 @@ TEST_F(OverlaySelection, LastSelectedShapeWinsAndMissesDragNothing) {
   overlay.dragObjects({410, 410}, {400, 400});
   EXPECT_EQ(over->writes, 1);
 
-  ASSERT_TRUE(overlay.inSelectObjects({150, 150}));
+  // A handle is the drag target (a move would drag nothing once the selection is empty).
+  ASSERT_TRUE(overlay.inSelectObjects({160, 160}));
+  EXPECT_EQ(overlay.currentAnchor(), 3);
   overlay.onUnSelectAll();
   EXPECT_FALSE(overlay.hasObjectSelected());
   overlay.dragObjects({170, 170}, {160, 160});
