@@ -10,7 +10,7 @@
 // Only one may live at a time; it switches strict mode off when it goes.
 #pragma once
 
-#include "arkui/node_test_control.h"
+#include "arkui/node_control.h"
 
 #include <gtest/gtest.h>
 
