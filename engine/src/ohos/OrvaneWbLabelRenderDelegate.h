@@ -24,7 +24,7 @@
 #include "controller/OrvaneWbControllerTypes.h"
 #include "ohos/OrvaneCursorPictures.h"
 #include "ohos/OrvaneLaserTrail.h"
-#include "ohos/OrvaneSelectionTracker.h"
+#include "ohos/OrvaneSelectionHandles.h"
 #include "shapes/IOvShapeObj.h"
 
 struct OH_Drawing_Canvas;

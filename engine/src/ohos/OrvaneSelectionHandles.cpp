@@ -1,4 +1,4 @@
-#include "ohos/OrvaneSelectionTracker.h"
+#include "ohos/OrvaneSelectionHandles.h"
 
 #include <utility>
 
