@@ -73,8 +73,8 @@ TEST_F(LaserTrail, WidthsAndAlphasAfterDensification) {
       for (size_t i = 1; i < input.size(); ++i)
         for (size_t j = 1; j <= step; ++j) {
           const float f = static_cast<float>(j) / static_cast<float>(step);
-          dense.push_back({input[i - 1].x + (input[i].x - input[i - 1].x) * f,
-                           input[i - 1].y + (input[i].y - input[i - 1].y) * f});
+          dense.push_back(
+              {input[i - 1].x + (input[i].x - input[i - 1].x) * f, input[i - 1].y + (input[i].y - input[i - 1].y) * f});
         }
     } else {
       dense = input;

@@ -53,20 +53,38 @@ TEST_F(OverlaySelection, AnchorUnderPointByShapeKind) {
     OvPoint point;
     AnchorType want;
   } cases[] = {
-      {kOvDrawRect, {100, 100}, 7},   {kOvDrawRect, {150, 100}, 6},   {kOvDrawRect, {200, 100}, 5},
-      {kOvDrawRect, {100, 130}, 8},   {kOvDrawRect, {200, 130}, 4},   {kOvDrawRect, {100, 160}, 1},
-      {kOvDrawRect, {150, 160}, 2},   {kOvDrawRect, {200, 160}, 3},   {kOvDrawRect, {150, 130}, 11},
+      {kOvDrawRect, {100, 100}, 7},
+      {kOvDrawRect, {150, 100}, 6},
+      {kOvDrawRect, {200, 100}, 5},
+      {kOvDrawRect, {100, 130}, 8},
+      {kOvDrawRect, {200, 130}, 4},
+      {kOvDrawRect, {100, 160}, 1},
+      {kOvDrawRect, {150, 160}, 2},
+      {kOvDrawRect, {200, 160}, 3},
+      {kOvDrawRect, {150, 130}, 11},
       {kOvDrawRect, {300, 300}, 0},
       // Handle bounds are included; just past them the point is inside, or outside, the region.
-      {kOvDrawRect, {92, 92}, 7},     {kOvDrawRect, {108, 108}, 7},   {kOvDrawRect, {108.5f, 108}, 11},
-      {kOvDrawRect, {91.5f, 100}, 0}, {kOvDrawRect, {200, 168}, 3},   {kOvDrawRect, {200, 168.5f}, 0},
+      {kOvDrawRect, {92, 92}, 7},
+      {kOvDrawRect, {108, 108}, 7},
+      {kOvDrawRect, {108.5f, 108}, 11},
+      {kOvDrawRect, {91.5f, 100}, 0},
+      {kOvDrawRect, {200, 168}, 3},
+      {kOvDrawRect, {200, 168.5f}, 0},
       // Lines and arrows: both ends first, then the box handles, then the inside.
-      {kOvDrawLine, {100, 100}, 9},   {kOvDrawLine, {200, 160}, 10},  {kOvDrawLine, {150, 100}, 6},
-      {kOvDrawLine, {200, 100}, 5},   {kOvDrawLine, {150, 130}, 11},  {kOvDrawArrow, {104, 96}, 9},
-      {kOvDrawArrow, {200, 160}, 10}, {kOvDrawArrow, {100, 160}, 1},
+      {kOvDrawLine, {100, 100}, 9},
+      {kOvDrawLine, {200, 160}, 10},
+      {kOvDrawLine, {150, 100}, 6},
+      {kOvDrawLine, {200, 100}, 5},
+      {kOvDrawLine, {150, 130}, 11},
+      {kOvDrawArrow, {104, 96}, 9},
+      {kOvDrawArrow, {200, 160}, 10},
+      {kOvDrawArrow, {100, 160}, 1},
       // Text: only its left and right handles.
-      {kOvDrawText, {100, 130}, 8},   {kOvDrawText, {200, 130}, 4},   {kOvDrawText, {100, 100}, 11},
-      {kOvDrawText, {150, 100}, 11},  {kOvDrawText, {150, 95}, 0},
+      {kOvDrawText, {100, 130}, 8},
+      {kOvDrawText, {200, 130}, 4},
+      {kOvDrawText, {100, 100}, 11},
+      {kOvDrawText, {150, 100}, 11},
+      {kOvDrawText, {150, 95}, 0},
   };
   TestOverlay overlay;
   for (const Case& c : cases) {
@@ -84,22 +102,17 @@ TEST(OverlayDrag, HandleDragsResizeAndMirror) {
     OvRectRgn want;
     AnchorType wantAnchor;
   } cases[] = {
-      {7, {150, 150}, {100, 100, 150, 150}, 3},   // corner past both edges: diagonal corner
-      {2, {0, -100}, {0, -1, 100, 0}, 6},         // edge onto its opposite: pushed one past, swapped
-      {2, {0, -150}, {0, -50, 100, 0}, 6},
-      {2, {0, 20}, {0, 0, 100, 120}, 2},
-      {6, {0, 100}, {0, 100, 100, 101}, 2},
-      {4, {-30, 0}, {0, 0, 70, 100}, 4},
-      {4, {-100, 0}, {-1, 0, 0, 100}, 8},
-      {8, {100, 0}, {100, 0, 101, 100}, 4},
-      {8, {-10, 7}, {-10, 0, 100, 100}, 8},       // an edge moves on its own axis only
-      {1, {150, 0}, {100, 0, 150, 100}, 3},       // across the right edge: horizontal mirror
-      {1, {0, -150}, {0, -50, 100, 0}, 7},        // across the top: vertical mirror
-      {5, {-100, -20}, {0, -20, 1, 100}, 7},      // onto the left edge: left pushed past, then mirrored
-      {3, {-200, -200}, {-100, -100, 0, 0}, 7},
-      {3, {10, 20}, {0, 0, 110, 120}, 3},
-      {9, {5, 6}, {5, 6, 100, 100}, 9},
-      {9, {200, 0}, {200, 0, 100, 100}, 9},       // line ends are never swapped
+      {7, {150, 150}, {100, 100, 150, 150}, 3},  // corner past both edges: diagonal corner
+      {2, {0, -100}, {0, -1, 100, 0}, 6},        // edge onto its opposite: pushed one past, swapped
+      {2, {0, -150}, {0, -50, 100, 0}, 6},      {2, {0, 20}, {0, 0, 100, 120}, 2},
+      {6, {0, 100}, {0, 100, 100, 101}, 2},     {4, {-30, 0}, {0, 0, 70, 100}, 4},
+      {4, {-100, 0}, {-1, 0, 0, 100}, 8},       {8, {100, 0}, {100, 0, 101, 100}, 4},
+      {8, {-10, 7}, {-10, 0, 100, 100}, 8},   // an edge moves on its own axis only
+      {1, {150, 0}, {100, 0, 150, 100}, 3},   // across the right edge: horizontal mirror
+      {1, {0, -150}, {0, -50, 100, 0}, 7},    // across the top: vertical mirror
+      {5, {-100, -20}, {0, -20, 1, 100}, 7},  // onto the left edge: left pushed past, then mirrored
+      {3, {-200, -200}, {-100, -100, 0, 0}, 7}, {3, {10, 20}, {0, 0, 110, 120}, 3},
+      {9, {5, 6}, {5, 6, 100, 100}, 9},         {9, {200, 0}, {200, 0, 100, 100}, 9},  // line ends are never swapped
       {10, {-10, -20}, {0, 0, 90, 80}, 10},
   };
   for (const Case& c : cases) {
@@ -233,8 +246,7 @@ TEST_F(OverlaySelection, FrameAndHandlesOnTheRecord) {
     OvWbDrawType type;
     std::vector<OvPoint> handles;
   } cases[] = {
-      {kOvDrawRect,
-       {{100, 100}, {150, 100}, {200, 100}, {100, 130}, {200, 130}, {100, 160}, {150, 160}, {200, 160}}},
+      {kOvDrawRect, {{100, 100}, {150, 100}, {200, 100}, {100, 130}, {200, 130}, {100, 160}, {150, 160}, {200, 160}}},
       {kOvDrawLine, {{100, 100}, {200, 160}}},
       {kOvDrawArrow, {{100, 100}, {200, 160}}},
       {kOvDrawText, {{100, 130}, {200, 130}}},
@@ -253,8 +265,8 @@ TEST_F(OverlaySelection, FrameAndHandlesOnTheRecord) {
     EXPECT_FALSE(rects[0].brush.attached);
     for (size_t i = 0; i < c.handles.size(); ++i) {
       const auto& h = rects[1 + i];
-      EXPECT_EQ(h.rect, (zv::platform::drawing::RecordedRect{c.handles[i].x - 8, c.handles[i].y - 8,
-                                                              c.handles[i].x + 8, c.handles[i].y + 8}))
+      EXPECT_EQ(h.rect, (zv::platform::drawing::RecordedRect{c.handles[i].x - 8, c.handles[i].y - 8, c.handles[i].x + 8,
+                                                             c.handles[i].y + 8}))
           << "type " << c.type << " handle " << i;
       EXPECT_TRUE(h.pen.dashIntervals.empty());
       EXPECT_EQ(h.pen.color, 0xFF101010u);

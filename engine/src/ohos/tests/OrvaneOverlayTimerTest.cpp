@@ -76,7 +76,7 @@ TEST_F(TrailTimer, TickEndsTheTimerWithoutAnyPass) {
   EXPECT_EQ(overlay.updates, 15);
   advance(100);  // t = 1400: the second point is exactly 300 ms old
   EXPECT_TRUE(overlay.laserTimerRunning());
-  advance(20);  // t = 1420: this tick prunes the last point and ends the timer
+  advance(20);                     // t = 1420: this tick prunes the last point and ends the timer
   EXPECT_EQ(overlay.updates, 21);  // after asking for the pass that shows the empty trail
   EXPECT_FALSE(overlay.laserTimerRunning());
   EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
