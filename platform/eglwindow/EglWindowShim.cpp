@@ -324,6 +324,8 @@ EGLBoolean ZvEglShim_MakeCurrent(EGLDisplay dpy, EGLSurface draw, EGLSurface rea
     const EGLBoolean result = ok ? eglMakeCurrent(dpy, drawTarget, readTarget, ctx) : EGL_FALSE;
     if (!ok && t_error == EGL_SUCCESS) {
         t_error = EGL_BAD_SURFACE;
+    } else if (result != EGL_TRUE && t_error == EGL_SUCCESS) {
+        t_error = eglGetError();  // kept: releasing a replaced pbuffer below would clear it
     }
     for (EGLSurface old : replaced) {
         if (old != EGL_NO_SURFACE) {
