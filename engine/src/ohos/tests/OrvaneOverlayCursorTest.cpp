@@ -30,19 +30,6 @@ std::pair<float, float> labelSize(const std::string& text) {
   return size;
 }
 
-OrvaneCursor cursor(const std::string& user, const std::string& name, float x, float y, OrvaneCursorType type,
-                    OrvaneAlign align, OvColor color = {1, 0, 0, 1}) {
-  OrvaneCursor c;
-  c.user = {user, "app"};
-  c.name = name;
-  c.x = x;
-  c.y = y;
-  c.type = type;
-  c.align = align;
-  c.color = color;
-  return c;
-}
-
 TEST(OverlayCursor, LabelAndPictureAtEachAlignment) {
   struct Case {
     OrvaneCursor cursor;

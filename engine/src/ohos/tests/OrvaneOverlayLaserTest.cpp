@@ -12,21 +12,10 @@ using zv::platform::drawing::RecordedRect;
 
 namespace {
 
-// Manual FFRT time with the trail's clock moving in step, so a tick at t prunes against t.
-class LaserTrail : public ::testing::Test {
+// A laser overlay on manual FFRT time.
+class LaserTrail : public ManualTrailTime {
  protected:
-  void SetUp() override { ASSERT_TRUE(zv::platform::setFfrtManualTime(true)); }
-  void TearDown() override {
-    overlay.reset();
-    EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
-    zv::platform::setFfrtManualTime(false);
-  }
-  void advance(int64_t ms) {
-    for (int64_t step = 0; step < ms; step += 10) {
-      clock += 10;
-      zv::platform::advanceFfrtTime(10);
-    }
-  }
+  void release() override { overlay.reset(); }
   // Draws the laser on a fresh canvas and returns the record.
   std::vector<RecordedOperation> drawLaser() {
     CanvasOver target(400, 300);
@@ -41,8 +30,7 @@ class LaserTrail : public ::testing::Test {
     return n;
   }
 
-  int64_t clock = 1000;
-  std::unique_ptr<TestOverlay> overlay = std::make_unique<TestOverlay>([this] { return clock; });
+  std::unique_ptr<TestOverlay> overlay = std::make_unique<TestOverlay>(clockSource());
 };
 
 TEST_F(LaserTrail, WidthsAndAlphasAfterDensification) {
@@ -52,7 +40,7 @@ TEST_F(LaserTrail, WidthsAndAlphasAfterDensification) {
   } cases[] = {{1, 1}, {2, 2}, {3, 21}, {4, 22}, {7, 25}, {15, 29}, {16, 16}, {30, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
-    overlay = std::make_unique<TestOverlay>([this] { return clock; });
+    overlay = std::make_unique<TestOverlay>(clockSource());
     overlay->showLaser(true);
     overlay->enableLaserTrail(true);
     std::vector<OvPoint> input;

@@ -18,14 +18,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kBadValues[] = {kNaN, kInf, -kInf};
 
 OrvaneCursor peerCursor(const std::string& user, float x, float y) {
-  OrvaneCursor c;
-  c.user = {user, "app"};
-  c.name = user;
-  c.x = x;
-  c.y = y;
-  c.type = kOrvaneCursorSelect;
-  c.color = {1, 0, 0, 1};
-  return c;
+  return cursor(user, user, x, y, kOrvaneCursorSelect, kOrvaneAlignLeft);
 }
 
 // Every draw routine of a pass on a fresh canvas; the record of what reached the canvas.

@@ -35,25 +35,10 @@ class PaintingOverlay : public OrvaneWbLabelRenderDelegate {
   std::atomic<int> updates{0};
 };
 
-class TrailTimer : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(zv::platform::setFfrtManualTime(true)); }
-  void TearDown() override {
-    EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
-    zv::platform::setFfrtManualTime(false);
-  }
-  // Moves the FFRT time and the trail's clock together, 10 ms at a time.
-  void advance(int64_t ms) {
-    for (int64_t step = 0; step < ms; step += 10) {
-      clock += 10;
-      zv::platform::advanceFfrtTime(10);
-    }
-  }
-  int64_t clock = 1000;
-};
+class TrailTimer : public ManualTrailTime {};
 
 TEST_F(TrailTimer, PaintingInsideTheTickThenDestroyingLeavesNoTimer) {
-  auto overlay = std::make_unique<PaintingOverlay>([this] { return clock; });
+  auto overlay = std::make_unique<PaintingOverlay>(clockSource());
   overlay->showLaser(true);
   overlay->enableLaserTrail(true);
   overlay->onUpdateLaser({50, 50});
@@ -67,7 +52,7 @@ TEST_F(TrailTimer, PaintingInsideTheTickThenDestroyingLeavesNoTimer) {
 }
 
 TEST_F(TrailTimer, TickEndsTheTimerWithoutAnyPass) {
-  TestOverlay overlay([this] { return clock; });
+  TestOverlay overlay(clockSource());
   overlay.onUpdateLaser({10, 10});  // t = 1000
   advance(100);
   overlay.onUpdateLaser({20, 10});  // t = 1100
