@@ -475,14 +475,18 @@ void OrvaneWbLabelRenderDelegate::stopLaserTimer() {
   // was running may have started its successor before it saw the chain closed; that one is
   // stopped next. The id is given up only once a stop has returned with no newer tick recorded.
   while (id >= 0) {
-    ffrt_timer_stop(kTrailTimerQos, id);
+    const int ret = ffrt_timer_stop(kTrailTimerQos, id);
     std::lock_guard<std::mutex> lock(laserMutex_);
-    if (trailTimerId_ == id) {
-      trailTimerId_ = -1;
-      tickArmed_ = false;
-      break;
+    if (trailTimerId_ != id) {
+      id = trailTimerId_;
+      continue;
     }
-    id = trailTimerId_;
+    // Refused while this tick is still armed: the call comes from the tick's own callback, which
+    // cannot be waited for. The id stays; the tick sees the chain closed and starts no other.
+    if (ret != 0 && tickArmed_) break;
+    trailTimerId_ = -1;
+    tickArmed_ = false;
+    break;
   }
 }
 

@@ -73,6 +73,27 @@ TEST_F(TrailTimer, TickEndsTheTimerWithoutAnyPass) {
   EXPECT_EQ(overlay.updates, 22);  // the next point starts the ticks again
 }
 
+// A host that ends the trail ticks from inside onDrawUpdate, on the tick's own thread, where the
+// stop cannot wait for the running tick: that tick still ends the chain.
+TEST_F(TrailTimer, StopFromInsideTheTickEndsTheTicks) {
+  class StoppingOverlay : public TestOverlay {
+   public:
+    using TestOverlay::TestOverlay;
+    void onDrawUpdate() override {
+      TestOverlay::onDrawUpdate();
+      if (updates == 2) stopLaserTimer();
+    }
+  };
+  StoppingOverlay overlay(clockSource());
+  overlay.onUpdateLaser({10, 10});
+  advance(40);
+  EXPECT_EQ(overlay.updates, 2);
+  EXPECT_FALSE(overlay.laserTimerRunning());
+  EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
+  advance(100);
+  EXPECT_EQ(overlay.updates, 2);
+}
+
 // Real FFRT time: ticks run on the stand-in's worker. A tick that calls back in (a new point, a
 // pass) is held while the overlay is destroyed on another thread; the destruction must wait for it
 // and leave no timer, whichever of the two gets first to the stand-in's lock.
