@@ -1,7 +1,7 @@
 // Cost of one log statement: disabled, enabled with the platform output (hilog stand-in and
 // standard error, both sent to /dev/null here) plus 0, 1 or 2 sinks, and sinks alone.
 #include "foundation/LogMessage.h"
-#include "hilog/log_capture.h"
+#include "hilog/log_control.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -4,7 +4,7 @@
 // called with it released, so they may call back into the interface.
 #pragma once
 
-#include "arkui/node_test_control.h"
+#include "arkui/node_control.h"
 #include "ace/xcomponent/native_interface_xcomponent.h"
 
 #include <map>

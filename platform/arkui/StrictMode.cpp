@@ -11,6 +11,7 @@ std::atomic<bool> g_strict{false};
 std::mutex g_callsMutex;
 std::thread::id g_uiThread;
 std::vector<RecordedCall> g_calls;
+std::function<void(const RecordedCall&)> g_offUiThreadHandler;
 
 }  // namespace
 
@@ -18,8 +19,23 @@ void noteCall(const char* function) {
     if (!g_strict.load(std::memory_order_relaxed)) {
         return;
     }
+    const RecordedCall call{function, std::this_thread::get_id()};
+    std::function<void(const RecordedCall&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(g_callsMutex);
+        g_calls.push_back(call);
+        if (call.thread != g_uiThread) {
+            handler = g_offUiThreadHandler;
+        }
+    }
+    if (handler) {
+        handler(call);
+    }
+}
+
+void setOffUiThreadHandler(std::function<void(const RecordedCall&)> handler) {
     std::lock_guard<std::mutex> lock(g_callsMutex);
-    g_calls.push_back({function, std::this_thread::get_id()});
+    g_offUiThreadHandler = std::move(handler);
 }
 
 void setStrictMode(bool on) {

@@ -18,6 +18,26 @@ using zv::platform::drawing::RecordedRect;
 
 namespace {
 
+// Coordinates beyond this (and NaN or infinite ones) draw nothing, as on the platform, instead of
+// reaching the float-to-int conversions below or wrapping in Cairo's 24.8 fixed point (whose range
+// ends at 2^23).
+constexpr double kMaxCoordinate = 4194304.0;  // 2^22
+
+bool drawable(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+
+bool drawable(const RecordedRect& r) {
+    return drawable(r.left) && drawable(r.top) && drawable(r.right) && drawable(r.bottom);
+}
+
+bool drawable(const std::vector<PathSegment>& segments) {
+    return std::all_of(segments.begin(), segments.end(), [](const PathSegment& s) {
+        return drawable(s.x) && drawable(s.y) && drawable(s.ctrlX) && drawable(s.ctrlY);
+    });
+}
+
+// A pixel bound of the damage box, clamped to [0, limit] before it becomes an int.
+int pixelBound(double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit))); }
+
 // A box of device pixels touched by a call.
 struct Damage {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -53,17 +73,21 @@ void writeBack(OH_Drawing_Canvas* canvas, const Damage& damage) {
         return;
     }
     const OH_Drawing_Bitmap& target = canvas->target;
-    const int x0 = std::max(0, static_cast<int>(std::floor(damage.x0)) - 1);
-    const int y0 = std::max(0, static_cast<int>(std::floor(damage.y0)) - 1);
-    const int x1 = std::min(target.width, static_cast<int>(std::ceil(damage.x1)) + 1);
-    const int y1 = std::min(target.height, static_cast<int>(std::ceil(damage.y1)) + 1);
+    if (!std::isfinite(damage.x0) || !std::isfinite(damage.y0) || !std::isfinite(damage.x1) ||
+        !std::isfinite(damage.y1)) {
+        return;
+    }
+    const int x0 = pixelBound(std::floor(damage.x0) - 1, target.width);
+    const int y0 = pixelBound(std::floor(damage.y0) - 1, target.height);
+    const int x1 = pixelBound(std::ceil(damage.x1) + 1, target.width);
+    const int y1 = pixelBound(std::ceil(damage.y1) + 1, target.height);
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
     cairo_surface_flush(canvas->shadow);
     zv::platform::drawing::premultipliedToRgba(cairo_image_surface_get_data(canvas->shadow),
                                                cairo_image_surface_get_stride(canvas->shadow), target.pixels,
-                                               target.rowBytes, x0, y0, x1, y1);
+                                               target.rowBytes, x0, y0, x1, y1, target.alphaFormat);
 }
 
 void setColor(cairo_t* cr, uint32_t argb) {
@@ -95,7 +119,7 @@ void applyPen(cairo_t* cr, const zv::platform::drawing::RecordedPen& pen) {
 // touched pixels back.
 void fillThenStroke(OH_Drawing_Canvas* canvas, const std::function<void(cairo_t*)>& addGeometry) {
     cairo_t* cr = canvas->cr;
-    if (cr == nullptr) {
+    if (cr == nullptr || (canvas->pen.attached && !drawable(canvas->pen.width))) {
         return;
     }
     Damage damage;
@@ -175,7 +199,7 @@ void paintImage(OH_Drawing_Canvas* canvas, cairo_surface_t* image, const Recorde
                 cairo_filter_t filter) {
     const double dstW = dst.right - dst.left;
     const double dstH = dst.bottom - dst.top;
-    if (dstW == 0 || dstH == 0) {
+    if (dstW == 0 || dstH == 0 || !drawable(src) || !drawable(dst)) {
         return;
     }
     cairo_t* cr = canvas->cr;
@@ -231,7 +255,7 @@ void OH_Drawing_CanvasBind(OH_Drawing_Canvas* canvas, OH_Drawing_Bitmap* bitmap)
     zv::platform::drawing::rgbaToPremultiplied(bitmap->pixels, bitmap->rowBytes,
                                                cairo_image_surface_get_data(canvas->shadow),
                                                cairo_image_surface_get_stride(canvas->shadow), bitmap->width,
-                                               bitmap->height);
+                                               bitmap->height, bitmap->alphaFormat);
     cairo_surface_mark_dirty(canvas->shadow);
     canvas->cr = cairo_create(canvas->shadow);
 }
@@ -268,6 +292,9 @@ void OH_Drawing_CanvasDrawRect(OH_Drawing_Canvas* canvas, const OH_Drawing_Rect*
     }
     const RecordedRect r = rect->edges;
     record(canvas, DrawOp::Rect).rect = r;
+    if (!drawable(r)) {
+        return;
+    }
     fillThenStroke(canvas, [&r](cairo_t* cr) { cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top); });
 }
 
@@ -276,6 +303,9 @@ void OH_Drawing_CanvasDrawPath(OH_Drawing_Canvas* canvas, const OH_Drawing_Path*
         return;
     }
     record(canvas, DrawOp::Path).path = path->segments;
+    if (!drawable(path->segments)) {
+        return;
+    }
     fillThenStroke(canvas, [path](cairo_t* cr) { addPath(cr, path->segments); });
 }
 
@@ -288,6 +318,9 @@ void OH_Drawing_CanvasDrawTextBlob(OH_Drawing_Canvas* canvas, const OH_Drawing_T
     entry.textSize = blob->textSize;
     entry.x = x;
     entry.y = y;
+    if (!drawable(x) || !drawable(y) || !drawable(blob->textSize)) {
+        return;
+    }
     fillThenStroke(canvas, [blob, x, y](cairo_t* cr) {
         zv::platform::drawing::useSystemSans(cr, blob->textSize);
         cairo_move_to(cr, x, y);
@@ -319,4 +352,25 @@ void OH_Drawing_CanvasDrawPixelMapRect(OH_Drawing_Canvas* canvas, OH_Drawing_Pix
     const bool linear = sampling != nullptr && sampling->filterMode == FILTER_MODE_LINEAR;
     paintImage(canvas, image, entry.source, entry.rect, linear ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_surface_destroy(image);
+}
+
+void OH_Drawing_CanvasClear(OH_Drawing_Canvas* canvas, uint32_t color) {
+    if (canvas == nullptr) {
+        return;
+    }
+    record(canvas, DrawOp::Clear).color = color;
+    cairo_t* cr = canvas->cr;
+    if (cr == nullptr) {
+        return;
+    }
+    // Every pixel becomes the colour: it replaces what was there rather than blending over it.
+    cairo_save(cr);
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    setColor(cr, color);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    Damage damage;
+    damage.add(0, 0, canvas->target.width, canvas->target.height);
+    writeBack(canvas, damage);
 }

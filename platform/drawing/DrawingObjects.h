@@ -3,6 +3,7 @@
 
 #include "native_drawing/canvas_record.h"
 #include "native_drawing/drawing_sampling_options.h"
+#include "native_drawing/drawing_types.h"
 
 #include <cairo.h>
 
@@ -13,7 +14,8 @@ struct OH_Drawing_Bitmap {
     int width = 0;
     int height = 0;
     uint32_t rowBytes = 0;
-    uint8_t* pixels = nullptr;  // caller memory, RGBA with straight alpha
+    uint8_t* pixels = nullptr;  // caller memory, RGBA
+    OH_Drawing_AlphaFormat alphaFormat = ALPHA_FORMAT_UNPREMUL;  // how that memory holds alpha
 };
 
 struct OH_Drawing_PathEffect {
@@ -67,12 +69,14 @@ struct OH_Drawing_Canvas {
 
 namespace zv::platform::drawing {
 
-// Straight-alpha RGBA rows → Cairo's premultiplied native-endian ARGB32, and back.
+// RGBA rows → Cairo's premultiplied native-endian ARGB32, and back. The alpha format says how the
+// RGBA bytes hold alpha: straight (ALPHA_FORMAT_UNPREMUL), premultiplied, or not at all
+// (ALPHA_FORMAT_OPAQUE: the alpha byte is ignored when read and written as 255).
 void rgbaToPremultiplied(const uint8_t* rgba, uint32_t rgbaStride, uint8_t* argb, int argbStride, int width,
-                         int height);
+                         int height, OH_Drawing_AlphaFormat format = ALPHA_FORMAT_UNPREMUL);
 // Converts only the pixels of the box [x0, x1) x [y0, y1); bytes outside it are left alone.
 void premultipliedToRgba(const uint8_t* argb, int argbStride, uint8_t* rgba, uint32_t rgbaStride, int x0, int y0,
-                         int x1, int y1);
+                         int x1, int y1, OH_Drawing_AlphaFormat format = ALPHA_FORMAT_UNPREMUL);
 
 // The Cairo font face of the system sans typeface, made once per process.
 cairo_font_face_t* systemSansFace();

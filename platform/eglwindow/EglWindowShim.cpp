@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -16,10 +18,23 @@ namespace {
 using zv::platform::EglShimCall;
 
 // The pbuffer standing in for one window surface; the handle given out is this record's address.
+// Calls on other threads hold the record by shared pointer, so a destroy never frees it under them;
+// its mutex orders a make-current that follows a resize against another make-current and the
+// destroy. No EGL call is made while it is held.
 struct ShimSurface {
+    std::mutex mutex;
     EGLConfig config = nullptr;
     OHNativeWindow* window = nullptr;
     EGLSurface pbuffer = EGL_NO_SURFACE;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool destroyed = false;
+};
+
+// What a call needs of a surface, copied under its mutex.
+struct SurfaceView {
+    EGLSurface pbuffer = EGL_NO_SURFACE;
+    OHNativeWindow* window = nullptr;
     int32_t width = 0;
     int32_t height = 0;
 };
@@ -32,7 +47,8 @@ struct FailurePlan {
 
 struct ShimState {
     std::mutex mutex;
-    std::set<ShimSurface*> surfaces;
+    std::map<const void*, std::shared_ptr<ShimSurface>> surfaces;
+    std::set<EGLContext> contexts;
     std::array<FailurePlan, 6> plans{};
 };
 
@@ -61,11 +77,11 @@ bool injectedFailure(EglShimCall call) {
     return false;
 }
 
-ShimSurface* findSurface(EGLSurface surface) {
+std::shared_ptr<ShimSurface> findSurface(EGLSurface surface) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto* candidate = static_cast<ShimSurface*>(surface);
-    return s.surfaces.count(candidate) ? candidate : nullptr;
+    auto it = s.surfaces.find(surface);
+    return it == s.surfaces.end() ? nullptr : it->second;
 }
 
 EGLSurface createPbuffer(EGLDisplay dpy, EGLConfig config, int32_t width, int32_t height) {
@@ -97,21 +113,43 @@ std::vector<EGLint> pbufferAttributes(const EGLint* attribs) {
     return out;
 }
 
-// Recreates the surface's pbuffer when the window's size changed. Returns false when the new
-// pbuffer cannot be made; the replaced one is handed back for release after the switch.
-bool followWindowSize(EGLDisplay dpy, ShimSurface& surface, EGLSurface& replaced) {
-    const auto size = zv::platform::nativeWindowSize(surface.window);
-    if (size.width == surface.width && size.height == surface.height) {
+SurfaceView viewOf(ShimSurface& surface, bool& destroyed) {
+    std::lock_guard<std::mutex> lock(surface.mutex);
+    destroyed = surface.destroyed;
+    return {surface.pbuffer, surface.window, surface.width, surface.height};
+}
+
+// The surface's pbuffer, recreated first when the window's size changed. False when the surface
+// was destroyed meanwhile or the new pbuffer cannot be made. A replaced pbuffer is handed back for
+// release after the switch. The new pbuffer is made without the surface's mutex; when another
+// thread resized the surface first, the later of the two is kept and the other released.
+bool followWindowSize(EGLDisplay dpy, ShimSurface& surface, EGLSurface& current, EGLSurface& replaced) {
+    bool destroyed = false;
+    const SurfaceView before = viewOf(surface, destroyed);
+    if (destroyed) {
+        return false;
+    }
+    const auto size = zv::platform::nativeWindowSize(before.window);
+    if (size.width == before.width && size.height == before.height) {
+        current = before.pbuffer;
         return true;
     }
     EGLSurface pbuffer = createPbuffer(dpy, surface.config, size.width, size.height);
     if (pbuffer == EGL_NO_SURFACE) {
         return false;
     }
-    replaced = surface.pbuffer;
-    surface.pbuffer = pbuffer;
-    surface.width = size.width;
-    surface.height = size.height;
+    {
+        std::lock_guard<std::mutex> lock(surface.mutex);
+        if (surface.destroyed) {
+            replaced = pbuffer;
+            return false;
+        }
+        replaced = surface.pbuffer;
+        surface.pbuffer = pbuffer;
+        surface.width = size.width;
+        surface.height = size.height;
+    }
+    current = pbuffer;
     return true;
 }
 
@@ -165,7 +203,7 @@ void restoreRead(const ReadState& saved) {
 }
 
 // Reads the current default framebuffer and presents it with the top row first.
-void presentCurrentFramebuffer(const ShimSurface& surface) {
+void presentCurrentFramebuffer(const SurfaceView& surface) {
     const size_t rowBytes = static_cast<size_t>(surface.width) * 4;
     std::vector<uint8_t> pixels(rowBytes * static_cast<size_t>(surface.height));
     const ReadState saved = prepareRead();
@@ -204,7 +242,24 @@ EGLContext ZvEglShim_CreateContext(EGLDisplay dpy, EGLConfig config, EGLContext 
     if (injectedFailure(EglShimCall::CreateContext)) {
         return EGL_NO_CONTEXT;
     }
-    return eglCreateContext(dpy, config, share_context, attrib_list);
+    EGLContext context = eglCreateContext(dpy, config, share_context, attrib_list);
+    if (context != EGL_NO_CONTEXT) {
+        auto& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.contexts.insert(context);
+    }
+    return context;
+}
+
+EGLBoolean ZvEglShim_DestroyContext(EGLDisplay dpy, EGLContext ctx) {
+    t_error = EGL_SUCCESS;
+    const EGLBoolean result = eglDestroyContext(dpy, ctx);
+    if (result == EGL_TRUE) {
+        auto& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.contexts.erase(ctx);
+    }
+    return result;
 }
 
 EGLSurface ZvEglShim_CreateWindowSurface(EGLDisplay dpy, EGLConfig config, EGLNativeWindowType win,
@@ -218,11 +273,13 @@ EGLSurface ZvEglShim_CreateWindowSurface(EGLDisplay dpy, EGLConfig config, EGLNa
         return EGL_NO_SURFACE;
     }
     auto& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    for (const ShimSurface* existing : s.surfaces) {
-        if (existing->window == window) {
-            t_error = EGL_BAD_ALLOC;  // a window carries one surface at a time
-            return EGL_NO_SURFACE;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        for (const auto& [handle, existing] : s.surfaces) {
+            if (existing->window == window) {
+                t_error = EGL_BAD_ALLOC;  // a window carries one surface at a time
+                return EGL_NO_SURFACE;
+            }
         }
     }
     const auto size = zv::platform::nativeWindowSize(window);
@@ -230,9 +287,22 @@ EGLSurface ZvEglShim_CreateWindowSurface(EGLDisplay dpy, EGLConfig config, EGLNa
     if (pbuffer == EGL_NO_SURFACE) {
         return EGL_NO_SURFACE;
     }
-    auto* surface = new ShimSurface{config, window, pbuffer, size.width, size.height};
-    s.surfaces.insert(surface);
-    return surface;
+    auto surface = std::make_shared<ShimSurface>();
+    surface->config = config;
+    surface->window = window;
+    surface->pbuffer = pbuffer;
+    surface->width = size.width;
+    surface->height = size.height;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (const auto& [handle, existing] : s.surfaces) {
+        if (existing->window == window) {  // another thread was quicker for this window
+            t_error = EGL_BAD_ALLOC;
+            eglDestroySurface(dpy, pbuffer);
+            return EGL_NO_SURFACE;
+        }
+    }
+    s.surfaces.emplace(surface.get(), surface);
+    return surface.get();
 }
 
 EGLBoolean ZvEglShim_MakeCurrent(EGLDisplay dpy, EGLSurface draw, EGLSurface read, EGLContext ctx) {
@@ -240,16 +310,23 @@ EGLBoolean ZvEglShim_MakeCurrent(EGLDisplay dpy, EGLSurface draw, EGLSurface rea
         return EGL_FALSE;
     }
     EGLSurface replaced[2] = {EGL_NO_SURFACE, EGL_NO_SURFACE};
-    ShimSurface* drawShim = findSurface(draw);
-    ShimSurface* readShim = findSurface(read);
-    if (drawShim != nullptr && !followWindowSize(dpy, *drawShim, replaced[0])) {
-        return EGL_FALSE;
+    EGLSurface drawTarget = draw, readTarget = read;
+    const std::shared_ptr<ShimSurface> drawShim = findSurface(draw);
+    const std::shared_ptr<ShimSurface> readShim = findSurface(read);
+    bool ok = drawShim == nullptr || followWindowSize(dpy, *drawShim, drawTarget, replaced[0]);
+    if (ok && readShim != nullptr && readShim == drawShim) {
+        readTarget = drawTarget;
+    } else if (ok && readShim != nullptr) {
+        ok = followWindowSize(dpy, *readShim, readTarget, replaced[1]);
     }
-    if (readShim != nullptr && readShim != drawShim && !followWindowSize(dpy, *readShim, replaced[1])) {
-        return EGL_FALSE;
+    // A surface destroyed on another thread after this point leaves EGL a released pbuffer, which
+    // it refuses with EGL_BAD_SURFACE.
+    const EGLBoolean result = ok ? eglMakeCurrent(dpy, drawTarget, readTarget, ctx) : EGL_FALSE;
+    if (!ok && t_error == EGL_SUCCESS) {
+        t_error = EGL_BAD_SURFACE;
+    } else if (result != EGL_TRUE && t_error == EGL_SUCCESS) {
+        t_error = eglGetError();  // kept: releasing a replaced pbuffer below would clear it
     }
-    const EGLBoolean result = eglMakeCurrent(dpy, drawShim ? drawShim->pbuffer : draw,
-                                             readShim ? readShim->pbuffer : read, ctx);
     for (EGLSurface old : replaced) {
         if (old != EGL_NO_SURFACE) {
             eglDestroySurface(dpy, old);  // EGL defers this while another thread has it current
@@ -262,36 +339,43 @@ EGLBoolean ZvEglShim_SwapBuffers(EGLDisplay dpy, EGLSurface surface) {
     if (injectedFailure(EglShimCall::SwapBuffers)) {
         return EGL_FALSE;
     }
-    ShimSurface* shim = findSurface(surface);
+    const std::shared_ptr<ShimSurface> shim = findSurface(surface);
     if (shim == nullptr) {
         return eglSwapBuffers(dpy, surface);
     }
-    if (eglGetCurrentSurface(EGL_DRAW) != shim->pbuffer || !zv::platform::isNativeWindow(shim->window)) {
+    bool destroyed = false;
+    const SurfaceView view = viewOf(*shim, destroyed);
+    if (destroyed || eglGetCurrentSurface(EGL_DRAW) != view.pbuffer || !zv::platform::isNativeWindow(view.window)) {
         t_error = EGL_BAD_SURFACE;
         return EGL_FALSE;
     }
-    presentCurrentFramebuffer(*shim);
-    return eglSwapBuffers(dpy, shim->pbuffer);
+    presentCurrentFramebuffer(view);
+    return eglSwapBuffers(dpy, view.pbuffer);
 }
 
 EGLBoolean ZvEglShim_DestroySurface(EGLDisplay dpy, EGLSurface surface) {
     t_error = EGL_SUCCESS;
-    ShimSurface* shim = nullptr;
+    std::shared_ptr<ShimSurface> shim;
     {
         auto& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
-        auto it = s.surfaces.find(static_cast<ShimSurface*>(surface));
+        auto it = s.surfaces.find(surface);
         if (it != s.surfaces.end()) {
-            shim = *it;
+            shim = std::move(it->second);
             s.surfaces.erase(it);
         }
     }
     if (shim == nullptr) {
         return eglDestroySurface(dpy, surface);
     }
-    const EGLBoolean result = eglDestroySurface(dpy, shim->pbuffer);
-    delete shim;
-    return result;
+    EGLSurface pbuffer = EGL_NO_SURFACE;
+    {
+        std::lock_guard<std::mutex> lock(shim->mutex);
+        shim->destroyed = true;
+        std::swap(pbuffer, shim->pbuffer);
+    }
+    // A record still held by a make-current or swap on another thread goes when that call ends.
+    return eglDestroySurface(dpy, pbuffer);
 }
 
 EGLint ZvEglShim_GetError(void) {
@@ -324,6 +408,12 @@ int eglShimWindowSurfaceCount() {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return static_cast<int>(s.surfaces.size());
+}
+
+int eglShimContextCount() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return static_cast<int>(s.contexts.size());
 }
 
 }  // namespace zv::platform

@@ -5,8 +5,11 @@
 //   eglMakeCurrent          makes the surface's pbuffer current, recreating it when the window
 //                           was resized since
 //   eglSwapBuffers          reads the pbuffer back and presents it into the window (top row first)
-//   eglDestroySurface       releases the pbuffer
-//   eglCreateContext, eglGetConfigAttrib, eglGetError
+//   eglDestroySurface       releases the pbuffer; safe while another thread makes the surface
+//                           current (that call then fails with EGL_BAD_SURFACE)
+//   eglCreateContext, eglDestroyContext
+//                           pass through, counting live contexts, and honour injected failures
+//   eglGetConfigAttrib, eglGetError
 //                           pass through, but honour the failures tests inject
 // Calls on other surfaces pass straight to EGL. Only sources that include this header are affected.
 #pragma once
@@ -24,6 +27,7 @@ EGLContext ZvEglShim_CreateContext(EGLDisplay dpy, EGLConfig config, EGLContext 
                                    const EGLint* attrib_list);
 EGLSurface ZvEglShim_CreateWindowSurface(EGLDisplay dpy, EGLConfig config, EGLNativeWindowType win,
                                          const EGLint* attrib_list);
+EGLBoolean ZvEglShim_DestroyContext(EGLDisplay dpy, EGLContext ctx);
 EGLBoolean ZvEglShim_MakeCurrent(EGLDisplay dpy, EGLSurface draw, EGLSurface read, EGLContext ctx);
 EGLBoolean ZvEglShim_SwapBuffers(EGLDisplay dpy, EGLSurface surface);
 EGLBoolean ZvEglShim_DestroySurface(EGLDisplay dpy, EGLSurface surface);
@@ -37,6 +41,7 @@ EGLint ZvEglShim_GetError(void);
 #define eglChooseConfig ZvEglShim_ChooseConfig
 #define eglGetConfigAttrib ZvEglShim_GetConfigAttrib
 #define eglCreateContext ZvEglShim_CreateContext
+#define eglDestroyContext ZvEglShim_DestroyContext
 #define eglCreateWindowSurface ZvEglShim_CreateWindowSurface
 #define eglMakeCurrent ZvEglShim_MakeCurrent
 #define eglSwapBuffers ZvEglShim_SwapBuffers

@@ -1,4 +1,5 @@
-// Test control of the EGL window-surface shim: injected failures and the count of live surfaces.
+// Test control of the EGL window-surface shim: injected failures and the counts of live window
+// surfaces and contexts, for leak checks.
 #pragma once
 
 #include <EGL/egl.h>
@@ -21,5 +22,7 @@ void resetEglShimFailures();
 
 // Window surfaces created and not yet destroyed.
 int eglShimWindowSurfaceCount();
+// Contexts created through the shim and not yet destroyed through it.
+int eglShimContextCount();
 
 }  // namespace zv::platform

@@ -1,7 +1,7 @@
 // Platform-log stand-in: formats the line, writes "<level letter>/<tag>(<domain>): <text>" to
 // standard error and hands the text to the capture hook when one is installed.
 #include "hilog/log.h"
-#include "hilog/log_capture.h"
+#include "hilog/log_control.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -15,8 +15,7 @@ Image_ErrorCode decodePicture(int index, OH_PixelmapNative*& out, bool& sourceMa
   const OrvaneEmbeddedPicture picture = orvaneEmbeddedPicture(index);
   OH_ImageSourceNative* source = nullptr;
   if (picture.data == nullptr ||
-      OH_ImageSourceNative_CreateFromData(const_cast<uint8_t*>(picture.data), picture.size, &source) !=
-          IMAGE_SUCCESS ||
+      OH_ImageSourceNative_CreateFromData(const_cast<uint8_t*>(picture.data), picture.size, &source) != IMAGE_SUCCESS ||
       source == nullptr)
     return IMAGE_SUCCESS;
   sourceMade = true;
@@ -66,12 +65,9 @@ OrvaneCursorPictures::Hotspot OrvaneCursorPictures::hotspot(uint32_t type) {
   switch (type) {
     case kOrvaneCursorDraw:
     case kOrvaneCursorErase:
-    case kOrvaneCursorText:
-      return {0, 24};
+    case kOrvaneCursorText: return {0, 24};
     case kOrvaneCursorSelect:
-    case kOrvaneCursorPolygon:
-      return {12, 12};
-    default:
-      return {};
+    case kOrvaneCursorPolygon: return {12, 12};
+    default: return {};
   }
 }

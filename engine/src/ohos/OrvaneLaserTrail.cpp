@@ -23,8 +23,8 @@ std::vector<OvPointEx> densifyLaserTrail(const std::vector<OvPointEx>& trail) {
     const OvPointEx& b = trail[i];
     for (size_t j = 1; j < c; ++j) {
       const float jf = static_cast<float>(j), cf = static_cast<float>(c);
-      out.push_back({{a.point.x + (b.point.x - a.point.x) * jf / cf, a.point.y + (b.point.y - a.point.y) * jf / cf},
-                     b.time});
+      out.push_back(
+          {{a.point.x + (b.point.x - a.point.x) * jf / cf, a.point.y + (b.point.y - a.point.y) * jf / cf}, b.time});
     }
     out.push_back(b);
   }

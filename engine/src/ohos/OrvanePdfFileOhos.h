@@ -14,80 +14,85 @@
 #include "documents/OrvanePdfFile.h"
 
 class OrvanePdfFileOhos : public OrvanePdfFile {
-public:
-    OrvanePdfFileOhos(uint32_t limitWidth, uint32_t limitHeight);
-    ~OrvanePdfFileOhos() override;
+ public:
+  OrvanePdfFileOhos(uint32_t limitWidth, uint32_t limitHeight);
+  ~OrvanePdfFileOhos() override;
 
-    OrvanePdfFileOhos(const OrvanePdfFileOhos&) = delete;
-    OrvanePdfFileOhos& operator=(const OrvanePdfFileOhos&) = delete;
+  OrvanePdfFileOhos(const OrvanePdfFileOhos&) = delete;
+  OrvanePdfFileOhos& operator=(const OrvanePdfFileOhos&) = delete;
 
-    // Sets file id, local path and callback; returns 0.
-    int initialize(const std::string& fileId, const std::string& path, Callback* callback);
+  // Sets file id, local path and callback; returns 0.
+  int initialize(const std::string& fileId, const std::string& path, Callback* callback);
 
-    void setViewProxy(IOrvaneViewProxy* proxy) override;
-    void open() override;
-    void close() override;
-    void setUrl(const std::string& path) override;
-    void scroll(float dx, float dy) override;
-    void jump(uint32_t page) override;
-    void scrollTo(uint32_t page, float y) override;
-    void scaleTo(float scale, OvPoint point) override;
-    void getWbPos(float& scale, OvPoint& position) override;
-    OvRect getPageRect(uint32_t page) override;
-    void setViewSize(float width, float height) override;
-    void setLimitSize(uint32_t width, uint32_t height) override;
-    bool isContinuous() override;
-    void refresh() override;
-    void snapshot(const std::string& dir) override;
-    void snapshotPage(const std::string& dir, uint32_t page) override;
-    void onSnapshoted(const std::string& path) override;
-    bool isOpened() override;
-    uint32_t getTotalPageNumber() override;
-    OvSize getPageSize() override;
-    float getTotalHeight() override;
-    void onLoadComplete(std::vector<OvSize> pageSizes) override;
+  void setViewProxy(IOrvaneViewProxy* proxy) override;
+  void open() override;
+  void close() override;
+  void setUrl(const std::string& path) override;
+  void scroll(float dx, float dy) override;
+  void jump(uint32_t page) override;
+  void scrollTo(uint32_t page, float y) override;
+  // A scale that is not positive and finite is refused whole.
+  void scaleTo(float scale, OvPoint point) override;
+  void getWbPos(float& scale, OvPoint& position) override;
+  OvRect getPageRect(uint32_t page) override;
+  void setViewSize(float width, float height) override;
+  void setLimitSize(uint32_t width, uint32_t height) override;
+  bool isContinuous() override;
+  void refresh() override;
+  // The path the callback's onSnapshoted is given, at once, when a snapshot request is refused (a
+  // file id unfit for a file name, a page outside the document, no host view).
+  static constexpr const char* kNoSnapshotFile = "";
 
-    // The page whose band holds the column position y, searched from the current page.
-    uint32_t toPageNumber(float y);
+  void snapshot(const std::string& dir) override;
+  void snapshotPage(const std::string& dir, uint32_t page) override;
+  void onSnapshoted(const std::string& path) override;
+  bool isOpened() override;
+  uint32_t getTotalPageNumber() override;
+  OvSize getPageSize() override;
+  float getTotalHeight() override;
+  void onLoadComplete(std::vector<OvSize> pageSizes) override;
 
-private:
-    // Laid-out column computed from the raw sizes; applied only when every value is finite.
-    struct Layout {
-        float factor = 0;
-        std::vector<OvSize> sizes;
-        std::vector<OvPoint> origins;
-        OvSize firstPage;
-        float totalHeight = 0;
-    };
+  // The page whose band holds the column position y, searched from the current page.
+  uint32_t toPageNumber(float y);
 
-    static bool pageSizesUsable(const std::vector<OvSize>& pageSizes);
-    bool computeLayout(const std::vector<OvSize>& raw, Layout& out) const;
-    void applyLayout(Layout&& layout);
-    void updateVisibleHeight();
-    bool pageInRange(uint32_t page) const;
-    float pageTop(uint32_t page) const;
-    float currentY() const;
-    void requestPageSnapshot(const std::string& path, uint32_t page);
+ private:
+  // Laid-out column computed from the raw sizes; applied only when every value is finite.
+  struct Layout {
+    float factor = 0;
+    std::vector<OvSize> sizes;
+    std::vector<OvPoint> origins;
+    OvSize firstPage;
+    float totalHeight = 0;
+  };
 
-    IOrvaneViewProxy* viewProxy_ = nullptr;
-    uint32_t limitWidth_;
-    uint32_t limitHeight_;
-    uint32_t currentPage_ = 1;
-    uint32_t pageCount_ = 0;
-    std::vector<OvSize> rawPageSizes_;
-    std::vector<OvSize> pageSizes_;
-    std::vector<OvPoint> pageOrigins_;
-    std::string localPath_;
-    float posX_ = 0;
-    float pageOffset_ = 0;
-    float scale_ = 0;
-    OvSize pageSize_;
-    float totalHeight_ = 0;
-    float visibleHeight_ = 0;
-    float layoutFactor_ = 0;
-    float viewWidth_ = 0;
-    float viewHeight_ = 0;
-    Callback* callback_ = nullptr;
-    std::string fileId_;
-    bool loaded_ = false;
+  static bool pageSizesUsable(const std::vector<OvSize>& pageSizes);
+  bool computeLayout(const std::vector<OvSize>& raw, Layout& out) const;
+  void applyLayout(Layout&& layout);
+  void updateVisibleHeight();
+  bool pageInRange(uint32_t page) const;
+  float pageTop(uint32_t page) const;
+  float currentY() const;
+  void requestPageSnapshot(const std::string& path, uint32_t page);
+
+  IOrvaneViewProxy* viewProxy_ = nullptr;
+  uint32_t limitWidth_;
+  uint32_t limitHeight_;
+  uint32_t currentPage_ = 1;
+  uint32_t pageCount_ = 0;
+  std::vector<OvSize> rawPageSizes_;
+  std::vector<OvSize> pageSizes_;
+  std::vector<OvPoint> pageOrigins_;
+  std::string localPath_;
+  float posX_ = 0;
+  float pageOffset_ = 0;
+  float scale_ = 0;
+  OvSize pageSize_;
+  float totalHeight_ = 0;
+  float visibleHeight_ = 0;
+  float layoutFactor_ = 0;
+  float viewWidth_ = 0;
+  float viewHeight_ = 0;
+  Callback* callback_ = nullptr;
+  std::string fileId_;
+  bool loaded_ = false;
 };

@@ -11,63 +11,63 @@ void OrvanePdfRegistry::setWhiteboardId(const std::string& whiteboardId) { white
 
 void OrvanePdfRegistry::setViewProxy(IOrvaneViewProxy* proxy) { viewProxy_ = proxy; }
 
-void OrvanePdfRegistry::openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& pdf,
-                                float viewWidth, float viewHeight) {
-    ORVANE_LOG_THIS(LS_INFO) << "openPdf " << fileId;
-    if (pdf == nullptr || documents_.count(fileId) != 0) return;
-    // Registered first: a host that answers inside openPdfView finds the document already.
-    documents_[fileId] = pdf;
-    pdf->setViewProxy(viewProxy_);
-    pdf->open();
-    pdf->setViewSize(viewWidth, viewHeight);
+void OrvanePdfRegistry::openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& pdf, float viewWidth,
+                                float viewHeight) {
+  ORVANE_LOG_THIS(LS_INFO) << "openPdf " << fileId;
+  if (pdf == nullptr || documents_.count(fileId) != 0) return;
+  // Registered first: a host that answers inside openPdfView finds the document already.
+  documents_[fileId] = pdf;
+  pdf->setViewProxy(viewProxy_);
+  pdf->open();
+  pdf->setViewSize(viewWidth, viewHeight);
 }
 
 void OrvanePdfRegistry::closePdf(const std::string& fileId) {
-    ORVANE_LOG_THIS(LS_INFO) << "closePdf " << fileId;
-    auto it = documents_.find(fileId);
-    if (it == documents_.end()) return;
-    it->second->close();
-    documents_.erase(it);
+  ORVANE_LOG_THIS(LS_INFO) << "closePdf " << fileId;
+  auto it = documents_.find(fileId);
+  if (it == documents_.end()) return;
+  it->second->close();
+  documents_.erase(it);
 }
 
 void OrvanePdfRegistry::showPdf(const std::string& fileId) {
-    if (viewProxy_ != nullptr && find(fileId) != nullptr) viewProxy_->showPdfView(pdfViewId(fileId));
+  if (viewProxy_ != nullptr && find(fileId) != nullptr) viewProxy_->showPdfView(pdfViewId(fileId));
 }
 
 void OrvanePdfRegistry::hidePdf(const std::string& fileId) {
-    if (viewProxy_ != nullptr && find(fileId) != nullptr) viewProxy_->hidePdfView(pdfViewId(fileId));
+  if (viewProxy_ != nullptr && find(fileId) != nullptr) viewProxy_->hidePdfView(pdfViewId(fileId));
 }
 
 void OrvanePdfRegistry::snapshotPdfRequest(const std::string& fileId, const std::string& dir) {
-    if (auto pdf = find(fileId)) pdf->snapshot(dir);
+  if (auto pdf = find(fileId)) pdf->snapshot(dir);
 }
 
 void OrvanePdfRegistry::savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) {
-    if (auto pdf = find(fileId)) pdf->snapshotPage(dir, page);
+  if (auto pdf = find(fileId)) pdf->snapshotPage(dir, page);
 }
 
 void OrvanePdfRegistry::onPdfLoadComplete(const std::string& viewId, std::vector<OvSize> pageSizes) {
-    ORVANE_LOG_THIS(LS_INFO) << "onPdfLoadComplete " << viewId;
-    if (auto pdf = findReported(viewId)) pdf->onLoadComplete(std::move(pageSizes));
+  ORVANE_LOG_THIS(LS_INFO) << "onPdfLoadComplete " << viewId;
+  if (auto pdf = findReported(viewId)) pdf->onLoadComplete(std::move(pageSizes));
 }
 
 void OrvanePdfRegistry::onPdfSnapshotComplete(const std::string& viewId, const std::string& path) {
-    ORVANE_LOG_THIS(LS_INFO) << "onPdfSnapshotComplete " << viewId;
-    if (auto pdf = findReported(viewId)) pdf->onSnapshoted(path);
+  ORVANE_LOG_THIS(LS_INFO) << "onPdfSnapshotComplete " << viewId;
+  if (auto pdf = findReported(viewId)) pdf->onSnapshoted(path);
 }
 
 std::string OrvanePdfRegistry::pdfViewId(const std::string& fileId) const { return whiteboardId_ + "-" + fileId; }
 
 std::shared_ptr<OrvanePdfFile> OrvanePdfRegistry::find(const std::string& fileId) const {
-    auto it = documents_.find(fileId);
-    return it == documents_.end() ? nullptr : it->second;
+  auto it = documents_.find(fileId);
+  return it == documents_.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<OrvanePdfFile> OrvanePdfRegistry::findReported(const std::string& reportedId) const {
-    if (auto pdf = find(reportedId)) return pdf;
-    const std::string prefix = whiteboardId_ + "-";
-    if (reportedId.size() > prefix.size() && reportedId.compare(0, prefix.size(), prefix) == 0) {
-        return find(reportedId.substr(prefix.size()));
-    }
-    return nullptr;
+  if (auto pdf = find(reportedId)) return pdf;
+  const std::string prefix = whiteboardId_ + "-";
+  if (reportedId.size() > prefix.size() && reportedId.compare(0, prefix.size(), prefix) == 0) {
+    return find(reportedId.substr(prefix.size()));
+  }
+  return nullptr;
 }

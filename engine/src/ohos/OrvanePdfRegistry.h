@@ -21,35 +21,34 @@
 class IOrvaneViewProxy;
 
 class OrvanePdfRegistry {
-public:
-    explicit OrvanePdfRegistry(std::string whiteboardId = "");
+ public:
+  explicit OrvanePdfRegistry(std::string whiteboardId = "");
 
-    void setWhiteboardId(const std::string& whiteboardId);
-    // Not owned; documents opened later are given it.
-    void setViewProxy(IOrvaneViewProxy* proxy);
+  void setWhiteboardId(const std::string& whiteboardId);
+  // Not owned; documents opened later are given it.
+  void setViewProxy(IOrvaneViewProxy* proxy);
 
-    // Registers pdf under fileId, then gives it the view proxy, opens it and sizes it to the view.
-    // A file id already registered keeps its first document; the new one is left untouched.
-    void openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& pdf, float viewWidth,
-                 float viewHeight);
-    void closePdf(const std::string& fileId);
-    void showPdf(const std::string& fileId);
-    void hidePdf(const std::string& fileId);
-    void snapshotPdfRequest(const std::string& fileId, const std::string& dir);
-    void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir);
+  // Registers pdf under fileId, then gives it the view proxy, opens it and sizes it to the view.
+  // A file id already registered keeps its first document; the new one is left untouched.
+  void openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& pdf, float viewWidth, float viewHeight);
+  void closePdf(const std::string& fileId);
+  void showPdf(const std::string& fileId);
+  void hidePdf(const std::string& fileId);
+  void snapshotPdfRequest(const std::string& fileId, const std::string& dir);
+  void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir);
 
-    // Host completions, named by file id or view id.
-    void onPdfLoadComplete(const std::string& viewId, std::vector<OvSize> pageSizes);
-    void onPdfSnapshotComplete(const std::string& viewId, const std::string& path);
+  // Host completions, named by file id or view id.
+  void onPdfLoadComplete(const std::string& viewId, std::vector<OvSize> pageSizes);
+  void onPdfSnapshotComplete(const std::string& viewId, const std::string& path);
 
-    // "<whiteboard id>-<file id>", the name of a document's view towards the host.
-    std::string pdfViewId(const std::string& fileId) const;
-    std::shared_ptr<OrvanePdfFile> find(const std::string& fileId) const;
+  // "<whiteboard id>-<file id>", the name of a document's view towards the host.
+  std::string pdfViewId(const std::string& fileId) const;
+  std::shared_ptr<OrvanePdfFile> find(const std::string& fileId) const;
 
-private:
-    std::shared_ptr<OrvanePdfFile> findReported(const std::string& reportedId) const;
+ private:
+  std::shared_ptr<OrvanePdfFile> findReported(const std::string& reportedId) const;
 
-    std::string whiteboardId_;
-    IOrvaneViewProxy* viewProxy_ = nullptr;
-    std::map<std::string, std::shared_ptr<OrvanePdfFile>> documents_;
+  std::string whiteboardId_;
+  IOrvaneViewProxy* viewProxy_ = nullptr;
+  std::map<std::string, std::shared_ptr<OrvanePdfFile>> documents_;
 };

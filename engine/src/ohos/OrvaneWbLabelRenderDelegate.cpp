@@ -47,6 +47,12 @@ std::string labelText(const std::string& name) {
   return name.substr(0, cut) + "..";
 }
 
+// Positions from peers reach the float-to-int conversions of the drawing library; NaN and the
+// infinities are refused before they are stored.
+bool finitePoint(float x, float y) { return std::isfinite(x) && std::isfinite(y); }
+bool finitePoint(OvPoint p) { return finitePoint(p.x, p.y); }
+bool finiteRegion(const OvRectRgn& r) { return finitePoint(r.left, r.top) && finitePoint(r.right, r.bottom); }
+
 bool isLocalCursorUser(const orvane::UserID& user) { return user.userId == "self" && user.appId == "admin"; }
 
 // Draws the whole of a picture into the destination box with linear filtering and mipmaps.
@@ -120,6 +126,7 @@ int64_t OrvaneWbLabelRenderDelegate::now() const {
 // ---- cursors ----
 
 void OrvaneWbLabelRenderDelegate::onCursorAdded(OrvaneCursor cursor) {
+  if (!finitePoint(cursor.x, cursor.y)) return;
   std::lock_guard<std::mutex> lock(cursorMutex_);
   for (const OrvaneCursor& c : cursors_)
     if (c.user == cursor.user) return;
@@ -127,6 +134,7 @@ void OrvaneWbLabelRenderDelegate::onCursorAdded(OrvaneCursor cursor) {
 }
 
 void OrvaneWbLabelRenderDelegate::onCursorUpdated(OrvaneCursor cursor) {
+  if (!finitePoint(cursor.x, cursor.y)) return;
   std::lock_guard<std::mutex> lock(cursorMutex_);
   for (OrvaneCursor& c : cursors_) {
     if (c.user != cursor.user) continue;
@@ -206,23 +214,41 @@ void OrvaneWbLabelRenderDelegate::drawCursor() {
 // ---- selection ----
 
 void OrvaneWbLabelRenderDelegate::onSelectObject(std::shared_ptr<IOvShapeObj> shape) {
+  OvShapeID id;
+  if (shape) id = shape->getShapeId();
   std::lock_guard<std::mutex> lock(selectionMutex_);
   selected_.clear();
-  if (shape) selected_.push_back(std::move(shape));
+  selectedIds_.clear();
+  if (!shape) return;
+  selectedIds_.push_back(std::move(id));
+  selected_.push_back(std::move(shape));
 }
 
 void OrvaneWbLabelRenderDelegate::onSelectObjects(std::vector<std::shared_ptr<IOvShapeObj>> shapes) {
+  // The ids are read before the lock: getShapeId is a call into the shape.
+  std::vector<std::pair<OvShapeID, std::shared_ptr<IOvShapeObj>>> incoming;
+  for (std::shared_ptr<IOvShapeObj>& shape : shapes)
+    if (shape) incoming.emplace_back(shape->getShapeId(), std::move(shape));
   std::lock_guard<std::mutex> lock(selectionMutex_);
-  for (std::shared_ptr<IOvShapeObj>& shape : shapes) {
-    // A shape selected twice would be moved twice by every drag.
-    if (!shape || std::find(selected_.begin(), selected_.end(), shape) != selected_.end()) continue;
-    selected_.push_back(std::move(shape));
+  for (auto& [id, shape] : incoming) {
+    // One entry per shape id: a shape selected twice would be framed and moved twice, and a shape
+    // replaced under its id takes the place of the stale object (as drag target too).
+    auto same = std::find_if(selectedIds_.begin(), selectedIds_.end(), [&](const OvShapeID& s) { return s == id; });
+    if (same == selectedIds_.end()) {
+      selectedIds_.push_back(id);
+      selected_.push_back(std::move(shape));
+      continue;
+    }
+    std::shared_ptr<IOvShapeObj>& stale = selected_[static_cast<size_t>(same - selectedIds_.begin())];
+    if (dragTarget_ == stale) dragTarget_ = shape;
+    stale = std::move(shape);
   }
 }
 
 void OrvaneWbLabelRenderDelegate::onUnSelectAll() {
   std::lock_guard<std::mutex> lock(selectionMutex_);
   selected_.clear();
+  selectedIds_.clear();
   dragTarget_.reset();
 }
 
@@ -245,9 +271,10 @@ bool OrvaneWbLabelRenderDelegate::inRect(OvPoint point, const OvRectRgn& rgn) {
 }
 
 AnchorType OrvaneWbLabelRenderDelegate::anchorTypeWithPoint(OvPoint point, const std::shared_ptr<IOvShapeObj>& shape) {
-  if (!shape) return kAnchorNone;
+  if (!shape || !finitePoint(point)) return kAnchorNone;
   OvRectRgn rgn;
   shape->getShapeRect(rgn);
+  if (!finiteRegion(rgn)) return kAnchorNone;
   OvWbDrawType type = kOvDrawUnknown;
   shape->getType(type);
   return orvane::overlay::hitAnchor(point, type, rgn, handleSize_);
@@ -267,9 +294,10 @@ bool OrvaneWbLabelRenderDelegate::inSelectObjects(OvPoint point) {
 }
 
 void OrvaneWbLabelRenderDelegate::dragObjects(OvPoint point, OvPoint lastPoint) {
+  const OvPoint d{point.x - lastPoint.x, point.y - lastPoint.y};
+  if (!finitePoint(d)) return;
   std::lock_guard<std::mutex> lock(selectionMutex_);
   if (!dragTarget_) return;
-  const OvPoint d{point.x - lastPoint.x, point.y - lastPoint.y};
   if (anchor_ == kAnchorInside) {
     for (const std::shared_ptr<IOvShapeObj>& shape : selected_) {
       OvRectRgn rgn;
@@ -290,6 +318,7 @@ void OrvaneWbLabelRenderDelegate::drawShapeBorder() {
   for (const std::shared_ptr<IOvShapeObj>& shape : selected_) {
     OvRectRgn rgn;
     shape->getShapeRect(rgn);
+    if (!finiteRegion(rgn)) continue;
     OvWbDrawType type = kOvDrawUnknown;
     shape->getType(type);
     drawShapeBorder(type, rgn);
@@ -328,6 +357,8 @@ void OrvaneWbLabelRenderDelegate::drawResizeHandle(OvPoint point) {
 // ---- tracker ----
 
 void OrvaneWbLabelRenderDelegate::updateTrackRect(OvRectRgn rgn, bool hide) {
+  // A region that cannot be drawn hides the tracker rather than keep a stale one.
+  if (!finiteRegion(rgn)) hide = true;
   std::lock_guard<std::mutex> lock(trackerMutex_);
   if (hide) {
     if (trackRect_ != nullptr) OH_Drawing_RectDestroy(trackRect_);
@@ -372,23 +403,25 @@ void OrvaneWbLabelRenderDelegate::enableLaserTrail(bool flag) {
 }
 
 void OrvaneWbLabelRenderDelegate::laserTimerCallback(void* data) {
-  static_cast<OrvaneWbLabelRenderDelegate*>(data)->onLaserTimer();
+  static_cast<OrvaneWbLabelRenderDelegate*>(data)->laserTick();
 }
 
 void OrvaneWbLabelRenderDelegate::onUpdateLaser(OvPoint point) {
-  int32_t started = -1;
+  if (!finitePoint(point)) return;
+  uint64_t seq = 0;
   {
     std::lock_guard<std::mutex> lock(laserMutex_);
-    if (trailTimerId_ < 0) {
-      // Starting does not wait for the callback, so it is safe under the lock; a tick that fires
-      // at once simply waits for the point below.
-      trailTimerId_ = ffrt_timer_start(kTrailTimerQos, kTrailTimerPeriodMs, this, &laserTimerCallback, true);
-      started = trailTimerId_;
-    }
     laserPoint_ = point;
     trail_.add(point, now());
+    if (!tickArmed_ && !tickClosed_) {
+      tickArmed_ = true;
+      seq = ++tickSeq_;
+    }
   }
-  if (started >= 0) ORVANE_LOG(LS_INFO) << "onUpdateLaser start timer " << started;
+  if (seq == 0) return;
+  // Started outside the lock; a tick that fires before the id is recorded finds the point above.
+  const int32_t id = startLaserTick(seq);
+  ORVANE_LOG(LS_INFO) << "onUpdateLaser start timer " << id;
 }
 
 void OrvaneWbLabelRenderDelegate::onLaserTimer() {
@@ -399,19 +432,67 @@ void OrvaneWbLabelRenderDelegate::onLaserTimer() {
   onDrawUpdate();
 }
 
+void OrvaneWbLabelRenderDelegate::laserTick() {
+  // The pass asked for here shows the pruned trail, the last one an empty trail.
+  onLaserTimer();
+  uint64_t seq = 0;
+  int32_t ended = -1;
+  {
+    std::lock_guard<std::mutex> lock(laserMutex_);
+    if (!trail_.empty() && !tickClosed_) {
+      seq = ++tickSeq_;
+    } else {
+      tickArmed_ = false;
+      ended = trailTimerId_;
+    }
+  }
+  if (seq != 0) {
+    startLaserTick(seq);
+  } else {
+    ORVANE_LOG(LS_INFO) << "onLaserTimer stop timer " << ended;
+  }
+}
+
+int32_t OrvaneWbLabelRenderDelegate::startLaserTick(uint64_t seq) {
+  const int32_t id = ffrt_timer_start(kTrailTimerQos, kTrailTimerPeriodMs, this, &laserTimerCallback, false);
+  std::lock_guard<std::mutex> lock(laserMutex_);
+  if (seq > recordedTickSeq_) {
+    recordedTickSeq_ = seq;
+    trailTimerId_ = id;
+    if (id < 0) tickArmed_ = false;
+  }
+  return id;
+}
+
 void OrvaneWbLabelRenderDelegate::stopLaserTimer() {
   int32_t id = -1;
   {
     std::lock_guard<std::mutex> lock(laserMutex_);
-    std::swap(id, trailTimerId_);
+    tickClosed_ = true;
+    id = trailTimerId_;
   }
-  // Outside the lock: stopping waits for a running onLaserTimer, which takes the laser mutex.
-  if (id >= 0) ffrt_timer_stop(kTrailTimerQos, id);
+  // Outside the lock: stopping waits for a running tick, which takes the laser mutex. A tick that
+  // was running may have started its successor before it saw the chain closed; that one is
+  // stopped next. The id is given up only once a stop has returned with no newer tick recorded.
+  while (id >= 0) {
+    const int ret = ffrt_timer_stop(kTrailTimerQos, id);
+    std::lock_guard<std::mutex> lock(laserMutex_);
+    if (trailTimerId_ != id) {
+      id = trailTimerId_;
+      continue;
+    }
+    // Refused while this tick is still armed: the call comes from the tick's own callback, which
+    // cannot be waited for. The id stays; the tick sees the chain closed and starts no other.
+    if (ret != 0 && tickArmed_) break;
+    trailTimerId_ = -1;
+    tickArmed_ = false;
+    break;
+  }
 }
 
 bool OrvaneWbLabelRenderDelegate::laserTimerRunning() {
   std::lock_guard<std::mutex> lock(laserMutex_);
-  return trailTimerId_ >= 0;
+  return tickArmed_;
 }
 
 void OrvaneWbLabelRenderDelegate::drawLaser() {
@@ -420,23 +501,12 @@ void OrvaneWbLabelRenderDelegate::drawLaser() {
   bool shown = false, trailEnabled = false;
   OvPoint point;
   std::vector<OvPointEx> trail;
-  int32_t idleTimer = -1;
   {
     std::lock_guard<std::mutex> lock(laserMutex_);
     shown = laserShown_;
     trailEnabled = trailEnabled_;
     point = laserPoint_;
-    // The timer has pruned the whole trail: no tick is needed until the next laser point starts a
-    // new timer. Checked whether or not the laser is shown, so a hidden laser leaves no timer
-    // running; the id is taken under the lock so a point added meanwhile starts its own timer.
-    if (trail_.empty())
-      std::swap(idleTimer, trailTimerId_);
-    else if (trailEnabled)
-      trail = trail_.points();
-  }
-  if (idleTimer >= 0) {
-    const int ret = ffrt_timer_stop(kTrailTimerQos, idleTimer);
-    ORVANE_LOG(LS_INFO) << "drawLaser stop timer " << idleTimer << ", ret:" << ret;
+    if (trailEnabled) trail = trail_.points();
   }
   if (!shown || !(point.x >= 0) || !(point.y >= 0)) return;
   if (trailEnabled && !trail.empty()) drawLaserTrail(trail);

@@ -7,8 +7,12 @@
 // Threads: cursor and selection calls come from the input controller's callbacks and gestures,
 // painting from the render thread (or the UI thread's draw event), onLaserTimer from the FFRT
 // worker. Each group of state has its own mutex: cursors, selection (shapes, drag target, anchor),
-// tracker rectangle, laser (point, trail, flags, timer id). No mutex is held while the trail timer
-// is stopped, since stopping waits for a running onLaserTimer that takes the laser mutex.
+// tracker rectangle, laser (point, trail, flags, tick state). No mutex is held while a trail tick is
+// started or stopped, since stopping waits for a running tick that takes the laser mutex.
+//
+// The trail tick is a chain of one-shot FFRT timers: each tick prunes the trail, asks for a pass
+// and starts the next tick only while points remain, so an empty trail ends the chain on the timer
+// thread itself (a timer cannot stop itself from its own callback).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +24,7 @@
 #include "controller/OrvaneWbControllerTypes.h"
 #include "ohos/OrvaneCursorPictures.h"
 #include "ohos/OrvaneLaserTrail.h"
-#include "ohos/OrvaneSelectionTracker.h"
+#include "ohos/OrvaneSelectionHandles.h"
 #include "shapes/IOvShapeObj.h"
 
 struct OH_Drawing_Canvas;
@@ -34,7 +38,7 @@ class OrvaneWbLabelRenderDelegate {
   using TickSource = std::function<int64_t()>;
 
   explicit OrvaneWbLabelRenderDelegate(TickSource tick = nullptr);
-  // Stops a running trail timer. A derived class whose onDrawUpdate the timer reaches must call
+  // Ends the trail ticks. A derived class whose onDrawUpdate the timer reaches must call
   // stopLaserTimer() in its own destructor, before its part of the object is gone.
   virtual ~OrvaneWbLabelRenderDelegate();
   OrvaneWbLabelRenderDelegate(const OrvaneWbLabelRenderDelegate&) = delete;
@@ -73,8 +77,10 @@ class OrvaneWbLabelRenderDelegate {
   float handleSize() const { return handleSize_; }
   AnchorType currentAnchor();
 
-  // Stops the trail timer when one runs; safe from any thread but the timer's own callback.
+  // Ends the trail ticks for good, waiting for a tick that is running; for destructors. Safe from
+  // any thread but the timer's own callback (there the running tick cannot be waited for).
   void stopLaserTimer();
+  // True while a trail tick is pending or running.
   bool laserTimerRunning();
 
   void setCanvas(OH_Drawing_Canvas* canvas) { canvas_ = canvas; }
@@ -92,6 +98,10 @@ class OrvaneWbLabelRenderDelegate {
   void drawLaserTrail(const std::vector<OvPointEx>& trail);
   int64_t now() const;
   static void laserTimerCallback(void* data);
+  // One tick of the timer chain: onLaserTimer, then the next tick while the trail holds points.
+  void laserTick();
+  // Starts a tick for the chain position `seq`; records its id unless a later tick was recorded.
+  int32_t startLaserTick(uint64_t seq);
 
   std::mutex cursorMutex_;
   std::vector<OrvaneCursor> cursors_;
@@ -99,6 +109,7 @@ class OrvaneWbLabelRenderDelegate {
 
   std::mutex selectionMutex_;
   std::vector<std::shared_ptr<IOvShapeObj>> selected_;
+  std::vector<OvShapeID> selectedIds_;  // the id of each selected shape, read when it was selected
   AnchorType anchor_ = kAnchorNone;
   std::shared_ptr<IOvShapeObj> dragTarget_;
 
@@ -119,6 +130,14 @@ class OrvaneWbLabelRenderDelegate {
   OvPoint laserPoint_{0, 0};
   bool trailEnabled_ = false;
   bool laserShown_ = false;
+  // The tick chain: armed from the decision to start a tick until a tick finds the trail empty.
+  // The id is that of the last tick started (-1 before the first); it is kept after the chain
+  // ends, so a stop can still wait for that tick's callback. Ticks are numbered so a slow start
+  // never records an older id over a newer one.
+  bool tickArmed_ = false;
+  bool tickClosed_ = false;
+  uint64_t tickSeq_ = 0;
+  uint64_t recordedTickSeq_ = 0;
   int32_t trailTimerId_ = -1;
   TickSource tick_;
 };

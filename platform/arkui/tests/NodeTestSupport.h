@@ -2,7 +2,7 @@
 #pragma once
 
 #include "arkui/native_interface.h"
-#include "arkui/node_test_control.h"
+#include "arkui/node_control.h"
 #include "window_manager/display_control.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,7 @@
 #include "NodeTestSupport.h"
+#include "arkui/strict_ui_thread.h"
+
+#include <gtest/gtest-spi.h>
 
 #include <algorithm>
 #include <thread>
@@ -33,6 +36,29 @@ TEST(NodeStrictMode, ReportsCallsOffTheUiThread) {
 
     arkui::setStrictMode(false);
     EXPECT_TRUE(arkui::recordedCalls().empty());
+}
+
+TEST(NodeStrictMode, FixtureHelperFailsTheTestOnACallOffTheUiThread) {
+    ArkUI_NativeNodeAPI_1* api = nodetest::nodeApi();
+    ArkUI_NodeHandle node = nullptr;
+    {
+        arkui::StrictUiThread strict;
+        node = api->createNode(ARKUI_NODE_CUSTOM);
+        api->markDirty(node, NODE_NEED_RENDER);  // on the UI thread: no failure
+        EXPECT_NONFATAL_FAILURE_ON_ALL_THREADS(
+            {
+                std::thread worker([&] { api->getUserData(node); });
+                worker.join();
+            },
+            "ArkUI node call getUserData made off the UI thread");
+        api->disposeNode(node);
+    }
+    // Gone with the helper: strict mode is off and calls elsewhere are fine again.
+    node = api->createNode(ARKUI_NODE_CUSTOM);
+    std::thread worker([&] { api->getUserData(node); });
+    worker.join();
+    EXPECT_TRUE(arkui::recordedCalls().empty());
+    api->disposeNode(node);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ struct PathSegment {
     float ctrlX = 0, ctrlY = 0;  // control point of a quadratic
 };
 
-enum class DrawOp { Rect, Path, TextBlob, PixelMapRect };
+enum class DrawOp { Rect, Path, TextBlob, PixelMapRect, Clear };
 
 struct RecordedOperation {
     DrawOp op = DrawOp::Rect;
@@ -54,6 +54,7 @@ struct RecordedOperation {
     RecordedRect source;                // PixelMapRect: the part of the image drawn
     const OH_PixelmapNative* image = nullptr;  // PixelMapRect
     int filterMode = 0, mipmapMode = 0;        // PixelMapRect (-1 each without sampling options)
+    uint32_t color = 0;                        // Clear: the colour, 0xAARRGGBB
 };
 
 // A copy of the canvas's record, oldest first.

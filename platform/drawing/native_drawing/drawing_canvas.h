@@ -19,6 +19,11 @@ void OH_Drawing_CanvasDetachPen(OH_Drawing_Canvas* canvas);
 void OH_Drawing_CanvasAttachBrush(OH_Drawing_Canvas* canvas, const OH_Drawing_Brush* brush);
 void OH_Drawing_CanvasDetachBrush(OH_Drawing_Canvas* canvas);
 
+// Sets every pixel of the canvas to the colour (0xAARRGGBB), replacing what was there; pen and
+// brush play no part.
+void OH_Drawing_CanvasClear(OH_Drawing_Canvas* canvas, uint32_t color);
+
+// Geometry with a NaN, infinite or huge (beyond 2^22) coordinate draws nothing; the call is recorded.
 // With a brush attached the shape is filled, with a pen it is stroked, with both filled then stroked.
 void OH_Drawing_CanvasDrawRect(OH_Drawing_Canvas* canvas, const OH_Drawing_Rect* rect);
 void OH_Drawing_CanvasDrawPath(OH_Drawing_Canvas* canvas, const OH_Drawing_Path* path);

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -130,8 +131,8 @@ OH_PixelmapNative* decodePixelmap(int width, int height, const std::vector<Rgba>
 // A canvas bound to a padded buffer, torn down in order.
 class CanvasTest : public ::testing::Test {
 protected:
-    void bind(PaddedBuffer& buffer) {
-        OH_Drawing_Image_Info info{buffer.width, buffer.height, COLOR_FORMAT_RGBA_8888, ALPHA_FORMAT_OPAQUE};
+    void bind(PaddedBuffer& buffer, OH_Drawing_AlphaFormat format = ALPHA_FORMAT_UNPREMUL) {
+        OH_Drawing_Image_Info info{buffer.width, buffer.height, COLOR_FORMAT_RGBA_8888, format};
         bitmap_ = OH_Drawing_BitmapCreateFromPixels(&info, buffer.bytes.data(), buffer.rowBytes);
         ASSERT_NE(bitmap_, nullptr);
         canvas_ = OH_Drawing_CanvasCreate();
@@ -374,6 +375,121 @@ TEST_F(CanvasTest, PixelMapWithoutSourceBoxOrSamplingDrawsWholeImageNearest) {
     OH_PixelmapNative_Release(image);
 }
 
+// The memory's alpha format decides how its bytes are read before drawing and written after: a
+// half-transparent red fill over each starting pixel.
+TEST_F(CanvasTest, AlphaFormatOfTheMemoryIsHonoured) {
+    struct Case {
+        const char* name;
+        OH_Drawing_AlphaFormat format;
+        Rgba before;
+        Rgba after;
+    } cases[] = {
+        {"straight over nothing", ALPHA_FORMAT_UNPREMUL, {0, 0, 0, 0}, {255, 0, 0, 128}},
+        {"premultiplied over nothing", ALPHA_FORMAT_PREMUL, {0, 0, 0, 0}, {128, 0, 0, 128}},
+        {"straight over opaque blue", ALPHA_FORMAT_UNPREMUL, {0, 0, 255, 255}, {128, 0, 127, 255}},
+        {"premultiplied over half blue", ALPHA_FORMAT_PREMUL, {0, 0, 128, 128}, {128, 0, 64, 192}},
+        {"straight over half blue", ALPHA_FORMAT_UNPREMUL, {0, 0, 255, 128}, {170, 0, 85, 192}},
+        // Opaque memory: the alpha byte means nothing, the colour under it is blended over.
+        {"opaque over blue with alpha byte 0", ALPHA_FORMAT_OPAQUE, {0, 0, 255, 0}, {128, 0, 127, 255}},
+        {"opaque over black", ALPHA_FORMAT_OPAQUE, {0, 0, 0, 0}, {128, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaddedBuffer buffer(8, 4, 8);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < 8; ++x) buffer.set(x, y, c.before);
+        }
+        OH_Drawing_CanvasDestroy(canvas_);
+        OH_Drawing_BitmapDestroy(bitmap_);
+        bind(buffer, c.format);
+        OH_Drawing_Brush* brush = OH_Drawing_BrushCreate();
+        OH_Drawing_BrushSetColor(brush, 0x80FF0000);
+        OH_Drawing_CanvasAttachBrush(canvas_, brush);
+        drawRect(0, 0, 4, 4);
+        OH_Drawing_BrushDestroy(brush);
+        EXPECT_TRUE(isColor(buffer.at(1, 1), c.after));
+        const Rgba untouched = buffer.at(7, 2);  // the bytes of pixels not drawn over stay as they were
+        EXPECT_TRUE(isColor(untouched, c.before, 0));
+        EXPECT_TRUE(buffer.paddingUntouched());
+    }
+}
+
+TEST_F(CanvasTest, ClearReplacesEveryPixelAndIsRecorded) {
+    struct Case {
+        OH_Drawing_AlphaFormat format;
+        uint32_t color;
+        Rgba want;
+    } cases[] = {
+        {ALPHA_FORMAT_UNPREMUL, 0x00000000, {0, 0, 0, 0}},
+        {ALPHA_FORMAT_UNPREMUL, 0x80FF0000, {255, 0, 0, 128}},  // replaced, not blended over green
+        {ALPHA_FORMAT_PREMUL, 0x80FF0000, {128, 0, 0, 128}},
+        {ALPHA_FORMAT_OPAQUE, 0xFF2040C0, {0x20, 0x40, 0xC0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.color);
+        PaddedBuffer buffer(6, 5, 4);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 6; ++x) buffer.set(x, y, {0, 200, 0, 255});
+        }
+        OH_Drawing_CanvasDestroy(canvas_);
+        OH_Drawing_BitmapDestroy(bitmap_);
+        bind(buffer, c.format);
+        OH_Drawing_CanvasClear(canvas_, c.color);
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 6; ++x) EXPECT_TRUE(isColor(buffer.at(x, y), c.want, 1)) << x << "," << y;
+        }
+        EXPECT_TRUE(buffer.paddingUntouched());
+        const auto ops = drawing::canvasOperations(canvas_);
+        ASSERT_EQ(ops.size(), 1u);
+        EXPECT_EQ(ops[0].op, drawing::DrawOp::Clear);
+        EXPECT_EQ(ops[0].color, c.color);
+    }
+}
+
+// NaN, infinite and huge coordinates draw nothing and leave the memory alone; the calls are still
+// recorded.
+TEST_F(CanvasTest, NonFiniteOrHugeGeometryDrawsNothing) {
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1e30f, -1e30f, 3e9f};
+    OH_PixelmapNative* image = decodePixelmap(2, 2, std::vector<Rgba>(4, {255, 255, 255, 255}));
+    OH_Drawing_PixelMap* map = OH_Drawing_PixelMapGetFromOhPixelMapNative(image);
+    OH_Drawing_Font* font = OH_Drawing_FontCreate();
+    OH_Drawing_TextBlob* blob = OH_Drawing_TextBlobCreateFromString("Ab", font, TEXT_ENCODING_UTF8);
+    OH_Drawing_Brush* brush = OH_Drawing_BrushCreate();
+    OH_Drawing_BrushSetColor(brush, 0xFF00FF00);
+    OH_Drawing_Pen* pen = OH_Drawing_PenCreate();
+    OH_Drawing_PenSetColor(pen, 0xFFFF0000);
+    for (float v : bad) {
+        SCOPED_TRACE(v);
+        PaddedBuffer buffer(16, 16, 4);
+        const std::vector<uint8_t> before = buffer.bytes;
+        OH_Drawing_CanvasDestroy(canvas_);
+        OH_Drawing_BitmapDestroy(bitmap_);
+        bind(buffer);
+        OH_Drawing_CanvasAttachBrush(canvas_, brush);
+        OH_Drawing_CanvasAttachPen(canvas_, pen);
+        drawRect(2, 2, v, 10);
+        drawRect(v, v, v, v);
+        OH_Drawing_Path* path = OH_Drawing_PathCreate();
+        OH_Drawing_PathMoveTo(path, 1, 1);
+        OH_Drawing_PathQuadTo(path, v, 4, 8, 8);
+        OH_Drawing_CanvasDrawPath(canvas_, path);
+        OH_Drawing_PathDestroy(path);
+        OH_Drawing_CanvasDrawTextBlob(canvas_, blob, v, 12);
+        OH_Drawing_Rect* dst = OH_Drawing_RectCreate(0, 0, 8, v);
+        OH_Drawing_CanvasDrawPixelMapRect(canvas_, map, nullptr, dst, nullptr);
+        OH_Drawing_RectDestroy(dst);
+        EXPECT_EQ(drawing::canvasOperations(canvas_).size(), 5u);
+        EXPECT_EQ(buffer.bytes, before);
+    }
+    OH_Drawing_PenDestroy(pen);
+    OH_Drawing_BrushDestroy(brush);
+    OH_Drawing_TextBlobDestroy(blob);
+    OH_Drawing_FontDestroy(font);
+    OH_Drawing_PixelMapDissolve(map);
+    OH_PixelmapNative_Release(image);
+}
+
 TEST(DrawingTextBounds, GrowWithTextAndSize) {
     OH_Drawing_Font* font = OH_Drawing_FontCreate();
     auto width = [font](const char* text, float size) {
@@ -438,6 +554,7 @@ TEST(DrawingBitmap, RejectsMemoryItCannotDrawInto) {
         {"zero width", {0, 2, COLOR_FORMAT_RGBA_8888, ALPHA_FORMAT_OPAQUE}, memory.data(), 8},
         {"short rows", {2, 2, COLOR_FORMAT_RGBA_8888, ALPHA_FORMAT_OPAQUE}, memory.data(), 7},
         {"BGRA", {2, 2, COLOR_FORMAT_BGRA_8888, ALPHA_FORMAT_PREMUL}, memory.data(), 8},
+        {"unknown alpha", {2, 2, COLOR_FORMAT_RGBA_8888, ALPHA_FORMAT_UNKNOWN}, memory.data(), 8},
     };
     for (Case& c : cases) {
         EXPECT_EQ(OH_Drawing_BitmapCreateFromPixels(&c.info, c.pixels, c.rowBytes), nullptr) << c.name;

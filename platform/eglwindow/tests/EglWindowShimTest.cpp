@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <thread>
 
@@ -52,6 +53,7 @@ protected:
     void TearDown() override {
         resetEglShimFailures();
         EXPECT_EQ(eglShimWindowSurfaceCount(), 0);
+        EXPECT_EQ(eglShimContextCount(), 0);
         destroyNativeWindow(window_);
     }
 
@@ -221,6 +223,64 @@ TEST_F(EglWindowShimTest, InjectedFailuresHitTheirCallWithTheirErrorThenStop) {
     eglDestroyContext(display_, context);
     eglDestroySurface(display_, surface);
     destroyNativeWindow(spare);
+}
+
+TEST_F(EglWindowShimTest, LiveContextsAreCounted) {
+    EGLContext first = eglCreateContext(display_, config_, EGL_NO_CONTEXT, kEs3Context);
+    EGLContext second = eglCreateContext(display_, config_, first, kEs3Context);
+    ASSERT_NE(first, EGL_NO_CONTEXT);
+    ASSERT_NE(second, EGL_NO_CONTEXT);
+    EXPECT_EQ(eglShimContextCount(), 2);
+    failEglShimCall(EglShimCall::CreateContext, EGL_BAD_ALLOC);
+    EXPECT_EQ(eglCreateContext(display_, config_, EGL_NO_CONTEXT, kEs3Context), EGL_NO_CONTEXT);
+    EXPECT_EQ(eglShimContextCount(), 2);  // a failed creation leaves nothing to release
+    EXPECT_TRUE(eglDestroyContext(display_, first));
+    EXPECT_EQ(eglShimContextCount(), 1);
+    EXPECT_FALSE(eglDestroyContext(display_, first));  // EGL refuses a second release
+    EXPECT_EQ(eglShimContextCount(), 1);
+    EXPECT_TRUE(eglDestroyContext(display_, second));
+    EXPECT_EQ(eglShimContextCount(), 0);
+}
+
+// Two render threads keep making one surface current (each with its own context) while the window
+// is resized and the surface destroyed under them. Every call must come back, refused or not;
+// nothing may be used after it was freed or written by both threads at once.
+TEST_F(EglWindowShimTest, MakeCurrentOnTwoThreadsWhileTheSurfaceIsResizedAndDestroyed) {
+    EGLSurface surface = eglCreateWindowSurface(display_, config_, nativeHandle(window_), nullptr);
+    ASSERT_NE(surface, EGL_NO_SURFACE);
+    constexpr int kRounds = 80;
+    std::latch halfway(2);
+    auto render = [&] {
+        EGLContext context = eglCreateContext(display_, config_, EGL_NO_CONTEXT, kEs3Context);
+        ASSERT_NE(context, EGL_NO_CONTEXT);
+        for (int i = 0; i < kRounds; ++i) {
+            if (i == kRounds / 2) halfway.count_down();
+            // EGL lets one thread at a time have the surface (EGL_BAD_ACCESS for the other), and
+            // refuses it once destroyed (EGL_BAD_SURFACE).
+            if (eglMakeCurrent(display_, surface, surface, context)) {
+                clearTo(0, 1, 0);
+                eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            } else {
+                const EGLint error = eglGetError();
+                EXPECT_TRUE(error == EGL_BAD_ACCESS || error == EGL_BAD_SURFACE) << std::hex << error;
+            }
+        }
+        EXPECT_TRUE(eglDestroyContext(display_, context));
+    };
+    std::thread a(render), b(render);
+    for (int i = 0; i < 8; ++i) resizeNativeWindow(window_, 40 + i, 30 + i);
+    halfway.wait();
+    for (int i = 0; i < 4; ++i) resizeNativeWindow(window_, 64 - i, 48 - i);
+    EXPECT_TRUE(eglDestroySurface(display_, surface));
+    a.join();
+    b.join();
+    EXPECT_EQ(eglShimWindowSurfaceCount(), 0);
+    EXPECT_EQ(eglShimContextCount(), 0);
+
+    EGLContext context = eglCreateContext(display_, config_, EGL_NO_CONTEXT, kEs3Context);
+    EXPECT_FALSE(eglMakeCurrent(display_, surface, surface, context));
+    EXPECT_EQ(eglGetError(), EGL_BAD_SURFACE);
+    eglDestroyContext(display_, context);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "hilog/log_capture.h"
+#include "hilog/log_control.h"
 
 #include <gtest/gtest.h>
 

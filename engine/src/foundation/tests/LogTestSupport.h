@@ -4,7 +4,7 @@
 
 #include "TextShape.h"
 #include "foundation/LogMessage.h"
-#include "hilog/log_capture.h"
+#include "hilog/log_control.h"
 
 #include <gtest/gtest.h>
 

@@ -30,19 +30,6 @@ std::pair<float, float> labelSize(const std::string& text) {
   return size;
 }
 
-OrvaneCursor cursor(const std::string& user, const std::string& name, float x, float y, OrvaneCursorType type,
-                    OrvaneAlign align, OvColor color = {1, 0, 0, 1}) {
-  OrvaneCursor c;
-  c.user = {user, "app"};
-  c.name = name;
-  c.x = x;
-  c.y = y;
-  c.type = type;
-  c.align = align;
-  c.color = color;
-  return c;
-}
-
 TEST(OverlayCursor, LabelAndPictureAtEachAlignment) {
   struct Case {
     OrvaneCursor cursor;
@@ -110,9 +97,9 @@ TEST(OverlayCursor, LongNamesAreCutAtACodePointBoundary) {
   const struct {
     std::string name, label;
   } cases[] = {
-      {"0123456789", "0123456789"},                        // exactly 10 bytes: whole
-      {"0123456789A", "0123456789.."},                     // 11 bytes: first 10 and ".."
-      {"abcdefghi\xC3\xA9", "abcdefghi.."},                // "é" spans bytes 9-10
+      {"0123456789", "0123456789"},                                     // exactly 10 bytes: whole
+      {"0123456789A", "0123456789.."},                                  // 11 bytes: first 10 and ".."
+      {"abcdefghi\xC3\xA9", "abcdefghi.."},                             // "é" spans bytes 9-10
       {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D",  // 5 three-byte characters
        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.."},
       {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80.."},  // 4-byte

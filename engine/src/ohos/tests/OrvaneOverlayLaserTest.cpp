@@ -1,5 +1,5 @@
 // The laser pointer and its trail: densification, widths and alphas on the drawing record, pruning
-// on the FFRT timer (manual time), the 30-point limit, and the timer stopped while the trail is
+// on the FFRT timer (manual time), the 30-point limit, and the timer ended once the trail is
 // empty.
 #include <gtest/gtest.h>
 
@@ -12,21 +12,10 @@ using zv::platform::drawing::RecordedRect;
 
 namespace {
 
-// Manual FFRT time with the trail's clock moving in step, so a tick at t prunes against t.
-class LaserTrail : public ::testing::Test {
+// A laser overlay on manual FFRT time.
+class LaserTrail : public ManualTrailTime {
  protected:
-  void SetUp() override { ASSERT_TRUE(zv::platform::setFfrtManualTime(true)); }
-  void TearDown() override {
-    overlay.reset();
-    EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
-    zv::platform::setFfrtManualTime(false);
-  }
-  void advance(int64_t ms) {
-    for (int64_t step = 0; step < ms; step += 10) {
-      clock += 10;
-      zv::platform::advanceFfrtTime(10);
-    }
-  }
+  void release() override { overlay.reset(); }
   // Draws the laser on a fresh canvas and returns the record.
   std::vector<RecordedOperation> drawLaser() {
     CanvasOver target(400, 300);
@@ -41,8 +30,7 @@ class LaserTrail : public ::testing::Test {
     return n;
   }
 
-  int64_t clock = 1000;
-  std::unique_ptr<TestOverlay> overlay = std::make_unique<TestOverlay>([this] { return clock; });
+  std::unique_ptr<TestOverlay> overlay = std::make_unique<TestOverlay>(clockSource());
 };
 
 TEST_F(LaserTrail, WidthsAndAlphasAfterDensification) {
@@ -52,7 +40,7 @@ TEST_F(LaserTrail, WidthsAndAlphasAfterDensification) {
   } cases[] = {{1, 1}, {2, 2}, {3, 21}, {4, 22}, {7, 25}, {15, 29}, {16, 16}, {30, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.points);
-    overlay = std::make_unique<TestOverlay>([this] { return clock; });
+    overlay = std::make_unique<TestOverlay>(clockSource());
     overlay->showLaser(true);
     overlay->enableLaserTrail(true);
     std::vector<OvPoint> input;
@@ -73,8 +61,8 @@ TEST_F(LaserTrail, WidthsAndAlphasAfterDensification) {
       for (size_t i = 1; i < input.size(); ++i)
         for (size_t j = 1; j <= step; ++j) {
           const float f = static_cast<float>(j) / static_cast<float>(step);
-          dense.push_back({input[i - 1].x + (input[i].x - input[i - 1].x) * f,
-                           input[i - 1].y + (input[i].y - input[i - 1].y) * f});
+          dense.push_back(
+              {input[i - 1].x + (input[i].x - input[i - 1].x) * f, input[i - 1].y + (input[i].y - input[i - 1].y) * f});
         }
     } else {
       dense = input;
@@ -136,13 +124,12 @@ TEST_F(LaserTrail, TimerPrunesPointsOlderThan300ms) {
   advance(100);
   EXPECT_EQ(count(drawLaser(), DrawOp::Path), 1u);
   EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 1u);
-  advance(100);  // t = 1520: the trail is empty, the timer still ticks until a pass sees it
-  EXPECT_TRUE(overlay->laserTimerRunning());
+  advance(100);  // t = 1520: the tick that empties the trail ends the timer
+  EXPECT_FALSE(overlay->laserTimerRunning());
+  EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
   const auto ops = drawLaser();
   EXPECT_EQ(count(ops, DrawOp::Path), 0u);
   EXPECT_EQ(count(ops, DrawOp::PixelMapRect), 1u);  // the pointer stays until hidden
-  EXPECT_FALSE(overlay->laserTimerRunning());
-  EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
   const int updates = overlay->updates;
   advance(200);
   EXPECT_EQ(overlay->updates, updates);  // idle: no ticks
@@ -153,7 +140,7 @@ TEST_F(LaserTrail, TimerPrunesPointsOlderThan300ms) {
   EXPECT_EQ(overlay->updates, updates + 1);
 }
 
-TEST_F(LaserTrail, HiddenLaserStillStopsTheIdleTimer) {
+TEST_F(LaserTrail, HiddenLaserTimerEndsToo) {
   overlay->onUpdateLaser({10, 10});
   overlay->showLaser(false);
   advance(400);

@@ -57,8 +57,13 @@ TEST(OverlayPicture, CursorsSelectionAndLaserOnOnePicture) {
     } peers[] = {
         {"alice", "Alice", kOrvaneCursorDraw, kOrvaneAlignLeft, {60, 110}, {0.1f, 0.3f, 0.9f, 1}, {25, 76, 229, 255}},
         {"bob", "Bob", kOrvaneCursorSelect, kOrvaneAlignRight, {430, 90}, {0.1f, 0.6f, 0.2f, 1}, {25, 153, 51, 255}},
-        {"carol", "Carol Longname", kOrvaneCursorNone, kOrvaneAlignCenter, {250, 300},
-         {0.6f, 0.1f, 0.7f, 1}, {153, 25, 178, 255}},
+        {"carol",
+         "Carol Longname",
+         kOrvaneCursorNone,
+         kOrvaneAlignCenter,
+         {250, 300},
+         {0.6f, 0.1f, 0.7f, 1},
+         {153, 25, 178, 255}},
     };
     for (const Peer& p : peers) {
       OrvaneCursor c;
@@ -88,9 +93,9 @@ TEST(OverlayPicture, CursorsSelectionAndLaserOnOnePicture) {
 
     const std::string dir = ZV_TEST_PICTURE_DIR;
     std::filesystem::create_directories(dir);
-    EXPECT_NE(orvane::stbcodec::writePng((dir + "/overlay.png").c_str(), t.width, t.height, 4, t.pixels.data(),
-                                         t.width * 4),
-              0);
+    EXPECT_NE(
+        orvane::stbcodec::writePng((dir + "/overlay.png").c_str(), t.width, t.height, 4, t.pixels.data(), t.width * 4),
+        0);
 
     const auto ops = t.record();
     // Cursors: each label's box shows the peer's colour just inside its bottom-left corner, and
@@ -137,10 +142,10 @@ TEST(OverlayPicture, CursorsSelectionAndLaserOnOnePicture) {
     for (int x = 200; x < 300; ++x) frame = frame || darkNear(t, x, 130, 1);
     EXPECT_TRUE(frame);
     const float midX = (selection.left + selection.right) / 2, midY = (selection.top + selection.bottom) / 2;
-    const OvPoint handles[] = {{selection.left, selection.top},     {midX, selection.top},
-                               {selection.right, selection.top},    {selection.left, midY},
-                               {selection.right, midY},             {selection.left, selection.bottom},
-                               {midX, selection.bottom},            {selection.right, selection.bottom}};
+    const OvPoint handles[] = {{selection.left, selection.top},  {midX, selection.top},
+                               {selection.right, selection.top}, {selection.left, midY},
+                               {selection.right, midY},          {selection.left, selection.bottom},
+                               {midX, selection.bottom},         {selection.right, selection.bottom}};
     for (const OvPoint& h : handles) {
       // Left side of the 16-px square, half-way between its top corner and the frame line.
       EXPECT_TRUE(darkNear(t, static_cast<int>(h.x) - 8, static_cast<int>(h.y) - 4, 1)) << h.x << "," << h.y;

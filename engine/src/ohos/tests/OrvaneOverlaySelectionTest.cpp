@@ -7,6 +7,7 @@
 
 using namespace overlaytest;
 using namespace orvane::overlay;
+using zv::platform::drawing::RecordedRect;
 
 namespace {
 
@@ -22,11 +23,27 @@ std::string str(const OvRectRgn& r) {
 }
 
 TEST_F(OverlaySelection, HandleSizeFollowsDisplayDensity) {
-  TestOverlay overlay;
-  EXPECT_FLOAT_EQ(overlay.handleSize(), 16.0f);
-  zv::platform::setDisplayDensityDpi(160);
-  TestOverlay lowDensity;
-  EXPECT_FLOAT_EQ(lowDensity.handleSize(), 8.0f);
+  struct Case {
+    int32_t dpi;
+    NativeDisplayManager_ErrorCode failure;
+    float want;  // 8 vp in pixels
+  } cases[] = {
+      {320, DISPLAY_MANAGER_OK, 16},
+      {160, DISPLAY_MANAGER_OK, 8},
+      {480, DISPLAY_MANAGER_OK, 24},
+      // A failed query, or a density that is no density, counts as 160 dpi.
+      {480, DISPLAY_MANAGER_ERROR_SYSTEM_ABNORMAL, 8},
+      {480, DISPLAY_MANAGER_ERROR_INVALID_SCREEN, 8},
+      {0, DISPLAY_MANAGER_OK, 8},
+      {-320, DISPLAY_MANAGER_OK, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dpi) + " / " + std::to_string(c.failure));
+    zv::platform::setDisplayDensityDpi(c.dpi);
+    zv::platform::setDisplayFailure(c.failure);
+    TestOverlay overlay;
+    EXPECT_FLOAT_EQ(overlay.handleSize(), c.want);
+  }
 }
 
 TEST_F(OverlaySelection, AnchorUnderPointByShapeKind) {
@@ -36,20 +53,38 @@ TEST_F(OverlaySelection, AnchorUnderPointByShapeKind) {
     OvPoint point;
     AnchorType want;
   } cases[] = {
-      {kOvDrawRect, {100, 100}, 7},   {kOvDrawRect, {150, 100}, 6},   {kOvDrawRect, {200, 100}, 5},
-      {kOvDrawRect, {100, 130}, 8},   {kOvDrawRect, {200, 130}, 4},   {kOvDrawRect, {100, 160}, 1},
-      {kOvDrawRect, {150, 160}, 2},   {kOvDrawRect, {200, 160}, 3},   {kOvDrawRect, {150, 130}, 11},
+      {kOvDrawRect, {100, 100}, 7},
+      {kOvDrawRect, {150, 100}, 6},
+      {kOvDrawRect, {200, 100}, 5},
+      {kOvDrawRect, {100, 130}, 8},
+      {kOvDrawRect, {200, 130}, 4},
+      {kOvDrawRect, {100, 160}, 1},
+      {kOvDrawRect, {150, 160}, 2},
+      {kOvDrawRect, {200, 160}, 3},
+      {kOvDrawRect, {150, 130}, 11},
       {kOvDrawRect, {300, 300}, 0},
       // Handle bounds are included; just past them the point is inside, or outside, the region.
-      {kOvDrawRect, {92, 92}, 7},     {kOvDrawRect, {108, 108}, 7},   {kOvDrawRect, {108.5f, 108}, 11},
-      {kOvDrawRect, {91.5f, 100}, 0}, {kOvDrawRect, {200, 168}, 3},   {kOvDrawRect, {200, 168.5f}, 0},
+      {kOvDrawRect, {92, 92}, 7},
+      {kOvDrawRect, {108, 108}, 7},
+      {kOvDrawRect, {108.5f, 108}, 11},
+      {kOvDrawRect, {91.5f, 100}, 0},
+      {kOvDrawRect, {200, 168}, 3},
+      {kOvDrawRect, {200, 168.5f}, 0},
       // Lines and arrows: both ends first, then the box handles, then the inside.
-      {kOvDrawLine, {100, 100}, 9},   {kOvDrawLine, {200, 160}, 10},  {kOvDrawLine, {150, 100}, 6},
-      {kOvDrawLine, {200, 100}, 5},   {kOvDrawLine, {150, 130}, 11},  {kOvDrawArrow, {104, 96}, 9},
-      {kOvDrawArrow, {200, 160}, 10}, {kOvDrawArrow, {100, 160}, 1},
+      {kOvDrawLine, {100, 100}, 9},
+      {kOvDrawLine, {200, 160}, 10},
+      {kOvDrawLine, {150, 100}, 6},
+      {kOvDrawLine, {200, 100}, 5},
+      {kOvDrawLine, {150, 130}, 11},
+      {kOvDrawArrow, {104, 96}, 9},
+      {kOvDrawArrow, {200, 160}, 10},
+      {kOvDrawArrow, {100, 160}, 1},
       // Text: only its left and right handles.
-      {kOvDrawText, {100, 130}, 8},   {kOvDrawText, {200, 130}, 4},   {kOvDrawText, {100, 100}, 11},
-      {kOvDrawText, {150, 100}, 11},  {kOvDrawText, {150, 95}, 0},
+      {kOvDrawText, {100, 130}, 8},
+      {kOvDrawText, {200, 130}, 4},
+      {kOvDrawText, {100, 100}, 11},
+      {kOvDrawText, {150, 100}, 11},
+      {kOvDrawText, {150, 95}, 0},
   };
   TestOverlay overlay;
   for (const Case& c : cases) {
@@ -67,22 +102,17 @@ TEST(OverlayDrag, HandleDragsResizeAndMirror) {
     OvRectRgn want;
     AnchorType wantAnchor;
   } cases[] = {
-      {7, {150, 150}, {100, 100, 150, 150}, 3},   // corner past both edges: diagonal corner
-      {2, {0, -100}, {0, -1, 100, 0}, 6},         // edge onto its opposite: pushed one past, swapped
-      {2, {0, -150}, {0, -50, 100, 0}, 6},
-      {2, {0, 20}, {0, 0, 100, 120}, 2},
-      {6, {0, 100}, {0, 100, 100, 101}, 2},
-      {4, {-30, 0}, {0, 0, 70, 100}, 4},
-      {4, {-100, 0}, {-1, 0, 0, 100}, 8},
-      {8, {100, 0}, {100, 0, 101, 100}, 4},
-      {8, {-10, 7}, {-10, 0, 100, 100}, 8},       // an edge moves on its own axis only
-      {1, {150, 0}, {100, 0, 150, 100}, 3},       // across the right edge: horizontal mirror
-      {1, {0, -150}, {0, -50, 100, 0}, 7},        // across the top: vertical mirror
-      {5, {-100, -20}, {0, -20, 1, 100}, 7},      // onto the left edge: left pushed past, then mirrored
-      {3, {-200, -200}, {-100, -100, 0, 0}, 7},
-      {3, {10, 20}, {0, 0, 110, 120}, 3},
-      {9, {5, 6}, {5, 6, 100, 100}, 9},
-      {9, {200, 0}, {200, 0, 100, 100}, 9},       // line ends are never swapped
+      {7, {150, 150}, {100, 100, 150, 150}, 3},  // corner past both edges: diagonal corner
+      {2, {0, -100}, {0, -1, 100, 0}, 6},        // edge onto its opposite: pushed one past, swapped
+      {2, {0, -150}, {0, -50, 100, 0}, 6},      {2, {0, 20}, {0, 0, 100, 120}, 2},
+      {6, {0, 100}, {0, 100, 100, 101}, 2},     {4, {-30, 0}, {0, 0, 70, 100}, 4},
+      {4, {-100, 0}, {-1, 0, 0, 100}, 8},       {8, {100, 0}, {100, 0, 101, 100}, 4},
+      {8, {-10, 7}, {-10, 0, 100, 100}, 8},   // an edge moves on its own axis only
+      {1, {150, 0}, {100, 0, 150, 100}, 3},   // across the right edge: horizontal mirror
+      {1, {0, -150}, {0, -50, 100, 0}, 7},    // across the top: vertical mirror
+      {5, {-100, -20}, {0, -20, 1, 100}, 7},  // onto the left edge: left pushed past, then mirrored
+      {3, {-200, -200}, {-100, -100, 0, 0}, 7}, {3, {10, 20}, {0, 0, 110, 120}, 3},
+      {9, {5, 6}, {5, 6, 100, 100}, 9},         {9, {200, 0}, {200, 0, 100, 100}, 9},  // line ends are never swapped
       {10, {-10, -20}, {0, 0, 90, 80}, 10},
   };
   for (const Case& c : cases) {
@@ -146,11 +176,68 @@ TEST_F(OverlaySelection, LastSelectedShapeWinsAndMissesDragNothing) {
   overlay.dragObjects({410, 410}, {400, 400});
   EXPECT_EQ(over->writes, 1);
 
-  ASSERT_TRUE(overlay.inSelectObjects({150, 150}));
+  // A handle is the drag target (a move would drag nothing once the selection is empty).
+  ASSERT_TRUE(overlay.inSelectObjects({160, 160}));
+  EXPECT_EQ(overlay.currentAnchor(), 3);
   overlay.onUnSelectAll();
   EXPECT_FALSE(overlay.hasObjectSelected());
   overlay.dragObjects({170, 170}, {160, 160});
   EXPECT_EQ(over->writes, 1);
+}
+
+// The dashed frames a pass draws, one per selected shape, in selection order.
+std::vector<RecordedRect> framesDrawn(TestOverlay& overlay) {
+  CanvasOver target(400, 300);
+  overlay.setCanvas(target.canvas);
+  overlay.drawShapeBorder();
+  overlay.setCanvas(nullptr);
+  std::vector<RecordedRect> frames;
+  for (const RecordedOperation& r : target.record(DrawOp::Rect))
+    if (!r.pen.dashIntervals.empty()) frames.push_back(r.rect);
+  return frames;
+}
+
+TEST_F(OverlaySelection, SelectObjectReplacesTheWholeSelection) {
+  TestOverlay overlay;
+  auto a = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+  auto b = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{200, 0, 300, 100});
+  auto c = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 150, 100, 250});
+  overlay.onSelectObjects({a, b});
+  ASSERT_EQ(framesDrawn(overlay).size(), 2u);
+  overlay.onSelectObject(c);
+  EXPECT_EQ(framesDrawn(overlay), (std::vector<RecordedRect>{{0, 150, 100, 250}}));
+  EXPECT_FALSE(overlay.inSelectObjects({50, 50}));
+  EXPECT_FALSE(overlay.inSelectObjects({250, 50}));
+  ASSERT_TRUE(overlay.inSelectObjects({50, 200}));
+  overlay.dragObjects({60, 210}, {50, 200});
+  EXPECT_EQ(a->writes + b->writes, 0);
+  EXPECT_EQ(c->writes, 1);
+  overlay.onSelectObject(nullptr);  // selects nothing
+  EXPECT_FALSE(overlay.hasObjectSelected());
+}
+
+TEST_F(OverlaySelection, ShapeReplacedUnderItsIdIsFramedAndDraggedOnce) {
+  TestOverlay overlay;
+  auto stale = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100}, "same");
+  auto other = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{200, 0, 300, 100});
+  auto fresh = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{10, 10, 110, 110}, "same");
+  overlay.onSelectObjects({stale, other});
+  ASSERT_TRUE(overlay.inSelectObjects({0, 0}));  // the stale shape's top-left handle
+  overlay.onSelectObjects({fresh});
+  // The fresh object takes the stale one's place in the selection and as drag target.
+  EXPECT_EQ(framesDrawn(overlay), (std::vector<RecordedRect>{{10, 10, 110, 110}, {200, 0, 300, 100}}));
+  overlay.dragObjects({5, 5}, {0, 0});
+  EXPECT_EQ(stale->writes, 0);
+  EXPECT_EQ(str(fresh->region()), str({15, 15, 110, 110}));
+
+  ASSERT_TRUE(overlay.inSelectObjects({60, 60}));
+  EXPECT_EQ(overlay.currentAnchor(), 11);
+  overlay.dragObjects({70, 60}, {60, 60});
+  EXPECT_EQ(str(fresh->region()), str({25, 15, 120, 110}));
+  EXPECT_EQ(str(other->region()), str({210, 0, 310, 100}));
+  EXPECT_EQ(stale->writes, 0);
+  EXPECT_EQ(fresh->writes, 2);
+  EXPECT_EQ(other->writes, 1);
 }
 
 TEST_F(OverlaySelection, FrameAndHandlesOnTheRecord) {
@@ -159,8 +246,7 @@ TEST_F(OverlaySelection, FrameAndHandlesOnTheRecord) {
     OvWbDrawType type;
     std::vector<OvPoint> handles;
   } cases[] = {
-      {kOvDrawRect,
-       {{100, 100}, {150, 100}, {200, 100}, {100, 130}, {200, 130}, {100, 160}, {150, 160}, {200, 160}}},
+      {kOvDrawRect, {{100, 100}, {150, 100}, {200, 100}, {100, 130}, {200, 130}, {100, 160}, {150, 160}, {200, 160}}},
       {kOvDrawLine, {{100, 100}, {200, 160}}},
       {kOvDrawArrow, {{100, 100}, {200, 160}}},
       {kOvDrawText, {{100, 130}, {200, 130}}},
@@ -179,8 +265,8 @@ TEST_F(OverlaySelection, FrameAndHandlesOnTheRecord) {
     EXPECT_FALSE(rects[0].brush.attached);
     for (size_t i = 0; i < c.handles.size(); ++i) {
       const auto& h = rects[1 + i];
-      EXPECT_EQ(h.rect, (zv::platform::drawing::RecordedRect{c.handles[i].x - 8, c.handles[i].y - 8,
-                                                              c.handles[i].x + 8, c.handles[i].y + 8}))
+      EXPECT_EQ(h.rect, (zv::platform::drawing::RecordedRect{c.handles[i].x - 8, c.handles[i].y - 8, c.handles[i].x + 8,
+                                                             c.handles[i].y + 8}))
           << "type " << c.type << " handle " << i;
       EXPECT_TRUE(h.pen.dashIntervals.empty());
       EXPECT_EQ(h.pen.color, 0xFF101010u);

@@ -16,7 +16,7 @@ namespace {
 
 TEST(OverlayThreads, UiTimerAndRenderTogether) {
   // Every reading of the clock is 40 ms later, so the timer empties the trail within a few ticks
-  // and the render thread keeps stopping the timer while the UI thread starts it again.
+  // and the ticks keep ending the chain while the UI thread starts it again.
   std::atomic<int64_t> clock{0};
   auto overlay = std::make_unique<TestOverlay>([&clock] { return clock.fetch_add(40); });
   overlay->showLaser(true);

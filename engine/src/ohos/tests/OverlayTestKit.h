@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "ffrt/timer_control.h"
 #include "native_drawing/canvas_record.h"
 #include "native_drawing/drawing_bitmap.h"
 #include "native_drawing/drawing_canvas.h"
@@ -29,10 +32,51 @@ class TestOverlay : public OrvaneWbLabelRenderDelegate {
   std::atomic<int> updates{0};
 };
 
-// A shape of a given kind whose region reads back exactly as last set.
+// A peer's cursor as the input controller reports it.
+inline OrvaneCursor cursor(const std::string& user, const std::string& name, float x, float y, OrvaneCursorType type,
+                           OrvaneAlign align, OvColor color = {1, 0, 0, 1}) {
+  OrvaneCursor c;
+  c.user = {user, "app"};
+  c.name = name;
+  c.x = x;
+  c.y = y;
+  c.type = type;
+  c.align = align;
+  c.color = color;
+  return c;
+}
+
+// Manual FFRT time with the trail's clock moving in step, so a tick at t prunes against t. No
+// timer may be left when a test ends; a fixture that holds an overlay releases it in release().
+class ManualTrailTime : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(zv::platform::setFfrtManualTime(true)); }
+  void TearDown() override {
+    release();
+    EXPECT_EQ(zv::platform::activeFfrtTimerCount(), 0u);
+    zv::platform::setFfrtManualTime(false);
+  }
+  virtual void release() {}
+  // Moves the FFRT time and the trail's clock together, 10 ms at a time.
+  void advance(int64_t ms) {
+    for (int64_t step = 0; step < ms; step += 10) {
+      clock += 10;
+      zv::platform::advanceFfrtTime(10);
+    }
+  }
+  OrvaneWbLabelRenderDelegate::TickSource clockSource() {
+    return [this] { return clock; };
+  }
+
+  int64_t clock = 1000;
+};
+
+// A shape of a given kind whose region reads back exactly as last set. Each gets its own shape id
+// unless one is given (a shape replaced under the same id).
 class RegionShape : public COvShapeBase {
  public:
-  RegionShape(OvWbDrawType type, OvRectRgn rgn) : COvShapeBase({{"u", "a"}, "s"}, "doc0-1", {"u", "a"}), type_(type), rgn_(rgn) {}
+  RegionShape(OvWbDrawType type, OvRectRgn rgn, std::string id = nextId())
+      : COvShapeBase({{"u", "a"}, std::move(id)}, "doc0-1", {"u", "a"}), type_(type), rgn_(rgn) {}
   void getType(OvWbDrawType& type) override { type = type_; }
   void getShapeRect(OvRectRgn& rgn) override { rgn = rgn_; }
   void setShapeRect(const OvRectRgn& rgn) override {
@@ -43,6 +87,10 @@ class RegionShape : public COvShapeBase {
   int writes = 0;
 
  private:
+  static std::string nextId() {
+    static std::atomic<int> next{0};
+    return "s" + std::to_string(next++);
+  }
   OvWbDrawType type_;
   OvRectRgn rgn_;
 };

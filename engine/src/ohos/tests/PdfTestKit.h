@@ -16,135 +16,135 @@
 
 // Collects the engine's log lines while it lives (the adapter is used on one thread: no lock).
 class PdfLogLines : public LogSink {
-public:
-    PdfLogLines() { LogMessage::AddLogToStream(this, LS_VERBOSE); }
-    ~PdfLogLines() override { LogMessage::RemoveLogToStream(this); }
-    void WriteText(const std::string&) override {}
-    void WriteLine(const std::string& text, LoggingSeverity, const char*) override { lines_.push_back(text); }
-    // Lines holding the text.
-    size_t count(const std::string& text) const {
-        size_t found = 0;
-        for (const auto& line : lines_) found += line.find(text) != std::string::npos;
-        return found;
-    }
+ public:
+  PdfLogLines() { LogMessage::AddLogToStream(this, LS_VERBOSE); }
+  ~PdfLogLines() override { LogMessage::RemoveLogToStream(this); }
+  void WriteText(const std::string&) override {}
+  void WriteLine(const std::string& text, LoggingSeverity, const char*) override { lines_.push_back(text); }
+  // Lines holding the text.
+  size_t count(const std::string& text) const {
+    size_t found = 0;
+    for (const auto& line : lines_) found += line.find(text) != std::string::npos;
+    return found;
+  }
 
-private:
-    std::vector<std::string> lines_;
+ private:
+  std::vector<std::string> lines_;
 };
 
 struct ScrollReport {
-    uint32_t page;
-    float y;
-    bool operator==(const ScrollReport&) const = default;
+  uint32_t page;
+  float y;
+  bool operator==(const ScrollReport&) const = default;
 };
 
 class RecordingPdfCallback : public OrvanePdfFile::Callback {
-public:
-    void onLoaded() override { ++loaded; }
-    void onScrolled(uint32_t page, float y) override { scrolls.push_back({page, y}); }
-    void onSnapshoted(const std::string& path) override { snapshots.push_back(path); }
+ public:
+  void onLoaded() override { ++loaded; }
+  void onScrolled(uint32_t page, float y) override { scrolls.push_back({page, y}); }
+  void onSnapshoted(const std::string& path) override { snapshots.push_back(path); }
 
-    int loaded = 0;
-    std::vector<ScrollReport> scrolls;
-    std::vector<std::string> snapshots;
+  int loaded = 0;
+  std::vector<ScrollReport> scrolls;
+  std::vector<std::string> snapshots;
 };
 
 // One view-proxy call as the host received it; unused fields stay empty or zero.
 struct ProxyCall {
-    std::string op;
-    std::string id;
-    std::string path;
-    uint32_t page = 0;
-    float a = 0;
-    float b = 0;
-    float c = 0;
+  std::string op;
+  std::string id;
+  std::string path;
+  uint32_t page = 0;
+  float a = 0;
+  float b = 0;
+  float c = 0;
 };
 
 class FakeHostViewer : public IOrvaneViewProxy {
-public:
-    // The registry the host's completions go to; null to only record.
-    OrvanePdfRegistry* registry = nullptr;
-    // Answer inside the request (true) or queue the answer until deliver().
-    bool answerAtOnce = true;
-    // Name documents in reports by their view id instead of the file id the host was given.
-    bool reportByViewId = false;
-    // Page sizes the host reports for each file id it opens.
-    std::map<std::string, std::vector<OvSize>> pageSizes;
+ public:
+  // The registry the host's completions go to; null to only record.
+  OrvanePdfRegistry* registry = nullptr;
+  // Answer inside the request (true) or queue the answer until deliver().
+  bool answerAtOnce = true;
+  // Name documents in reports by their view id instead of the file id the host was given.
+  bool reportByViewId = false;
+  // Page sizes the host reports for each file id it opens.
+  std::map<std::string, std::vector<OvSize>> pageSizes;
 
-    std::vector<ProxyCall> calls;
-    std::vector<std::string> writtenFiles;
+  std::vector<ProxyCall> calls;
+  std::vector<std::string> writtenFiles;
 
-    void setOpaque(const std::string& wbId, bool) override { record("setOpaque", wbId); }
-    bool getOpaque(const std::string&) override { return false; }
-    void operation2(const std::string&, int64_t, int64_t) override {}
-    void operation3(const std::string&, const std::string&) override {}
-    void operation4(const std::string&) override {}
-    void operation5(const std::string&, int64_t, int64_t, const std::string&) override {}
-    void operation9(const std::string&) override {}
+  void setOpaque(const std::string& wbId, bool) override { record("setOpaque", wbId); }
+  bool getOpaque(const std::string&) override { return false; }
+  void operation2(const std::string&, int64_t, int64_t) override {}
+  void operation3(const std::string&, const std::string&) override {}
+  void operation4(const std::string&) override {}
+  void operation5(const std::string&, int64_t, int64_t, const std::string&) override {}
+  void operation9(const std::string&) override {}
 
-    void openPdfView(const std::string& fileId, const std::string& path) override {
-        record("openPdfView", fileId, path);
-        auto it = pageSizes.find(fileId);
-        if (it == pageSizes.end() || registry == nullptr) return;
-        std::vector<OvSize> sizes = it->second;
-        answer([this, id = reportedId(fileId), sizes] { registry->onPdfLoadComplete(id, sizes); });
-    }
-    void showPdfView(const std::string& viewId) override { record("showPdfView", viewId); }
-    void hidePdfView(const std::string& viewId) override { record("hidePdfView", viewId); }
-    void scrollPdfView(const std::string& fileId, uint32_t page, float ratio) override {
-        record("scrollPdfView", fileId, "", page, ratio);
-    }
-    void scalePdfView(const std::string& fileId, float zoom, float hRatio, float vRatio) override {
-        record("scalePdfView", fileId, "", 0, zoom, hRatio, vRatio);
-    }
-    // Writes a small JPEG at the path, as the host's viewer would, then reports completion.
-    void snapshotPdfPage(const std::string& fileId, const std::string& path, uint32_t pageIndex) override {
-        record("snapshotPdfPage", fileId, path, pageIndex);
-        if (registry == nullptr) return;
-        answer([this, id = reportedId(fileId), path] {
-            const std::vector<unsigned char> pixels(8 * 6 * 3, 0x80);
-            if (orvane::writeImage(path.c_str(), 8, 6, 3, pixels.data(), 0, orvane::kOrvaneImageJpeg, false) != 0) {
-                writtenFiles.push_back(path);
-            }
-            registry->onPdfSnapshotComplete(id, path);
-        });
-    }
+  void openPdfView(const std::string& fileId, const std::string& path) override {
+    record("openPdfView", fileId, path);
+    auto it = pageSizes.find(fileId);
+    if (it == pageSizes.end() || registry == nullptr) return;
+    std::vector<OvSize> sizes = it->second;
+    answer([this, id = reportedId(fileId), sizes] { registry->onPdfLoadComplete(id, sizes); });
+  }
+  void showPdfView(const std::string& viewId) override { record("showPdfView", viewId); }
+  void hidePdfView(const std::string& viewId) override { record("hidePdfView", viewId); }
+  void scrollPdfView(const std::string& fileId, uint32_t page, float ratio) override {
+    record("scrollPdfView", fileId, "", page, ratio);
+  }
+  void scalePdfView(const std::string& fileId, float zoom, float hRatio, float vRatio) override {
+    record("scalePdfView", fileId, "", 0, zoom, hRatio, vRatio);
+  }
+  // Writes a small JPEG at the path, as the host's viewer would, then reports completion.
+  void snapshotPdfPage(const std::string& fileId, const std::string& path, uint32_t pageIndex) override {
+    record("snapshotPdfPage", fileId, path, pageIndex);
+    if (registry == nullptr) return;
+    answer([this, id = reportedId(fileId), path] {
+      const std::vector<unsigned char> pixels(8 * 6 * 3, 0x80);
+      if (orvane::writeImage(path.c_str(), 8, 6, 3, pixels.data(), 0, orvane::kOrvaneImageJpeg, false) != 0) {
+        writtenFiles.push_back(path);
+      }
+      registry->onPdfSnapshotComplete(id, path);
+    });
+  }
 
-    // Reports the page sizes of fileId again, as after the host reloaded the file.
-    void reportLoad(const std::string& fileId, std::vector<OvSize> sizes) {
-        answer([this, id = reportedId(fileId), sizes] { registry->onPdfLoadComplete(id, sizes); });
-    }
+  // Reports the page sizes of fileId again, as after the host reloaded the file.
+  void reportLoad(const std::string& fileId, std::vector<OvSize> sizes) {
+    answer([this, id = reportedId(fileId), sizes] { registry->onPdfLoadComplete(id, sizes); });
+  }
 
-    // Runs the answers held back so far, in order.
-    void deliver() {
-        std::vector<std::function<void()>> due;
-        due.swap(pending_);
-        for (auto& task : due) task();
-    }
-    size_t pendingAnswers() const { return pending_.size(); }
+  // Runs the answers held back so far, in order.
+  void deliver() {
+    std::vector<std::function<void()>> due;
+    due.swap(pending_);
+    for (auto& task : due) task();
+  }
+  size_t pendingAnswers() const { return pending_.size(); }
 
-    std::vector<ProxyCall> callsOf(const std::string& op) const {
-        std::vector<ProxyCall> out;
-        for (const auto& call : calls)
-            if (call.op == op) out.push_back(call);
-        return out;
-    }
+  std::vector<ProxyCall> callsOf(const std::string& op) const {
+    std::vector<ProxyCall> out;
+    for (const auto& call : calls)
+      if (call.op == op) out.push_back(call);
+    return out;
+  }
 
-private:
-    void record(const char* op, const std::string& id, const std::string& path = "", uint32_t page = 0,
-                float a = 0, float b = 0, float c = 0) {
-        calls.push_back(ProxyCall{op, id, path, page, a, b, c});
+ private:
+  void record(const char* op, const std::string& id, const std::string& path = "", uint32_t page = 0, float a = 0,
+              float b = 0, float c = 0) {
+    calls.push_back(ProxyCall{op, id, path, page, a, b, c});
+  }
+  std::string reportedId(const std::string& fileId) const {
+    return reportByViewId ? registry->pdfViewId(fileId) : fileId;
+  }
+  void answer(std::function<void()> task) {
+    if (answerAtOnce) {
+      task();
+    } else {
+      pending_.push_back(std::move(task));
     }
-    std::string reportedId(const std::string& fileId) const {
-        return reportByViewId ? registry->pdfViewId(fileId) : fileId;
-    }
-    void answer(std::function<void()> task) {
-        if (answerAtOnce) {
-            task();
-        } else {
-            pending_.push_back(std::move(task));
-        }
-    }
+  }
 
-    std::vector<std::function<void()>> pending_;
+  std::vector<std::function<void()>> pending_;
 };

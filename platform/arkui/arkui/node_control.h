@@ -7,6 +7,7 @@
 #include "native_drawing/canvas_record.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,5 +72,8 @@ struct RecordedCall {
 void setStrictMode(bool on);
 std::vector<RecordedCall> recordedCalls();
 std::vector<RecordedCall> callsOffUiThread();
+// Called for each call made off the UI thread while strict mode is on, on the calling thread, with
+// no stand-in lock held; an empty function removes it. strict_ui_thread.h uses it to fail tests.
+void setOffUiThreadHandler(std::function<void(const RecordedCall&)> handler);
 
 }  // namespace zv::platform::arkui

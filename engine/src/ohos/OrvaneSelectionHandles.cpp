@@ -1,4 +1,4 @@
-#include "ohos/OrvaneSelectionTracker.h"
+#include "ohos/OrvaneSelectionHandles.h"
 
 #include <utility>
 
@@ -27,7 +27,9 @@ bool inAnchorPoint(OvPoint p, float x, float y, float handleSize) {
   return p.x >= x - half && p.x <= x + half && p.y >= y - half && p.y <= y + half;
 }
 
-bool inRect(OvPoint p, const OvRectRgn& r) { return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom; }
+bool inRect(OvPoint p, const OvRectRgn& r) {
+  return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom;
+}
 
 AnchorType hitAnchor(OvPoint p, OvWbDrawType type, const OvRectRgn& r, float handleSize) {
   auto hits = [&](AnchorType a) {
@@ -134,8 +136,7 @@ bool dragRegion(OvRectRgn& r, AnchorType& anchor, OvPoint d) {
         inverseTopBottom(r, anchor, m.vertical);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

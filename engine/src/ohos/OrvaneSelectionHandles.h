@@ -1,4 +1,4 @@
-// Geometry of the selection frame: which handle of a shape's region a point hits, and how a drag
+// The selection handles: which handle of a shape's region a point hits, and how a drag
 // of that handle changes the region. Plain values; the overlay delegate keeps the state and locks.
 #pragma once
 
