@@ -307,8 +307,8 @@ int COrvaneWbControllerImpl::onHandleDocResourcePdf(std::string fileId, std::str
                                                     const std::string& downloadUrl, uint32_t pageNum, float y) {
     const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
     if (!file) return -5;
-    // A page id from a peer is checked like a document id before it names a canvas.
-    if (!OrvaneWbFileManager::isValidFileId(pageId)) return -2;
+    // A page id from a peer must be one of this document's before it names a canvas.
+    if (!OrvaneWbFile::isPageOf(fileId, pageId)) return -2;
     std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvas(pageId);
     // A page of another document is never taken over: removing this one would remove it too.
     if (canvas && canvas->getFileId() != fileId) {
@@ -349,13 +349,13 @@ int COrvaneWbControllerImpl::onHandleDocResourcePdf(std::string fileId, std::str
 }
 
 bool COrvaneWbControllerImpl::acceptsDocPages(const std::string& fileId, const std::vector<std::string>& pageList) {
-    // A document keeps at least one page, its ids are valid and unique, and it never takes over a
-    // page of another document.
+    // A document keeps at least one page, its ids are its own ("<fileId>-<n>") and unique, and it
+    // never takes over a page of another document.
     std::set<std::string> seen;
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     for (const auto& id : pageList) {
         auto it = canvases.find(id);
-        if (!OrvaneWbFileManager::isValidFileId(id) || !seen.insert(id).second) return false;
+        if (!OrvaneWbFile::isPageOf(fileId, id) || !seen.insert(id).second) return false;
         if (it != canvases.end() && it->second && it->second->getFileId() != fileId) return false;
     }
     return !pageList.empty();
