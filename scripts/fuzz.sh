@@ -18,6 +18,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
   -DZV_SANITIZE=asan -DZV_BUILD_FUZZ=ON -DZV_BUILD_DEMO=OFF >/dev/null
 cmake --build "$build" --target "${name}_fuzz"
 mkdir -p "$root/fuzz/$name/corpus" "$root/fuzz/$name/regressions"
+# -timeout matches ZV_FUZZ_TIMEOUT, the limit the corpus replay in the test suite applies.
 # A harness may bring a dictionary of its input's words: fuzz/<name>/<name>.dict.
 dict=()
 if [ -f "$root/fuzz/$name/$name.dict" ]; then dict=(-dict="$root/fuzz/$name/$name.dict"); fi

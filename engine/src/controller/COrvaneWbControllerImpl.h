@@ -39,6 +39,7 @@
 #include "drawing/OvRenderContext.h"
 #include "messages/MessageLimits.h"
 #include "messages/ObjectMessageReader.h"
+#include "messages/ResourceMessageReader.h"
 #include "pictures/OvStampManager.h"
 #include "shapes/IOvShapeObjSink.h"
 
@@ -528,6 +529,28 @@ public:
     // for an unknown kind or a payload that does not read.
     int parseResourceMsg(const std::string& kind, const std::string& messageId, const nlohmann::json& payload,
                          orvane::UserID sender);
+    // One received resource message, as its kind's handler takes it.
+    struct ResourceMsg {
+        const std::string& kind;
+        const std::string& messageId;
+        const nlohmann::json& payload;
+        orvane::UserID sender;
+    };
+    // One handler per resource kind; each reads its payload whole before it changes anything.
+    int recvDocResource(const ResourceMsg& msg);
+    int recvActiveResource(const ResourceMsg& msg);
+    int recvVisionResource(const ResourceMsg& msg);  // "vision" and "pageVision"
+    int recvCapabilityResource(const ResourceMsg& msg);
+    int recvIgnoredResource(const ResourceMsg& msg);  // "external-h5" and "h5": accepted, no effect
+    int recvLaserResource(const ResourceMsg& msg);
+    int recvStampResource(const ResourceMsg& msg);
+    int recvCursorResource(const ResourceMsg& msg);
+    // Logs the refusal of a payload that does not read; -1.
+    int refuseResource(const ResourceMsg& msg, const std::string& why);
+    // The parts of a document message applied once the document exists: the board's aspect from
+    // "doc0" (and the one-time aspect report), and the crop of every page canvas.
+    void applyDocAspect(const std::string& fileId, const orvane::OvDocPayload& doc);
+    void applyDocCrop(const OrvaneWbFile& file, const orvane::OvDocPayload& doc);
     int onHandleDocResource(std::string fileId, std::string name, std::string fileKey, orvane::UserID creator);
     int onHandleDocResourcePdf(std::string fileId, std::string pageId, const std::string& url,
                                const std::string& downloadUrl, uint32_t pageNum, float y);

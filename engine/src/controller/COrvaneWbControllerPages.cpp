@@ -272,9 +272,12 @@ std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::newPageCanvas(const st
 std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::setAsidePage(const std::string& pageId) {
     auto removed = removedPages.find(pageId);
     if (removed != removedPages.end()) return removed->second;
+    // Only a page id of the form a known document gives its pages is set aside; a document's
+    // pages are "<fileId>-<n>", so the document is named by what comes before the last '-'.
     const size_t dash = pageId.rfind('-');
-    if (dash == std::string::npos || dash == 0 || dash + 1 == pageId.size()) return nullptr;
+    if (dash == std::string::npos) return nullptr;
     const std::string fileId = pageId.substr(0, dash);
+    if (!OrvaneWbFile::isPageOf(fileId, pageId)) return nullptr;
     const std::shared_ptr<OrvaneWbFile> file = fileManager.getDocFileInfo(fileId);
     if (!file || file->type == kOrvaneFilePdf) return nullptr;
     if (!createCanvas(pageId, fileId, false)) return nullptr;

@@ -2,6 +2,7 @@
 // document and remote cursors. Every payload is read whole by the resource reader before anything
 // changes, so a refused message leaves no document, canvas or cursor behind.
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "board/ViewLimits.h"
@@ -22,195 +23,212 @@ constexpr const char* kPageVisionPrefix = "pageVision-";
 
 int COrvaneWbControllerImpl::parseResourceMsg(const std::string& kind, const std::string& messageId,
                                               const nlohmann::json& payload, orvane::UserID sender) {
-    std::string why;
-    if (kind == "doc") {
-        orvane::OvDocPayload doc;
-        if (!orvane::readDocPayload(messageId, payload, doc, why)) {
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg doc refused: " << why;
-            return -1;
-        }
-        orvane::UserID creator;
-        {
-            std::lock_guard<std::recursive_mutex> lock(docMutex);
-            creator = userId;
-        }
-        if (messageId != kDefaultDocId && doc.hasCreator) creator = doc.creator;
-        const bool pdf = doc.docType == kOrvaneFilePdf;
-        if (!acceptsDocPages(messageId, pdf ? std::vector<std::string>{doc.curPage} : doc.pageIds)) {
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg doc refused: invalid pagelist";
-            return -2;
-        }
-        const int result = onHandleDocResource(messageId, doc.name, doc.fileKey, creator);
-        if (result != 0) return result;
-        if (doc.docType == kOrvaneFilePdf) {
-            onHandleDocResourcePdf(messageId, doc.curPage, doc.url, doc.download, doc.pageNum, doc.scrollY);
-        } else {
-            onHandleDocResourcePage(messageId, doc.pageIds, doc.curPage, doc.maxSeq);
-        }
-        const std::shared_ptr<OrvaneWbFile> file = getDocFile(messageId);
-        if (!file) return 0;
-        uint32_t ratio = 0;
-        bool reportSynced = false;
-        {
-            std::lock_guard<std::recursive_mutex> lock(docMutex);
-            ratio = ratioMode;
-        }
-        if (ratio == 0 || ratio == 3) {
-            if (messageId == kDefaultDocId && doc.hasSize) {
-                updateAspectRatio(doc.width, doc.height);
-                wbSeenAreaUpdated();
-            }
-            std::lock_guard<std::recursive_mutex> lock(docMutex);
-            if (ratio == 3 && !aspectRatioSynced) {
-                aspectRatioSynced = true;
-                reportSynced = true;
-            }
-        }
-        if (reportSynced) withCallback([](Callback& c) { c.onAspectRatioSynced(); });
-        if (doc.hasCrop && orvane::isSaneValue(doc.cropOrigin.x) && orvane::isSaneValue(doc.cropOrigin.y)) {
-            std::lock_guard<std::recursive_mutex> lock(docMutex);
-            for (const auto& pageId : file->getPageIds()) {
-                auto it = canvases.find(pageId);
-                if (it != canvases.end() && it->second) {
-                    it->second->setWhiteboardScissorRect(doc.cropOrigin, doc.cropSize);
-                }
-            }
-        }
-        if (doc.docType == kOrvaneFileExternal) {
-            updateExtDocAspectRatio(file, doc.width, doc.height);
-        } else if (doc.docType == kOrvaneFileVideo) {
-            file->enableVideoDoc();
-        }
-        bool current = false;
-        {
-            std::lock_guard<std::recursive_mutex> lock(docMutex);
-            current = messageId == currentFileId;
-        }
-        if (current) onSwitchDoc(file);
-        return 0;
+    using Handler = int (COrvaneWbControllerImpl::*)(const ResourceMsg&);
+    static const std::map<std::string, Handler> kHandlers = {
+        {"doc", &COrvaneWbControllerImpl::recvDocResource},
+        {"active", &COrvaneWbControllerImpl::recvActiveResource},
+        {"vision", &COrvaneWbControllerImpl::recvVisionResource},
+        {"pageVision", &COrvaneWbControllerImpl::recvVisionResource},
+        {"capability", &COrvaneWbControllerImpl::recvCapabilityResource},
+        {"external-h5", &COrvaneWbControllerImpl::recvIgnoredResource},
+        {"h5", &COrvaneWbControllerImpl::recvIgnoredResource},
+        {"laserPointer", &COrvaneWbControllerImpl::recvLaserResource},
+        {"stamp", &COrvaneWbControllerImpl::recvStampResource},
+        {"cursor", &COrvaneWbControllerImpl::recvCursorResource},
+    };
+    auto handler = kHandlers.find(kind);
+    if (handler == kHandlers.end()) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg invalid resource type";
+        return -1;
     }
-    if (kind == "active") {
-        if (messageId != "activeDoc") {
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg unsupport active resource " << messageId;
-            return -7;
-        }
-        std::string fileId;
-        if (!orvane::readActivePayload(payload, fileId, why)) {
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg active refused: " << why;
-            return -1;
-        }
-        onHandleActiveDoc(fileId);
-        return 0;
-    }
-    if (kind == "vision" || kind == "pageVision") {
-        orvane::OvVisionPayload v;
-        if (!orvane::readVisionPayload(payload, v, why)) {
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg " << kind << " refused: " << why;
-            return -1;
-        }
-        const OvVision area{v.minx, v.miny, v.width, v.height};
-        if (kind == "vision") {
-            onHandleVisionResource(sender, area);
-            return 0;
-        }
-        const std::string pageId = pageVisionPageId(messageId);
-        if (pageId.empty()) {
-            ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbController::parseResourceMsg pageVision names no known page";
-            return 0;
-        }
-        onHandlePageVisionResource(pageId, area);
-        return 0;
-    }
-    if (kind == "capability") {
-        uint32_t format = 0;
-        if (!orvane::readCapabilityPayload(payload, format, why)) {
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg capability refused: " << why;
-            return -1;
-        }
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        if (ratioMode == 3 && !localDrawMode) {
-            drawFmtVer = static_cast<OvPointsFmtVersion>(format);
-            ORVANE_LOG_THIS(LS_INFO) << "update fmtVer " << format;
-            for (auto& [pageId, canvas] : canvases) {
-                if (canvas) canvas->setDrawFmtVer(drawFmtVer);
-            }
-        }
-        return 0;
-    }
-    if (kind == "external-h5" || kind == "h5") return 0;
-    if (kind == "laserPointer") {
-        if (!localDrawMode) return 0;
-        OvPoint point;
-        if (!orvane::readLaserPayload(payload, point, why)) {
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg laserPointer refused: " << why;
-            return -1;
-        }
-        uint32_t ratio = 0;
-        {
-            std::lock_guard<std::recursive_mutex> lock(docMutex);
-            ratio = ratioMode;
-        }
-        if (ratio != 3) {
-            const orvane::UserID user = orvane::userOfResourceId(messageId, "-laserPointer");
-            if (std::shared_ptr<IOvShapeObj> laser = getLaserShapeObj(user)) {
-                laser->setPointData({point.x, point.y});
-                callObjUpdateObserver();
-            }
-        }
-        return 0;
-    }
-    if (kind == "stamp") {
-        orvane::OvStampPayload stamp;
-        if (!orvane::readStampPayload(messageId, payload, stamp, why)) {
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg stamp refused: " << why;
-            return -1;
-        }
-        orvane::OrvaneCacheMgr* cache = nullptr;
-        {
-            std::lock_guard<std::recursive_mutex> lock(docMutex);
-            cache = cacheMgr;
-        }
-        if (!cache) return 0;
-        using Kind = orvane::OrvaneImageKeyKind;
-        std::string url;
-        if (!cache->getImageInfo(stamp.stampId, Kind::kStamp)) {
-            if (stamp.hasData && !stamp.data.empty()) {
-                cache->addImageFromMem(stamp.stampId, stamp.data.data(), static_cast<int>(stamp.data.size()),
-                                       Kind::kStamp);
-            }
-            // Only a remote address may be fetched on a peer's word; a local path would read this
-            // device's files.
-            if (stamp.hasUrl && !orvane::isLocalUrl(stamp.url) && !cache->getImageInfo(stamp.stampId, Kind::kStamp)) {
-                url = stamp.url;
-                addStamp(stamp.stampId, url, stamp.resizable);
-            }
-        }
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        stampManager.addStamp(stamp.stampId, OvStamp{url, true, stamp.resizable});
-        stampManager.setStampSynced(stamp.stampId);
-        return 0;
-    }
-    if (kind == "cursor") {
-        const orvane::UserID user = orvane::userOfResourceId(messageId, "-cursor");
-        orvane::OvCursorPayload cursor;
-        if (!showRemoteCursor_) {
-            // Hidden cursors need only the sender's name; the drawing keys are not required then.
-            if (!orvane::readCursorName(payload, cursor.hasName, cursor.name, why)) {
-                ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg cursor refused: " << why;
-                return -1;
-            }
-            if (cursor.hasName) rememberUserName(user, cursor.name);
-            return 0;
-        }
-        if (!orvane::readCursorPayload(payload, cursor, why)) {
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg cursor refused: " << why;
-            return -1;
-        }
-        applyRemoteCursor(user, cursor.hasName, cursor.name, cursor.point, cursor.color, cursor.type, cursor.align);
-        return 0;
-    }
-    ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg invalid resource type";
+    return (this->*handler->second)(ResourceMsg{kind, messageId, payload, sender});
+}
+
+int COrvaneWbControllerImpl::refuseResource(const ResourceMsg& msg, const std::string& why) {
+    ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg " << msg.kind << " refused: " << why;
     return -1;
+}
+
+int COrvaneWbControllerImpl::recvDocResource(const ResourceMsg& msg) {
+    std::string why;
+    orvane::OvDocPayload doc;
+    if (!orvane::readDocPayload(msg.messageId, msg.payload, doc, why)) return refuseResource(msg, why);
+    const std::string& fileId = msg.messageId;
+    orvane::UserID creator;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        creator = userId;
+    }
+    if (fileId != kDefaultDocId && doc.hasCreator) creator = doc.creator;
+    const bool pdf = doc.docType == kOrvaneFilePdf;
+    if (!acceptsDocPages(fileId, pdf ? std::vector<std::string>{doc.curPage} : doc.pageIds)) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg doc refused: invalid pagelist";
+        return -2;
+    }
+    const int result = onHandleDocResource(fileId, doc.name, doc.fileKey, creator);
+    if (result != 0) return result;
+    if (pdf) {
+        onHandleDocResourcePdf(fileId, doc.curPage, doc.url, doc.download, doc.pageNum, doc.scrollY);
+    } else {
+        onHandleDocResourcePage(fileId, doc.pageIds, doc.curPage, doc.maxSeq);
+    }
+    const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
+    if (!file) return 0;
+    applyDocAspect(fileId, doc);
+    if (doc.hasCrop) applyDocCrop(*file, doc);
+    if (doc.docType == kOrvaneFileExternal) {
+        updateExtDocAspectRatio(file, doc.width, doc.height);
+    } else if (doc.docType == kOrvaneFileVideo) {
+        file->enableVideoDoc();
+    }
+    bool current = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        current = fileId == currentFileId;
+    }
+    if (current) onSwitchDoc(file);
+    return 0;
+}
+
+void COrvaneWbControllerImpl::applyDocAspect(const std::string& fileId, const orvane::OvDocPayload& doc) {
+    uint32_t ratio = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        ratio = ratioMode;
+    }
+    if (ratio != 0 && ratio != 3) return;
+    if (fileId == kDefaultDocId && doc.hasSize) {
+        updateAspectRatio(doc.width, doc.height);
+        wbSeenAreaUpdated();
+    }
+    bool reportSynced = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        if (ratio == 3 && !aspectRatioSynced) {
+            aspectRatioSynced = true;
+            reportSynced = true;
+        }
+    }
+    if (reportSynced) withCallback([](Callback& c) { c.onAspectRatioSynced(); });
+}
+
+void COrvaneWbControllerImpl::applyDocCrop(const OrvaneWbFile& file, const orvane::OvDocPayload& doc) {
+    if (!orvane::isSaneValue(doc.cropOrigin.x) || !orvane::isSaneValue(doc.cropOrigin.y)) return;
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    for (const auto& pageId : file.getPageIds()) {
+        auto it = canvases.find(pageId);
+        if (it != canvases.end() && it->second) it->second->setWhiteboardScissorRect(doc.cropOrigin, doc.cropSize);
+    }
+}
+
+int COrvaneWbControllerImpl::recvActiveResource(const ResourceMsg& msg) {
+    if (msg.messageId != "activeDoc") {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg unsupport active resource " << msg.messageId;
+        return -7;
+    }
+    std::string why;
+    std::string fileId;
+    if (!orvane::readActivePayload(msg.payload, fileId, why)) return refuseResource(msg, why);
+    onHandleActiveDoc(fileId);
+    return 0;
+}
+
+int COrvaneWbControllerImpl::recvVisionResource(const ResourceMsg& msg) {
+    std::string why;
+    orvane::OvVisionPayload v;
+    if (!orvane::readVisionPayload(msg.payload, v, why)) return refuseResource(msg, why);
+    const OvVision area{v.minx, v.miny, v.width, v.height};
+    if (msg.kind == "vision") {
+        onHandleVisionResource(msg.sender, area);
+        return 0;
+    }
+    const std::string pageId = pageVisionPageId(msg.messageId);
+    if (pageId.empty()) {
+        ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbController::parseResourceMsg pageVision names no known page";
+        return 0;
+    }
+    onHandlePageVisionResource(pageId, area);
+    return 0;
+}
+
+int COrvaneWbControllerImpl::recvCapabilityResource(const ResourceMsg& msg) {
+    std::string why;
+    uint32_t format = 0;
+    if (!orvane::readCapabilityPayload(msg.payload, format, why)) return refuseResource(msg, why);
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    if (ratioMode == 3 && !localDrawMode) {
+        drawFmtVer = static_cast<OvPointsFmtVersion>(format);
+        ORVANE_LOG_THIS(LS_INFO) << "update fmtVer " << format;
+        for (auto& [pageId, canvas] : canvases) {
+            if (canvas) canvas->setDrawFmtVer(drawFmtVer);
+        }
+    }
+    return 0;
+}
+
+int COrvaneWbControllerImpl::recvIgnoredResource(const ResourceMsg&) { return 0; }
+
+int COrvaneWbControllerImpl::recvLaserResource(const ResourceMsg& msg) {
+    if (!localDrawMode) return 0;
+    std::string why;
+    OvPoint point;
+    if (!orvane::readLaserPayload(msg.payload, point, why)) return refuseResource(msg, why);
+    uint32_t ratio = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        ratio = ratioMode;
+    }
+    if (ratio == 3) return 0;
+    const orvane::UserID user = orvane::userOfResourceId(msg.messageId, "-laserPointer");
+    if (std::shared_ptr<IOvShapeObj> laser = getLaserShapeObj(user)) {
+        laser->setPointData({point.x, point.y});
+        callObjUpdateObserver();
+    }
+    return 0;
+}
+
+int COrvaneWbControllerImpl::recvStampResource(const ResourceMsg& msg) {
+    std::string why;
+    orvane::OvStampPayload stamp;
+    if (!orvane::readStampPayload(msg.messageId, msg.payload, stamp, why)) return refuseResource(msg, why);
+    orvane::OrvaneCacheMgr* cache = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        cache = cacheMgr;
+    }
+    if (!cache) return 0;
+    using Kind = orvane::OrvaneImageKeyKind;
+    std::string url;
+    if (!cache->getImageInfo(stamp.stampId, Kind::kStamp)) {
+        if (stamp.hasData && !stamp.data.empty()) {
+            cache->addImageFromMem(stamp.stampId, stamp.data.data(), static_cast<int>(stamp.data.size()), Kind::kStamp);
+        }
+        // Only a remote address may be fetched on a peer's word; a local path would read this
+        // device's files.
+        if (stamp.hasUrl && !orvane::isLocalUrl(stamp.url) && !cache->getImageInfo(stamp.stampId, Kind::kStamp)) {
+            url = stamp.url;
+            addStamp(stamp.stampId, url, stamp.resizable);
+        }
+    }
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    stampManager.addStamp(stamp.stampId, OvStamp{url, true, stamp.resizable});
+    stampManager.setStampSynced(stamp.stampId);
+    return 0;
+}
+
+int COrvaneWbControllerImpl::recvCursorResource(const ResourceMsg& msg) {
+    std::string why;
+    const orvane::UserID user = orvane::userOfResourceId(msg.messageId, "-cursor");
+    orvane::OvCursorPayload cursor;
+    if (!showRemoteCursor_) {
+        // Hidden cursors need only the sender's name; the drawing keys are not required then.
+        if (!orvane::readCursorName(msg.payload, cursor.hasName, cursor.name, why)) return refuseResource(msg, why);
+        if (cursor.hasName) rememberUserName(user, cursor.name);
+        return 0;
+    }
+    if (!orvane::readCursorPayload(msg.payload, cursor, why)) return refuseResource(msg, why);
+    applyRemoteCursor(user, cursor.hasName, cursor.name, cursor.point, cursor.color, cursor.type, cursor.align);
+    return 0;
 }
 
 std::string COrvaneWbControllerImpl::pageVisionPageId(const std::string& messageId) {
@@ -307,8 +325,8 @@ int COrvaneWbControllerImpl::onHandleDocResourcePdf(std::string fileId, std::str
                                                     const std::string& downloadUrl, uint32_t pageNum, float y) {
     const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
     if (!file) return -5;
-    // A page id from a peer is checked like a document id before it names a canvas.
-    if (!OrvaneWbFileManager::isValidFileId(pageId)) return -2;
+    // A page id from a peer must be one of this document's before it names a canvas.
+    if (!OrvaneWbFile::isPageOf(fileId, pageId)) return -2;
     std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvas(pageId);
     // A page of another document is never taken over: removing this one would remove it too.
     if (canvas && canvas->getFileId() != fileId) {
@@ -349,13 +367,13 @@ int COrvaneWbControllerImpl::onHandleDocResourcePdf(std::string fileId, std::str
 }
 
 bool COrvaneWbControllerImpl::acceptsDocPages(const std::string& fileId, const std::vector<std::string>& pageList) {
-    // A document keeps at least one page, its ids are valid and unique, and it never takes over a
-    // page of another document.
+    // A document keeps at least one page, its ids are its own ("<fileId>-<n>") and unique, and it
+    // never takes over a page of another document.
     std::set<std::string> seen;
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     for (const auto& id : pageList) {
         auto it = canvases.find(id);
-        if (!OrvaneWbFileManager::isValidFileId(id) || !seen.insert(id).second) return false;
+        if (!OrvaneWbFile::isPageOf(fileId, id) || !seen.insert(id).second) return false;
         if (it != canvases.end() && it->second && it->second->getFileId() != fileId) return false;
     }
     return !pageList.empty();

@@ -81,6 +81,13 @@ public:
     // A PDF document's page count and current page number follow its PDF view, not its list.
     void setPdfPageState(uint32_t pageCount, uint32_t curPageNum);
 
+    // Every page id of a document, whatever its kind, is "<fileId>-<n>" with n a decimal from 1 to
+    // kMaxPageSeq written without leading zeros (as toPageID makes them). pageSeqOf returns n, or 0
+    // for an id of any other form; a page id from a peer that does not belong to its own document
+    // this way is refused, so no document can name another's pages.
+    static uint32_t pageSeqOf(const std::string& fileId, const std::string& pageId);
+    static bool isPageOf(const std::string& fileId, const std::string& pageId) { return pageSeqOf(fileId, pageId) != 0; }
+
     // Sequence counter of new page ids ("maxSeq").
     uint32_t getMaxSeq() const;
     // Returns the next sequence number and advances the counter; 0 when the counter is exhausted.

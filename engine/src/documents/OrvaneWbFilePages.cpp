@@ -7,14 +7,14 @@
 #include "foundation/LogMessage.h"
 #include "foundation/TextForms.h"
 
-namespace {
-
-// The sequence number of "<fileId>-<n>", or 0 when the id has another form or n is out of range.
-uint32_t seqOf(const std::string& fileId, const std::string& pageId) {
-    const std::string prefix = fileId + "-";
-    if (pageId.size() <= prefix.size() || pageId.compare(0, prefix.size(), prefix) != 0) return 0;
+uint32_t OrvaneWbFile::pageSeqOf(const std::string& fileId, const std::string& pageId) {
+    const size_t digits = fileId.size() + 1;
+    if (pageId.size() <= digits || pageId.compare(0, fileId.size(), fileId) != 0 || pageId[fileId.size()] != '-') {
+        return 0;
+    }
+    if (pageId[digits] == '0') return 0;
     uint64_t n = 0;
-    for (size_t i = prefix.size(); i < pageId.size(); ++i) {
+    for (size_t i = digits; i < pageId.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(pageId[i]);
         if (!std::isdigit(c)) return 0;
         n = n * 10 + (c - '0');
@@ -22,8 +22,6 @@ uint32_t seqOf(const std::string& fileId, const std::string& pageId) {
     }
     return static_cast<uint32_t>(n);
 }
-
-}  // namespace
 
 int OrvaneWbFile::addPage(uint32_t index, const std::string& pageId, bool select) {
     std::lock_guard<std::mutex> lock(pageLock_);
@@ -111,7 +109,7 @@ int OrvaneWbFile::syncPage(const std::vector<std::string>& ids, const std::strin
 
 void OrvaneWbFile::raiseSeqPast(const std::vector<std::string>& ids) {
     for (const auto& id : ids) {
-        const uint32_t seq = seqOf(fileId, id);
+        const uint32_t seq = pageSeqOf(fileId, id);
         if (seq != 0 && seq >= maxSeq_) maxSeq_ = seq + 1;
     }
 }

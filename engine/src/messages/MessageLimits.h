@@ -12,6 +12,12 @@ inline constexpr size_t kMaxMessageBytes = 16u << 20;
 // Nesting of objects and arrays in one parsed text. The deepest legal form is a message inside a
 // snapshot batch: batch, "objects", message, "zorviMessageIdDTO", "userDTO".
 inline constexpr int kMaxJsonDepth = 8;
+// Heap the parsed tree of one text may take, estimated before parsing: this many bytes per byte of
+// text, plus a floor for short texts. What peers send takes about 6 (a join snapshot of object
+// messages, a cursor message); a text of nothing but tiny values would take up to 27 ("[{},{},...]")
+// and is refused.
+inline constexpr size_t kParseBytesPerTextByte = 8;
+inline constexpr size_t kMinParseBudget = 64u << 10;
 // Points of one stroke (x, y pairs) and the pieces an eraser leaves of it.
 inline constexpr size_t kMaxShapePoints = 100000;
 inline constexpr size_t kMaxClipFloats = 4 * kMaxShapePoints;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "messages/MessageLimits.h"
+#include "messages/MessageTextScan.h"
 
 namespace orvane {
 
@@ -30,8 +31,6 @@ bool forEachToken(const std::string& text, Fn fn) {
     }
     return true;
 }
-
-struct TooDeep {};
 
 }  // namespace
 
@@ -118,26 +117,26 @@ bool readUInt32(const std::string& text, uint32_t& out) {
 
 OvParseResult parseMessageText(const std::string& text, json& out) {
     if (text.size() > kMaxMessageBytes) return OvParseResult::kTooLarge;
-    // The callback sees the depth of every value as it is opened; the parse stops at the first one
-    // beyond the limit, so no later step ever walks a deeper tree.
-    json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-            depth >= kMaxJsonDepth) {
-            throw TooDeep{};
-        }
-        return true;
-    };
+    // Depth, NUL bytes and the tree's size are settled in one linear pass, so the parse itself needs
+    // no callback and never builds a tree deeper or larger than the limits.
+    const OvTextScan scan = scanMessageText(text, kMaxJsonDepth, parseBudget(text.size()));
+    switch (scan.result) {
+        case OvTextScanResult::kOk: break;
+        case OvTextScanResult::kTooDeep: return OvParseResult::kTooDeep;
+        case OvTextScanResult::kTooManyValues: return OvParseResult::kTooManyValues;
+        case OvTextScanResult::kHasNul: return OvParseResult::kNotJson;
+    }
     try {
-        json parsed = json::parse(text.begin(), text.end(), limitDepth, /*allow_exceptions=*/false);
+        json parsed = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         if (parsed.is_discarded()) return OvParseResult::kNotJson;
         out = std::move(parsed);
         return OvParseResult::kOk;
-    } catch (const TooDeep&) {
-        return OvParseResult::kTooDeep;
     } catch (...) {
         return OvParseResult::kNotJson;
     }
 }
+
+size_t parseBudget(size_t textBytes) { return kMinParseBudget + kParseBytesPerTextByte * textBytes; }
 
 const char* parseResultText(OvParseResult result) {
     switch (result) {
@@ -145,6 +144,7 @@ const char* parseResultText(OvParseResult result) {
         case OvParseResult::kTooLarge: return "message too large";
         case OvParseResult::kTooDeep: return "nested too deeply";
         case OvParseResult::kNotJson: return "not JSON";
+        case OvParseResult::kTooManyValues: return "too many values";
     }
     return "unknown";
 }

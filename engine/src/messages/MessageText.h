@@ -31,10 +31,14 @@ bool readSizeArray(const std::string& text, size_t maxCount, size_t maxValue, st
 // One whole decimal integer, no blanks or sign.
 bool readUInt32(const std::string& text, uint32_t& out);
 
-enum class OvParseResult { kOk, kTooLarge, kTooDeep, kNotJson };
-// Parses one message text without letting an exception out: texts longer than kMaxMessageBytes
-// are refused before parsing, nesting deeper than kMaxJsonDepth is refused while parsing.
+enum class OvParseResult { kOk, kTooLarge, kTooDeep, kNotJson, kTooManyValues };
+// Parses one message text without letting an exception out, in time linear in its length. Refused
+// before parsing: texts longer than kMaxMessageBytes, nesting deeper than kMaxJsonDepth, a NUL
+// byte anywhere (not JSON), and texts whose parsed tree would take more heap than parseBudget of
+// their length (too many values).
 OvParseResult parseMessageText(const std::string& text, nlohmann::json& out);
+// Heap the parsed tree of a text of that many bytes may take.
+size_t parseBudget(size_t textBytes);
 const char* parseResultText(OvParseResult result);
 
 }  // namespace orvane

@@ -165,21 +165,69 @@ void COvShapeDrawText::readGlyphPack(std::vector<uint8_t>& body, OvFtFont* font)
 
 std::string COvShapeDrawText::writeGlyphPack() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!ensureFontFactory()) {
+        return std::string();
+    }
+    std::vector<std::vector<uint8_t>> outlines;
     std::vector<OvGlyphPackGlyph> glyphs;
-    for (const auto& [codePoint, entry] : glyphs_) {
-        if (!entry.outline.empty()) {
-            glyphs.push_back({codePoint, entry.outline.data(), static_cast<uint32_t>(entry.outline.size()),
-                              entry.glyphIndex});
+    {
+        auto ftLock = fontFactory_->lock();
+        OvFtFont* font = sizedLocalFont();
+        for (const auto& [codePoint, entry] : glyphs_) {
+            if (!entry.localOutline || font == nullptr) {
+                continue;
+            }
+            uint32_t glyphIndex = 0;
+            OvFtChar* ch = font->loadFtChar(static_cast<wchar_t>(codePoint), glyphIndex);
+            if (ch == nullptr) {
+                continue;
+            }
+            std::vector<uint8_t> outline;
+            uint32_t length = 0;
+            ch->getCharOutline(outline, length);
+            outlines.push_back(std::move(outline));
+            glyphs.push_back({codePoint, nullptr, 0, entry.glyphIndex});
         }
     }
     if (glyphs.empty()) {
         return std::string();
+    }
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        glyphs[i].outline = outlines[i].data();
+        glyphs[i].outlineLength = static_cast<uint32_t>(outlines[i].size());
     }
     std::vector<OvGlyphPackKerning> kernings;
     for (const auto& [pair, value] : kerning_) {
         kernings.push_back({pair.first, pair.second, value});
     }
     return OvGlyphPack::write(static_cast<uint32_t>(lineHeight_ * 65536.0f), glyphs, kernings);
+}
+
+std::vector<uint8_t> COvShapeDrawText::localOutline(uint32_t codePoint) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    std::vector<uint8_t> outline;
+    const auto it = glyphs_.find(codePoint);
+    if (it == glyphs_.end() || !it->second.localOutline || !ensureFontFactory()) {
+        return outline;
+    }
+    auto ftLock = fontFactory_->lock();
+    OvFtFont* font = sizedLocalFont();
+    uint32_t glyphIndex = 0;
+    OvFtChar* ch = font != nullptr ? font->loadFtChar(static_cast<wchar_t>(codePoint), glyphIndex) : nullptr;
+    if (ch != nullptr) {
+        uint32_t length = 0;
+        ch->getCharOutline(outline, length);
+    }
+    return outline;
+}
+
+OvFtFont* COvShapeDrawText::sizedLocalFont() {
+    OvFtFont* font = fontFactory_->getFont(kOvFontFamilySans);
+    if (font != nullptr) {
+        font->setFontSize(rasterSize());
+        font->setFontStyle(format_.style);
+    }
+    return font;
 }
 
 // ---- glyphs from local fonts ----
@@ -219,8 +267,7 @@ void COvShapeDrawText::updateCharInfo() {
             OvFtChar* ch = font->loadFtChar(wc, glyphIndex);
             if (ch != nullptr && glyphs_.find(c) == glyphs_.end()) {
                 OvCharGlyphInfo entry;
-                uint32_t length = 0;
-                ch->getCharOutline(entry.outline, length);
+                entry.localOutline = true;
                 OvCharBitmapInfo bitmap;
                 ch->getCharInfo(bitmap);
                 updateCharBitmapInfo(bitmap, entry);

@@ -33,8 +33,10 @@ struct OvCharGlyphInfo {
     int32_t advance = 0;
     int32_t bearing = 0;
     int32_t vertOffset = 0;  // y pixels per em minus the bitmap top
-    std::vector<uint8_t> outline;
     uint32_t glyphIndex = 0;
+    // Loaded from a local font (not from a received pack): its outline can be written into a pack.
+    // The outline itself is not kept per text; the font gives it again when a pack is written.
+    bool localOutline = false;
 };
 
 // One laid-out line: its code points and its offset in pixels from the first line.
@@ -71,6 +73,9 @@ public:
     // Builds the glyph pack of the text's local glyphs (what a sender would attach); empty when
     // there are none.
     std::string writeGlyphPack();
+    // The outline record of a glyph of the text's local font at the text's size and style; empty
+    // when the text has no such glyph.
+    std::vector<uint8_t> localOutline(uint32_t codePoint);
 
     // Read access for tests, the fuzz harness and the demo (callers hold no lock of the drawer).
     const std::vector<OvTextRowInfo>& rows() const { return rows_; }
@@ -92,6 +97,8 @@ private:
     void resetGlyphs();
     void updateCharBitmapInfo(const OvCharBitmapInfo& bitmap, OvCharGlyphInfo& entry);
     void readGlyphPack(std::vector<uint8_t>& body, OvFtFont* font);
+    // The local font set to the text's raster size and style; the caller holds the factory's lock.
+    OvFtFont* sizedLocalFont();
     void relayout();
     const OvCharGlyphInfo& glyphOf(uint32_t c);
 

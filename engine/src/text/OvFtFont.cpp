@@ -98,9 +98,7 @@ OvFtChar* OvFtFont::loadFtChar(wchar_t c, uint32_t& glyphIndex) {
     if (!ch->init(library_, face_->glyph, c)) {
         return nullptr;
     }
-    OvFtChar* result = ch.get();
-    chars_[c] = std::move(ch);
-    return result;
+    return keepChar(c, std::move(ch));
 }
 
 OvFtChar* OvFtFont::getFtChar(wchar_t c) {
@@ -113,8 +111,17 @@ OvFtChar* OvFtFont::getFtChar(wchar_t c) {
     if (!ch->init(library_, c)) {
         return nullptr;
     }
+    return keepChar(c, std::move(ch));
+}
+
+OvFtChar* OvFtFont::keepChar(wchar_t c, std::unique_ptr<OvFtChar> ch) {
+    while (chars_.size() >= kMaxCachedChars && !charOrder_.empty()) {
+        chars_.erase(charOrder_.front());
+        charOrder_.pop_front();
+    }
     OvFtChar* result = ch.get();
     chars_[c] = std::move(ch);
+    charOrder_.push_back(c);
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "controller/tests/RecvTestKit.h"
+#include "controller/tests/Relay.h"
 #include "downloads/OrvaneWbControllerHelper.h"
 #include "messages/MessageLimits.h"
 #include "messages/ResourceMessageReader.h"
@@ -88,6 +89,8 @@ public:
         {
             std::lock_guard<std::recursive_mutex> lock(docMutex);
             for (auto& [id, canvas] : canvases) pages.emplace_back(id, canvas);
+            // Pages set aside (removed, or drawn on before a list names them) are kept too.
+            for (auto& [id, canvas] : removedPages) pages.emplace_back("aside " + id, canvas);
             for (uint32_t i = 0; i < fileManager.getFileCount(); ++i) {
                 auto file = fileManager.getDocFileInfo(fileManager.getFileId(i));
                 out.insert("doc " + file->fileId + " " + file->toPageListStr() + " cur " + file->getCurPageId() +
@@ -533,6 +536,33 @@ std::vector<Case> cases() {
         p["curpage"] = page;
         add(std::string("pdf page '") + page + "' for a new document", {resourceMsg(p, "pdf2")});
     }
+    // Page ids that are not their own document's "<fileId>-<n>": another document's page (the next
+    // page added to that document would take the claimed canvas), numbers out of the counter's
+    // range or not as page ids are written, and lists that read as one bare number.
+    const std::vector<std::vector<std::string>> foreignLists = {
+        {"docB-1", "doc0-2"}, {"doc0-2"}, {"docB-1", "docB-01"}, {"docB-0"}, {"docB-1000000001"}, {"docBB-1"},
+        {"docB-1", "docB-1\t"}};
+    for (const auto& list : foreignLists) {
+        const std::string text = orvane::fromStringArray(list);
+        add("page list '" + text + "' for a known document", {resourceMsg(docPayload(list, "docB-1", "2"), "docB")});
+        add("page list '" + text + "' for a new document", {resourceMsg(docPayload(list, list.front(), "2"), "fresh")});
+    }
+    for (const char* text : {"4", "0x10", " 5", "5 ", "1e3"}) {
+        json d = docPayload({"docB-1"}, "docB-1", "2");
+        d["pagelist"] = text;
+        add(std::string("page list text '") + text + "'", {resourceMsg(d, "docB")});
+    }
+    add("pdf page of another document", {resourceMsg([] {
+                                              json p = pdfPayload("http://h/p.pdf", "1");
+                                              p["curpage"] = "doc0-2";
+                                              return p;
+                                          }(),
+                                          "pdf2")});
+    // NUL: a text that goes on after one, and a page id holding one (no canvas is set aside for it).
+    add("text going on after a NUL", {objectMsg(pen(), "nul1") + std::string(1, '\0') + "{}"});
+    add("page id holding a NUL", {objectMsg(pen(std::string("doc0-2\0x", 8)), "nul2")});
+    add("page id holding a NUL at its end", {objectMsg(pen(std::string("docB-7\0", 7)), "nul3")});
+
     add("lowered maxSeq", {resourceMsg(docPayload({"docB-1"}, "docB-1", "0"), "docB")});
     add("maxSeq beyond the counter cap", {resourceMsg(docPayload({"docB-1"}, "docB-1", "4294967295"), "docB")});
 
@@ -700,6 +730,42 @@ TEST(ControllerHostilePeer, HundredThousandCursorIdentitiesStayBounded) {
         if (line.rfind("shape ", 0) == 0 || line.rfind("doc ", 0) == 0 || line.rfind("page ", 0) == 0) {
             EXPECT_TRUE(after.count(line)) << line;
         }
+    }
+}
+
+// A peer's document that lists a page of another document ("doc0-2" in "docH") would own the
+// canvas of the page "doc0" adds next; removing "docH" then takes that canvas along, and the
+// participant draws onto a page kept nowhere while the others set one aside. Every participant
+// refuses the list, so the page is "doc0"'s everywhere and holds what was drawn on it.
+TEST(ControllerHostilePeer, ADocumentListingAnotherDocumentsPageDivergesNoOne) {
+    convergetest::Relay relay(2, 7);
+    json claim = docPayload({"docH-1", "doc0-2"}, "docH-1", "3");
+    claim["creator"] = kPeerText;
+    const convergetest::Sent hostile{false, resourceMsg(claim, "docH")};
+    for (size_t i = 0; i < relay.size(); ++i) relay.at(i).deliver(hostile);
+    relay.settle();
+    convergetest::Participant& adder = relay.at(0);
+    adder.pageControl(kOrvaneWbCtrlAddPage, 1);
+    adder.create(kOvDrawLine, 10, 20);
+    relay.collect();
+    relay.settle();
+    relay.at(1).removeDocument("docH");
+    relay.collect();
+    relay.settle();
+    adder.create(kOvDrawRect, 30, 40);
+    relay.collect();
+    relay.settle();
+    ASSERT_EQ(adder.controller().getCurrentPageId(), "doc0-2");
+    const std::string digest = adder.boardDigest();
+    EXPECT_EQ(relay.at(1).boardDigest(), digest);
+    for (size_t i = 0; i < relay.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto canvas = relay.at(i).controller().getCanvas("doc0-2");
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->getFileId(), "doc0");
+        size_t shapes = 0;
+        canvas->enumShapeObj(true, [&](void*, const OvShapeID&, std::shared_ptr<IOvShapeObj>) { ++shapes; }, nullptr);
+        EXPECT_EQ(shapes, 2u);
     }
 }
 

@@ -2,6 +2,9 @@
 // each nested object text replaced by text that is not JSON, and numbers that must not be taken.
 // None may crash or throw, and none may change anything the receiver keeps.
 #include "controller/tests/RecvTestKit.h"
+#include "HeapBytes.h"
+#include "text/COvShapeDrawText.h"
+#include "text/COvShapeText.h"
 
 using namespace recvtest;
 
@@ -226,6 +229,71 @@ TEST(ControllerRecvHostile, TrackedIdentitiesAndNamesStayBounded) {
     }
     EXPECT_EQ(c.nameOf(orvane::UserID{"n0", "a9"}), "x");
     EXPECT_EQ(c.nameOf(orvane::UserID{"n" + std::to_string(limit + 9), "a9"}), "");
+}
+
+// UTF-8 text of count code points cycling through [first, first + range), with a line break every
+// lineEvery code points (0: none). Code points are below 0x10000.
+std::string codePoints(uint32_t first, uint32_t range, size_t count, size_t lineEvery = 0) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        if (lineEvery != 0 && i % lineEvery == lineEvery - 1) {
+            out += '\n';
+            continue;
+        }
+        const uint32_t c = first + static_cast<uint32_t>(i % range);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Beyond the glyph texture (its pages of 8 MiB, at most as many as the tallest texture takes), a
+// received text shape keeps at most this many bytes per byte of its message, plus a floor: its
+// text as code points and as laid-out rows, one glyph entry per distinct code point. (The fonts
+// kept every distinct code point's glyph bitmap besides, about 900 bytes per byte of a CJK text.)
+constexpr size_t kKeptPerMessageByte = 32;
+constexpr size_t kKeptFloor = 1u << 20;
+
+TEST(ControllerRecvHostile, WhatAReceivedTextShapeKeepsIsBoundedByItsText) {
+    if (!zvtest::heapCounted()) GTEST_SKIP() << "needs a sanitizer runtime to count the heap";
+    const size_t capChars = (orvane::kMaxTextBytes - 16) / 3;
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"short", "hey"},
+        {"CJK of distinct code points at the text cap", codePoints(0x4E00, 20000, capChars)},
+        {"CJK lines at the text cap", codePoints(0x4E00, 20000, capChars, 40)},
+        {"ASCII at the text cap", codePoints(0x21, 94, orvane::kMaxTextBytes - 16, 80)},
+        {"line breaks only", std::string(orvane::kMaxTextBytes - 16, '\n')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecvController receiver("node-a");
+        const std::string text = message(json{{"pageId", "doc0-1"},
+                                              {"shape", "text"},
+                                              {"data", "5 5 400 5"},
+                                              {"text", c.text},
+                                              {"font", R"({"color":255,"format":"normal","size":24})"}}
+                                             .dump(),
+                                         Envelope{});
+        const size_t before = zvtest::heapBytes();
+        ASSERT_EQ(receiver.onRecvMsg(text), 0);
+        const size_t kept = zvtest::heapBytes() - before;
+        auto shape = std::dynamic_pointer_cast<COvShapeText>(receiver.shape("doc0-1", kPeerShape));
+        ASSERT_NE(shape, nullptr);
+        const size_t texture = shape->textDrawer()->atlas().pages().size() * size_t{OvGlyphAtlas::kPageBytes};
+        EXPECT_LE(texture, size_t{OvGlyphAtlas::kTextureHeightCeiling} / OvGlyphAtlas::kPageHeight * OvGlyphAtlas::kPageBytes);
+        EXPECT_LE(kept, texture + kKeptPerMessageByte * text.size() + kKeptFloor);
+    }
 }
 
 }  // namespace

@@ -134,6 +134,42 @@ TEST(FilePages, TheSequenceCounterNeverGoesBackAndSkipsListedIds) {
     EXPECT_EQ(f.getMaxSeq(), 11u);
 }
 
+TEST(FilePages, APageIdBelongsToItsDocumentOnlyAsFileIdDashNumber) {
+    using namespace std::string_literals;
+    const struct {
+        const char* fileId;
+        std::string pageId;
+        uint32_t seq;
+    } cases[] = {
+        {"doc0", "doc0-1", 1},
+        {"doc0", "doc0-1000000000", kMaxPageSeq},
+        {"my-doc", "my-doc-12", 12},
+        {"docB", "doc0-2", 0},          // another document's page
+        {"doc0", "docB-2", 0},
+        {"doc", "doc0-2", 0},           // a longer id that starts with the document's
+        {"doc0", "doc0-0", 0},
+        {"doc0", "doc0-01", 0},         // not as toPageID writes it: one page under two ids
+        {"doc0", "doc0-1000000001", 0}, // beyond the counter's limit
+        {"doc0", "doc0-99999999999999999999999", 0},
+        {"doc0", "doc0-", 0},
+        {"doc0", "doc0", 0},
+        {"doc0", "doc0-+1", 0},
+        {"doc0", "doc0- 1", 0},
+        {"doc0", "doc0-1 ", 0},
+        {"doc0", "doc0-0x10", 0},
+        {"doc0", "doc0-1\0x"s, 0},
+        {"doc0", "doc0_1", 0},
+        {"doc0", "4", 0},               // bare numbers
+        {"doc0", "0x10", 0},
+        {"doc0", " 5", 0},
+        {"doc0", "", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OrvaneWbFile::pageSeqOf(c.fileId, c.pageId), c.seq) << c.fileId << " / " << c.pageId;
+        EXPECT_EQ(OrvaneWbFile::isPageOf(c.fileId, c.pageId), c.seq != 0) << c.fileId << " / " << c.pageId;
+    }
+}
+
 TEST(FilePages, StepsOfEnumPageIdMayUseTheDocumentsPageOperations) {
     Doc d({"a", "b"}, "a");
     Ids seen;

@@ -6,6 +6,9 @@
 
 #include "foundation/TextForms.h"
 #include "messages/MessageLimits.h"
+#include "messages/MessageTextScan.h"
+#include "HeapBytes.h"
+#include "MessageTestKit.h"
 
 namespace {
 
@@ -110,6 +113,129 @@ TEST(MessageTextTest, ParseLimitsDepthAndSize) {
 
     ASSERT_EQ(parseMessageText("{\"k\":[1,2]}", out), OvParseResult::kOk);
     EXPECT_EQ(out["k"][1], 2);
+}
+
+// count copies of item, comma-separated, inside open and close.
+std::string repeated(const std::string& open, const std::string& item, size_t count, const std::string& close) {
+    std::string text = open;
+    text.reserve(open.size() + count * (item.size() + 1) + close.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (i != 0) text += ',';
+        text += item;
+    }
+    return text + close;
+}
+
+// An object of count distinct keys, each holding value.
+std::string manyKeys(size_t count, const std::string& value) {
+    std::string text = "{";
+    for (size_t i = 0; i < count; ++i) {
+        if (i != 0) text += ',';
+        text += "\"k" + std::to_string(i) + "\":" + value;
+    }
+    return text + "}";
+}
+
+bool refusedOrParsed(OvParseResult result) {
+    return result == OvParseResult::kOk || result == OvParseResult::kTooManyValues;
+}
+
+TEST(MessageTextTest, ManySmallValuesParseOrAreRefusedInOnePass) {
+    // Each of these took minutes with a depth check inside the parser (its cost grew with the
+    // square of the number of objects); the first two carry enough text per object to be parsed.
+    const std::string longValue = "\"" + std::string(60, 'v') + "\"";
+    const struct {
+        const char* label;
+        std::string text;
+        bool parses;
+    } cases[] = {
+        {"objects with a member", repeated("[", "{\"a\":" + longValue + "}", 200000, "]"), true},
+        {"members holding text", manyKeys(200000, longValue), true},
+        {"empty objects", repeated("[", "{}", 200000, "]"), false},
+        {"empty objects in a message", "{\"type\":\"object\",\"m\":" + repeated("[", "{}", 200000, "]") + "}", false},
+        {"keys of empty objects", manyKeys(200000, "{}"), false},
+        {"empty arrays", repeated("[", "[]", 200000, "]"), false},
+        {"empty strings", repeated("[", "\"\"", 200000, "]"), false},
+        {"numbers", repeated("[", "0", 200000, "]"), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LT(c.text.size(), kMaxMessageBytes) << c.label;
+        json out;
+        const OvParseResult result = parseMessageText(c.text, out);
+        EXPECT_TRUE(refusedOrParsed(result)) << c.label << ": " << parseResultText(result);
+        EXPECT_EQ(result == OvParseResult::kOk, c.parses) << c.label;
+        if (result == OvParseResult::kOk) EXPECT_EQ(out.size(), 200000u) << c.label;
+    }
+}
+
+TEST(MessageTextTest, TreeEstimateBoundsTheHeapOfAParse) {
+    if (!zvtest::heapCounted()) GTEST_SKIP() << "needs a sanitizer runtime to count the heap";
+    // The estimate that decides refusal must be an upper bound of what the parsed tree really
+    // takes, for ordinary messages and for texts of tiny values alike.
+    const std::string pen = msgtest::fixture("object_pen.json");
+    const std::string cursor = msgtest::fixture("resource_cursor.json");
+    const std::string doc = msgtest::fixture("resource_doc.json");
+    const std::string text = msgtest::fixture("object_text.json");
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"pen", pen},
+        {"cursor", cursor},
+        {"join snapshot", "{\"type\":\"snapshot\",\"objects\":" +
+                              repeated("[", pen + "," + cursor + "," + doc + "," + text, 2000, "]") + "}"},
+        {"empty objects", repeated("[", "{}", 3000, "]")},
+        {"empty strings", repeated("[", "\"\"", 3000, "]")},
+        {"numbers", repeated("[", "-1.5e3", 3000, "]")},
+        {"nested arrays", repeated("[", "[[[],[]],[]]", 1000, "]")},
+        {"keys", manyKeys(3000, "true")},
+        {"long strings", repeated("[", "\"" + std::string(100, 's') + "\"", 3000, "]")},
+    };
+    for (const auto& c : cases) {
+        const OvTextScan scan = scanMessageText(c.text, kMaxJsonDepth, SIZE_MAX);
+        ASSERT_EQ(scan.result, OvTextScanResult::kOk) << c.label;
+        const size_t before = zvtest::heapBytes();
+        // The plain parse, as parseMessageText runs it once the scan let the text through.
+        const json out = json::parse(c.text);
+        const size_t tree = zvtest::heapBytes() - before;
+        // Sanitizer runtimes count some allocations rounded up (ThreadSanitizer by up to 2 % here).
+        EXPECT_LE(tree, scan.treeBytes + scan.treeBytes / 16) << c.label;
+        // The estimate is not so loose that it refuses what it should not.
+        EXPECT_LE(scan.treeBytes, 2 * tree + 4096) << c.label;
+    }
+}
+
+TEST(MessageTextTest, OrdinaryMessagesStayWithinTheParseBudget) {
+    // What peers really send, one by one and as a join snapshot, is never refused for its size.
+    std::string batch = "{\"type\":\"snapshot\",\"objects\":[";
+    for (const char* name : {"object_pen.json", "object_text.json", "object_image.json", "object_clipped.json",
+                             "resource_cursor.json", "resource_doc.json", "resource_laser_pointer.json",
+                             "resource_vision.json", "resource_capability.json", "resource_active.json"}) {
+        const std::string message = msgtest::fixture(name);
+        const OvTextScan scan = scanMessageText(message, kMaxJsonDepth, SIZE_MAX);
+        EXPECT_LE(scan.treeBytes, kParseBytesPerTextByte * message.size() * 7 / 8) << name;
+        for (int i = 0; i < 1000; ++i) batch += message + ",";
+    }
+    batch.back() = ']';
+    batch += "}";
+    const OvTextScan scan = scanMessageText(batch, kMaxJsonDepth, SIZE_MAX);
+    EXPECT_LE(scan.treeBytes, kParseBytesPerTextByte * batch.size() * 7 / 8);
+    json out;
+    EXPECT_EQ(parseMessageText(batch, out), OvParseResult::kOk);
+}
+
+TEST(MessageTextTest, EmbeddedNulIsNotJson) {
+    using namespace std::string_literals;
+    const std::string cases[] = {
+        "{\"a\":1}\0garbage"s,
+        "{\"a\":1}\0"s,
+        "{\"a\":\"x\0y\"}"s,
+        "\0{\"a\":1}"s,
+    };
+    for (const auto& text : cases) {
+        json out;
+        EXPECT_EQ(parseMessageText(text, out), OvParseResult::kNotJson) << text.size();
+    }
 }
 
 }  // namespace

@@ -85,6 +85,28 @@ TEST_F(OvFtFontTest, LoadingAgainRefreshesTheCachedChar) {
     EXPECT_GT(after.advance, 3 * before.advance);
 }
 
+// A text of many distinct code points keeps no more chars (each with its bitmap) than the cap;
+// the chars loaded last stay cached.
+TEST_F(OvFtFontTest, TheCharCacheIsBounded) {
+    OvFtFont font(lock_);
+    ASSERT_TRUE(font.init(library_.handle, fonttest::kDejaVuSansPath.c_str()));
+    font.setFontSize(20);
+    uint32_t index = 0;
+    OvFtChar* last = nullptr;
+    for (wchar_t c = 0x21; c < 0x21 + 4 * OvFtFont::kMaxCachedChars; ++c) {
+        last = font.loadFtChar(c, index);
+        ASSERT_NE(last, nullptr);
+        EXPECT_LE(font.cachedCharCount(), OvFtFont::kMaxCachedChars);
+    }
+    EXPECT_EQ(font.cachedCharCount(), OvFtFont::kMaxCachedChars);
+    EXPECT_EQ(font.loadFtChar(static_cast<wchar_t>(0x20 + 4 * OvFtFont::kMaxCachedChars), index), last);
+
+    OvFtFont external(lock_);
+    ASSERT_TRUE(external.init(library_.handle, OvFtFont::kExternalPath));
+    for (wchar_t c = 0x21; c < 0x21 + 2 * OvFtFont::kMaxCachedChars; ++c) ASSERT_NE(external.getFtChar(c), nullptr);
+    EXPECT_EQ(external.cachedCharCount(), OvFtFont::kMaxCachedChars);
+}
+
 TEST_F(OvFtFontTest, MissingCodePointLoadsTheNotdefGlyphWithAWarning) {
     fonttest::LogCapture log;
     OvFtFont font(lock_);

@@ -172,7 +172,8 @@ TEST(GlyphPackTest, HostilePacksStayWithinTheTextsNeeds) {
     TextCanvas sender;
     auto local = sender.shape(0, 0, 300, 0);
     local->setTextInfo(infoOf("a", 20, ""));
-    const std::vector<uint8_t> outline = local->textDrawer()->glyphs().at('a').outline;
+    const std::vector<uint8_t> outline = local->textDrawer()->localOutline('a');
+    ASSERT_FALSE(outline.empty());
     std::vector<OvGlyphPackGlyph> glyphs;
     for (uint32_t i = 0; i < 5000; ++i) {
         const uint32_t c = i % 2 == 0 ? 'a' : 0x4E00 + i;
