@@ -375,11 +375,12 @@ TEST(ControllerConverge, SeedsThatOnceDiverged) {
 }
 
 // The same with a participant joining late, saves, records and a participant coming back from its
-// own dump (ZV_CONVERGE_JOIN_SEEDS seeds, 8 by default).
+// own dump (ZV_CONVERGE_JOIN_SEEDS seeds, 8 by default, from ZV_CONVERGE_FIRST_SEED).
 TEST(ControllerConverge, JoinsSavesAndReturnsEndWithTheSameBoard) {
     const uint64_t count = envNumber("ZV_CONVERGE_JOIN_SEEDS", 8);
+    const uint64_t first = envNumber("ZV_CONVERGE_FIRST_SEED", 1);
     std::vector<uint64_t> seeds;
-    for (uint64_t seed = 1; seed <= count; ++seed) seeds.push_back(seed);
+    for (uint64_t seed = first; seed < first + count; ++seed) seeds.push_back(seed);
     EXPECT_EQ(runSeeds(seeds, RunKind::kJoining), 0u) << "of " << seeds.size() << " seeds";
 }
 
