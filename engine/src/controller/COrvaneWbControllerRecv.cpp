@@ -4,6 +4,7 @@
 // message by kind, identity and length only, never by its content (stamp messages carry whole
 // images, document messages URLs that may hold tokens).
 #include "controller/COrvaneWbControllerImpl.h"
+#include "controller/CappedIdentityStore.h"
 #include "foundation/LogMessage.h"
 #include "messages/MessageText.h"
 #include "messages/ObjectMessageReader.h"
@@ -20,17 +21,7 @@ std::string identityText(const OvShapeID& id) { return "[" + orvane::fromUserID(
 }  // namespace
 
 void COrvaneWbControllerImpl::storeVersion(const OvShapeID& key, uint64_t version) {
-    auto it = lastResVersions.find(key);
-    if (it != lastResVersions.end()) {
-        it->second = version;
-        return;
-    }
-    while (lastResVersions.size() >= maxTrackedIdentities && !lastResVersionsOrder.empty()) {
-        lastResVersions.erase(lastResVersionsOrder.front());
-        lastResVersionsOrder.pop_front();
-    }
-    lastResVersions.emplace(key, version);
-    lastResVersionsOrder.push_back(key);
+    storeCapped(lastResVersions, lastResVersionsOrder, maxTrackedIdentities, key, version);
 }
 
 bool COrvaneWbControllerImpl::isBackground(const OvShapeObjInfo& info) {

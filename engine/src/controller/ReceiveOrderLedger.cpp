@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "controller/CappedIdentityStore.h"
+
 bool ReceiveOrderLedger::olderThan(uint64_t time, bool hasEditor, const std::string& editor, uint64_t storedTime,
                                    const std::string& storedEditor) {
     if (time < storedTime) return true;
@@ -88,17 +90,7 @@ bool ReceiveOrderLedger::stored(const OvShapeID& key, uint64_t& time, std::strin
 }
 
 void ReceiveOrderLedger::storeLocked(const OvShapeID& key, const Entry& entry) {
-    auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        it->second = entry;
-        return;
-    }
-    while (entries_.size() >= capacity_ && !order_.empty()) {
-        entries_.erase(order_.front());
-        order_.pop_front();
-    }
-    entries_.emplace(key, entry);
-    order_.push_back(key);
+    storeCapped(entries_, order_, capacity_, key, entry);
 }
 
 void ReceiveOrderLedger::capLocked(std::map<OvShapeID, uint64_t>& map, const OvShapeID& key) {
