@@ -112,7 +112,9 @@ int COrvaneWbControllerImpl::initialize(OrvaneWbCtrlConfig config, orvane::Orvan
     updateDocView(currentFile);
     visionCtx.setToInit(false);
     lock.unlock();
-    sendFileResourceInfo(kDefaultDocId);
+    // The default document as every participant starts with it: a re-send of a state nobody has
+    // edited, so it carries the oldest time and any real state of "doc0" wins over it.
+    sendDocMessage(kDefaultDocId, resendTimes());
     return 0;
 }
 

@@ -114,7 +114,7 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                     std::shared_ptr<IOvShapeObj> shape = canvas->getShapeObj(id);
                     if (!shape) continue;
                     found = true;
-                    noteClearedOwnEdit(id);
+                    orderLedger.noteClearedOwnEdit(id);
                     if (byClass) {
                         shapes.push_back(shape);
                         if (std::find(pageIds.begin(), pageIds.end(), pageId) == pageIds.end()) pageIds.push_back(pageId);
@@ -123,15 +123,18 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 }
                 for (auto& [pageId, canvas] : removedPages) {
                     if (!canvas || !canvas->getShapeObj(id)) continue;
-                    noteClearedOwnEdit(id);
+                    orderLedger.noteClearedOwnEdit(id);
                     canvas->clearShapeObj(id);
                 }
                 if (!found) {
                     // A page background is known by its id string only, on a page listed or set aside
-                    // (where it must be gone when the page comes back).
+                    // (where it must be gone when the page comes back). One this participant set is
+                    // noted like any own edit: the clear may have been ordered before it.
                     for (auto* pages : {&canvases, &removedPages}) {
                         for (auto& [pageId, canvas] : *pages) {
-                            if (canvas && canvas->getBgShapeObj() && canvas->getBgShapeObj()->getShapeId().id == id.id) {
+                            const std::shared_ptr<IOvShapeObj> bg = canvas ? canvas->getBgShapeObj() : nullptr;
+                            if (bg && bg->getShapeId().id == id.id) {
+                                orderLedger.noteClearedOwnEdit(OvShapeID{bg->getUserId(), id.id});
                                 canvas->clearShapeObj(id);
                             }
                         }
@@ -162,7 +165,7 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 canvas->getShapeObjList(user, mask, shapes);
                 if (shapes.size() > before) pageIds.push_back(pageId);
             }
-            for (const auto& shape : shapes) noteClearedOwnEdit(shape->getShapeId());
+            for (const auto& shape : shapes) orderLedger.noteClearedOwnEdit(shape->getShapeId());
             for (auto& [pageId, canvas] : canvases) {
                 if (canvas) canvas->clearUserShapeObj(user, mask);
             }
@@ -170,7 +173,7 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 if (!canvas) continue;
                 std::vector<OvShapeID> setAside;
                 canvas->getShapeObjList(user, mask, setAside);
-                for (const OvShapeID& id : setAside) noteClearedOwnEdit(id);
+                for (const OvShapeID& id : setAside) orderLedger.noteClearedOwnEdit(id);
                 canvas->clearUserShapeObj(user, mask);
             }
         }

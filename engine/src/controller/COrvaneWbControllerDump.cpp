@@ -23,16 +23,18 @@ constexpr uint16_t kAllButRegion = 0xFFEF;
 void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::string&&)>& emit) {
     std::vector<std::string> texts;
     std::vector<std::shared_ptr<IOrvaneWbCanvas>> pages;
+    // A save or a record is no edit: every message carries the time its identity already has.
+    const TimeFor resend = resendTimes();
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         for (uint32_t i = 0; i < fileManager.getFileCount(); ++i) {
             std::shared_ptr<OrvaneWbFile> file = fileManager.getDocFileInfo(fileManager.getFileId(i));
-            if (file) texts.push_back(toDocJson(file));
+            if (file) texts.push_back(toDocJson(file, resend));
         }
-        texts.push_back(messageWriter.toActiveJson("activeDoc", currentFileId));
+        texts.push_back(messageWriter.toActiveJson("activeDoc", currentFileId, resend));
         if (visionState != 0) {
             const OvVision view = visionCtx.toVision();
-            texts.push_back(messageWriter.toVisionJson("vision", view.x, view.y, view.width, view.height));
+            texts.push_back(messageWriter.toVisionJson("vision", view.x, view.y, view.width, view.height, resend));
         }
         for (const auto& [pageId, canvas] : canvases) {
             if (canvas) pages.push_back(canvas);
@@ -56,7 +58,7 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
                 shapes.push_back(std::move(s));
             },
             nullptr);
-        for (Shape& s : shapes) emit(toDrawJson(s.id, s.info, true));
+        for (Shape& s : shapes) emit(toDrawJson(s.id, s.info, true, resend));
     }
 }
 

@@ -33,6 +33,7 @@
 #include "controller/PictureDownloads.h"
 #include "canvas/IOrvaneWbCanvas.h"
 #include "controller/PeerIdentityOrder.h"
+#include "controller/ReceiveOrderLedger.h"
 #include "controller/IOrvaneWbController.h"
 #include "documents/OrvaneWbFileManager.h"
 #include "messages/OrvaneMessageWriter.h"
@@ -300,45 +301,19 @@ public:
     // Every message describing the whiteboard (documents, active document, shared view, shapes),
     // in the order a dump file and the record stream hold them.
     void buildStateMessages(const std::function<void(std::string&&)>& emit);
-    // Remembers a time or version for an identity, forgetting the oldest identity when full.
-    void storeTracked(std::map<OvShapeID, uint64_t>& map, std::deque<OvShapeID>& order, const OvShapeID& key,
-                      uint64_t value, std::map<OvShapeID, std::string>* editors = nullptr,
-                      const std::string& editor = {}, size_t textHash = 0);
-    // True when a message of the given time and editor is older than a state already applied
-    // with storedTime by storedEditor (an empty editor is unknown).
-    static bool olderThan(uint64_t time, bool hasEditor, const std::string& editor, uint64_t storedTime,
-                          const std::string& storedEditor);
-    // A page has one background whoever sets it: its messages are ordered under the id string
-    // alone (backgroundSlot), received ones and those sent here alike; noteSentBackground stores
-    // the time of the one just sent under identity. (A background sent here goes out under its
-    // current owner, the last one applied, whose latest time the writer already goes past.)
+    // Remembers the version of a resource identity, forgetting the oldest identity when full.
+    void storeVersion(const OvShapeID& key, uint64_t version);
     static bool isBackground(const OvShapeObjInfo& info);
-    static OvShapeID backgroundSlot(const std::string& id);
-    // The editor stored with the last accepted edit of key; empty when unknown.
-    std::string storedEditor(const OvShapeID& key) const;
-    void noteSentBackground(const OvShapeID& identity);
     // A received background waiting for its picture notes the page's latest background then (its
     // own message); once another background of the page was accepted or sent here, it is
     // superseded: its completion stores and reports the picture but draws nothing.
     void noteBackgroundWaiting(PictureWaiter& waiter);
     bool backgroundSuperseded(const PictureWaiter& waiter);
-    // State of receiving, dump and replay; the maps and flags are used on the work thread only.
-    // Operation time of the last message accepted per identity, and version of the last resource.
-    std::map<OvShapeID, uint64_t> lastObjTimes;
-    std::deque<OvShapeID> lastObjTimesOrder;
-    // Editor ("editor" node id) and a hash of the text of the message whose time lastObjTimes
-    // holds; kept and evicted with it.
-    std::map<OvShapeID, std::string> lastObjEditors;
-    std::map<OvShapeID, size_t> lastObjTexts;
-    // Shapes that a received clear removed after this participant had edited them: identity ->
-    // time of the last own edit then. The clear may have been ordered before that edit, which the
-    // others then apply after the clear; its echo is applied here too (see onRecvMsg).
-    std::map<OvShapeID, uint64_t> clearedOwnEdits;
-    // Time of the latest own edit per identity whose echo has come back: a clear after that echo
-    // was ordered after the edit, so nothing needs restoring.
-    std::map<OvShapeID, uint64_t> echoedOwnEdits;
-    void noteClearedOwnEdit(const OvShapeID& id);
-    bool takeClearedOwnEdit(const OvShapeID& id, uint64_t time);
+    // The operation time a re-send of state already held carries (see ReceiveOrderLedger).
+    orvane::OrvaneMessageWriter::TimeFor resendTimes();
+    // State of receiving, dump and replay (the ledger, declared after the writer whose clock it
+    // uses, orders received messages per identity); the version maps are used on the work thread
+    // only.
     std::map<OvShapeID, uint64_t> lastResVersions;
     std::deque<OvShapeID> lastResVersionsOrder;
     bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
@@ -358,9 +333,17 @@ protected:
 
     // The sending side (COrvaneWbControllerSend.cpp).
     int sendMsg(std::string&& msg, OrvaneMsgSendType type, bool finalState);
-    std::string toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end);
-    std::string toDocJson(const std::shared_ptr<OrvaneWbFile>& file);
-    void sendShapeObj(const std::shared_ptr<IOvShapeObj>& shape);
+    // Message writers; without timeFor the message is stamped as an edit, a re-send passes
+    // resendTimes().
+    using TimeFor = orvane::OrvaneMessageWriter::TimeFor;
+    std::string toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end, const TimeFor& timeFor = {});
+    std::string toDocJson(const std::shared_ptr<OrvaneWbFile>& file, const TimeFor& timeFor = {});
+    int sendShapeMessage(const OvShapeID& id, const OvShapeObjInfo& info, bool finalState, const TimeFor& timeFor);
+    int sendDocMessage(const std::string& fileId, const TimeFor& timeFor);
+    int sendActiveMessage(const TimeFor& timeFor);
+    int sendVisionMessage(bool page, const TimeFor& timeFor);
+    // Re-sends a shape as it is here, with the operation time it already has.
+    void resendShapeObj(const std::shared_ptr<IOvShapeObj>& shape);
     // Identities of a selection of shapes on every page, with their counts per page; docMutex held.
     // The clear of clearAllShapeObj under docMutex: shapes receives the shapes a local clear
     // removed; false when there is no current page to clear.
@@ -433,6 +416,7 @@ protected:
     std::recursive_mutex overlayMutex;
     // Writes every outgoing message; its clock stamps the operation times.
     orvane::OrvaneMessageWriter messageWriter;
+    ReceiveOrderLedger orderLedger{messageWriter.clock()};
     // Image description given to the next stamp shape (id of the current stamp, image size).
     OvImageInfo curStampInfo;
     // 0 none, 1 the local view is shared, 2 another participant's view is followed.

@@ -4,6 +4,7 @@
 // message by kind, identity and length only, never by its content (stamp messages carry whole
 // images, document messages URLs that may hold tokens).
 #include "controller/COrvaneWbControllerImpl.h"
+#include "controller/CappedIdentityStore.h"
 #include "foundation/LogMessage.h"
 #include "messages/MessageText.h"
 #include "messages/ObjectMessageReader.h"
@@ -19,94 +20,32 @@ std::string identityText(const OvShapeID& id) { return "[" + orvane::fromUserID(
 
 }  // namespace
 
-void COrvaneWbControllerImpl::storeTracked(std::map<OvShapeID, uint64_t>& map, std::deque<OvShapeID>& order,
-                                           const OvShapeID& key, uint64_t value,
-                                           std::map<OvShapeID, std::string>* editors, const std::string& editor,
-                                           size_t textHash) {
-    if (editors) {
-        (*editors)[key] = editor;
-        lastObjTexts[key] = textHash;
-    }
-    auto it = map.find(key);
-    if (it != map.end()) {
-        it->second = value;
-        return;
-    }
-    while (map.size() >= maxTrackedIdentities && !order.empty()) {
-        map.erase(order.front());
-        if (editors) {
-            editors->erase(order.front());
-            lastObjTexts.erase(order.front());
-        }
-        order.pop_front();
-    }
-    map.emplace(key, value);
-    order.push_back(key);
-}
-
-void COrvaneWbControllerImpl::noteClearedOwnEdit(const OvShapeID& id) {
-    const uint64_t written = messageWriter.clock().written(id);
-    if (written == 0) return;
-    auto echoed = echoedOwnEdits.find(id);
-    if (echoed != echoedOwnEdits.end() && echoed->second >= written) return;
-    if (clearedOwnEdits.size() >= maxTrackedIdentities && clearedOwnEdits.count(id) == 0) {
-        clearedOwnEdits.erase(clearedOwnEdits.begin());
-    }
-    clearedOwnEdits[id] = written;
-}
-
-bool COrvaneWbControllerImpl::takeClearedOwnEdit(const OvShapeID& id, uint64_t time) {
-    auto it = clearedOwnEdits.find(id);
-    if (it == clearedOwnEdits.end() || time == 0 || it->second != time) return false;
-    clearedOwnEdits.erase(it);
-    return true;
-}
-
-bool COrvaneWbControllerImpl::olderThan(uint64_t time, bool hasEditor, const std::string& editor,
-                                        uint64_t storedTime, const std::string& storedEditor) {
-    if (time < storedTime) return true;
-    // Two participants may stamp an edit of one identity with the same time (both one past the
-    // last time they had seen). The greater editor wins, so every participant keeps the same one
-    // whichever arrives first.
-    return time == storedTime && hasEditor && !storedEditor.empty() && editor < storedEditor;
+void COrvaneWbControllerImpl::storeVersion(const OvShapeID& key, uint64_t version) {
+    storeCapped(lastResVersions, lastResVersionsOrder, maxTrackedIdentities, key, version);
 }
 
 bool COrvaneWbControllerImpl::isBackground(const OvShapeObjInfo& info) {
     return (info.flags & kOvInfoOrder) && info.order == kOvOrderBg;
 }
 
-std::string COrvaneWbControllerImpl::storedEditor(const OvShapeID& key) const {
-    auto editor = lastObjEditors.find(key);
-    return editor == lastObjEditors.end() ? std::string() : editor->second;
-}
-
-OvShapeID COrvaneWbControllerImpl::backgroundSlot(const std::string& id) { return OvShapeID{orvane::UserID{}, id}; }
-
-void COrvaneWbControllerImpl::noteSentBackground(const OvShapeID& identity) {
-    const uint64_t time = messageWriter.clock().written(identity);
-    if (time == 0) return;
-    std::string localNid;
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        localNid = nid;
-    }
-    storeTracked(lastObjTimes, lastObjTimesOrder, backgroundSlot(identity.id), time, &lastObjEditors, localNid);
-}
-
 void COrvaneWbControllerImpl::noteBackgroundWaiting(PictureWaiter& waiter) {
     if (!isBackground(waiter.info)) return;
-    const OvShapeID slot = backgroundSlot(waiter.id.id);
-    auto time = lastObjTimes.find(slot);
-    waiter.backgroundTime = time == lastObjTimes.end() ? 0 : time->second;
-    waiter.backgroundEditor = storedEditor(slot);
+    waiter.backgroundTime = 0;
+    waiter.backgroundEditor.clear();
+    orderLedger.stored(ReceiveOrderLedger::backgroundSlot(waiter.id.id), waiter.backgroundTime,
+                       waiter.backgroundEditor);
 }
 
 bool COrvaneWbControllerImpl::backgroundSuperseded(const PictureWaiter& waiter) {
     if (!isBackground(waiter.info)) return false;
-    const OvShapeID slot = backgroundSlot(waiter.id.id);
-    auto time = lastObjTimes.find(slot);
-    if (time == lastObjTimes.end()) return false;
-    return time->second != waiter.backgroundTime || storedEditor(slot) != waiter.backgroundEditor;
+    uint64_t time = 0;
+    std::string editor;
+    if (!orderLedger.stored(ReceiveOrderLedger::backgroundSlot(waiter.id.id), time, editor)) return false;
+    return time != waiter.backgroundTime || editor != waiter.backgroundEditor;
+}
+
+orvane::OrvaneMessageWriter::TimeFor COrvaneWbControllerImpl::resendTimes() {
+    return [this](const OvShapeID& identity) { return orderLedger.resendTime(identity); };
 }
 
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
@@ -151,13 +90,9 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
         // first, so the others recreate the shape from this message, and so does this participant.
         const bool restores = ownMessage && read == orvane::OvEnvelopeResult::kOk &&
                               (type == "object" || type == "OBJECT") &&
-                              takeClearedOwnEdit(env.identity, env.operationTime);
-        if (ownMessage && read == orvane::OvEnvelopeResult::kOk && env.operationTime != 0) {
-            if (echoedOwnEdits.size() >= maxTrackedIdentities && echoedOwnEdits.count(env.identity) == 0) {
-                echoedOwnEdits.erase(echoedOwnEdits.begin());
-            }
-            uint64_t& echoed = echoedOwnEdits[env.identity];
-            echoed = std::max(echoed, env.operationTime);
+                              orderLedger.takeClearedOwnEdit(env.identity, env.operationTime);
+        if (ownMessage && read == orvane::OvEnvelopeResult::kOk) {
+            orderLedger.noteOwnEcho(env.identity, env.operationTime);
         }
         if (ownMessage && !syncStatus && !restores) {
             ORVANE_LOG_THIS(LS_WARNING) << "same editor";
@@ -188,52 +123,26 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
         orvane::OvObjectPayload drawn;
         if (object && !readDrawPayload(envelope, key, drawn)) return -2;
         // A page has one background whoever sets it: backgrounds of a page from different owners
-        // are ordered as edits of one identity, the id string alone; the backgrounds this
-        // participant sends are stored there too (sendShapeObjInfo), so every participant keeps
-        // the same one.
-        const bool background = object && isBackground(drawn.info);
-        const OvShapeID orderKey = background ? backgroundSlot(key.id) : key;
-        // Edits of one identity are ordered by operation time, then editor. This participant's own
-        // edits count too: they were applied when made, so another participant's older edit that
-        // arrives after them must not replace them (the others drop it as well, having applied
-        // the newer edit first).
-        auto last = lastObjTimes.find(orderKey);
-        if (opTime != 0 && !syncStatus) {
-            uint64_t newer = 0;
-            if (last != lastObjTimes.end()) {
-                if (olderThan(opTime, env.hasEditor, env.editor, last->second, storedEditor(orderKey))) {
-                    newer = last->second;
-                }
-            }
-            const uint64_t written = messageWriter.clock().written(key);
-            if (newer == 0 && written != 0 && olderThan(opTime, env.hasEditor, env.editor, written, localNid)) {
-                newer = written;
-            }
-            if (newer != 0) {
+        // are ordered as edits of one identity, the id string alone.
+        ReceiveOrderLedger::Arrival arrival;
+        arrival.orderKey = object && isBackground(drawn.info) ? ReceiveOrderLedger::backgroundSlot(key.id) : key;
+        arrival.identity = key;
+        arrival.time = opTime;
+        arrival.hasEditor = env.hasEditor;
+        arrival.editor = env.editor;
+        arrival.localNid = localNid;
+        arrival.textHash = std::hash<std::string>{}(text);
+        uint64_t newer = 0;
+        switch (orderLedger.admit(arrival, syncStatus, newer)) {
+            case ReceiveOrderLedger::Verdict::kOlder:
                 ORVANE_LOG_THIS(LS_WARNING) << "updateTime new " << opTime << ", old " << newer << identityText(key);
                 return 1;
-            }
-        }
-        // The same message once more (the service may deliver one twice): applying it again would
-        // bring back what was changed or cleared since by messages ordered after it, which the
-        // participant that sent it never does (it drops its own echoes).
-        const size_t textHash = std::hash<std::string>{}(text);
-        if (opTime != 0 && !syncStatus && last != lastObjTimes.end() && last->second == opTime) {
-            auto editor = lastObjEditors.find(orderKey);
-            auto hash = lastObjTexts.find(orderKey);
-            if (editor != lastObjEditors.end() && env.hasEditor && editor->second == env.editor &&
-                hash != lastObjTexts.end() && hash->second == textHash) {
+            case ReceiveOrderLedger::Verdict::kRepeated:
                 ORVANE_LOG_THIS(LS_WARNING) << "repeated message " << opTime << identityText(key);
                 return 1;
-            }
+            case ReceiveOrderLedger::Verdict::kAccepted:
+                break;
         }
-        // A message without a time passes but leaves the stored time alone, so it cannot reopen
-        // the identity to older messages.
-        if (last == lastObjTimes.end() || opTime != 0) {
-            storeTracked(lastObjTimes, lastObjTimesOrder, orderKey, opTime, &lastObjEditors,
-                         env.hasEditor ? env.editor : std::string(), textHash);
-        }
-        messageWriter.clock().observe(key, opTime);
 
         if (object) return applyDrawMsg(drawn, key.user, key.id);
         if (type == "resource" || type == "RESOURCE") {
@@ -241,7 +150,7 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
             if (lastVersion != lastResVersions.end() && env.version != 0 && env.version < lastVersion->second) {
                 return 0;
             }
-            storeTracked(lastResVersions, lastResVersionsOrder, key, env.version);
+            storeVersion(key, env.version);
             auto payload = envelope.find("message");
             if (payload == envelope.end() || !payload->is_object()) {
                 ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbControllerImpl::onRecvMsg resource without payload "

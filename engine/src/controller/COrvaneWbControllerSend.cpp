@@ -20,7 +20,8 @@ int COrvaneWbControllerImpl::sendMsg(std::string&& msg, OrvaneMsgSendType type, 
     return 0;
 }
 
-std::string COrvaneWbControllerImpl::toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end) {
+std::string COrvaneWbControllerImpl::toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end,
+                                                const TimeFor& timeFor) {
     const std::string* name = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
@@ -31,24 +32,32 @@ std::string COrvaneWbControllerImpl::toDrawJson(const OvShapeID& id, const OvSha
         ORVANE_LOG_THIS(LS_WARNING) << "toDrawJson not find name with user id:" << orvane::fromUserID(info.user);
     }
     // Entries of userNames are never erased, so the name stays valid while it is written.
-    return messageWriter.toDrawJson(id, info, end, name);
+    return messageWriter.toDrawJson(id, info, end, name, timeFor);
 }
 
 int COrvaneWbControllerImpl::sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo& info, bool finalState) {
+    if (!isBackground(info)) return sendShapeMessage(id, info, finalState, {});
+    // A page has one background whoever sets it: one sent here goes out newer than the page's
+    // latest background, and counts against older ones that arrive later, whoever owns them.
+    const std::string localNid = messageWriter.nid();
+    return sendShapeMessage(id, info, finalState, [this, &localNid](const OvShapeID& identity) {
+        return orderLedger.backgroundEditTime(identity, localNid);
+    });
+}
+
+int COrvaneWbControllerImpl::sendShapeMessage(const OvShapeID& id, const OvShapeObjInfo& info, bool finalState,
+                                              const TimeFor& timeFor) {
     callObjUpdateObserver();
     ++objMsgSendCnt;
-    sendMsg(toDrawJson(id, info, finalState), kSendType, finalState);
-    // A page background sent here counts against older backgrounds of the page that arrive later,
-    // whoever owns them.
-    if (isBackground(info)) noteSentBackground(OvShapeID{info.user, id.id});
+    sendMsg(toDrawJson(id, info, finalState, timeFor), kSendType, finalState);
     return 0;
 }
 
-void COrvaneWbControllerImpl::sendShapeObj(const std::shared_ptr<IOvShapeObj>& shape) {
+void COrvaneWbControllerImpl::resendShapeObj(const std::shared_ptr<IOvShapeObj>& shape) {
     OvShapeObjInfo info;
     info.flags = kAllButRegion;
     shape->getShapeInfo(info);
-    sendShapeObjInfo(shape->getShapeId(), info, true);
+    sendShapeMessage(shape->getShapeId(), info, true, resendTimes());
 }
 
 int COrvaneWbControllerImpl::sendCapabilityInfo() {
@@ -61,7 +70,7 @@ int COrvaneWbControllerImpl::sendCapabilityInfo() {
     return 0;
 }
 
-std::string COrvaneWbControllerImpl::toDocJson(const std::shared_ptr<OrvaneWbFile>& file) {
+std::string COrvaneWbControllerImpl::toDocJson(const std::shared_ptr<OrvaneWbFile>& file, const TimeFor& timeFor) {
     orvane::OvDocResource doc;
     doc.fileId = file->fileId;
     doc.name = file->name;
@@ -81,34 +90,40 @@ std::string COrvaneWbControllerImpl::toDocJson(const std::shared_ptr<OrvaneWbFil
         doc.hasCrop = true;
         file->getCropSize(visionCtx.viewSize, doc.cropOrigin, doc.cropSize);
     }
-    return messageWriter.toDocJson(doc);
+    return messageWriter.toDocJson(doc, timeFor);
 }
 
-int COrvaneWbControllerImpl::sendFileResourceInfo(const std::string& fileId) {
+int COrvaneWbControllerImpl::sendFileResourceInfo(const std::string& fileId) { return sendDocMessage(fileId, {}); }
+
+int COrvaneWbControllerImpl::sendDocMessage(const std::string& fileId, const TimeFor& timeFor) {
     if (userRole == kOrvaneRoleViewer) return 1;
     std::string text;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         auto file = fileManager.getDocFileInfo(fileId);
         if (!file) return -5;
-        text = toDocJson(file);
+        text = toDocJson(file, timeFor);
     }
     sendMsg(std::move(text), kSendType, true);
     return 0;
 }
 
-int COrvaneWbControllerImpl::sendActiveResourceInfo() {
+int COrvaneWbControllerImpl::sendActiveResourceInfo() { return sendActiveMessage({}); }
+
+int COrvaneWbControllerImpl::sendActiveMessage(const TimeFor& timeFor) {
     if (userRole == kOrvaneRoleViewer) return 1;
     std::string active;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         active = currentFileId;
     }
-    sendMsg(messageWriter.toActiveJson("activeDoc", active), kSendType, true);
+    sendMsg(messageWriter.toActiveJson("activeDoc", active, timeFor), kSendType, true);
     return 0;
 }
 
-int COrvaneWbControllerImpl::sendVisionResourceInfo(bool page) {
+int COrvaneWbControllerImpl::sendVisionResourceInfo(bool page) { return sendVisionMessage(page, {}); }
+
+int COrvaneWbControllerImpl::sendVisionMessage(bool page, const TimeFor& timeFor) {
     if (userRole == kOrvaneRoleViewer) return 1;
     std::string id = "vision";
     OvVision view;
@@ -119,7 +134,7 @@ int COrvaneWbControllerImpl::sendVisionResourceInfo(bool page) {
             id = orvane::pageVisionMessageId(currentFileId, currentCanvas ? currentCanvas->getPageId() : "");
         }
     }
-    sendMsg(messageWriter.toVisionJson(id, view.x, view.y, view.width, view.height), kSendType, false);
+    sendMsg(messageWriter.toVisionJson(id, view.x, view.y, view.width, view.height, timeFor), kSendType, false);
     return 0;
 }
 
@@ -201,10 +216,12 @@ int COrvaneWbControllerImpl::sendClearCursor() {
     return sendClearResource(user, orvane::cursorMessageId(user), "cursor");
 }
 
+// A join answer: everything here re-sent with the operation times it already has, so it never
+// wins over an edit made elsewhere meanwhile.
 int COrvaneWbControllerImpl::sendAllShapeInfo(std::string pageId) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     auto send = [](void* self, const OvShapeID&, std::shared_ptr<IOvShapeObj> shape) {
-        if (shape) static_cast<COrvaneWbControllerImpl*>(self)->sendShapeObj(shape);
+        if (shape) static_cast<COrvaneWbControllerImpl*>(self)->resendShapeObj(shape);
     };
     auto page = canvases.find(pageId);
     if (page != canvases.end() && page->second) {
@@ -217,11 +234,12 @@ int COrvaneWbControllerImpl::sendAllShapeInfo(std::string pageId) {
             static_cast<std::vector<std::string>*>(out)->push_back(id);
         },
         &fileIds);
-    for (const std::string& id : fileIds) sendFileResourceInfo(id);
-    sendActiveResourceInfo();
+    const TimeFor resend = resendTimes();
+    for (const std::string& id : fileIds) sendDocMessage(id, resend);
+    sendActiveMessage(resend);
     for (auto& [id, canvas] : canvases) {
         if (canvas) canvas->enumShapeObj(false, send, this);
     }
-    if (visionState == 1) sendVisionResourceInfo(false);
+    if (visionState == 1) sendVisionMessage(false, resend);
     return 0;
 }

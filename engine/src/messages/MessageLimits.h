@@ -34,8 +34,10 @@ inline constexpr uint32_t kMaxLineWidth = 10000;    // board units
 inline constexpr uint32_t kMaxFontSize = 10000;
 inline constexpr int32_t kMaxImageSide = 1 << 16;   // pixels
 inline constexpr float kMaxMediaTime = 1.0e7f;      // seconds
-// Operation times are milliseconds since the epoch; 10^14 is beyond the year 5000, far from any
-// clock yet well clear of overflow when a later time is derived from one.
+// Operation times are milliseconds since the epoch. One ceiling for both sides: the reader refuses
+// a time beyond it, and the operation clock never stamps one (an identity at the ceiling keeps it
+// for later edits). 10^14 is beyond the year 5000, so real clocks leave ample room below it for
+// later edits, and it is well clear of overflow when a later time is derived from one.
 inline constexpr uint64_t kMaxOperationTime = 100000000000000ull;
 
 }  // namespace orvane

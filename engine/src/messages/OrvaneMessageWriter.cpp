@@ -60,7 +60,16 @@ std::string OrvaneMessageWriter::nid() const {
     return nid_;
 }
 
+uint64_t OrvaneMessageWriter::timeOf(const OvShapeID& identity, const TimeFor& timeFor) {
+    return timeFor ? timeFor(identity) : clock_.stamp(identity);
+}
+
 std::string OrvaneMessageWriter::envelope(const OvShapeID& identity, const char* type, bool autoDelete, json payload) {
+    return envelopeAt(identity, type, autoDelete, std::move(payload), clock_.stamp(identity));
+}
+
+std::string OrvaneMessageWriter::envelopeAt(const OvShapeID& identity, const char* type, bool autoDelete,
+                                            json payload, uint64_t operationTime) {
     std::string channelId;
     std::string nid;
     {
@@ -81,7 +90,7 @@ std::string OrvaneMessageWriter::envelope(const OvShapeID& identity, const char*
     msg["zorviMessageIdDTO"] = std::move(msgId);
     msg["type"] = type;
     msg["messageSettingsDTO"] = json{{"autoDelete", autoDelete}};
-    msg["operationTime"] = clock_.stamp(identity);
+    msg["operationTime"] = operationTime;
     msg["editor"] = std::move(nid);
     msg["message"] = std::move(payload);
     return compactText(msg);
@@ -178,20 +187,21 @@ json OrvaneMessageWriter::buildDrawPayload(const OvShapeObjInfo& info, bool end,
 }
 
 std::string OrvaneMessageWriter::toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end,
-                                            const std::string* ownerName) {
+                                            const std::string* ownerName, const TimeFor& timeFor) {
     const OvShapeID identity{info.user, id.id};
+    const uint64_t time = timeOf(identity, timeFor);
     if (!(info.flags & kOvInfoPoints) || info.points.empty()) {
-        return envelope(identity, "object", false, drawPayload(info, end, ownerName));
+        return envelopeAt(identity, "object", false, drawPayload(info, end, ownerName), time);
     }
     // The point text is most of a stroke message and holds only digits, signs, points, 'e' and
     // blanks, which need no escaping. It is left empty in the tree and written straight into the
     // finished text. Every quote inside a string value is escaped, so the unescaped pair
     // "data":"" can only be the payload's own key.
-    std::string text = envelope(identity, "object", false, buildDrawPayload(info, end, ownerName, false));
+    std::string text = envelopeAt(identity, "object", false, buildDrawPayload(info, end, ownerName, false), time);
     static constexpr char kEmptyData[] = "\"data\":\"\"";
     const size_t at = text.find(kEmptyData);
     if (at == std::string::npos) {
-        return envelope(identity, "object", false, drawPayload(info, end, ownerName));
+        return envelopeAt(identity, "object", false, drawPayload(info, end, ownerName), time);
     }
     const size_t valueAt = at + sizeof(kEmptyData) - 2;  // between the two quotes of the value
     std::string out;
@@ -208,7 +218,7 @@ std::string OrvaneMessageWriter::toCapabilityJson(const UserID& user) {
     return envelope(OvShapeID{user, capabilityMessageId(user)}, "resource", false, std::move(payload));
 }
 
-std::string OrvaneMessageWriter::toDocJson(const OvDocResource& doc) {
+std::string OrvaneMessageWriter::toDocJson(const OvDocResource& doc, const TimeFor& timeFor) {
     json payload = resourcePayload("doc");
     payload["name"] = doc.name;
     if (!doc.fileKey.empty()) {
@@ -237,23 +247,27 @@ std::string OrvaneMessageWriter::toDocJson(const OvDocResource& doc) {
         crop["height"] = doc.cropSize.height;
         payload["crop"] = compactText(crop);
     }
-    return envelope(OvShapeID{doc.creator, doc.fileId}, "resource", false, std::move(payload));
+    const OvShapeID identity{doc.creator, doc.fileId};
+    return envelopeAt(identity, "resource", false, std::move(payload), timeOf(identity, timeFor));
 }
 
-std::string OrvaneMessageWriter::toActiveJson(const std::string& messageId, const std::string& currentFileId) {
+std::string OrvaneMessageWriter::toActiveJson(const std::string& messageId, const std::string& currentFileId,
+                                              const TimeFor& timeFor) {
     json payload = resourcePayload("active");
     payload["active"] = currentFileId;
-    return envelope(OvShapeID{adminUser(), messageId}, "resource", false, std::move(payload));
+    const OvShapeID identity{adminUser(), messageId};
+    return envelopeAt(identity, "resource", false, std::move(payload), timeOf(identity, timeFor));
 }
 
 std::string OrvaneMessageWriter::toVisionJson(const std::string& messageId, float minx, float miny, float width,
-                                              float height) {
+                                              float height, const TimeFor& timeFor) {
     json payload = resourcePayload(messageId == "vision" ? "vision" : "pageVision");
     payload["minx"] = fixedText(minx);
     payload["miny"] = fixedText(miny);
     payload["width"] = fixedText(width);
     payload["height"] = fixedText(height);
-    return envelope(OvShapeID{adminUser(), messageId}, "resource", false, std::move(payload));
+    const OvShapeID identity{adminUser(), messageId};
+    return envelopeAt(identity, "resource", false, std::move(payload), timeOf(identity, timeFor));
 }
 
 std::string OrvaneMessageWriter::toLaserJson(const UserID& user, OvPoint boardPoint) {

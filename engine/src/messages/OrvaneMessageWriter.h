@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -64,19 +65,30 @@ public:
     std::string nid() const;
     OrvaneOperationClock& clock() { return clock_; }
 
+    // The operation time a message of an identity carries. Without one, the writer stamps the
+    // message as an edit (the clock's next time for the identity); a re-send of state already
+    // held passes the time the identity already has.
+    using TimeFor = std::function<uint64_t(const OvShapeID&)>;
+
     // The finished envelope around a payload. The operation time is stamped for the identity.
     std::string envelope(const OvShapeID& identity, const char* type, bool autoDelete, nlohmann::json payload);
+    // The same with the given operation time.
+    std::string envelopeAt(const OvShapeID& identity, const char* type, bool autoDelete, nlohmann::json payload,
+                           uint64_t operationTime);
 
     // Object message of one shape: message id = id.id, "userDTO" = info.user. ownerName null leaves
     // the "name" key out.
-    std::string toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end, const std::string* ownerName);
+    std::string toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end, const std::string* ownerName,
+                           const TimeFor& timeFor = {});
     static nlohmann::json drawPayload(const OvShapeObjInfo& info, bool end, const std::string* ownerName);
 
     std::string toCapabilityJson(const UserID& user);
-    std::string toDocJson(const OvDocResource& doc);
-    std::string toActiveJson(const std::string& messageId, const std::string& currentFileId);
+    std::string toDocJson(const OvDocResource& doc, const TimeFor& timeFor = {});
+    std::string toActiveJson(const std::string& messageId, const std::string& currentFileId,
+                             const TimeFor& timeFor = {});
     // "vision" for the shared view; any other id (the page form) is a "pageVision".
-    std::string toVisionJson(const std::string& messageId, float minx, float miny, float width, float height);
+    std::string toVisionJson(const std::string& messageId, float minx, float miny, float width, float height,
+                             const TimeFor& timeFor = {});
     std::string toLaserJson(const UserID& user, OvPoint boardPoint);
     // imageBytes: the stamp image file's content, sent as base64. The URL is sent only when it is
     // a remote one.
@@ -86,6 +98,7 @@ public:
                              OrvaneCursorType type, OrvaneAlign align);
 
 private:
+    uint64_t timeOf(const OvShapeID& identity, const TimeFor& timeFor);
     static nlohmann::json buildDrawPayload(const OvShapeObjInfo& info, bool end, const std::string* ownerName,
                                            bool withPoints);
 

@@ -49,14 +49,16 @@ uint64_t OrvaneOperationClock::stamp(const OvShapeID& identity) {
     std::lock_guard<std::mutex> lock(mutex_);
     uint64_t& last = entryLocked(identity);
     if (last != 0 && t <= last) t = last + 1;
-    last = t;
+    // The reader refuses a time beyond the ceiling, so the clock never writes one: an identity
+    // that reached it keeps it for every later edit (equal times are ordered by editor).
+    t = std::min(t, kMaxOperationTime);
+    last = std::max(last, t);
     written_[identity] = t;
     return t;
 }
 
 void OrvaneOperationClock::observe(const OvShapeID& identity, uint64_t time) {
-    // Accepted times are bounded by the reader; the bound keeps last + 1 far from overflow even if
-    // a caller forgets it.
+    // A time beyond the ceiling is never adopted (the reader refuses it as well).
     if (time == 0 || time > kMaxOperationTime) return;
     std::lock_guard<std::mutex> lock(mutex_);
     uint64_t& last = entryLocked(identity);

@@ -36,7 +36,8 @@ public:
     // startTimeMs + elapsed steady time in whole milliseconds.
     uint64_t now() const;
     // The time to write into the next message of this identity: now(), or one past the largest
-    // time written or accepted for the identity when that is later. Remembered as written.
+    // time written or accepted for the identity when that is later, never beyond the ceiling
+    // kMaxOperationTime. Remembered as written.
     uint64_t stamp(const OvShapeID& identity);
     // A time accepted from a peer for this identity; 0 (no time) is ignored.
     void observe(const OvShapeID& identity, uint64_t time);

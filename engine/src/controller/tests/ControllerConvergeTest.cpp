@@ -86,7 +86,8 @@ const std::vector<OpRow>& opTable() {
         {"erase", 8, [](Relay& r, const Step& s) { r.at(s.who).erase(s.a, s.b); }},
         {"delete", 5, [](Relay& r, const Step& s) { r.at(s.who).deleteShapes(s.a, s.b); }},
         {"clear-user", 3, [](Relay& r, const Step& s) {
-             r.at(s.who).clearUser(r.at(s.a % r.size()).user(), s.b % 2 == 0);
+             const size_t owner = r.present(s.a % r.size()) ? s.a % r.size() : s.who;
+             r.at(s.who).clearUser(r.at(owner).user(), s.b % 2 == 0);
          }},
         {"clear", 3, [](Relay& r, const Step& s) {
              r.at(s.who).clearAll(static_cast<OrvaneClearReqType>(s.a % 3), s.b % 2 == 0);
@@ -115,25 +116,56 @@ const std::vector<OpRow>& opTable() {
     return rows;
 }
 
+// The participant that joins late in a run with joins, saves and returns.
+constexpr size_t kLateParticipant = kParticipants - 1;
+
+// The same edits, with a participant that joins late from another's join answer, saves and records
+// of the whole board (which must leave every operation time alone, whoever's clock lags), and a
+// participant that leaves and comes back from its own dump.
+const std::vector<OpRow>& joiningOpTable() {
+    static const std::vector<OpRow> rows = [] {
+        std::vector<OpRow> all = opTable();
+        all.push_back({"save", 3, [](Relay& r, const Step& s) { r.save(s.who); }});
+        all.push_back({"record", 3, [](Relay& r, const Step& s) { r.at(s.who).record(); }});
+        all.push_back({"join", 2, [](Relay& r, const Step& s) {
+                           r.join(kLateParticipant, s.a % kLateParticipant);
+                       }});
+        // An inserted picture still loading is the user's alone: it would be lost on leaving.
+        all.push_back({"leave-and-return", 1, [](Relay& r, const Step& s) {
+                           if (!r.at(s.who).loadingPictures()) r.leaveAndReturn(s.who);
+                       }});
+        return all;
+    }();
+    return rows;
+}
+
+// Which of the two runs: the plain one with every participant there from the start, or the one
+// with a late joiner, saves, records and a return.
+enum class RunKind { kPlain, kJoining };
+
+const std::vector<OpRow>& rowsOf(RunKind kind) { return kind == RunKind::kPlain ? opTable() : joiningOpTable(); }
+
 // Deliveries: the oldest queued item of one participant, or an item delivered before once more.
-void runStep(Relay& relay, const Step& step) {
+// A participant not there yet makes no edit until it joins.
+void runStep(Relay& relay, const Step& step, RunKind kind) {
     relay.tick();
     if (step.op == "deliver") {
         relay.deliverFrom(step.who);
     } else if (step.op == "redeliver") {
         relay.redeliver(step.a);
-    } else {
-        for (const OpRow& row : opTable()) {
+    } else if (relay.present(step.who) || step.op == "join") {
+        for (const OpRow& row : rowsOf(kind)) {
             if (step.op == row.name) row.run(relay, step);
         }
     }
     relay.collect();
 }
 
-std::vector<Step> makeSteps(uint64_t seed) {
+std::vector<Step> makeSteps(uint64_t seed, RunKind kind = RunKind::kPlain) {
+    const std::vector<OpRow>& table = rowsOf(kind);
     std::mt19937_64 random(seed);
     int total = 0;
-    for (const OpRow& row : opTable()) total += row.weight;
+    for (const OpRow& row : table) total += row.weight;
     std::vector<Step> steps;
     const size_t edits = kParticipants * kEditsPerParticipant;
     for (size_t i = 0; i < edits; ++i) {
@@ -143,7 +175,7 @@ std::vector<Step> makeSteps(uint64_t seed) {
         step.b = static_cast<uint32_t>(random());
         step.c = static_cast<uint32_t>(random());
         int pick = static_cast<int>(random() % total);
-        for (const OpRow& row : opTable()) {
+        for (const OpRow& row : table) {
             if (pick < row.weight) {
                 step.op = row.name;
                 break;
@@ -171,6 +203,7 @@ std::vector<Step> makeSteps(uint64_t seed) {
 std::string watchLine(Relay& relay, const std::string& watched) {
     std::string line;
     for (size_t i = 0; i < relay.size(); ++i) {
+        if (!relay.present(i)) continue;
         const std::string board = relay.at(i).boardDigest();
         const size_t at = board.find("  " + watched + " ");
         line += " p" + std::to_string(i) + (at == std::string::npos ? ":-" : ":+" + board.substr(at + watched.size() + 3, 20));
@@ -223,15 +256,18 @@ std::pair<std::string, std::string> firstDifference(const std::string& reference
     }
 }
 
-std::string runAndCompare(uint64_t seed, const std::vector<Step>& steps, bool trace = false) {
-    Relay relay(kParticipants, seed);
+std::string runAndCompare(uint64_t seed, const std::vector<Step>& steps, RunKind kind = RunKind::kPlain,
+                          bool trace = false) {
+    Relay relay(kParticipants, seed, kind == RunKind::kPlain ? kParticipants : kLateParticipant);
     const char* watched = trace ? std::getenv("ZV_CONVERGE_WATCH") : nullptr;
     std::string traced;
     for (const Step& step : steps) {
-        runStep(relay, step);
+        runStep(relay, step, kind);
         if (watched) traced += step.op + " " + std::to_string(step.who) + ":" + watchLine(relay, watched) + "\n";
     }
     if (watched) std::printf("%s", traced.c_str());
+    // The late participant joins at the end when no step made it join.
+    relay.join(kLateParticipant, 0);
     relay.settle();
     const std::string reference = relay.at(0).boardDigest();
     std::string report;
@@ -246,7 +282,7 @@ std::string runAndCompare(uint64_t seed, const std::vector<Step>& steps, bool tr
 }
 
 // Removes steps while the boards still differ: halves, then quarters, down to single steps.
-std::vector<Step> shrink(uint64_t seed, std::vector<Step> steps) {
+std::vector<Step> shrink(uint64_t seed, std::vector<Step> steps, RunKind kind) {
     size_t runs = 0;
     constexpr size_t kMaxRuns = 800;
     for (size_t chunk = steps.size() / 2; chunk >= 1 && runs < kMaxRuns; chunk /= 2) {
@@ -257,7 +293,7 @@ std::vector<Step> shrink(uint64_t seed, std::vector<Step> steps) {
                 std::vector<Step> candidate(steps.begin(), steps.begin() + at);
                 candidate.insert(candidate.end(), steps.begin() + std::min(steps.size(), at + chunk), steps.end());
                 ++runs;
-                if (!runAndCompare(seed, candidate).empty()) {
+                if (!runAndCompare(seed, candidate, kind).empty()) {
                     steps = std::move(candidate);
                     removed = true;
                 } else {
@@ -284,37 +320,68 @@ uint64_t envNumber(const char* name, uint64_t fallback) {
     return value && *value ? std::strtoull(value, nullptr, 10) : fallback;
 }
 
-}  // namespace
-
-// ZV_CONVERGE_SEEDS sets how many seeds run (28 by default, which fits the CI budget under the
-// sanitizers), ZV_CONVERGE_FIRST_SEED the first, ZV_CONVERGE_SHRINK how many failing seeds are
-// shortened (1).
-TEST(ControllerConverge, ParticipantsEndWithTheSameBoard) {
+// Runs the seeds and reports each whose boards differ; the first failures (ZV_CONVERGE_SHRINK, 1)
+// with a shortened list of steps.
+size_t runSeeds(const std::vector<uint64_t>& seeds, RunKind kind) {
     // Thousands of edits: the controllers' log lines would cost more than the edits.
     const LoggingSeverity logLevel = LogMessage::GetLogToDebug();
     LogMessage::LogToDebug(LS_ERROR);
-    const uint64_t seeds = envNumber("ZV_CONVERGE_SEEDS", 28);
-    const uint64_t first = envNumber("ZV_CONVERGE_FIRST_SEED", 1);
-    // Shortening a failing run takes a few hundred runs; the first failures are shortened.
     const uint64_t kShrunkFailures = envNumber("ZV_CONVERGE_SHRINK", 1);
     size_t failed = 0;
-    for (uint64_t seed = first; seed < first + seeds; ++seed) {
-        const std::vector<Step> steps = makeSteps(seed);
-        const std::string difference = runAndCompare(seed, steps);
+    for (const uint64_t seed : seeds) {
+        const std::vector<Step> steps = makeSteps(seed, kind);
+        const std::string difference = runAndCompare(seed, steps, kind);
         if (difference.empty()) continue;
         ++failed;
         if (failed > kShrunkFailures) {
             ADD_FAILURE() << "seed " << seed << ": boards differ\n" << difference;
             continue;
         }
-        const std::vector<Step> shortest = shrink(seed, steps);
+        // Shortening a failing run takes a few hundred runs; the first failures are shortened.
+        const std::vector<Step> shortest = shrink(seed, steps, kind);
         ADD_FAILURE() << "seed " << seed << ": boards differ after " << steps.size() << " steps\n"
                       << difference << "shortest step list that still differs (" << shortest.size()
                       << " steps):\n"
-                      << listing(shortest) << runAndCompare(seed, shortest, true);
+                      << listing(shortest) << runAndCompare(seed, shortest, kind, true);
     }
     LogMessage::LogToDebug(logLevel);
-    EXPECT_EQ(failed, 0u) << "of " << seeds << " seeds";
+    return failed;
+}
+
+// The seeds of a run: ZV_CONVERGE_SEEDS of them (count by default) from ZV_CONVERGE_FIRST_SEED (1).
+std::vector<uint64_t> seedRange(uint64_t count) {
+    const uint64_t seeds = envNumber("ZV_CONVERGE_SEEDS", count);
+    const uint64_t first = envNumber("ZV_CONVERGE_FIRST_SEED", 1);
+    std::vector<uint64_t> out;
+    for (uint64_t seed = first; seed < first + seeds; ++seed) out.push_back(seed);
+    return out;
+}
+
+}  // namespace
+
+// ZV_CONVERGE_SEEDS sets how many seeds run (28 by default, which fits the CI budget under the
+// sanitizers), ZV_CONVERGE_FIRST_SEED the first, ZV_CONVERGE_SHRINK how many failing seeds are
+// shortened (1).
+TEST(ControllerConverge, ParticipantsEndWithTheSameBoard) {
+    const std::vector<uint64_t> seeds = seedRange(28);
+    EXPECT_EQ(runSeeds(seeds, RunKind::kPlain), 0u) << "of " << seeds.size() << " seeds";
+}
+
+// Seeds beyond the default range whose runs once ended in different boards.
+TEST(ControllerConverge, SeedsThatOnceDiverged) {
+    // Two participants setting one page's background at once.
+    const std::vector<uint64_t> seeds = {4708, 9003, 11583, 13076, 21863, 23884};
+    EXPECT_EQ(runSeeds(seeds, RunKind::kPlain), 0u);
+}
+
+// The same with a participant joining late, saves, records and a participant coming back from its
+// own dump (ZV_CONVERGE_JOIN_SEEDS seeds, 8 by default, from ZV_CONVERGE_FIRST_SEED).
+TEST(ControllerConverge, JoinsSavesAndReturnsEndWithTheSameBoard) {
+    const uint64_t count = envNumber("ZV_CONVERGE_JOIN_SEEDS", 8);
+    const uint64_t first = envNumber("ZV_CONVERGE_FIRST_SEED", 1);
+    std::vector<uint64_t> seeds;
+    for (uint64_t seed = first; seed < first + count; ++seed) seeds.push_back(seed);
+    EXPECT_EQ(runSeeds(seeds, RunKind::kJoining), 0u) << "of " << seeds.size() << " seeds";
 }
 
 // Shortened runs that once ended in different boards, each with the seed that sets the clocks.
@@ -500,6 +567,11 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"add-page", 1, 1196738848, 3695881795, 1978950298},
           {"add-image-doc", 1, 3415824370, 1423224632, 2910526918},
           {"finish-downloads", 2, 656996776, 1045868476, 4139342013}}},
+        {"a background set here, cleared by a clear ordered before it", 9003,
+         {{"add-image-doc", 2, 1752741520, 2495151983, 908729129},
+          {"add-image-doc", 1, 3946277275, 2911435426, 3488550070},
+          {"clear", 1, 475789574, 573325393, 2960362362},
+          {"finish-downloads", 2, 3771490228, 3084011719, 955040570}}},
         {"a picture inserted under a shape of a peer whose clock is ahead", 133,
          {{"deliver", 0, 33138321, 0, 0},
           {"create", 0, 3944352313, 4209813445, 2782539856},
@@ -531,5 +603,52 @@ TEST(ControllerConverge, BoardLinesDifferOnlyBeyondTheRegionsFloatNoise) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(sameBoardLine(line, row.other), row.same);
         EXPECT_EQ(firstDifference(line + "\nnext\n", row.other + "\nnext\n").first.empty(), row.same);
+    }
+}
+
+namespace {
+
+// Pages added to "doc0" and "docB", with shapes on the new pages and the first ones.
+void buildPagesAndShapes(Participant& p) {
+    p.create(kOvDrawRect, 10, 20);
+    p.pageControl(kOrvaneWbCtrlAddPage, 1);
+    p.create(kOvDrawPen, 30, 40);
+    p.pageControl(kOrvaneWbCtrlAddPage, 2);
+    p.create(kOvDrawText, 50, 60);
+    p.switchDocument("docB");
+    p.pageControl(kOrvaneWbCtrlAddPage, 1);
+    p.create(kOvDrawEllipse, 70, 80);
+    p.switchDocument("doc0");
+}
+
+}  // namespace
+
+TEST(ControllerConverge, DumpLoadedIntoAFreshControllerRebuildsEveryPageAndShape) {
+    Relay relay(1, 5);
+    buildPagesAndShapes(relay.at(0));
+    relay.settle();
+    const std::string saved = relay.at(0).boardDigest();
+    ASSERT_NE(saved.find("p0-4"), std::string::npos) << saved;  // the last shape drawn is on the board
+    relay.leaveAndReturn(0);
+    relay.settle();
+    EXPECT_EQ(relay.at(0).boardDigest(), saved);
+}
+
+TEST(ControllerConverge, LateJoinerKeepsThePagesAddedBeforeAndSoDoesEveryone) {
+    Relay relay(3, 3, 2);
+    buildPagesAndShapes(relay.at(0));
+    relay.settle();
+    const std::string before = relay.at(0).boardDigest();
+    EXPECT_EQ(relay.at(1).boardDigest(), before);
+    // The join answer comes from a participant whose clock lags the joiner's (a re-send stamped as
+    // an edit would then lose to the joiner's own default "doc0"). The joiner's default "doc0"
+    // goes out before the answer arrives, then its own announcement.
+    const size_t from = relay.wallOffsetMs(0) < relay.wallOffsetMs(1) ? 0 : 1;
+    ASSERT_LT(relay.wallOffsetMs(from), relay.wallOffsetMs(2));
+    relay.join(2, from);
+    relay.settle();
+    for (size_t i = 0; i < relay.size(); ++i) {
+        SCOPED_TRACE("p" + std::to_string(i));
+        EXPECT_EQ(relay.at(i).boardDigest(), before);
     }
 }

@@ -123,7 +123,9 @@ public:
                 },
                 nullptr);
         }
-        for (auto& [id, t] : lastObjTimes) out.insert("t " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(t));
+        orderLedger.forEach([&](const OvShapeID& id, uint64_t t) {
+            out.insert("t " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(t));
+        });
         for (auto& [id, v] : lastResVersions) {
             out.insert("v " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(v));
         }
@@ -139,7 +141,7 @@ public:
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         f.cursors = remoteCursors.size();
         f.names = userNames.size();
-        f.tracked = lastObjTimes.size() + lastResVersions.size() + messageWriter.clock().size();
+        f.tracked = orderLedger.size() + lastResVersions.size() + messageWriter.clock().size();
         for (uint32_t i = 0; i < fileManager.getFileCount(); ++i) {
             f.maxPages = std::max(f.maxPages, fileManager.getDocFileInfo(fileManager.getFileId(i))->getPageCount());
         }

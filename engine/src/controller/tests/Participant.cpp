@@ -22,14 +22,22 @@ constexpr uint16_t kAllParts = 0xFFEF;
 }  // namespace
 
 Participant::Participant(const std::string& node, int64_t wallOffsetMs, const int64_t& steadyNs)
-    : node_(node), user_{"u-" + node, "app"}, wallOffsetMs_(wallOffsetMs), steadyNs_(steadyNs) {
+    : Participant(node, node, true, wallOffsetMs, steadyNs) {}
+
+Participant::Participant(const std::string& node, const Late& late, int64_t wallOffsetMs, const int64_t& steadyNs)
+    : Participant(node, late.userNode, false, wallOffsetMs, steadyNs) {}
+
+Participant::Participant(const std::string& node, const std::string& userNode, bool withDocuments,
+                         int64_t wallOffsetMs, const int64_t& steadyNs)
+    : node_(node), user_{"u-" + userNode, "app"}, wallOffsetMs_(wallOffsetMs), steadyNs_(steadyNs) {
     outbox_.owner = this;
     observer_.owner = this;
-    const int64_t startNs = steadyNs_;
-    auto wall = [this, startNs] { return kWallStartMs + wallOffsetMs_ + (steadyNs_ - startNs) / 1'000'000; };
+    // The wall clock reads the shared time, whenever the participant starts (as orderTime does).
+    auto wall = [this] { return kWallStartMs + wallOffsetMs_ + steadyNs_ / 1'000'000; };
     auto steady = [this] { return steadyNs_; };
     cache_.setLocalTempPath(cacheDir_.path().string().c_str());
-    controller_ = std::make_shared<HoldingController>(node, &outbox_, wall, steady, &cache_, downloads_);
+    controller_ = std::make_shared<HoldingController>(node, &outbox_, wall, steady, &cache_, downloads_,
+                                                      withDocuments, userNode);
     controller_->setCmdObserver(&observer_);
     controller_->setHelper(&helper_);
 }
@@ -221,6 +229,17 @@ void Participant::pictureDone(const std::string& url, bool failed) {
         }
         it = loading_.erase(it);
     }
+}
+
+void Participant::save(const std::string& path) { EXPECT_EQ(controller_->dumpAll(path), 0); }
+
+std::vector<Sent> Participant::record() {
+    recorded_.clear();
+    controller_->recordAll();
+    EXPECT_FALSE(recorded_.empty());
+    std::vector<Sent> out;
+    out.swap(recorded_);
+    return out;
 }
 
 size_t Participant::finishDownloads(uint32_t pick) {

@@ -38,6 +38,12 @@ public:
     // steadyNs: the steady clock every participant shares (the relay advances it); the wall clock
     // reads a fixed start plus wallOffsetMs plus the steady time elapsed.
     Participant(const std::string& node, int64_t wallOffsetMs, const int64_t& steadyNs);
+    // One that joins a board already running: a fresh controller with the default document only,
+    // node id (and shape id prefix) node, user "u-<userNode>".
+    struct Late {
+        std::string userNode;
+    };
+    Participant(const std::string& node, const Late& late, int64_t wallOffsetMs, const int64_t& steadyNs);
 
     recvtest::RecvController& controller() { return *controller_; }
     orvane::UserID user() const { return user_; }
@@ -73,6 +79,13 @@ public:
     bool removeDocument(const std::string& fileId);
     void switchToDocument(uint32_t pick);
 
+    // Whether an inserted picture is still loading (its shape is on the page, not yet sent).
+    bool loadingPictures() const { return !loading_.empty(); }
+    // Writes the whole board into a dump file (a save) or the record stream, returned as message
+    // items; both leave the board and what is sent alone.
+    void save(const std::string& path);
+    std::vector<Sent> record();
+
     // Completes some of the downloads held (1 + pick modulo their number), or all of them, those
     // the completions ask for included; both return how many were completed.
     size_t finishDownloads(uint32_t pick);
@@ -92,8 +105,9 @@ private:
     public:
         HoldingController(const std::string& node, Callback* cb, orvane::OrvaneOperationClock::WallMs wall,
                           orvane::OrvaneOperationClock::SteadyNs steady, orvane::OrvaneCacheMgr* cache,
-                          HeldDownloads& held)
-            : RecvController(node, cb, std::move(wall), std::move(steady), cache), held_(held) {}
+                          HeldDownloads& held, bool withDocuments, const std::string& userNode)
+            : RecvController(node, cb, std::move(wall), std::move(steady), cache, withDocuments, userNode),
+              held_(held) {}
         void requestDownload(const std::string& url, uint32_t, int,
                              std::function<int(const std::vector<uint8_t>&)> onSuccess,
                              std::function<int(const std::string&)> onFail) override {
@@ -104,6 +118,8 @@ private:
         HeldDownloads& held_;
     };
 
+    Participant(const std::string& node, const std::string& userNode, bool withDocuments, int64_t wallOffsetMs,
+                const int64_t& steadyNs);
     void insertPicture(uint32_t a, uint32_t b);
     void pictureLoaded(const std::shared_ptr<IOvShapeObj>& shape, const OvShapeObjInfo& info);
     void pictureDone(const std::string& url, bool failed);
@@ -122,6 +138,11 @@ private:
                             std::string id, std::vector<OvShapeID> ids) override;
         void onDownloadImageResult(uint32_t index, const std::string& url, OrvaneImageStatus status,
                                    const std::string& detail) override;
+        void onRecordedData(std::string text) override {
+            Sent item;
+            item.text = std::move(text);
+            owner->recorded_.push_back(std::move(item));
+        }
     };
     // The input controller's side of a loaded picture.
     struct Observer : ctltest::RecordingObserver {
@@ -158,6 +179,7 @@ private:
     std::map<OvShapeID, Loading> loading_;
     std::vector<Report> reports_;
     uint32_t nextShape_ = 0;
+    std::vector<Sent> recorded_;  // messages of the record stream
 };
 
 }  // namespace convergetest

@@ -31,13 +31,18 @@ public:
         addDocument("pdf1", kOrvaneFilePdf);
     }
     // The same participant with its own operation clock (a skewed wall clock, a steady clock the
-    // test advances); the clock is set before the controller starts.
+    // test advances); the clock is set before the controller starts. A participant that joins a
+    // board already running (withDocuments false) starts with the default document only, under
+    // the user "u-<userNode>".
     RecvController(const std::string& node, Callback* cb, orvane::OrvaneOperationClock::WallMs wall,
-                   orvane::OrvaneOperationClock::SteadyNs steady, orvane::OrvaneCacheMgr* cache = nullptr) {
+                   orvane::OrvaneOperationClock::SteadyNs steady, orvane::OrvaneCacheMgr* cache = nullptr,
+                   bool withDocuments = true, const std::string& userNode = "") {
         messageWriter.clock().setSources(std::move(wall), std::move(steady));
         EXPECT_EQ(initialize(ctltest::config(), cache, cb), 0);
         setJoinInfo("ch1", node);
-        setUserInfo(orvane::UserID{"u-" + node, "app"}, "name-" + node);
+        const std::string user = userNode.empty() ? node : userNode;
+        setUserInfo(orvane::UserID{"u-" + user, "app"}, "name-" + user);
+        if (!withDocuments) return;
         addDocument("docB", kOrvaneFileNormal);
         addDocument("pdf1", kOrvaneFilePdf);
     }
@@ -45,12 +50,17 @@ public:
         auto canvas = getCanvas(pageId);
         return canvas ? canvas->getShapeObj(id) : nullptr;
     }
-    size_t trackedTimes() const { return lastObjTimes.size(); }
+    size_t trackedTimes() const { return orderLedger.size(); }
     size_t trackedVersions() const { return lastResVersions.size(); }
-    void limitTracked(size_t n) { maxTrackedIdentities = n; }
+    void limitTracked(size_t n) {
+        maxTrackedIdentities = n;
+        orderLedger.setCapacity(n);
+    }
     uint64_t storedTime(const OvShapeID& id) const {
-        auto it = lastObjTimes.find(id);
-        return it == lastObjTimes.end() ? 0 : it->second;
+        uint64_t time = 0;
+        std::string editor;
+        orderLedger.stored(id, time, editor);
+        return time;
     }
     std::string nameOf(const orvane::UserID& user) {
         std::string name;
@@ -84,7 +94,9 @@ public:
             for (auto& [user, name] : userNames) out += "name " + orvane::fromUserID(user) + "=" + name + "\n";
         }
         out += pagesDigest();
-        for (auto& [id, t] : lastObjTimes) out += "t " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(t) + "\n";
+        orderLedger.forEach([&](const OvShapeID& id, uint64_t t) {
+            out += "t " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(t) + "\n";
+        });
         for (auto& [id, v] : lastResVersions) out += "v " + orvane::fromUserID(id.user) + "/" + id.id + "=" + std::to_string(v) + "\n";
         return out;
     }

@@ -58,6 +58,34 @@ TEST(OperationClockTest, AcceptedTimesPushALaggingClockForward) {
     EXPECT_EQ(c.clock.stamp(kOther), 1000000u);
 }
 
+TEST(OperationClockTest, StampsNeverGoBeyondTheCeilingTheReaderAccepts) {
+    // Whatever the clock saw or reads, it writes no time the reader would refuse.
+    struct Row {
+        const char* name;
+        int64_t wall;
+        uint64_t observed;   // accepted from a peer before the edits; 0 none
+        uint64_t first;      // the next two stamps
+        uint64_t second;
+    };
+    const Row rows[] = {
+        {"a peer one below the ceiling", 1000000, kMaxOperationTime - 1, kMaxOperationTime, kMaxOperationTime},
+        {"a peer at the ceiling", 1000000, kMaxOperationTime, kMaxOperationTime, kMaxOperationTime},
+        {"a peer beyond the ceiling is not adopted", 1000000, kMaxOperationTime + 1, 1000000, 1000001},
+        {"a wall clock beyond the ceiling", static_cast<int64_t>(kMaxOperationTime) + 5, 0, kMaxOperationTime,
+         kMaxOperationTime},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Clocks c;
+        *c.wall = row.wall;
+        c.clock.initialize();
+        if (row.observed != 0) c.clock.observe(kShape, row.observed);
+        EXPECT_EQ(c.clock.stamp(kShape), row.first);
+        EXPECT_EQ(c.clock.stamp(kShape), row.second);
+        EXPECT_LE(c.clock.latest(kShape), kMaxOperationTime);
+    }
+}
+
 }  // namespace
 
 TEST(OperationClockTest, RememberedIdentitiesAreCappedOldestFirst) {
