@@ -1,0 +1,148 @@
+// The backend's view-sized layers: storage, drawing into them and compositing them.
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <string>
+
+#include "drawing/COvGraphicsDrawGL.h"
+#include "foundation/LogMessage.h"
+
+namespace {
+
+constexpr int kUniformImage = 2;
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The whole view in device coordinates; texel centres fall on pixel centres.
+const float kQuadPositions[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+const float kQuadTexCoords[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+
+void quadAttribute(GLuint program, GLuint buffer, const char* name, const float* data) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof kQuadPositions, data, GL_STATIC_DRAW);
+  const GLint location = glGetAttribLocation(program, name);
+  if (location < 0) return;
+  glVertexAttribPointer(static_cast<GLuint>(location), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  glEnableVertexAttribArray(static_cast<GLuint>(location));
+}
+
+// Clears the bound framebuffer's colour to transparent, whatever the scissor.
+void clearColourEverywhere() {
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
+bool COvGraphicsDrawGL::makeLayerStorage(OvLayer& layer, int w, int h, int samples) {
+  destroyLayer(layer);
+  glGenTextures(1, &layer.texture);
+  glBindTexture(GL_TEXTURE_2D, layer.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &layer.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer.texture, 0);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete && samples > 0) {
+    glGenRenderbuffers(1, &layer.msaaRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer.msaaRenderbuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &layer.msaaFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.msaaFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.msaaRenderbuffer);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(layer.savedFramebuffer));
+  if (!complete) {
+    ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::beginLayer incomplete layer " + std::to_string(w) + "x" +
+                                     std::to_string(h);
+    destroyLayer(layer);
+    return false;
+  }
+  layer.width = w;
+  layer.height = h;
+  layer.samples = samples;
+  return true;
+}
+
+bool COvGraphicsDrawGL::beginLayer(OvLayer& layer, int w, int h, bool& clear) {
+  if (!sizeFitsRenderbuffer(static_cast<uint64_t>(std::max(w, 0)), static_cast<uint64_t>(std::max(h, 0))))
+    return false;
+  GLint bound = 0, samples = 0, maxSamples = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples = multisample_ ? std::min(samples, maxSamples) : 0;
+  layer.savedFramebuffer = bound;
+  if (layer.texture == 0 || layer.width != w || layer.height != h || layer.samples != samples) {
+    if (!makeLayerStorage(layer, w, h, samples)) return false;
+    clear = true;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, layer.samples > 0 ? layer.msaaFramebuffer : layer.framebuffer);
+  if (clear) clearColourEverywhere();
+  // Colour blends as on the screen; alpha accumulates coverage, so the layer holds premultiplied
+  // colour that composites with (1, 1 - source alpha).
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendEquation(GL_FUNC_ADD);
+  return true;
+}
+
+void COvGraphicsDrawGL::endLayer(OvLayer& layer) {
+  if (layer.samples > 0) {
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.msaaFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, layer.framebuffer);
+    glBlitFramebuffer(0, 0, layer.width, layer.height, 0, 0, layer.width, layer.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(layer.savedFramebuffer));
+  setBlendMode(kOvBlendAdd);
+}
+
+void COvGraphicsDrawGL::drawLayer(OvLayer& layer) {
+  if (layer.texture == 0) return;
+  glUseProgram(program_);
+  if (layer.quad.vertexArray == 0) {
+    createVertexData(layer.quad, std::vector<OvPoint>{}, std::vector<OvPoint>{});
+    glBindVertexArray(layer.quad.vertexArray);
+    quadAttribute(program_, layer.quad.positionBuffer, "aPos", kQuadPositions);
+    quadAttribute(program_, layer.quad.texCoordBuffer, "aTexCoord", kQuadTexCoords);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  glBindVertexArray(layer.quad.vertexArray);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, layer.texture);
+  glUniform1i(glGetUniformLocation(program_, "tex"), 0);
+  glUniform1i(glGetUniformLocation(program_, "type"), kUniformImage);
+  glUniformMatrix4fv(glGetUniformLocation(program_, "rotMat"), 1, GL_FALSE, kIdentity);
+  glUniformMatrix4fv(glGetUniformLocation(program_, "transform"), 1, GL_FALSE, kIdentity);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendEquation(GL_FUNC_ADD);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::drawLayer gl error " + std::to_string(err);
+  glBindVertexArray(0);
+  setBlendMode(kOvBlendAdd);
+  useProgram();  // puts the view's matrices back
+}
+
+void COvGraphicsDrawGL::destroyLayer(OvLayer& layer) {
+  if (layer.texture != 0) glDeleteTextures(1, &layer.texture);
+  if (layer.framebuffer != 0) glDeleteFramebuffers(1, &layer.framebuffer);
+  if (layer.msaaFramebuffer != 0) glDeleteFramebuffers(1, &layer.msaaFramebuffer);
+  if (layer.msaaRenderbuffer != 0) glDeleteRenderbuffers(1, &layer.msaaRenderbuffer);
+  if (layer.quad.vertexArray != 0) destroyVertexData(layer.quad);
+  const int32_t saved = layer.savedFramebuffer;
+  layer = OvLayer{};
+  layer.savedFramebuffer = saved;
+}
