@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL ES 3 backend (ES 2 through the fallback shader). Every call is immediate GL work on
 // the caller's current context; create, use and delete it on the render thread.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
 
   bool beginLayer(OvLayer& layer, int w, int h, bool& clear) override;
   void endLayer(OvLayer& layer) override;
-  void drawLayer(OvLayer& layer) override;
+  void drawLayer(OvLayer& layer, const OvRectRgn& area, const float* matrix) override;
   void destroyLayer(OvLayer& layer) override;
 
   bool createTexture(OvVertexBuffer& vb, int w, int h) override;
@@ -104,6 +105,7 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   bool sizeFitsRenderbuffer(uint64_t w, uint64_t h) const;
   bool beginTextureTarget(int w, int h, OvTexDrawCtx& ctx);
   bool makeLayerStorage(OvLayer& layer, int w, int h, int samples);
+  std::array<int, 4> windowRect(const OvRectRgn& area, const float* matrix) const;
 
   IOvGraphicsDraw::Cb* cb_;
   OvGLShader* shader_ = nullptr;

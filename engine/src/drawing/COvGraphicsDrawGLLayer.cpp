@@ -2,9 +2,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "drawing/COvGraphicsDrawGL.h"
+#include "drawing/OvGLShader.h"
 #include "foundation/LogMessage.h"
 
 namespace {
@@ -108,8 +110,57 @@ void COvGraphicsDrawGL::endLayer(OvLayer& layer) {
   setBlendMode(kOvBlendAdd);
 }
 
-void COvGraphicsDrawGL::drawLayer(OvLayer& layer) {
+// The window rectangle (x, y, w, h) that covers `area` (vertex space, `matrix` then the view's
+// transform applied), a pixel wider on every side and within the viewport.
+std::array<int, 4> COvGraphicsDrawGL::windowRect(const OvRectRgn& area, const float* matrix) const {
+  const float* model = matrix != nullptr ? matrix : kIdentity;
+  const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
+  float left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
+  const float xs[2] = {area.left, area.right}, ys[2] = {area.top, area.bottom};
+  for (float x : xs) {
+    for (float y : ys) {
+      // Column-major matrices, as GL reads them.
+      const float mx = model[0] * x + model[4] * y + model[12], my = model[1] * x + model[5] * y + model[13];
+      const float mw = model[3] * x + model[7] * y + model[15];
+      const float cx = view[0] * mx + view[4] * my + view[12] * mw;
+      const float cy = view[1] * mx + view[5] * my + view[13] * mw;
+      const float cw = view[3] * mx + view[7] * my + view[15] * mw;
+      if (!(cw > 0)) return {viewport_[0], viewport_[1], viewport_[2], viewport_[3]};
+      const float wx = viewport_[0] + (cx / cw + 1) * 0.5f * viewport_[2];
+      const float wy = viewport_[1] + (cy / cw + 1) * 0.5f * viewport_[3];
+      left = std::min(left, wx);
+      right = std::max(right, wx);
+      bottom = std::min(bottom, wy);
+      top = std::max(top, wy);
+    }
+  }
+  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
+    return {viewport_[0], viewport_[1], viewport_[2], viewport_[3]};
+  const float x0 = std::max(std::floor(left) - 1, static_cast<float>(viewport_[0]));
+  const float y0 = std::max(std::floor(bottom) - 1, static_cast<float>(viewport_[1]));
+  const float x1 = std::min(std::ceil(right) + 1, static_cast<float>(viewport_[0] + viewport_[2]));
+  const float y1 = std::min(std::ceil(top) + 1, static_cast<float>(viewport_[1] + viewport_[3]));
+  if (!(x1 > x0) || !(y1 > y0)) return {0, 0, 0, 0};
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const OvRectRgn& area, const float* matrix) {
   if (layer.texture == 0) return;
+  // Only the part that holds anything is composited: on a software rasteriser a quad over the
+  // whole view costs more than the stroke itself. Within the pass's own scissor, if it has one.
+  std::array<int, 4> rect = windowRect(area, matrix);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  GLint saved[4] = {0, 0, 0, 0};
+  if (scissor) {
+    glGetIntegerv(GL_SCISSOR_BOX, saved);
+    const int x0 = std::max(rect[0], saved[0]), y0 = std::max(rect[1], saved[1]);
+    const int x1 = std::min(rect[0] + rect[2], saved[0] + saved[2]);
+    const int y1 = std::min(rect[1] + rect[3], saved[1] + saved[3]);
+    rect = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+  }
+  if (rect[2] <= 0 || rect[3] <= 0) return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(rect[0], rect[1], rect[2], rect[3]);
   glUseProgram(program_);
   if (layer.quad.vertexArray == 0) {
     createVertexData(layer.quad, std::vector<OvPoint>{}, std::vector<OvPoint>{});
@@ -132,6 +183,13 @@ void COvGraphicsDrawGL::drawLayer(OvLayer& layer) {
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::drawLayer gl error " + std::to_string(err);
   glBindVertexArray(0);
+  // Unbound, so that drawing into the layer again does not also feed the sampler.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (scissor) {
+    glScissor(saved[0], saved[1], saved[2], saved[3]);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   setBlendMode(kOvBlendAdd);
   useProgram();  // puts the view's matrices back
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "drawing/IOvGraphicsDraw.h"
 #include "drawing/OvRenderContext.h"
@@ -31,8 +32,8 @@ class OvStrokeLayer {
   // The strip has `total` vertices, the first `settled` of which stay as they are while the
   // stroke grows; vertices from `changedFrom` on changed since the last frame. Draws the whole
   // strip into the current framebuffer. False when no layer could be made (nothing drawn).
-  bool draw(IOvGraphicsDraw& g, const OvVertexBuffer& vb, const Look& look, size_t settled, size_t total,
-            size_t changedFrom, const float* matrix);
+  bool draw(IOvGraphicsDraw& g, const OvVertexBuffer& vb, const std::vector<OvPoint>& vertices, const Look& look,
+            size_t settled, size_t changedFrom, const float* matrix);
   // Gives the layer's storage back (render thread).
   void release(IOvGraphicsDraw& g);
 
@@ -47,4 +48,5 @@ class OvStrokeLayer {
   Look look_;
   size_t drawn_ = 0;
   size_t direct_ = 0;
+  OvRectRgn area_;  // bounds of the vertices in the layer
 };

@@ -282,7 +282,7 @@ bool COvShapeDrawPath::drawThroughLayer(IOvGraphicsDraw& g) {
   if (g.getSkipSwap() != 0) return false;
   const OvStrokeLayer::Look look = layerLook(g);
   if (look.viewportW <= 0 || look.viewportH <= 0) return false;
-  if (!layer_.draw(g, vertexBuffer_, look, settled, vertices_.size(), layerFrom_, model_.get())) return false;
+  if (!layer_.draw(g, vertexBuffer_, vertices_, look, settled, layerFrom_, model_.get())) return false;
   layerFrom_ = vertices_.size();
   return true;
 }
