@@ -172,3 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"translucentFringe", 9, {0.2f, 0.7f, 0.1f, 0.6f}, kOvPointsFmtV0, true, false},
                       Case{"mirrored", 6, {0.5f, 0.2f, 0.6f, 0.7f}, kOvPointsFmtV1, true, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// An eraser's track writes the stencil with colour writes off: a layer's composite would raise the
+// stencil over its whole rectangle, so a growing eraser never uses one.
+TEST(StrokeLayerEraserGl, GrowingEraserIsDrawnDirectly) {
+  zvtest::HeadlessGlContext gl(zvtest::HeadlessGlContext::Options{kW, kH, 3, EGL_NO_CONTEXT});
+  ASSERT_TRUE(gl.ok()) << gl.error();
+  COvGraphicsDrawGL backend(nullptr);
+  backend.setViewport(0, 0, kW, kH);
+  OvRenderContext ctx;
+  ctx.viewSize = {kW, kH};
+  auto eraser = makeShape(kOvDrawEraser);
+  eraser->setContext(&ctx);
+  eraser->setStyle(style(10));
+  eraser->setVersion(kOvPointsFmtV1);
+  eraser->setStartPoint(loopPoint(0));
+  for (int i = 1; i <= 40; ++i) {
+    eraser->addPoint(loopPoint(i));
+    eraser->draw(&backend);
+  }
+  EXPECT_GT(eraser->drawer()->vertices().size(), 100u);
+  EXPECT_FALSE(static_cast<COvShapeDrawPath*>(eraser->drawer())->strokeLayer().active());
+  eraser->clearDraw(&backend);
+}
