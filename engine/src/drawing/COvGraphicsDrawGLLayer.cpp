@@ -111,8 +111,9 @@ void COvGraphicsDrawGL::endLayer(OvLayer& layer) {
 }
 
 // The window rectangle (x, y, w, h) that covers `area` (vertex space, `matrix` then the view's
-// transform applied), a pixel wider on every side and within the viewport.
-std::array<int, 4> COvGraphicsDrawGL::windowRect(const OvRectRgn& area, const float* matrix) const {
+// transform applied), within the viewport: a pixel wider on every side when `padded`, otherwise
+// the pixels whose centres it holds, so that rectangles sharing an edge share no pixel.
+std::array<int, 4> COvGraphicsDrawGL::windowRect(const OvRectRgn& area, const float* matrix, bool padded) const {
   const float* model = matrix != nullptr ? matrix : kIdentity;
   const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
   float left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
@@ -136,31 +137,60 @@ std::array<int, 4> COvGraphicsDrawGL::windowRect(const OvRectRgn& area, const fl
   }
   if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
     return {viewport_[0], viewport_[1], viewport_[2], viewport_[3]};
-  const float x0 = std::max(std::floor(left) - 1, static_cast<float>(viewport_[0]));
-  const float y0 = std::max(std::floor(bottom) - 1, static_cast<float>(viewport_[1]));
-  const float x1 = std::min(std::ceil(right) + 1, static_cast<float>(viewport_[0] + viewport_[2]));
-  const float y1 = std::min(std::ceil(top) + 1, static_cast<float>(viewport_[1] + viewport_[3]));
+  const float x0 = std::max(padded ? std::floor(left) - 1 : std::floor(left + 0.5f), static_cast<float>(viewport_[0]));
+  const float y0 = std::max(padded ? std::floor(bottom) - 1 : std::floor(bottom + 0.5f), static_cast<float>(viewport_[1]));
+  const float x1 = std::min(padded ? std::ceil(right) + 1 : std::floor(right + 0.5f),
+                            static_cast<float>(viewport_[0] + viewport_[2]));
+  const float y1 = std::min(padded ? std::ceil(top) + 1 : std::floor(top + 0.5f),
+                            static_cast<float>(viewport_[1] + viewport_[3]));
   if (!(x1 > x0) || !(y1 > y0)) return {0, 0, 0, 0};
   return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
-void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const OvRectRgn& area, const float* matrix) {
-  if (layer.texture == 0) return;
-  // Only the part that holds anything is composited: on a software rasteriser a quad over the
-  // whole view costs more than the stroke itself. Within the pass's own scissor, if it has one.
-  std::array<int, 4> rect = windowRect(area, matrix);
+namespace {
+
+// Both matrices keep rectangles axis-aligned (no rotation or shear, no perspective).
+bool axisAligned(const float* m) {
+  return m[1] == 0 && m[4] == 0 && m[3] == 0 && m[7] == 0;
+}
+
+std::array<int, 4> clipTo(const std::array<int, 4>& r, const GLint* box) {
+  const int x0 = std::max(r[0], box[0]), y0 = std::max(r[1], box[1]);
+  const int x1 = std::min(r[0] + r[2], box[0] + box[2]), y1 = std::min(r[1] + r[3], box[1] + box[3]);
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+}  // namespace
+
+void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
+  if (layer.texture == 0 || areas.empty()) return;
+  // Only the parts that hold anything are composited: on a software rasteriser a quad over the
+  // whole view costs more than the stroke itself. Several rectangles are used as they are only
+  // where their window rectangles cannot overlap (a multisampled layer has coverage beyond pixel
+  // centres); otherwise their padded bounds. Always within the pass's own scissor, if it has one.
+  const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
+  const bool exact = areas.size() > 1 && layer.samples == 0 && axisAligned(view) &&
+                     (matrix == nullptr || axisAligned(matrix));
+  std::vector<std::array<int, 4>> rects;
+  if (exact) {
+    for (const OvRectRgn& a : areas) rects.push_back(windowRect(a, matrix, false));
+  } else {
+    OvRectRgn all = areas.front();
+    for (const OvRectRgn& a : areas) {
+      all.left = std::min(all.left, a.left);
+      all.top = std::min(all.top, a.top);
+      all.right = std::max(all.right, a.right);
+      all.bottom = std::max(all.bottom, a.bottom);
+    }
+    rects.push_back(windowRect(all, matrix, true));
+  }
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   GLint saved[4] = {0, 0, 0, 0};
   if (scissor) {
     glGetIntegerv(GL_SCISSOR_BOX, saved);
-    const int x0 = std::max(rect[0], saved[0]), y0 = std::max(rect[1], saved[1]);
-    const int x1 = std::min(rect[0] + rect[2], saved[0] + saved[2]);
-    const int y1 = std::min(rect[1] + rect[3], saved[1] + saved[3]);
-    rect = {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+    for (auto& r : rects) r = clipTo(r, saved);
   }
-  if (rect[2] <= 0 || rect[3] <= 0) return;
   glEnable(GL_SCISSOR_TEST);
-  glScissor(rect[0], rect[1], rect[2], rect[3]);
   glUseProgram(program_);
   if (layer.quad.vertexArray == 0) {
     createVertexData(layer.quad, std::vector<OvPoint>{}, std::vector<OvPoint>{});
@@ -179,7 +209,11 @@ void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const OvRectRgn& area, const f
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBlendEquation(GL_FUNC_ADD);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  for (const auto& r : rects) {
+    if (r[2] <= 0 || r[3] <= 0) continue;
+    glScissor(r[0], r[1], r[2], r[3]);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::drawLayer gl error " + std::to_string(err);
   glBindVertexArray(0);

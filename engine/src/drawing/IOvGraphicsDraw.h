@@ -129,9 +129,10 @@ class IOvGraphicsDraw {
   virtual bool beginLayer(OvLayer& layer, int w, int h, bool& clear) = 0;
   // Back to the framebuffer that was current at beginLayer, with the usual blending.
   virtual void endLayer(OvLayer& layer) = 0;
-  // Composites the part of the layer that covers `area` (in the space of the vertices drawn into
-  // it, `matrix` applied as to them) over the current framebuffer; stencil and scissor apply.
-  virtual void drawLayer(OvLayer& layer, const OvRectRgn& area, const float* matrix) = 0;
+  // Composites the parts of the layer that the disjoint rectangles `areas` cover (in the space of
+  // the vertices drawn into it, `matrix` applied as to them) over the current framebuffer; stencil
+  // and scissor apply.
+  virtual void drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) = 0;
   virtual void destroyLayer(OvLayer& layer) = 0;
 
   virtual bool createTexture(OvVertexBuffer& vb, int w, int h) = 0;

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "drawing/IOvGraphicsDraw.h"
@@ -42,11 +44,22 @@ class OvStrokeLayer {
   // Settled vertices already in the layer, and how many vertices the last frame drew directly.
   size_t drawnVertices() const { return drawn_; }
   size_t directVertices() const { return direct_; }
+  // Rectangles the last composite covered.
+  size_t compositeRects() const { return areas().size(); }
 
  private:
   OvLayer layer_;
   Look look_;
+  // Square cells (vertex units) a triangle of the layer touches; the composite covers only these.
+  static constexpr float kCell = 32.0f;
+  static constexpr size_t kMaxCells = 4096;  // beyond, the bounds of everything are used
+  void markCells(OvPoint a, OvPoint b, OvPoint c);
+  // The touched cells as rectangles, neighbours in a row joined.
+  std::vector<OvRectRgn> areas() const;
+
   size_t drawn_ = 0;
   size_t direct_ = 0;
   OvRectRgn area_;  // bounds of the vertices in the layer
+  std::set<std::pair<int32_t, int32_t>> cells_;  // (row, column)
+  bool tooManyCells_ = false;
 };

@@ -149,6 +149,7 @@ TEST_P(StrokeLayerGl, GrowingStrokeLooksAsDrawnDirectlyAtBoundedCost) {
   EXPECT_GT(layer().drawnVertices(), total - 300);
   EXPECT_LT(lastLiveDrawn_, 300);
   EXPECT_EQ(layer().bytes(), uint64_t{kW} * kH * 4);
+  EXPECT_GT(layer().compositeRects(), 1u);  // only the touched cells are composited
 
   // A scroll and a zoom while the stroke grows draw the layer afresh for the new view.
   ctx_.viewOffset = {12, -7};
