@@ -159,9 +159,22 @@ TEST_P(StrokeLayerGl, GrowingStrokeLooksAsDrawnDirectlyAtBoundedCost) {
   grow(403);
   EXPECT_LT(lastLiveDrawn_, 300);
 
-  // Finished, the stroke is drawn directly and its layer given back.
-  live_->setEndPoint(loopPoint(404));
-  direct_->setEndPoint(loopPoint(404));
+  // Erased while it grows, only its pieces are drawn, directly, and its layer is given back.
+  ctx_.viewOffset = {0, 0};
+  ctx_.scale = {1, 1};
+  grow(404);
+  ASSERT_TRUE(layer().active());
+  const std::vector<uint8_t> whole = frame(*live_);
+  ASSERT_TRUE(live_->clipShape(loopPoint(200), 16));
+  ASSERT_TRUE(direct_->clipShape(loopPoint(200), 16));
+  const std::vector<uint8_t> erased = frame(*live_);
+  EXPECT_LE(maxColourDiff(erased, frame(*direct_)), 2);
+  EXPECT_GT(maxColourDiff(erased, whole), 20);
+  EXPECT_FALSE(layer().active());
+
+  // Finished, the stroke is drawn directly.
+  live_->setEndPoint(loopPoint(405));
+  direct_->setEndPoint(loopPoint(405));
   EXPECT_LE(maxColourDiff(frame(*live_), frame(*direct_)), 2);
   EXPECT_FALSE(layer().active());
 }
