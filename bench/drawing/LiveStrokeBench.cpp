@@ -1,7 +1,9 @@
 // The real path of a live stroke on the headless GL context: append point N to the shape, then the
 // frame: clear the view, the texture pass (highlighter), the stroke's upload and draw, and
-// glFinish so the GPU work is inside the measurement. Points 1 .. N-1 are appended and drawn frame
-// by frame before timing, so the buffers are in the state a live stroke leaves them in.
+// glFinish so the GPU work is inside the measurement. A pen draws its settled part through its
+// layer (only the triangles new since the last frame) and its unsettled end directly. Points
+// 1 .. N-1 are appended and drawn frame by frame before timing, so the buffers and the layer are in
+// the state a live stroke leaves them in.
 //
 // Also the first frame of a received 8000 x 8000 highlighter: time and render-target memory.
 #include <GLES3/gl3.h>
@@ -110,15 +112,29 @@ void liveStroke(benchmark::State& state, OvWbDrawType type, bool drawIt = true) 
     if (drawIt) view.frame(*shape); else uploadOnly(view, *shape);
   }
   int i = n;
+  const bool pen = type == kOvDrawPen && drawIt;
+  const auto* pathDrawer = static_cast<const COvShapeDrawPath*>(shape->drawer());
   for (auto _ : state) {
+    const size_t before = shape->drawer()->vertices().size();
     const auto t0 = std::chrono::steady_clock::now();
     shape->addPoint(strokePoint(i++));
     if (drawIt) view.frame(*shape); else uploadOnly(view, *shape);
     const auto t1 = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    // A pen's point must have reached its vertices, and the frame its layer (every settled vertex
+    // in it). (The highlighter's butt-capped stroke skips points closer than half its width.)
+    const size_t after = shape->drawer()->vertices().size();
+    if (pen && (after == before || pathDrawer->strokeLayer().drawnVertices() + 300 < after)) {
+      state.SkipWithError("the frame did not draw the new point");
+      break;
+    }
   }
   state.counters["vertices"] = static_cast<double>(shape->drawer()->vertices().size());
   state.counters["path_points"] = static_cast<double>(shape->drawer()->pathPoints().size());
+  if (pen) {
+    state.counters["direct_vertices"] = static_cast<double>(pathDrawer->strokeLayer().directVertices());
+    state.counters["layer_MiB"] = static_cast<double>(pathDrawer->strokeLayer().bytes()) / (1024.0 * 1024.0);
+  }
   shape->clearDraw(view.backend.get());
 }
 

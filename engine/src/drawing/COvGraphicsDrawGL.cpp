@@ -296,6 +296,15 @@ void COvGraphicsDrawGL::drawVertexData(const OvVertexBuffer& vb, const float* co
   endCall("COvGraphicsDrawGL::drawVertexData glDrawArrays gl error ");
 }
 
+void COvGraphicsDrawGL::drawVertexDataRange(const OvVertexBuffer& vb, const float* color, int first, int count,
+                                            uint32_t width, const float* matrix) {
+  if (first < 0 || count < 3) return;
+  beginCall(vb);
+  setStrokeUniforms(color, strokeMultiplier(width), matrix);
+  glDrawArrays(GL_TRIANGLE_STRIP, first, count);
+  endCall("COvGraphicsDrawGL::drawVertexDataRange glDrawArrays gl error ");
+}
+
 void COvGraphicsDrawGL::drawVertexDataArrow(const OvVertexBuffer& vb, const float* color, int count,
                                             uint32_t width, const float* matrix) {
   beginCall(vb);

@@ -1,6 +1,7 @@
 #pragma once
 // The OpenGL ES 3 backend (ES 2 through the fallback shader). Every call is immediate GL work on
 // the caller's current context; create, use and delete it on the render thread.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +59,13 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
                              int strokeCount, uint32_t width, const float* fillColor, int fillCount,
                              OvFillType fillType, const float* matrix) override;
   void destroyVertexData(OvVertexBuffer& vb) override;
+  void drawVertexDataRange(const OvVertexBuffer& vb, const float* color, int first, int count, uint32_t width,
+                           const float* matrix) override;
+
+  bool beginLayer(OvLayer& layer, int w, int h, bool& clear) override;
+  void endLayer(OvLayer& layer) override;
+  void drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) override;
+  void destroyLayer(OvLayer& layer) override;
 
   bool createTexture(OvVertexBuffer& vb, int w, int h) override;
   bool setTextureData(OvVertexBuffer& vb, int w, int h, uint8_t* rgba) override;
@@ -96,6 +104,8 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   void drawFan(int count);
   bool sizeFitsRenderbuffer(uint64_t w, uint64_t h) const;
   bool beginTextureTarget(int w, int h, OvTexDrawCtx& ctx);
+  bool makeLayerStorage(OvLayer& layer, int w, int h, int samples);
+  std::array<int, 4> windowRect(const OvRectRgn& area, const float* matrix, bool padded) const;
 
   IOvGraphicsDraw::Cb* cb_;
   OvGLShader* shader_ = nullptr;

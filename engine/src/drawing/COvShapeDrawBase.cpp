@@ -27,7 +27,7 @@ void COvShapeDrawBase::clear(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::vector<OvPoint>().swap(vertices_);
   std::vector<OvPoint>().swap(texCoords_);
-  uploadFrom_ = 0;
+  keepUploadedBelow(0);
   endCapCount_ = 0;
   verticesValid_ = false;
 }

@@ -145,7 +145,16 @@ class COvShapeDrawBase {
   bool clipped_ = false;
   // Vertices before this index are in the frame's buffers as they are in vertices_.
   size_t uploadFrom_ = 0;
-  void keepUploadedBelow(size_t index) { uploadFrom_ = std::min(uploadFrom_, index); }
+  // Vertices before this index are unchanged since a stroke layer last took them.
+  size_t layerFrom_ = 0;
+  // Every change of vertices_ from `index` on is recorded here.
+  void keepUploadedBelow(size_t index) {
+    uploadFrom_ = std::min(uploadFrom_, index);
+    layerFrom_ = std::min(layerFrom_, index);
+  }
+  // Vertices of an open stroke that the next point leaves as they are: all but the end cap. 0 when
+  // the vertices cannot grow in place.
+  size_t settledVertexCount() const;
 
  private:
   size_t endCapCount_ = 0;  // vertices of the last end cap, removed when the stroke grows

@@ -36,6 +36,11 @@ COvShapeDrawBase::StrokeParams COvShapeDrawBase::strokeParams(float fringe) cons
   return sp;
 }
 
+size_t COvShapeDrawBase::settledVertexCount() const {
+  if (closed_ || endCapCount_ == 0 || vertices_.size() < strokeStart_ + endCapCount_) return 0;
+  return vertices_.size() - endCapCount_;
+}
+
 size_t COvShapeDrawBase::endCapVertexCount(const StrokeParams& sp) const {
   return lineCap_ == kOvCapRound ? static_cast<size_t>(2 * sp.ncap + 2) : 4;
 }
@@ -230,7 +235,7 @@ void COvShapeDrawBase::expandFill(float fringe) {
 bool COvShapeDrawBase::setupVertex() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   vertices_.clear();
-  uploadFrom_ = 0;
+  keepUploadedBelow(0);
   texCoords_.clear();
   endCapCount_ = 0;
   switch (style_.fillType) {
@@ -265,7 +270,7 @@ bool COvShapeDrawBase::setupClippedVertex() {
   if (style_.fillType != kOvFillNone) return false;
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   vertices_.clear();
-  uploadFrom_ = 0;
+  keepUploadedBelow(0);
   texCoords_.clear();
   clipRanges_.clear();
   const size_t n = clipPoints_.size();
@@ -340,7 +345,7 @@ void COvShapeDrawBase::genStrokeCorner(const OvPathPoint& p0, const OvPathPoint&
 void COvShapeDrawBase::genStrokePoint() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   vertices_.clear();
-  uploadFrom_ = 0;
+  keepUploadedBelow(0);
   texCoords_.clear();
   endCapCount_ = 0;
   const size_t n = points_.size();

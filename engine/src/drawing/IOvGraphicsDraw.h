@@ -38,6 +38,26 @@ struct OvTexDrawCtx {
   int height = 0;
 };
 
+// An off-screen layer the size of the view that keeps its pixels from frame to frame: a texture,
+// drawn through a multisample buffer when the framebuffer it is composited into has one. It holds
+// premultiplied colour, so it composites over what lies below exactly as its triangles would have
+// blended there one by one.
+struct OvLayer {
+  uint32_t framebuffer = 0;
+  uint32_t texture = 0;
+  uint32_t msaaFramebuffer = 0;
+  uint32_t msaaRenderbuffer = 0;
+  OvVertexBuffer quad;  // the full-view quad that composites the texture
+  int width = 0;
+  int height = 0;
+  int samples = 0;
+  int32_t savedFramebuffer = 0;  // the framebuffer beginLayer switched away from
+  // Bytes of GPU memory the layer holds (texture plus multisample buffer).
+  uint64_t bytes() const {
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u * (1u + static_cast<uint64_t>(samples));
+  }
+};
+
 class IOvGraphicsDraw {
  public:
   // Opaque callback handed to the factory; nothing calls it.
@@ -97,6 +117,23 @@ class IOvGraphicsDraw {
                                      int strokeCount, uint32_t width, const float* fillColor,
                                      int fillCount, OvFillType fillType, const float* matrix) = 0;
   virtual void destroyVertexData(OvVertexBuffer& vb) = 0;
+  // Draws vertices first .. first + count - 1 of a stroke's strip in the stroke's colour: the
+  // triangles of one stretch of the strip, as a layer that grows needs them.
+  virtual void drawVertexDataRange(const OvVertexBuffer& vb, const float* color, int first, int count,
+                                   uint32_t width, const float* matrix) = 0;
+
+  // Makes the layer the drawing target, w x h pixels like the current viewport: its storage is
+  // (re)made when the size or the current framebuffer's sample count changed, and it is cleared
+  // then or when `clear` asks. Triangles drawn into it accumulate premultiplied colour. False (and
+  // the current framebuffer unchanged) when no layer can be made.
+  virtual bool beginLayer(OvLayer& layer, int w, int h, bool& clear) = 0;
+  // Back to the framebuffer that was current at beginLayer, with the usual blending.
+  virtual void endLayer(OvLayer& layer) = 0;
+  // Composites the parts of the layer that the disjoint rectangles `areas` cover (in the space of
+  // the vertices drawn into it, `matrix` applied as to them) over the current framebuffer; stencil
+  // and scissor apply.
+  virtual void drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) = 0;
+  virtual void destroyLayer(OvLayer& layer) = 0;
 
   virtual bool createTexture(OvVertexBuffer& vb, int w, int h) = 0;
   virtual bool setTextureData(OvVertexBuffer& vb, int w, int h, uint8_t* rgba) = 0;

@@ -16,6 +16,8 @@ class OvGLShader {
   uint32_t LoadShader(const char* vertexSrc, const char* fragmentSrc);
   uint32_t getShaderProgram() const { return program_; }
   void setTransform(const OvMat4& transform, const OvMat4& viewTrans);
+  // The projection last set, column-major.
+  const float* transform() const { return transform_; }
   // Makes the program current, then sets the matrices and the fixed uniforms.
   void useProgram();
 

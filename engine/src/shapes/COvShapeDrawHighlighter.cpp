@@ -162,7 +162,7 @@ void COvShapeDrawHighlighter::stitchPieces() {
   }
   vertices_.swap(v);
   texCoords_.swap(t);
-  uploadFrom_ = 0;
+  keepUploadedBelow(0);
 }
 
 bool COvShapeDrawHighlighter::prepareDraw(bool force) {

@@ -224,12 +224,14 @@ bool COvShapeDrawPath::prepareDraw(bool force) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (!force && verticesValid_) return true;
   bool ok = false;
+  growing_ = false;
   if (clipped_) {
     ok = setupClippedVertex();
   } else if (vertices_.empty() || rebuild_) {
     ok = setupVertex();
   } else {
     ok = updateVertex();
+    growing_ = true;
   }
   if (!ok || vertices_.empty()) return false;
   rebuild_ = false;
@@ -240,7 +242,56 @@ void COvShapeDrawPath::draw(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   COvShapeDrawBase::draw(frame);
   if (!prepareDraw(false) || frame_ == nullptr) return;
+  auto* g = static_cast<IOvGraphicsDraw*>(frame_);
+  if (drawThroughLayer(*g)) return;
   drawStroke(false);
+}
+
+void COvShapeDrawPath::setLiveLayer(bool on) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  liveLayer_ = on;
+}
+
+OvStrokeLayer::Look COvShapeDrawPath::layerLook(IOvGraphicsDraw& g) const {
+  OvStrokeLayer::Look look;
+  look.backend = &g;
+  int viewport[4] = {0, 0, 0, 0};
+  g.getViewport(viewport);
+  look.viewportW = viewport[0] == 0 && viewport[1] == 0 ? viewport[2] : 0;
+  look.viewportH = viewport[0] == 0 && viewport[1] == 0 ? viewport[3] : 0;
+  if (context_ != nullptr) {
+    const OvRenderContext& c = *context_;
+    look.view = {c.viewSize.width, c.viewSize.height, c.viewOffset.x, c.viewOffset.y, c.scale.x, c.scale.y};
+    look.boardWidth = context_->boardWidth;
+    look.hflip = context_->hflip;
+  }
+  std::copy(model_.get(), model_.get() + 16, look.model.begin());
+  look.color = {lineRGBA_.r, lineRGBA_.g, lineRGBA_.b, lineRGBA_.a};
+  look.width = style_.lineWidth;
+  return look;
+}
+
+bool COvShapeDrawPath::drawThroughLayer(IOvGraphicsDraw& g) {
+  const size_t settled = settledVertexCount();
+  if (!liveLayer_ || !growing_ || clipped_ || settled == 0) {
+    // A stroke that stopped growing is drawn directly; its layer is given back.
+    if (layer_.active()) layer_.release(g);
+    return false;
+  }
+  // Snapshots draw into targets of their own size: directly, leaving the layer for the view.
+  if (g.getSkipSwap() != 0) return false;
+  const OvStrokeLayer::Look look = layerLook(g);
+  if (look.viewportW <= 0 || look.viewportH <= 0) return false;
+  if (!layer_.draw(g, vertexBuffer_, vertices_, look, settled, layerFrom_, model_.get())) return false;
+  layerFrom_ = vertices_.size();
+  return true;
+}
+
+void COvShapeDrawPath::clear(void* frame) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (frame != nullptr) layer_.release(*static_cast<IOvGraphicsDraw*>(frame));
+  growing_ = false;
+  COvShapeDrawBase::clear(frame);
 }
 
 void COvShapeDrawPath::setShapeRect(const OvRectRgn& rgn) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawing/COvShapeDrawBase.h"
+#include "drawing/OvStrokeLayer.h"
 
 class COvShapeDrawPath : public COvShapeDrawBase {
  public:
@@ -13,6 +14,7 @@ class COvShapeDrawPath : public COvShapeDrawBase {
   ~COvShapeDrawPath() override;
 
   void draw(void* frame) override;
+  void clear(void* frame) override;
   void setStyle(const OvShapeObjStyle& style) override;
   // Equal points begin a new path there; different points finish the path.
   void updatePoints(OvPoint start, OvPoint end) override;
@@ -32,6 +34,10 @@ class COvShapeDrawPath : public COvShapeDrawBase {
   // The shape's region widened by max(15, lineWidth / 2 + 1) and truncated toward zero.
   OvRectRgnInt paddedRgn();
   const std::vector<OvPath>& commands() const { return paths_; }
+  // Whether a growing stroke is drawn through its own layer (on by default; off for drawers whose
+  // passes write the stencil rather than colour).
+  void setLiveLayer(bool on);
+  const OvStrokeLayer& strokeLayer() const { return layer_; }
 
  protected:
   void refineLastPoint();
@@ -41,6 +47,9 @@ class COvShapeDrawPath : public COvShapeDrawBase {
   // while a whole point list is being built, whose finishPath makes them once from all commands.
   void appendLivePoints(const OvPath& cmd);
   void genLivePoints();
+  // Draws a growing stroke through its layer; false when it is to be drawn directly.
+  bool drawThroughLayer(IOvGraphicsDraw& g);
+  OvStrokeLayer::Look layerLook(IOvGraphicsDraw& g) const;
 
   OvPoint u_, v_, w_;
   OvPoint lastMid_;
@@ -49,4 +58,7 @@ class COvShapeDrawPath : public COvShapeDrawBase {
   bool rebuild_ = false;
   bool buildingList_ = false;
   OvRectRgn shapeRgn_;
+  bool growing_ = false;  // the vertices were last extended in place, not rebuilt
+  bool liveLayer_ = true;
+  OvStrokeLayer layer_;
 };

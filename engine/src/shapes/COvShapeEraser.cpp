@@ -4,6 +4,8 @@
 
 COvShapeEraser::COvShapeEraser(OvShapeID id, std::string pageId, orvane::UserID user)
     : COvShapePath(std::move(id), std::move(pageId), std::move(user)) {
+  // The eraser's track is drawn into the stencil only: no layer of colour.
+  pathDrawer()->setLiveLayer(false);
 }
 
 COvShapeEraser::~COvShapeEraser() = default;

@@ -1,0 +1,240 @@
+// The backend's view-sized layers: storage, drawing into them and compositing them.
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "drawing/COvGraphicsDrawGL.h"
+#include "drawing/OvGLShader.h"
+#include "foundation/LogMessage.h"
+
+namespace {
+
+constexpr int kUniformImage = 2;
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// The whole view in device coordinates; texel centres fall on pixel centres.
+const float kQuadPositions[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+const float kQuadTexCoords[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+
+void quadAttribute(GLuint program, GLuint buffer, const char* name, const float* data) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof kQuadPositions, data, GL_STATIC_DRAW);
+  const GLint location = glGetAttribLocation(program, name);
+  if (location < 0) return;
+  glVertexAttribPointer(static_cast<GLuint>(location), 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  glEnableVertexAttribArray(static_cast<GLuint>(location));
+}
+
+// Clears the bound framebuffer's colour to transparent, whatever the scissor.
+void clearColourEverywhere() {
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
+bool COvGraphicsDrawGL::makeLayerStorage(OvLayer& layer, int w, int h, int samples) {
+  destroyLayer(layer);
+  glGenTextures(1, &layer.texture);
+  glBindTexture(GL_TEXTURE_2D, layer.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glGenFramebuffers(1, &layer.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer.texture, 0);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete && samples > 0) {
+    glGenRenderbuffers(1, &layer.msaaRenderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, layer.msaaRenderbuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &layer.msaaFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.msaaFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.msaaRenderbuffer);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(layer.savedFramebuffer));
+  if (!complete) {
+    ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::beginLayer incomplete layer " + std::to_string(w) + "x" +
+                                     std::to_string(h);
+    destroyLayer(layer);
+    return false;
+  }
+  layer.width = w;
+  layer.height = h;
+  layer.samples = samples;
+  return true;
+}
+
+bool COvGraphicsDrawGL::beginLayer(OvLayer& layer, int w, int h, bool& clear) {
+  if (!sizeFitsRenderbuffer(static_cast<uint64_t>(std::max(w, 0)), static_cast<uint64_t>(std::max(h, 0))))
+    return false;
+  GLint bound = 0, samples = 0, maxSamples = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples = multisample_ ? std::min(samples, maxSamples) : 0;
+  layer.savedFramebuffer = bound;
+  if (layer.texture == 0 || layer.width != w || layer.height != h || layer.samples != samples) {
+    if (!makeLayerStorage(layer, w, h, samples)) return false;
+    clear = true;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, layer.samples > 0 ? layer.msaaFramebuffer : layer.framebuffer);
+  if (clear) clearColourEverywhere();
+  // Colour blends as on the screen; alpha accumulates coverage, so the layer holds premultiplied
+  // colour that composites with (1, 1 - source alpha).
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendEquation(GL_FUNC_ADD);
+  return true;
+}
+
+void COvGraphicsDrawGL::endLayer(OvLayer& layer) {
+  if (layer.samples > 0) {
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.msaaFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, layer.framebuffer);
+    glBlitFramebuffer(0, 0, layer.width, layer.height, 0, 0, layer.width, layer.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(layer.savedFramebuffer));
+  setBlendMode(kOvBlendAdd);
+}
+
+// The window rectangle (x, y, w, h) that covers `area` (vertex space, `matrix` then the view's
+// transform applied), within the viewport: a pixel wider on every side when `padded`, otherwise
+// the pixels whose centres it holds, so that rectangles sharing an edge share no pixel.
+std::array<int, 4> COvGraphicsDrawGL::windowRect(const OvRectRgn& area, const float* matrix, bool padded) const {
+  const float* model = matrix != nullptr ? matrix : kIdentity;
+  const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
+  float left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
+  const float xs[2] = {area.left, area.right}, ys[2] = {area.top, area.bottom};
+  for (float x : xs) {
+    for (float y : ys) {
+      // Column-major matrices, as GL reads them.
+      const float mx = model[0] * x + model[4] * y + model[12], my = model[1] * x + model[5] * y + model[13];
+      const float mw = model[3] * x + model[7] * y + model[15];
+      const float cx = view[0] * mx + view[4] * my + view[12] * mw;
+      const float cy = view[1] * mx + view[5] * my + view[13] * mw;
+      const float cw = view[3] * mx + view[7] * my + view[15] * mw;
+      if (!(cw > 0)) return {viewport_[0], viewport_[1], viewport_[2], viewport_[3]};
+      const float wx = viewport_[0] + (cx / cw + 1) * 0.5f * viewport_[2];
+      const float wy = viewport_[1] + (cy / cw + 1) * 0.5f * viewport_[3];
+      left = std::min(left, wx);
+      right = std::max(right, wx);
+      bottom = std::min(bottom, wy);
+      top = std::max(top, wy);
+    }
+  }
+  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(bottom) || !std::isfinite(top))
+    return {viewport_[0], viewport_[1], viewport_[2], viewport_[3]};
+  const float x0 = std::max(padded ? std::floor(left) - 1 : std::floor(left + 0.5f), static_cast<float>(viewport_[0]));
+  const float y0 = std::max(padded ? std::floor(bottom) - 1 : std::floor(bottom + 0.5f), static_cast<float>(viewport_[1]));
+  const float x1 = std::min(padded ? std::ceil(right) + 1 : std::floor(right + 0.5f),
+                            static_cast<float>(viewport_[0] + viewport_[2]));
+  const float y1 = std::min(padded ? std::ceil(top) + 1 : std::floor(top + 0.5f),
+                            static_cast<float>(viewport_[1] + viewport_[3]));
+  if (!(x1 > x0) || !(y1 > y0)) return {0, 0, 0, 0};
+  return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+namespace {
+
+// Both matrices keep rectangles axis-aligned (no rotation or shear, no perspective).
+bool axisAligned(const float* m) {
+  return m[1] == 0 && m[4] == 0 && m[3] == 0 && m[7] == 0;
+}
+
+std::array<int, 4> clipTo(const std::array<int, 4>& r, const GLint* box) {
+  const int x0 = std::max(r[0], box[0]), y0 = std::max(r[1], box[1]);
+  const int x1 = std::min(r[0] + r[2], box[0] + box[2]), y1 = std::min(r[1] + r[3], box[1] + box[3]);
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+}  // namespace
+
+void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
+  if (layer.texture == 0 || areas.empty()) return;
+  // Only the parts that hold anything are composited: on a software rasteriser a quad over the
+  // whole view costs more than the stroke itself. Several rectangles are used as they are only
+  // where their window rectangles cannot overlap (a multisampled layer has coverage beyond pixel
+  // centres); otherwise their padded bounds. Always within the pass's own scissor, if it has one.
+  const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
+  const bool exact = areas.size() > 1 && layer.samples == 0 && axisAligned(view) &&
+                     (matrix == nullptr || axisAligned(matrix));
+  std::vector<std::array<int, 4>> rects;
+  if (exact) {
+    for (const OvRectRgn& a : areas) rects.push_back(windowRect(a, matrix, false));
+  } else {
+    OvRectRgn all = areas.front();
+    for (const OvRectRgn& a : areas) {
+      all.left = std::min(all.left, a.left);
+      all.top = std::min(all.top, a.top);
+      all.right = std::max(all.right, a.right);
+      all.bottom = std::max(all.bottom, a.bottom);
+    }
+    rects.push_back(windowRect(all, matrix, true));
+  }
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  GLint saved[4] = {0, 0, 0, 0};
+  if (scissor) {
+    glGetIntegerv(GL_SCISSOR_BOX, saved);
+    for (auto& r : rects) r = clipTo(r, saved);
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glUseProgram(program_);
+  if (layer.quad.vertexArray == 0) {
+    createVertexData(layer.quad, std::vector<OvPoint>{}, std::vector<OvPoint>{});
+    glBindVertexArray(layer.quad.vertexArray);
+    quadAttribute(program_, layer.quad.positionBuffer, "aPos", kQuadPositions);
+    quadAttribute(program_, layer.quad.texCoordBuffer, "aTexCoord", kQuadTexCoords);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  glBindVertexArray(layer.quad.vertexArray);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, layer.texture);
+  glUniform1i(glGetUniformLocation(program_, "tex"), 0);
+  glUniform1i(glGetUniformLocation(program_, "type"), kUniformImage);
+  glUniformMatrix4fv(glGetUniformLocation(program_, "rotMat"), 1, GL_FALSE, kIdentity);
+  glUniformMatrix4fv(glGetUniformLocation(program_, "transform"), 1, GL_FALSE, kIdentity);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendEquation(GL_FUNC_ADD);
+  for (const auto& r : rects) {
+    if (r[2] <= 0 || r[3] <= 0) continue;
+    glScissor(r[0], r[1], r[2], r[3]);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::drawLayer gl error " + std::to_string(err);
+  glBindVertexArray(0);
+  // Unbound, so that drawing into the layer again does not also feed the sampler.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (scissor) {
+    glScissor(saved[0], saved[1], saved[2], saved[3]);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+  setBlendMode(kOvBlendAdd);
+  useProgram();  // puts the view's matrices back
+}
+
+void COvGraphicsDrawGL::destroyLayer(OvLayer& layer) {
+  if (layer.texture != 0) glDeleteTextures(1, &layer.texture);
+  if (layer.framebuffer != 0) glDeleteFramebuffers(1, &layer.framebuffer);
+  if (layer.msaaFramebuffer != 0) glDeleteFramebuffers(1, &layer.msaaFramebuffer);
+  if (layer.msaaRenderbuffer != 0) glDeleteRenderbuffers(1, &layer.msaaRenderbuffer);
+  if (layer.quad.vertexArray != 0) destroyVertexData(layer.quad);
+  const int32_t saved = layer.savedFramebuffer;
+  layer = OvLayer{};
+  layer.savedFramebuffer = saved;
+}
