@@ -163,6 +163,22 @@ TEST_F(ControllerDocs, NewPagesOfTheDefaultDocumentTakeTheReceivedPageView) {
     EXPECT_FLOAT_EQ(scale.x, 1);
 }
 
+TEST_F(ControllerDocs, AReceivedPageViewOfTheDefaultDocumentIsKeptForItsNewPages) {
+    c.setViewSize({400, 200});
+    ASSERT_EQ(c.onHandlePageVisionResource(c.getCurrentPageId(), {10, 20, 800, 400}), 0);
+    // A view of another document's page is not the default document's.
+    auto other = c.addDocument("o", kOrvaneFileNormal);
+    std::string prev, cur;
+    c.addPage(other, 1, "o-2", prev, cur, false);
+    ASSERT_EQ(c.onHandlePageVisionResource("o-2", {0, 0, 100, 50}), 0);
+    c.addPage(c.getDocFile("doc0"), 1, "doc0-7", prev, cur, false);
+    OvPoint offset, scale;
+    c.getCanvas("doc0-7")->getWhiteboardViewInfo(offset, scale);
+    EXPECT_FLOAT_EQ(scale.x, 0.5f);
+    EXPECT_FLOAT_EQ(offset.x, 10);
+    EXPECT_FLOAT_EQ(offset.y, 20);
+}
+
 TEST(ControllerDocView, DocumentViewReachesEveryPageAndTheCurrentView) {
     TestController c;
     ASSERT_EQ(c.initialize(config(1, 1920, 1080), nullptr, nullptr), 0);
