@@ -45,9 +45,23 @@ COrvaneWbControllerImpl::COrvaneWbControllerImpl()
 }
 
 COrvaneWbControllerImpl::~COrvaneWbControllerImpl() {
-    // First everything that may call in from another thread, each waiting for its calls in flight
-    // with no lock of this controller held: drawing passes, PDF view reports, download completions
-    // (which from now on touch only the cache).
+    detachCallers();
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    userNames.clear();
+    canvases.clear();
+    retiredCanvases.clear();
+    currentFile.reset();
+    currentCanvas.reset();
+    renderCtx.fontFactory = nullptr;
+    fontFactory.reset();
+    cacheMgr = nullptr;
+    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::~COrvaneWbControllerImpl";
+}
+
+// Everything that may call in from another thread is detached, each waiting for its calls in flight
+// with no lock of this controller held: drawing passes, PDF view reports, download completions
+// (which from now on touch only the cache).
+void COrvaneWbControllerImpl::detachCallers() {
     renderPasses_.set(nullptr);
     std::vector<std::shared_ptr<OrvaneWbFile>> files;
     {
@@ -63,16 +77,6 @@ COrvaneWbControllerImpl::~COrvaneWbControllerImpl() {
     }
     files.clear();
     pictureDownloads->detach();
-    std::lock_guard<std::recursive_mutex> lock(docMutex);
-    userNames.clear();
-    canvases.clear();
-    retiredCanvases.clear();
-    currentFile.reset();
-    currentCanvas.reset();
-    renderCtx.fontFactory = nullptr;
-    fontFactory.reset();
-    cacheMgr = nullptr;
-    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::~COrvaneWbControllerImpl";
 }
 
 int COrvaneWbControllerImpl::initialize(OrvaneWbCtrlConfig config, orvane::OrvaneCacheMgr* cache, Callback* cb) {

@@ -470,6 +470,10 @@ protected:
     void clearDrawPass(void* frame);
     // Queues a report made inside a drawing pass of this thread; false outside one.
     static bool queuePassReport(std::function<void()> report);
+    // Detaches every caller from other threads, waiting for calls in flight; the destructor's first
+    // step. A class deriving from the controller calls it first in its own destructor, so no call
+    // in flight meets the object half destroyed.
+    void detachCallers();
     // Holds this controller while it takes drawing passes; emptied first by the destructor.
     orvane::CallbackSlot<COrvaneWbControllerImpl*> renderPasses_{this};
     void drawSavePageLocked(void* frame, std::vector<std::function<void()>>& reports);

@@ -43,6 +43,7 @@ struct Round {
 // A controller whose download requests are kept for the test to complete.
 class KeepingController : public TestController {
 public:
+    ~KeepingController() override { detachCallers(); }
     std::function<int(const std::string&)> failure;
 
 protected:
