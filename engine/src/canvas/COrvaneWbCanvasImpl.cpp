@@ -246,6 +246,13 @@ std::shared_ptr<IOvShapeObj> COrvaneWbCanvasImpl::getShapeObj(OvShapeID id) {
 
 std::shared_ptr<IOvShapeObj> COrvaneWbCanvasImpl::getMediaShapeObj(OvShapeID id) { return getShapeObj(id); }
 
+void COrvaneWbCanvasImpl::editShapeObj(const std::shared_ptr<IOvShapeObj>& shape,
+                                       const std::function<void(IOvShapeObj&)>& edit) {
+  if (!shape || !edit) return;
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  edit(*shape);
+}
+
 std::shared_ptr<IOvShapeObj> COrvaneWbCanvasImpl::getBgShapeObj() {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   return bgShape_;
@@ -271,7 +278,7 @@ int COrvaneWbCanvasImpl::findMediaShapeObj(std::vector<std::shared_ptr<IOvShapeO
 
 void COrvaneWbCanvasImpl::drawObj(const std::shared_ptr<IOvShapeObj>& shape, const OvShapeObjInfo& info) {
   if (info.type == kOvDrawStamp && stampManager_ != nullptr) {
-    if (OvStamp* stamp = stampManager_->getStamp(info.imageInfo.url)) {
+    if (const auto stamp = stampManager_->getStamp(info.imageInfo.url)) {
       shape->setResizable(stamp->resizable);
     } else {
       CANVAS_LOG(LS_WARNING) << "drawObj invalid stamp " << info.imageInfo.url;

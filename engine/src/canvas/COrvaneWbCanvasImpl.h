@@ -52,6 +52,7 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
   int findMediaShapeObj(std::vector<std::shared_ptr<IOvShapeObj>>& out) override;
   int drawShapeObj(OvShapeID id, orvane::UserID user, const OvShapeObjInfo& info) override;
   int reorderShapeObj(OvShapeID id, OvOrderType order) override;
+  void editShapeObj(const std::shared_ptr<IOvShapeObj>& shape, const std::function<void(IOvShapeObj&)>& edit) override;
 
   int clearAllShapeObj(uint32_t flags) override;
   int clearUserShapeObj(orvane::UserID user, uint32_t flags) override;

@@ -4,6 +4,11 @@
 // received change of that page to it. Edits, queries and hit tests come from the engine's work
 // thread (a stroke's first point from the host thread), drawing from the render thread; the canvas
 // serialises them with its own recursive lock and reports back only through CanvasCb.
+//
+// Shape-edit contract: a shape on a page (listed, the background or a media shape) changes only
+// under its canvas's lock, through the canvas's own operations or editShapeObj; the render thread
+// reads it under that lock. No controller call and no callback is made while that lock is held
+// (a drawing pass queues its reports and the controller delivers them after the pass).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,6 +98,10 @@ class IOrvaneWbCanvas {
   virtual int findMediaShapeObj(std::vector<std::shared_ptr<IOvShapeObj>>& out) = 0;
   virtual int drawShapeObj(OvShapeID id, orvane::UserID user, const OvShapeObjInfo& info) = 0;
   virtual int reorderShapeObj(OvShapeID id, OvOrderType order) = 0;
+  // Runs edit on a shape of this page under the canvas's lock, so a drawing pass never sees it
+  // half changed. edit only changes the shape: it calls no controller operation or callback.
+  virtual void editShapeObj(const std::shared_ptr<IOvShapeObj>& shape,
+                            const std::function<void(IOvShapeObj&)>& edit) = 0;
 
   // Clearing and listing (flags: kOrvaneClear*).
   virtual int clearAllShapeObj(uint32_t flags) = 0;

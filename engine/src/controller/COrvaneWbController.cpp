@@ -45,7 +45,7 @@ COrvaneWbControllerImpl::COrvaneWbControllerImpl()
 }
 
 COrvaneWbControllerImpl::~COrvaneWbControllerImpl() {
-    pictureDownloads->detach();  // first: a download completing from now on touches only the cache
+    detachCallers();
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     userNames.clear();
     canvases.clear();
@@ -56,6 +56,27 @@ COrvaneWbControllerImpl::~COrvaneWbControllerImpl() {
     fontFactory.reset();
     cacheMgr = nullptr;
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::~COrvaneWbControllerImpl";
+}
+
+// Everything that may call in from another thread is detached, each waiting for its calls in flight
+// with no lock of this controller held: drawing passes, PDF view reports, download completions
+// (which from now on touch only the cache).
+void COrvaneWbControllerImpl::detachCallers() {
+    renderPasses_.set(nullptr);
+    std::vector<std::shared_ptr<OrvaneWbFile>> files;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        fileManager.enumDocFile(
+            [](void* out, const std::string&, std::shared_ptr<OrvaneWbFile> file) {
+                static_cast<std::vector<std::shared_ptr<OrvaneWbFile>>*>(out)->push_back(std::move(file));
+            },
+            &files);
+    }
+    for (const auto& file : files) {
+        if (file) file->pdfInfo.detachView();
+    }
+    files.clear();
+    pictureDownloads->detach();
 }
 
 int COrvaneWbControllerImpl::initialize(OrvaneWbCtrlConfig config, orvane::OrvaneCacheMgr* cache, Callback* cb) {
@@ -93,10 +114,10 @@ int COrvaneWbControllerImpl::initialize(OrvaneWbCtrlConfig config, orvane::Orvan
 
     cacheMgr = cache;
     renderCtx.cacheMgr = cache;
-    {
-        std::lock_guard<std::mutex> cbLock(callbackMutex);
-        callback = cb;
-    }
+    // The callback hears what follows the set-up of the board size, not the set-up itself.
+    lock.unlock();
+    callback_.set(cb);
+    lock.lock();
     startTimeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                       std::chrono::system_clock::now().time_since_epoch()).count();
     startSteadyTime = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -129,24 +150,18 @@ uint32_t COrvaneWbControllerImpl::randomSeq() {
 }
 
 void COrvaneWbControllerImpl::withCallback(const std::function<void(Callback&)>& fn) {
-    std::lock_guard<std::mutex> lock(callbackMutex);
-    if (callback) fn(*callback);
+    callback_.call([&](Callback* c) { fn(*c); });
 }
 
 void COrvaneWbControllerImpl::withCmdObserver(const std::function<void(cmdObserver&)>& fn) {
-    std::lock_guard<std::mutex> lock(cmdObserverMutex);
-    if (cmdObserver_) fn(*cmdObserver_);
+    cmdObserver_.call([&](cmdObserver* o) { fn(*o); });
 }
 
 void COrvaneWbControllerImpl::callObjUpdateObserver() {
-    std::lock_guard<std::mutex> lock(observerMutex);
-    if (objUpdateObserver) objUpdateObserver();
+    objUpdateObserver_.call([](std::function<void()>& observer) { observer(); });
 }
 
-void COrvaneWbControllerImpl::setCallback(Callback* cb) {
-    std::lock_guard<std::mutex> lock(callbackMutex);
-    callback = cb;
-}
+void COrvaneWbControllerImpl::setCallback(Callback* cb) { callback_.set(cb); }
 
 uint32_t COrvaneWbControllerImpl::getActiveWbMode() {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
@@ -206,19 +221,12 @@ OrvaneRoleType COrvaneWbControllerImpl::getUserRole() { return static_cast<Orvan
 void COrvaneWbControllerImpl::setSyncStatus(bool on) { syncStatus = on; }
 
 void COrvaneWbControllerImpl::setObjUpdateObserver(std::function<void()> observer) {
-    std::lock_guard<std::mutex> lock(observerMutex);
-    objUpdateObserver = std::move(observer);
+    objUpdateObserver_.set(std::move(observer));
 }
 
-void COrvaneWbControllerImpl::setCmdObserver(cmdObserver* observer) {
-    std::lock_guard<std::mutex> lock(cmdObserverMutex);
-    cmdObserver_ = observer;
-}
+void COrvaneWbControllerImpl::setCmdObserver(cmdObserver* observer) { cmdObserver_.set(observer); }
 
-void COrvaneWbControllerImpl::setHelper(OrvaneWbControllerHelper* h) {
-    std::lock_guard<std::mutex> lock(helperMutex);
-    helper = h;
-}
+void COrvaneWbControllerImpl::setHelper(OrvaneWbControllerHelper* h) { helper_.set(h); }
 
 void COrvaneWbControllerImpl::onShapeUpdated() { callObjUpdateObserver(); }
 

@@ -275,8 +275,7 @@ void COrvaneWbControllerImpl::downloadBgFile(std::shared_ptr<OrvaneWbFile> file,
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         if (file == currentFile) priority = kCurrentDocFilePriority;
     }
-    std::lock_guard<std::mutex> lock(helperMutex);
-    if (helper == nullptr) return;
+    if (!helper_.has()) return;
     file->bgState = kOrvaneBgDownloading;
     const std::weak_ptr<OrvaneWbFile> weak = file;
     // What the document was when asked: a document given another file meanwhile ignores the result.
@@ -350,8 +349,8 @@ void COrvaneWbControllerImpl::onBgFileDownloaded_i(const std::shared_ptr<OrvaneW
 }
 
 void COrvaneWbControllerImpl::postStep(std::function<void(COrvaneWbControllerImpl&)> step) {
-    std::lock_guard<std::mutex> lock(helperMutex);
-    if (helper == nullptr) return;
     std::shared_ptr<PictureDownloads> life = pictureDownloads.table();
-    helper->onFileCallback([life, step = std::move(step)] { life->withOwner(step); });
+    helper_.call([&](OrvaneWbControllerHelper* h) {
+        h->onFileCallback([life, step] { life->withOwner(step); });
+    });
 }

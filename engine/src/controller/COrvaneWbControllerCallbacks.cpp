@@ -3,7 +3,10 @@
 // the render host's threads; they are only handed to the download helper there, which runs them on
 // the engine's work thread (postStep).
 #include "controller/COrvaneWbControllerImpl.h"
+#include <utility>
+
 #include "foundation/LogMessage.h"
+#include "shapes/IOvShapeObj.h"
 
 void COrvaneWbControllerImpl::onSnapshoted(OrvaneResult result, const std::string& path) {
     if (snapshotPartPending.exchange(false)) {
@@ -13,11 +16,46 @@ void COrvaneWbControllerImpl::onSnapshoted(OrvaneResult result, const std::strin
     }
 }
 
-void COrvaneWbControllerImpl::shapeUpdated(OvRect) { callObjUpdateObserver(); }
+namespace {
+// Set while this thread edits a shape under its canvas's lock (editShape): a frame request the
+// edit makes is held until the lock is released.
+thread_local bool tEditingShape = false;
+thread_local bool tFrameRequested = false;
+}  // namespace
+
+void COrvaneWbControllerImpl::shapeUpdated(OvRect) {
+    if (tEditingShape) {
+        tFrameRequested = true;
+        return;
+    }
+    callObjUpdateObserver();
+}
+
+void COrvaneWbControllerImpl::editShape(std::shared_ptr<IOrvaneWbCanvas> canvas,
+                                        const std::shared_ptr<IOvShapeObj>& shape,
+                                        const std::function<void(IOvShapeObj&)>& edit) {
+    if (!shape) return;
+    if (!canvas) canvas = pageHolder(shape->getPageId());
+    const bool outer = !tEditingShape;
+    tEditingShape = true;
+    if (canvas) {
+        canvas->editShapeObj(shape, edit);
+    } else {
+        edit(*shape);
+    }
+    if (!outer) return;
+    tEditingShape = false;
+    if (std::exchange(tFrameRequested, false)) callObjUpdateObserver();
+}
 
 void COrvaneWbControllerImpl::onDrawRgnUpdate(OvPoint scrollPos, OvSize viewSize, OvPoint contentSize) {
     const OvSize content{contentSize.x, contentSize.y};
-    withCallback([&](Callback& c) { c.onDrawRgnUpdate(scrollPos, viewSize, content); });
+    auto report = [this, scrollPos, viewSize, content] {
+        withCallback([&](Callback& c) { c.onDrawRgnUpdate(scrollPos, viewSize, content); });
+    };
+    // Reported from inside a drawing pass, under docMutex and the page's locks: the pass delivers
+    // it once they are released.
+    if (!queuePassReport(report)) report();
 }
 
 void COrvaneWbControllerImpl::onViewInfoUpdate(OvPoint offset, OvPoint scale) {
@@ -28,27 +66,24 @@ void COrvaneWbControllerImpl::onViewInfoUpdate(OvPoint offset, OvPoint scale) {
     renderCtx.scale = visionCtx.scale;
 }
 
-// The document is looked up here, under docMutex, and held weakly by the step: a report that
-// waits in the queue while its document is removed, or while the controller goes, does nothing.
+// A PDF view report takes no controller lock on the host's thread: the document's record waits for
+// a report in flight when it goes, and may go while docMutex is held. The document is looked up by
+// its id when the step runs: a report that waits in the queue while its document is removed, or
+// while the controller goes, does nothing.
 void COrvaneWbControllerImpl::onPdfLoaded(const std::string& fileId) {
-    const std::weak_ptr<OrvaneWbFile> weak = getDocFile(fileId);
-    postStep([weak](COrvaneWbControllerImpl& c) {
-        if (auto file = c.liveDocument(weak)) c.onPdfLoaded_i(file);
+    postStep([fileId](COrvaneWbControllerImpl& c) {
+        if (auto file = c.getDocFile(fileId)) c.onPdfLoaded_i(file);
     });
 }
 
 void COrvaneWbControllerImpl::onPdfScrolled(const std::string& fileId, uint32_t page, float offset) {
-    const std::weak_ptr<OrvaneWbFile> weak = getDocFile(fileId);
-    postStep([weak, page, offset](COrvaneWbControllerImpl& c) {
-        if (auto file = c.liveDocument(weak)) c.onPdfScrolled_i(file, page, offset);
+    postStep([fileId, page, offset](COrvaneWbControllerImpl& c) {
+        if (auto file = c.getDocFile(fileId)) c.onPdfScrolled_i(file, page, offset);
     });
 }
 
 void COrvaneWbControllerImpl::onPdfSnapshoted(const std::string& fileId, const std::string& path) {
-    const std::weak_ptr<OrvaneWbFile> weak = getDocFile(fileId);
-    postStep([weak, fileId, path](COrvaneWbControllerImpl& c) {
-        c.onPdfSnapshoted_i(c.liveDocument(weak), fileId, path);
-    });
+    postStep([fileId, path](COrvaneWbControllerImpl& c) { c.onPdfSnapshoted_i(c.getDocFile(fileId), fileId, path); });
 }
 
 void COrvaneWbControllerImpl::onPdfLoaded_i(const std::shared_ptr<OrvaneWbFile>& file) {

@@ -210,6 +210,8 @@ int COrvaneWbControllerImpl::removeDocument(const std::string& fileId) {
     }
     if (wasCurrent && next) onSwitchDoc(next);
     forgetActiveDocument(fileId);
+    // A view the host keeps reports to nobody from now on, even if its record outlives the controller.
+    file->pdfInfo.detachView();
     return 0;
 }
 

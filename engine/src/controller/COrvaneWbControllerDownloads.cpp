@@ -94,7 +94,7 @@ void COrvaneWbControllerImpl::placeLoadedImage(const std::shared_ptr<IOvShapeObj
                                                const orvane::OvImgFormat& format) {
     info.imageInfo.width = format.width;
     info.imageInfo.height = format.height;
-    shape->setImageInfo(info.imageInfo);
+    editShape(nullptr, shape, [&](IOvShapeObj& s) { s.setImageInfo(info.imageInfo); });
     OvPoint scale, offset;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
@@ -108,7 +108,7 @@ void COrvaneWbControllerImpl::placeLoadedImage(const std::shared_ptr<IOvShapeObj
         rgn = visionCtx.calculateImgRgn(static_cast<uint32_t>(format.width), static_cast<uint32_t>(format.height),
                                         info.order, offset, scale, mode == 1);
     }
-    shape->setShapeRect(rgn);
+    editShape(nullptr, shape, [&](IOvShapeObj& s) { s.setShapeRect(rgn); });
     info = describe(shape);
     withCmdObserver([&](cmdObserver& o) { o.onImageCompleted(shape, info); });
 }
@@ -141,10 +141,12 @@ int COrvaneWbControllerImpl::drawMediaShapeWithUrl(const std::shared_ptr<IOvShap
 void COrvaneWbControllerImpl::requestDownload(const std::string& url, uint32_t timeoutMs, int priority,
                                               std::function<int(const std::vector<uint8_t>&)> onSuccess,
                                               std::function<int(const std::string&)> onFail) {
-    helper->downloadUrl(url, false, timeoutMs, priority, std::move(onSuccess), std::move(onFail));
+    const bool handed = helper_.call([&](OrvaneWbControllerHelper* h) {
+        h->downloadUrl(url, false, timeoutMs, priority, std::move(onSuccess), std::move(onFail));
+    });
+    if (!handed && onFail) onFail("no download helper");
 }
 
-// The caller holds helperMutex and has a helper.
 bool COrvaneWbControllerImpl::joinOrStartDownload(PictureKey key, const std::string& url, uint32_t timeoutMs,
                                                   int priority, PictureWaiter waiter, bool& started) {
     started = false;
@@ -185,8 +187,7 @@ bool COrvaneWbControllerImpl::joinOrStartDownload(PictureKey key, const std::str
 
 int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOvShapeObj>& shape, const OvShapeObjInfo& info,
                                            const uint32_t& index, int factor) {
-    std::lock_guard<std::mutex> lock(helperMutex);
-    if (helper == nullptr) return 0;
+    if (!helper_.has()) return 0;
     PictureWaiter waiter;
     waiter.kind = PictureWaiter::kInsertedImage;
     waiter.shape = shape;
@@ -214,8 +215,7 @@ int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOrvaneWbCanvas
             priority = static_cast<int>(std::max<int64_t>(p, INT32_MIN + 1));
         }
     }
-    std::lock_guard<std::mutex> lock(helperMutex);
-    if (helper == nullptr) return 0;
+    if (!helper_.has()) return 0;
     PictureWaiter waiter;
     waiter.kind = PictureWaiter::kReceivedImage;
     waiter.canvas = canvas;
@@ -232,8 +232,7 @@ int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOrvaneWbCanvas
 }
 
 int COrvaneWbControllerImpl::downloadStamp(const std::string& stampId, const std::string& url, int factor) {
-    std::lock_guard<std::mutex> lock(helperMutex);
-    if (helper == nullptr) return 0;
+    if (!helper_.has()) return 0;
     PictureWaiter waiter;
     waiter.kind = PictureWaiter::kStamp;
     bool started = false;
@@ -246,12 +245,8 @@ int COrvaneWbControllerImpl::downloadStamp(const std::shared_ptr<IOrvaneWbCanvas
     if (!canvas) return 0;
     const std::string stampId = info.imageInfo.url;
     std::string url;
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        if (OvStamp* stamp = stampManager.getStamp(stampId)) url = stamp->url;
-    }
-    std::lock_guard<std::mutex> lock(helperMutex);
-    if (helper == nullptr) return 0;
+    if (const auto stamp = stampManager.getStamp(stampId)) url = stamp->url;
+    if (!helper_.has()) return 0;
     PictureWaiter waiter;
     waiter.kind = PictureWaiter::kReceivedStamp;
     waiter.canvas = canvas;

@@ -120,8 +120,7 @@ int COrvaneWbControllerImpl::loadFile(std::string path) {
 }
 
 void COrvaneWbControllerImpl::onMsg(std::string&& text) {
-    std::lock_guard<std::mutex> lock(callbackMutex);
-    if (callback) callback->onRecordedData(std::move(text));
+    callback_.call([&](Callback* c) { c->onRecordedData(std::move(text)); });
 }
 
 int COrvaneWbControllerImpl::recordAll() {

@@ -36,6 +36,7 @@
 #include "controller/ReceiveOrderLedger.h"
 #include "controller/IOrvaneWbController.h"
 #include "documents/OrvaneWbFileManager.h"
+#include "foundation/CallbackSlot.h"
 #include "messages/OrvaneMessageWriter.h"
 #include "drawing/OvRenderContext.h"
 #include "messages/MessageLimits.h"
@@ -342,17 +343,25 @@ protected:
     int sendDocMessage(const std::string& fileId, const TimeFor& timeFor);
     int sendActiveMessage(const TimeFor& timeFor);
     int sendVisionMessage(bool page, const TimeFor& timeFor);
-    // Re-sends a shape as it is here, with the operation time it already has.
-    void resendShapeObj(const std::shared_ptr<IOvShapeObj>& shape);
     // Identities of a selection of shapes on every page, with their counts per page; docMutex held.
     // The clear of clearAllShapeObj under docMutex: shapes receives the shapes a local clear
     // removed; false when there is no current page to clear.
+    // A clear to send once docMutex is released.
+    struct ClearToSend {
+        bool send = false;
+        OrvaneClearReqType req = kOrvaneClearUnknown;
+        orvane::UserID user;
+        std::map<std::string, uint64_t> counts;
+        std::vector<OvShapeID> ids;
+    };
     bool clearShapesLocked(bool curPage, OrvaneClearReqType req, bool local, const orvane::UserID& user, uint32_t kinds,
-                           ShapeList& shapes);
+                           ShapeList& shapes, ClearToSend& clear);
+    void sendClear(const ClearToSend& clear);
     void collectShapeIds(const orvane::UserID& user, uint32_t kinds, std::vector<OvShapeID>& ids,
                          std::map<std::string, uint64_t>& counts);
 
-    // Calls fn with the callback under callbackMutex; nothing without a callback.
+    // Calls fn with the callback, the command observer or the object-update observer, with no
+    // lock held; nothing without one.
     void withCallback(const std::function<void(Callback&)>& fn);
     void withCmdObserver(const std::function<void(cmdObserver&)>& fn);
     void callObjUpdateObserver();
@@ -369,14 +378,11 @@ protected:
     std::atomic<int32_t> userRole{kOrvaneRoleUser};
     int64_t startTimeMs = 0;
     int64_t startSteadyTime = 0;
-    std::mutex callbackMutex;
-    Callback* callback = nullptr;
-    std::mutex observerMutex;
-    std::function<void()> objUpdateObserver;
-    std::mutex cmdObserverMutex;
-    cmdObserver* cmdObserver_ = nullptr;
-    std::mutex helperMutex;
-    OrvaneWbControllerHelper* helper = nullptr;
+    // Targets of calls out of the controller; each call runs with no lock held (CallbackSlot).
+    orvane::CallbackSlot<Callback*> callback_;
+    orvane::CallbackSlot<std::function<void()>> objUpdateObserver_;
+    orvane::CallbackSlot<cmdObserver*> cmdObserver_;
+    orvane::CallbackSlot<OrvaneWbControllerHelper*> helper_;
     std::atomic<bool> showDraws_{true};
     bool modeZeroFlag = true;
     std::atomic<bool> syncStatus{false};
@@ -441,14 +447,29 @@ protected:
     // One off-screen picture of a pass: the snapshot or the next page of a save. Runs under docMutex
     // and queues its notifications in reports, which the caller delivers after releasing it.
     void drawOsrLocked(void* frame, std::vector<std::function<void()>>& reports);
+    // The passes themselves; draw(), drawOsr() and clearDraw() run them through renderPasses_.
+    void drawPass(void* frame);
+    void drawOsrPass(void* frame);
+    void clearDrawPass(void* frame);
+    // Queues a report made inside a drawing pass of this thread; false outside one.
+    static bool queuePassReport(std::function<void()> report);
+    // Detaches every caller from other threads, waiting for calls in flight; the destructor's first
+    // step. A class deriving from the controller calls it first in its own destructor, so no call
+    // in flight meets the object half destroyed.
+    void detachCallers();
+    // Holds this controller while it takes drawing passes; emptied first by the destructor.
+    orvane::CallbackSlot<COrvaneWbControllerImpl*> renderPasses_{this};
     void drawSavePageLocked(void* frame, std::vector<std::function<void()>>& reports);
 
     // Off-screen pass state, under docMutex (set on the work thread, taken by the render thread).
     std::string saveDir;
     std::atomic<bool> snapshotPartPending{false};
     bool offscreenPending = false;
-    OrvaneSnapshotMode offscreenMode = kOrvaneSnapshotView;
+    // A snapshot asked for: taken by the next pass, or once a save in progress has ended.
+    bool snapshotPending = false;
+    OrvaneSnapshotMode offscreenMode = kOrvaneSnapshotView;  // the snapshot's
     std::string snapshotPath;
+    OrvaneSnapshotMode saveMode = kOrvaneSnapshotView;  // every page of the save
     std::string savePageId;
     std::shared_ptr<OrvaneWbFile> saveFile;
     uint32_t savePageIndex = 0;
@@ -470,7 +491,10 @@ public:
     int downloadStamp(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id,
                       orvane::UserID user, int factor);
     void notifyImageStatus(uint32_t index, const std::string& url, OrvaneImageStatus status, const std::string& detail);
-    // Places a page background picture of width x height pixels; scale and offset receive its home position.
+    // Places a page background picture of width x height pixels for the current render mode; scale
+    // and offset receive its home position. The current page moves there (unless it follows a
+    // shared view), another page keeps it as its seen area; without the fixed aspect it is also the
+    // page's initial position. A position that is not sane is refused and nothing moves.
     void onBgImageUpdate(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height, OvPoint& scale,
                          OvPoint& offset);
     void onBgImageLoaded(const std::shared_ptr<IOvShapeObj>& shape, const orvane::OvImgFormat& format, OvPoint& scale,
@@ -480,12 +504,17 @@ public:
     // Runs a finished download's steps; called by the completions through the pending table.
     int onPictureDownloaded(const PendingPicture& pending, const std::shared_ptr<orvane::IOrvaneImage>& image);
     void onPictureFailed(const PendingPicture& pending, const std::string& error);
+    // Runs edit on a shape under the lock of the canvas that holds it (the shape-edit contract of
+    // IOrvaneWbCanvas), or directly when no page holds it; the frame request its changes make is
+    // sent after the lock is released. canvas may be null: the shape's page is looked up.
+    void editShape(std::shared_ptr<IOrvaneWbCanvas> canvas, const std::shared_ptr<IOvShapeObj>& shape,
+                   const std::function<void(IOvShapeObj&)>& edit);
     // Sizes and places an image shape whose picture is in the cache, then tells the command observer.
     void placeLoadedImage(const std::shared_ptr<IOvShapeObj>& shape, OvShapeObjInfo info,
                           const orvane::OvImgFormat& format);
 
 protected:
-    // Hands one request to the download helper; the caller holds helperMutex and has checked the helper.
+    // Hands one request to the download helper; without one the request fails at once.
     virtual void requestDownload(const std::string& url, uint32_t timeoutMs, int priority,
                                  std::function<int(const std::vector<uint8_t>&)> onSuccess,
                                  std::function<int(const std::string&)> onFail);
@@ -600,8 +629,6 @@ protected:
     void setWhiteboardViewSize_bg();
     void checkReplayVision();
     void pdfRefresh();
-    void placeBgForRenderMode(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width, float height,
-                              OvPoint scale, OvPoint offset);
     bool isFollowing();
     // Copies the view state for the drawing pass that starts (render thread, docMutex held).
     void beginPassView();

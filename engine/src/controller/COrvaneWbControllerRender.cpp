@@ -1,10 +1,12 @@
 // Drawing passes of the render thread. Each holds docMutex for its whole walk, so the work thread
-// cannot change pages or canvases under it.
+// cannot change pages or canvases under it. Each runs through renderPasses_, so destroying the
+// controller waits for a pass in flight and a pass that starts after destruction began does nothing.
 //
 // A pass normally draws the current page. While an off-screen picture is pending (a snapshot or the
 // pages of a document being saved) the pass renders that one picture instead and asks for the next
 // frame. The notifications of an off-screen picture are queued while docMutex is held and delivered
-// after it is released, so the engine callback never runs under docMutex.
+// after it is released, so the engine callback never runs under docMutex. So is the drawn region a
+// page reports from inside its drawing pass.
 #include "controller/COrvaneWbControllerImpl.h"
 #include "foundation/LogMessage.h"
 #include "shapes/IOvShapeObj.h"
@@ -25,6 +27,17 @@ struct OsrResultScope {
 
 constexpr OrvaneResult kPictureFailed = -2;
 
+// Reports queued on this thread while a pass holds the locks; delivered after they are released.
+thread_local std::vector<std::function<void()>>* tPassReports = nullptr;
+
+struct PassReportScope {
+    explicit PassReportScope(std::vector<std::function<void()>>& reports) : prev(tPassReports) {
+        tPassReports = &reports;
+    }
+    ~PassReportScope() { tPassReports = prev; }
+    std::vector<std::function<void()>>* prev;
+};
+
 void deliver(std::vector<std::function<void()>>& reports) {
     for (auto& report : reports) report();
     reports.clear();
@@ -33,8 +46,14 @@ void deliver(std::vector<std::function<void()>>& reports) {
 }  // namespace
 
 void COrvaneWbControllerImpl::draw(void* frame) {
+    renderPasses_.call([&](COrvaneWbControllerImpl*) { drawPass(frame); });
+}
+
+void COrvaneWbControllerImpl::drawPass(void* frame) {
     bool offscreen = false;
+    std::vector<std::function<void()>> reports;
     {
+        PassReportScope scope(reports);
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         beginPassView();
         for (auto& retired : retiredCanvases) {
@@ -53,15 +72,20 @@ void COrvaneWbControllerImpl::draw(void* frame) {
             }
         }
     }
+    deliver(reports);
     if (offscreen) {
         // Nothing else is drawn in this pass; the next frame shows the page again or renders the
         // next page of a save.
-        drawOsr(frame);
+        drawOsrPass(frame);
         callObjUpdateObserver();
     }
 }
 
 void COrvaneWbControllerImpl::drawOsr(void* frame) {
+    renderPasses_.call([&](COrvaneWbControllerImpl*) { drawOsrPass(frame); });
+}
+
+void COrvaneWbControllerImpl::drawOsrPass(void* frame) {
     std::vector<std::function<void()>> reports;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
@@ -78,6 +102,8 @@ void COrvaneWbControllerImpl::drawOsrLocked(void* frame, std::vector<std::functi
     }
     // A snapshot. It is taken by this pass whatever happens, so later passes draw normally again.
     offscreenPending = false;
+    if (!snapshotPending) return;
+    snapshotPending = false;
     const std::string path = snapshotPath;
     if (!currentCanvas) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::drawOsr no page to snapshot";
@@ -98,8 +124,9 @@ void COrvaneWbControllerImpl::drawOsrLocked(void* frame, std::vector<std::functi
 void COrvaneWbControllerImpl::drawSavePageLocked(void* frame, std::vector<std::function<void()>>& reports) {
     const std::shared_ptr<OrvaneWbFile> file = saveFile;
     const uint32_t pageCount = file->getPageCount();
+    // A snapshot asked for during the save is taken by the next pass.
     auto endSave = [this] {
-        offscreenPending = false;
+        offscreenPending = snapshotPending;
         saveFile.reset();
     };
     auto it = canvases.find(savePageId);
@@ -107,13 +134,13 @@ void COrvaneWbControllerImpl::drawSavePageLocked(void* frame, std::vector<std::f
         const std::shared_ptr<IOrvaneWbCanvas> canvas = it->second;
         std::string path;
         OrvaneResult result = kPictureFailed;
-        if (!pagePicturePath(saveDir, offscreenMode, file->fileId, savePageIndex, canvas->getBgColor().a == 0, path)) {
+        if (!pagePicturePath(saveDir, saveMode, file->fileId, savePageIndex, canvas->getBgColor().a == 0, path)) {
             ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::drawOsr refused document id for a picture name";
         } else {
             std::vector<std::pair<OrvaneResult, std::string>> results;
             {
                 OsrResultScope scope(results);
-                canvas->drawOsr(frame, offscreenMode, path);
+                canvas->drawOsr(frame, saveMode, path);
             }
             if (!results.empty()) result = results.back().first;
         }
@@ -139,7 +166,7 @@ void COrvaneWbControllerImpl::drawSavePageLocked(void* frame, std::vector<std::f
             withCallback([&](Callback& c) { c.onPdfSaveRequest(id, done, dir); });
         });
     } else {
-        const bool thumbnail = offscreenMode == kOrvaneSnapshotThumbnail || offscreenMode == kOrvaneSnapshotFitBoardSmall;
+        const bool thumbnail = saveMode == kOrvaneSnapshotThumbnail || saveMode == kOrvaneSnapshotFitBoardSmall;
         reports.emplace_back([this, id, dir, done, pageCount, thumbnail] {
             withCallback([&](Callback& c) { c.onWhiteboardFileSave(id, dir, done, pageCount, thumbnail); });
         });
@@ -153,12 +180,18 @@ void COrvaneWbControllerImpl::drawSavePageLocked(void* frame, std::vector<std::f
 }
 
 void COrvaneWbControllerImpl::drawTex(void* frame) {
-    std::lock_guard<std::recursive_mutex> lock(docMutex);
-    beginPassView();
-    if (currentCanvas) currentCanvas->drawTex(frame, showDraws_);
+    renderPasses_.call([&](COrvaneWbControllerImpl*) {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        beginPassView();
+        if (currentCanvas) currentCanvas->drawTex(frame, showDraws_);
+    });
 }
 
 void COrvaneWbControllerImpl::clearDraw(void* frame) {
+    renderPasses_.call([&](COrvaneWbControllerImpl*) { clearDrawPass(frame); });
+}
+
+void COrvaneWbControllerImpl::clearDrawPass(void* frame) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     for (auto& [pageId, canvas] : canvases) {
         if (canvas) canvas->clearDraw(frame);
@@ -173,6 +206,12 @@ void COrvaneWbControllerImpl::clearDraw(void* frame) {
     }
     if (eraserPosShape) eraserPosShape->clearDraw(frame);
     if (penPosShape) penPosShape->clearDraw(frame);
+}
+
+bool COrvaneWbControllerImpl::queuePassReport(std::function<void()> report) {
+    if (tPassReports == nullptr) return false;
+    tPassReports->push_back(std::move(report));
+    return true;
 }
 
 void COrvaneWbControllerImpl::onSnapshotNotify(OrvaneResult result, const std::string& path) {
@@ -202,8 +241,7 @@ void COrvaneWbControllerImpl::enableLocalDrawMode(bool on) {
 
 void COrvaneWbControllerImpl::showDraws(bool on) {
     showDraws_ = on;
-    std::lock_guard<std::mutex> lock(cmdObserverMutex);
-    if (cmdObserver_) cmdObserver_->onShapeUnselected();
+    withCmdObserver([](cmdObserver& o) { o.onShapeUnselected(); });
     callObjUpdateObserver();  // a new frame without or with the shapes
 }
 

@@ -40,7 +40,7 @@ int COrvaneWbControllerImpl::saveWhiteboardFile(std::string fileId, std::string 
         savePageId = firstPage;
         savePageIndex = 0;
         offscreenPending = true;
-        offscreenMode = mode;
+        saveMode = mode;
         saveDir = std::move(dir);
         savedPaths.resize(pageCount);
     }
@@ -62,6 +62,7 @@ int COrvaneWbControllerImpl::snapshot(OrvaneSnapshotMode mode, const std::string
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         offscreenMode = mode;
         offscreenPending = true;
+        snapshotPending = true;
         snapshotPath = path;
     }
     callObjUpdateObserver();

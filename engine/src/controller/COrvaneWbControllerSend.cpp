@@ -1,10 +1,11 @@
 // The sending side of the controller: each outgoing message is written by the message writer and
-// handed to the engine's callback under callbackMutex; clear requests go out as their parts.
+// handed to the engine's callback with no lock held; clear requests go out as their parts.
 #include <fstream>
 #include <iterator>
 
 #include "controller/COrvaneWbControllerImpl.h"
 #include "foundation/LogMessage.h"
+#include "messages/ObjectLimits.h"
 #include "messages/OrvaneClearRequest.h"
 #include "resources/IOrvaneImage.h"
 #include "shapes/IOvShapeObj.h"
@@ -15,26 +16,30 @@ constexpr uint16_t kAllButRegion = 0xFFEF;
 }  // namespace
 
 int COrvaneWbControllerImpl::sendMsg(std::string&& msg, OrvaneMsgSendType type, bool finalState) {
-    std::lock_guard<std::mutex> lock(callbackMutex);
-    if (callback) callback->onSendMsgData(std::move(msg), type, finalState);
+    callback_.call([&](Callback* c) { c->onSendMsgData(std::move(msg), type, finalState); });
     return 0;
 }
 
 std::string COrvaneWbControllerImpl::toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end,
                                                 const TimeFor& timeFor) {
-    const std::string* name = nullptr;
+    // A copy: received names overwrite entries and the oldest are erased beyond the maximum.
+    std::string name;
+    bool known = false;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         auto it = userNames.find(info.user);
-        if (it != userNames.end()) name = &it->second;
+        if (it != userNames.end()) {
+            name = it->second;
+            known = true;
+        }
     }
-    if (name == nullptr) {
+    if (!known) {
         ORVANE_LOG_THIS(LS_WARNING) << "toDrawJson not find name with user id:" << orvane::fromUserID(info.user);
     }
-    // Entries of userNames are never erased, so the name stays valid while it is written.
-    return messageWriter.toDrawJson(id, info, end, name, timeFor);
+    return messageWriter.toDrawJson(id, info, end, known ? &name : nullptr, timeFor);
 }
 
+// A shape a peer would refuse is not sent: -4 and an error line.
 int COrvaneWbControllerImpl::sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo& info, bool finalState) {
     if (!isBackground(info)) return sendShapeMessage(id, info, finalState, {});
     // A page has one background whoever sets it: one sent here goes out newer than the page's
@@ -47,17 +52,20 @@ int COrvaneWbControllerImpl::sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo
 
 int COrvaneWbControllerImpl::sendShapeMessage(const OvShapeID& id, const OvShapeObjInfo& info, bool finalState,
                                               const TimeFor& timeFor) {
+    std::string why;
+    if (!orvane::objectWithinLimits(info, why)) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::sendShapeObjInfo shape beyond message limits: " << why;
+        return -4;
+    }
+    std::string text = toDrawJson(id, info, finalState, timeFor);
+    if (!orvane::messageWithinLimits(text)) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::sendShapeObjInfo shape beyond message limits: size";
+        return -4;
+    }
     callObjUpdateObserver();
     ++objMsgSendCnt;
-    sendMsg(toDrawJson(id, info, finalState, timeFor), kSendType, finalState);
+    sendMsg(std::move(text), kSendType, finalState);
     return 0;
-}
-
-void COrvaneWbControllerImpl::resendShapeObj(const std::shared_ptr<IOvShapeObj>& shape) {
-    OvShapeObjInfo info;
-    info.flags = kAllButRegion;
-    shape->getShapeInfo(info);
-    sendShapeMessage(shape->getShapeId(), info, true, resendTimes());
 }
 
 int COrvaneWbControllerImpl::sendCapabilityInfo() {
@@ -216,30 +224,54 @@ int COrvaneWbControllerImpl::sendClearCursor() {
     return sendClearResource(user, orvane::cursorMessageId(user), "cursor");
 }
 
-// A join answer: everything here re-sent with the operation times it already has, so it never
-// wins over an edit made elsewhere meanwhile.
+namespace {
+
+struct DescribedShape {
+    OvShapeID id;
+    OvShapeObjInfo info;
+};
+
+// Reads each visited shape's record (every part but the region) under the canvas's lock.
+void describeInto(void* out, const OvShapeID&, std::shared_ptr<IOvShapeObj> shape) {
+    if (!shape) return;
+    DescribedShape d{shape->getShapeId(), {}};
+    d.info.flags = kAllButRegion;
+    shape->getShapeInfo(d.info);
+    static_cast<std::vector<DescribedShape>*>(out)->push_back(std::move(d));
+}
+
+}  // namespace
+
+// A join answer: the page's shapes, or everything (documents, the active document, every own
+// shape, the shared view), read under the locks and sent once they are released, each with the
+// operation time it already has, so it never wins over an edit made elsewhere meanwhile.
 int COrvaneWbControllerImpl::sendAllShapeInfo(std::string pageId) {
-    std::lock_guard<std::recursive_mutex> lock(docMutex);
-    auto send = [](void* self, const OvShapeID&, std::shared_ptr<IOvShapeObj> shape) {
-        if (shape) static_cast<COrvaneWbControllerImpl*>(self)->resendShapeObj(shape);
-    };
-    auto page = canvases.find(pageId);
-    if (page != canvases.end() && page->second) {
-        page->second->enumShapeObj(true, send, this);
-        return 0;
-    }
+    std::vector<DescribedShape> shapes;
     std::vector<std::string> fileIds;
-    fileManager.enumDocFile(
-        [](void* out, const std::string& id, std::shared_ptr<OrvaneWbFile>) {
-            static_cast<std::vector<std::string>*>(out)->push_back(id);
-        },
-        &fileIds);
+    bool everything = false;
+    bool sendVision = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        auto page = canvases.find(pageId);
+        if (page != canvases.end() && page->second) {
+            page->second->enumShapeObj(true, describeInto, &shapes);
+        } else {
+            everything = true;
+            fileManager.enumDocFile(
+                [](void* out, const std::string& id, std::shared_ptr<OrvaneWbFile>) {
+                    static_cast<std::vector<std::string>*>(out)->push_back(id);
+                },
+                &fileIds);
+            for (auto& [id, canvas] : canvases) {
+                if (canvas) canvas->enumShapeObj(false, describeInto, &shapes);
+            }
+            sendVision = visionState == 1;
+        }
+    }
     const TimeFor resend = resendTimes();
     for (const std::string& id : fileIds) sendDocMessage(id, resend);
-    sendActiveMessage(resend);
-    for (auto& [id, canvas] : canvases) {
-        if (canvas) canvas->enumShapeObj(false, send, this);
-    }
-    if (visionState == 1) sendVisionMessage(false, resend);
+    if (everything) sendActiveMessage(resend);
+    for (const DescribedShape& shape : shapes) sendShapeMessage(shape.id, shape.info, true, resend);
+    if (sendVision) sendVisionMessage(false, resend);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "controller/COrvaneWbControllerImpl.h"
 #include "foundation/LogMessage.h"
 #include "foundation/SystemUtils.h"
+#include "messages/ObjectLimits.h"
 #include "shapes/IOvShapeObj.h"
 
 using orvane::UserID;
@@ -30,14 +31,17 @@ std::shared_ptr<IOvShapeObj> COrvaneWbControllerImpl::createShapeObj(OvWbDrawTyp
     if (!canvas) return nullptr;
     std::shared_ptr<IOvShapeObj> shape = canvas->createShapeObj(id, type, point);
     if (!shape || type != kOvDrawStamp) return shape;
-    shape->setImageInfo(stampInfo);
-    OvStamp* stamp = stampManager.getStamp(stampInfo.url);
-    if (stamp == nullptr) {
+    const auto stamp = stampManager.getStamp(stampInfo.url);
+    if (!stamp) {
         canvas->clearShapeObj(id);
         ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbControllerImpl::createShapeObj stamp invalid " << stampInfo.url;
         return nullptr;
     }
-    shape->setResizable(stamp->resizable);
+    // The shape is listed already: the render thread may draw it meanwhile.
+    editShape(canvas, shape, [&](IOvShapeObj& s) {
+        s.setImageInfo(stampInfo);
+        s.setResizable(stamp->resizable);
+    });
     return shape;
 }
 
@@ -119,7 +123,13 @@ int COrvaneWbControllerImpl::reorderShapeObj(OvShapeID id, OvOrderType order) {
     return canvas ? canvas->reorderShapeObj(id, order) : -5;
 }
 
+// A record the peers would refuse is not drawn: -4 and an error line.
 int COrvaneWbControllerImpl::drawShapeObj(OvShapeID id, const OvShapeObjInfo& info) {
+    std::string why;
+    if (!orvane::objectWithinLimits(info, why)) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::drawShapeObj shape beyond message limits: " << why;
+        return -4;
+    }
     std::shared_ptr<IOrvaneWbCanvas> canvas;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
@@ -153,15 +163,15 @@ int COrvaneWbControllerImpl::clearAllShapeObj(bool curPage, OrvaneClearReqType r
         }
     }
     ShapeList shapes;
-    bool notify = false;
+    ClearToSend clear;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
-        if (!clearShapesLocked(curPage, req, local, user, kinds, shapes)) return 0;
-        notify = local;
+        if (!clearShapesLocked(curPage, req, local, user, kinds, shapes, clear)) return 0;
     }
-    // The input controller hears of a local clear once docMutex is released: what it does with
-    // the news (and with any other report it handles meanwhile) may call back into the controller.
-    if (notify) {
+    // The peers and the input controller hear of the clear once docMutex is released: what they do
+    // with the news may call back into the controller.
+    sendClear(clear);
+    if (local) {
         withCmdObserver([&](cmdObserver& o) {
             o.onClearObjects(shapes);
             o.onClearCompleted(shapes, req != kOrvaneClearOthers);
@@ -170,10 +180,16 @@ int COrvaneWbControllerImpl::clearAllShapeObj(bool curPage, OrvaneClearReqType r
     return 0;
 }
 
+void COrvaneWbControllerImpl::sendClear(const ClearToSend& clear) {
+    if (clear.send) sendClearObjInfo(kClearByIds, clear.req, clear.user, clear.counts, clear.ids);
+}
+
 bool COrvaneWbControllerImpl::clearShapesLocked(bool curPage, OrvaneClearReqType req, bool local, const UserID& user,
-                                                uint32_t kinds, ShapeList& shapes) {
-    std::vector<OvShapeID> ids;
-    std::map<std::string, uint64_t> counts;
+                                                uint32_t kinds, ShapeList& shapes, ClearToSend& clear) {
+    clear.req = req;
+    clear.user = user;
+    std::vector<OvShapeID>& ids = clear.ids;
+    std::map<std::string, uint64_t>& counts = clear.counts;
     if (curPage) {
         if (!currentCanvas) return false;
         const std::string pageId = currentCanvas->getPageId();
@@ -186,7 +202,7 @@ bool COrvaneWbControllerImpl::clearShapesLocked(bool curPage, OrvaneClearReqType
             currentCanvas->getShapeObjList(user, kinds, ids);
             if (!ids.empty()) counts[pageId] = ids.size();
         }
-        sendClearObjInfo(kClearByIds, req, user, counts, ids);
+        clear.send = true;
         return true;
     }
     if (local) {
@@ -200,53 +216,70 @@ bool COrvaneWbControllerImpl::clearShapesLocked(bool curPage, OrvaneClearReqType
         for (auto& [pageId, canvas] : canvases) {
             if (canvas) canvas->clearUserShapeObj(user, kinds);
         }
-        sendClearObjInfo(kClearByIds, req, user, counts, ids);
+        clear.send = true;
         return true;
     }
     // A whole-board clear travels as a clear by ids naming every shape it selects on every page:
     // peers drop a clear request without ids.
     collectShapeIds(user, kinds, ids, counts);
-    if (!ids.empty()) sendClearObjInfo(kClearByIds, req, user, counts, ids);
+    clear.send = !ids.empty();
     return true;
 }
 
 int COrvaneWbControllerImpl::clearUserShapeObj(UserID user, bool curPage, OrvaneShapeObjType kinds) {
-    std::lock_guard<std::recursive_mutex> lock(docMutex);
-    std::vector<OvShapeID> ids;
-    std::map<std::string, uint64_t> counts;
-    if (curPage) {
-        if (!currentCanvas) return 0;
-        currentCanvas->getShapeObjList(user, kinds, ids);
-        if (ids.empty()) return 0;
-        counts[currentCanvas->getPageId()] = ids.size();
-        sendClearObjInfo(kClearByIds, kOrvaneClearUnknown, user, counts, ids);
-        if (user == userId) currentCanvas->clearUserShapeObj(user, kinds);
-        return 0;
-    }
-    // Every page, whatever the kinds: the identities are named so that peers apply the clear.
-    collectShapeIds(user, kinds, ids, counts);
-    if (!ids.empty()) sendClearObjInfo(kClearByIds, kOrvaneClearUnknown, user, counts, ids);
-    if (user == userId) {
-        for (auto& [pageId, canvas] : canvases) {
-            if (canvas) canvas->clearUserShapeObj(user, kinds);
+    ClearToSend clear;
+    clear.req = kOrvaneClearUnknown;
+    clear.user = user;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        if (curPage) {
+            if (!currentCanvas) return 0;
+            currentCanvas->getShapeObjList(user, kinds, clear.ids);
+            if (clear.ids.empty()) return 0;
+            clear.counts[currentCanvas->getPageId()] = clear.ids.size();
+            if (user == userId) currentCanvas->clearUserShapeObj(user, kinds);
+        } else {
+            // Every page, whatever the kinds: the identities are named so that peers apply the clear.
+            collectShapeIds(user, kinds, clear.ids, clear.counts);
+            if (user == userId) {
+                for (auto& [pageId, canvas] : canvases) {
+                    if (canvas) canvas->clearUserShapeObj(user, kinds);
+                }
+            }
         }
+        clear.send = !clear.ids.empty();
     }
+    sendClear(clear);
     return 0;
 }
 
+// Every user's shapes of the kinds on the named document's pages, listed or set aside, go here and
+// at the peers.
 int COrvaneWbControllerImpl::clearFileShapeObj(std::string fileId, OrvaneShapeObjType kinds) {
-    std::lock_guard<std::recursive_mutex> lock(docMutex);
-    if (!fileManager.getDocFileInfo(fileId) || !currentFile) return 0;
-    std::vector<OvShapeID> ids;
-    std::map<std::string, uint64_t> counts;
-    for (const std::string& pageId : currentFile->getPageIds()) {
-        auto it = canvases.find(pageId);
-        if (it == canvases.end() || !it->second) continue;
-        const size_t before = ids.size();
-        it->second->getShapeObjList(everyone(), kinds, ids);
-        if (ids.size() > before) counts[pageId] = ids.size() - before;
+    ClearToSend clear;
+    clear.req = kOrvaneClearUnknown;
+    clear.user = everyone();
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        const std::shared_ptr<OrvaneWbFile> file = fileManager.getDocFileInfo(fileId);
+        if (!file) return 0;
+        std::vector<std::shared_ptr<IOrvaneWbCanvas>> pages;
+        for (const std::string& pageId : file->getPageIds()) {
+            auto it = canvases.find(pageId);
+            if (it != canvases.end() && it->second) pages.push_back(it->second);
+        }
+        for (auto& [pageId, canvas] : removedPages) {
+            if (canvas && canvas->getFileId() == fileId) pages.push_back(canvas);
+        }
+        for (const auto& canvas : pages) {
+            const size_t before = clear.ids.size();
+            canvas->getShapeObjList(everyone(), kinds, clear.ids);
+            if (clear.ids.size() > before) clear.counts[canvas->getPageId()] = clear.ids.size() - before;
+            canvas->clearUserShapeObj(everyone(), kinds);
+        }
+        clear.send = !clear.ids.empty();
     }
-    if (!ids.empty()) sendClearObjInfo(kClearByIds, kOrvaneClearUnknown, everyone(), counts, ids);
+    sendClear(clear);
     return 0;
 }
 
@@ -300,6 +333,8 @@ int COrvaneWbControllerImpl::copyPageShapeObjs(std::string srcFileId, uint32_t s
         OvShapeObjInfo info;
         info.flags = 0xFFFF;
         shape->getShapeInfo(info);
+        // The copy is the local user's, here as at the peers that receive it.
+        info.user = user;
         info.pageId = dstPageId;
         info.orderTime = orvane::getDateTimeString(true);
         dst->drawShapeObj(id, info.user, info);

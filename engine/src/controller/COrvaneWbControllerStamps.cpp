@@ -2,6 +2,7 @@
 // render surface becoming ready.
 #include <fstream>
 
+#include "board/ViewLimits.h"
 #include "controller/COrvaneWbControllerImpl.h"
 #include "foundation/LogMessage.h"
 #include "foundation/SystemUtils.h"
@@ -27,7 +28,6 @@ int COrvaneWbControllerImpl::addStamp(std::string stampId, std::string path, boo
     } else {
         downloadStamp(stampId, path, 1);
     }
-    std::lock_guard<std::recursive_mutex> lock(docMutex);
     stampManager.addStamp(stampId, OvStamp{path, false, resizable});
     return 0;
 }
@@ -49,9 +49,8 @@ int COrvaneWbControllerImpl::setStamp(std::string stampId) {
         curStampInfo.width = image->format().width;
         curStampInfo.height = image->format().height;
         // Marked before sending, so a stamp is announced at most once.
-        if (OvStamp* stamp = stampManager.getStamp(stampId); stamp && !stamp->synced) {
+        if (const auto stamp = stampManager.takeUnsynced(stampId)) {
             toSend = *stamp;
-            stampManager.setStampSynced(stampId);
             send = true;
         }
     }
@@ -88,6 +87,7 @@ void COrvaneWbControllerImpl::onBgImageUpdate(const std::shared_ptr<IOrvaneWbCan
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         visionCtx.calculateBgPos(width, height, mode == 1, scale, offset);
+        if (!orvane::isSaneScale(scale) || !orvane::isSanePoint(offset)) return;
         current = canvas == currentCanvas;
         fixed = visionCtx.viewLimited;
         if (current) {
@@ -119,7 +119,7 @@ void COrvaneWbControllerImpl::onBgImageUpdate(const std::shared_ptr<IOrvaneWbCan
         rgn = visionCtx.calculateImgRgn(static_cast<uint32_t>(format.width), static_cast<uint32_t>(format.height),
                                         kOvOrderBg, offset, scale, mode == 1);
     }
-    bg->setShapeRect(rgn);
+    editShape(canvas, bg, [&](IOvShapeObj& s) { s.setShapeRect(rgn); });
 }
 
 void COrvaneWbControllerImpl::onBgImageLoaded(const std::shared_ptr<IOvShapeObj>& shape,

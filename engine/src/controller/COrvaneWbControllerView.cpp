@@ -505,47 +505,8 @@ void COrvaneWbControllerImpl::setBgRenderMode(OrvaneBGRenderMode renderMode) {
         if (image.url.empty()) continue;
         OvPoint offset, scale;
         canvas->getWhiteboardViewInfo(offset, scale);
-        placeBgForRenderMode(canvas, static_cast<float>(image.width), static_cast<float>(image.height), scale, offset);
+        onBgImageUpdate(canvas, static_cast<float>(image.width), static_cast<float>(image.height), scale, offset);
     }
-}
-
-// The home position of a page background of width x height for the current render mode: the
-// current page moves there (unless it follows a shared view), another page keeps it as its seen
-// area; without the fixed aspect it is also the page's initial position.
-void COrvaneWbControllerImpl::placeBgForRenderMode(const std::shared_ptr<IOrvaneWbCanvas>& canvas, float width,
-                                                   float height, OvPoint scale, OvPoint offset) {
-    bool current = false;
-    bool fixAspect = false;
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        visionCtx.calculateBgPos(width, height, mode == 1, scale, offset);
-        if (!orvane::isSaneScale(scale) || !orvane::isSanePoint(offset)) return;
-        current = canvas == currentCanvas;
-        fixAspect = visionCtx.viewLimited;
-        if (current) {
-            if (visionState != 2) visionCtx.set(scale, offset);
-            if (!fixAspect) visionCtx.setInit(scale, offset);
-        }
-    }
-    if (current) {
-        wbSeenAreaUpdated();
-    } else {
-        canvas->setWhiteboardSeenArea(offset, scale);
-    }
-    if (!fixAspect) canvas->setWhiteboardInitPos(offset, scale);
-    const std::shared_ptr<IOvShapeObj> bg = canvas->getBgShapeObj();
-    if (!bg) return;
-    std::vector<float> points;
-    bg->getPointData(points);
-    if (points.size() != 4 || std::any_of(points.begin(), points.end(), [](float v) { return v != 0; })) return;
-    OvImageInfo image;
-    bg->getImageInfo(image);
-    OvRectRgn rgn;
-    {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
-        rgn = visionCtx.calculateImgRgn(image.width, image.height, kOvOrderBg, offset, scale, mode == 1);
-    }
-    bg->setShapeRect(rgn);
 }
 
 void COrvaneWbControllerImpl::setHotZoneSize(float size) {

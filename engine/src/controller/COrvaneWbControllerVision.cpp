@@ -147,6 +147,8 @@ int COrvaneWbControllerImpl::onHandlePageVisionResource(std::string pageId, cons
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         visionCtx.fromVision(area, scale, offset);
         if (!orvane::isSaneScale(scale)) return -2;
+        // The last page view of the default document is what its pages made later start with.
+        if (canvas->getFileId() == kDefaultDocId) pageVision = area;
         current = canvas == currentCanvas;
         if (current) visionCtx.setVision(scale, offset);
     }

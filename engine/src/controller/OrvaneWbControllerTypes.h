@@ -6,6 +6,7 @@
 #include <string>
 
 #include "drawing/OvGeometry.h"
+#include "foundation/OrvaneCursor.h"
 #include "foundation/OvColor.h"
 #include "foundation/OvEnums.h"
 #include "foundation/UserID.h"
@@ -44,17 +45,6 @@ struct OrvaneWbUrlInfo {
     std::string url;
     std::string host;
     std::string backHost;
-};
-
-// A remote cursor or label as the overlay draws it.
-struct OrvaneCursor {
-    orvane::UserID user;
-    std::string name;
-    float x = 0;
-    float y = 0;
-    OrvaneCursorType type = kOrvaneCursorNone;
-    OvColor color;
-    OrvaneAlign align = kOrvaneAlignLeft;
 };
 
 struct OrvaneWbControllerStats {

@@ -82,7 +82,6 @@ bool PictureDownloads::take(const PictureKey& key, PendingPicture& out) {
 }
 
 int PictureDownloads::complete(const PictureKey& key, const std::vector<uint8_t>& bytes) {
-    std::lock_guard<std::recursive_mutex> life(lifeMutex_);
     PendingPicture pending;
     if (!take(key, pending)) return 0;
     orvane::OrvaneCacheMgr* cache = nullptr;
@@ -96,24 +95,22 @@ int PictureDownloads::complete(const PictureKey& key, const std::vector<uint8_t>
     if (!image && !bytes.empty()) {
         image = cache->addImageFromMem(key.key, bytes.data(), static_cast<int>(bytes.size()), key.kind());
     }
-    if (owner_ == nullptr) return image ? 0 : -2;
-    return owner_->onPictureDownloaded(pending, image);
+    int result = image ? 0 : -2;
+    owner_.call([&](COrvaneWbControllerImpl* owner) { result = owner->onPictureDownloaded(pending, image); });
+    return result;
 }
 
 int PictureDownloads::fail(const PictureKey& key, const std::string& error) {
-    std::lock_guard<std::recursive_mutex> life(lifeMutex_);
     PendingPicture pending;
     if (!take(key, pending)) return 0;
-    if (owner_ != nullptr) owner_->onPictureFailed(pending, error);
+    owner_.call([&](COrvaneWbControllerImpl* owner) { owner->onPictureFailed(pending, error); });
     return 0;
 }
 
 void PictureDownloads::detach() {
-    std::lock_guard<std::recursive_mutex> life(lifeMutex_);
-    owner_ = nullptr;  // pending entries stay: their completions still store the pictures
+    owner_.set(nullptr);  // pending entries stay: their completions still store the pictures
 }
 
 void PictureDownloads::withOwner(const std::function<void(COrvaneWbControllerImpl&)>& step) {
-    std::lock_guard<std::recursive_mutex> life(lifeMutex_);
-    if (owner_ != nullptr) step(*owner_);
+    owner_.call([&](COrvaneWbControllerImpl* owner) { step(*owner); });
 }

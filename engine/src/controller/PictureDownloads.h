@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "drawing/OvShapeID.h"
+#include "foundation/CallbackSlot.h"
 #include "drawing/OvShapeObjInfo.h"
 #include "foundation/UserID.h"
 #include "resources/OrvaneCacheMgr.h"
@@ -100,17 +101,18 @@ public:
     int complete(const PictureKey& key, const std::vector<uint8_t>& bytes);
     int fail(const PictureKey& key, const std::string& error);
 
-    // The controller is going; waits for a completion that is running.
+    // The controller is going; waits for completions running on other threads (not for one on
+    // this thread: the controller may be destroyed from inside a completion's callback).
     void detach();
-    // Runs step with the controller while it is attached; detach() waits until the step returns.
-    // Other completions that call into the controller (document files, PDF events) go through it.
+    // Runs step with the controller while it is attached, with no lock held; detach() waits until
+    // the step returns. Other completions that call into the controller (document files, PDF
+    // events) go through it.
     void withOwner(const std::function<void(COrvaneWbControllerImpl&)>& step);
 
 private:
     bool take(const PictureKey& key, PendingPicture& out);
 
-    std::recursive_mutex lifeMutex_;  // held for a whole completion and by detach()
-    COrvaneWbControllerImpl* owner_;  // null once detached
+    orvane::CallbackSlot<COrvaneWbControllerImpl*> owner_;  // empty once detached
     orvane::OrvaneCacheMgr* cache_ = nullptr;
     std::mutex tableMutex_;  // guards the table only; never held while calling out
     std::map<PictureKey, PendingPicture> pending_;

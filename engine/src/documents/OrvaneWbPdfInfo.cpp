@@ -1,41 +1,34 @@
 #include "documents/OrvaneWbPdfInfo.h"
 
-#include <mutex>
+#include "foundation/CallbackSlot.h"
 
-// Passes a PDF view's reports to the document's record while it lives. The record detaches it when
-// it goes; reports that still arrive then (the host kept the view) touch nothing freed.
+// Passes a PDF view's reports to the document's record while it lives, with no lock held. The
+// record detaches it when it goes, which waits for a report in flight on another thread; reports
+// that still arrive then (the host kept the view) touch nothing freed.
 class OrvaneWbPdfInfo::Forwarder : public OrvanePdfFile::Callback {
 public:
     explicit Forwarder(OrvaneWbPdfInfo* owner) : owner_(owner) {}
 
-    void detach() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        owner_ = nullptr;
-    }
+    void detach() { owner_.set(nullptr); }
     void onLoaded() override {
-        std::string id;
-        if (OrvaneWbPdfInfoCallback* cb = target(id)) cb->onPdfLoaded(id);
+        forward([](OrvaneWbPdfInfoCallback& cb, const std::string& id) { cb.onPdfLoaded(id); });
     }
     void onScrolled(uint32_t page, float offset) override {
-        std::string id;
-        if (OrvaneWbPdfInfoCallback* cb = target(id)) cb->onPdfScrolled(id, page, offset);
+        forward([&](OrvaneWbPdfInfoCallback& cb, const std::string& id) { cb.onPdfScrolled(id, page, offset); });
     }
     void onSnapshoted(const std::string& path) override {
-        std::string id;
-        if (OrvaneWbPdfInfoCallback* cb = target(id)) cb->onPdfSnapshoted(id, path);
+        forward([&](OrvaneWbPdfInfoCallback& cb, const std::string& id) { cb.onPdfSnapshoted(id, path); });
     }
 
 private:
-    // The callback and file id, copied under the lock so the call runs without it.
-    OrvaneWbPdfInfoCallback* target(std::string& id) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (owner_ == nullptr) return nullptr;
-        id = owner_->fileId;
-        return owner_->callback;
+    template <typename Fn>
+    void forward(Fn&& fn) {
+        owner_.call([&](OrvaneWbPdfInfo* owner) {
+            if (owner->callback != nullptr) fn(*owner->callback, owner->fileId);
+        });
     }
 
-    std::mutex mutex_;
-    OrvaneWbPdfInfo* owner_;
+    orvane::CallbackSlot<OrvaneWbPdfInfo*> owner_;
 };
 
 OrvaneWbPdfInfo::OrvaneWbPdfInfo() : forwarder_(std::make_shared<Forwarder>(this)) {}
@@ -53,6 +46,8 @@ void OrvaneWbPdfInfo::onSnapshoted(const std::string& path) {
 }
 
 OrvanePdfFile::Callback* OrvaneWbPdfInfo::viewCallback() { return forwarder_.get(); }
+
+void OrvaneWbPdfInfo::detachView() { forwarder_->detach(); }
 
 void OrvaneWbPdfInfo::adoptPdfFile(OrvanePdfFile* created) {
     if (created == nullptr) return;

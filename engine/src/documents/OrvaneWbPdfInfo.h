@@ -40,6 +40,9 @@ public:
     // The callback to hand a new PDF view. The host may keep the view after its document is gone;
     // the view's reports then reach this forwarder, which outlives the document and drops them.
     OrvanePdfFile::Callback* viewCallback();
+    // Stops passing the view's reports on; returns once no report runs on another thread. The
+    // destructor does it too; the owner of callback calls it before it goes.
+    void detachView();
     // Takes a PDF view made with viewCallback(); the forwarder stays alive as long as the view.
     void adoptPdfFile(OrvanePdfFile* created);
 

@@ -21,7 +21,7 @@
 #include <mutex>
 #include <vector>
 
-#include "controller/OrvaneWbControllerTypes.h"
+#include "foundation/OrvaneCursor.h"
 #include "ohos/OrvaneCursorPictures.h"
 #include "ohos/OrvaneLaserTrail.h"
 #include "ohos/OrvaneSelectionHandles.h"

@@ -5,16 +5,29 @@
 OvStampManager::OvStampManager() = default;
 OvStampManager::~OvStampManager() = default;
 
-void OvStampManager::addStamp(std::string id, OvStamp stamp) {
-  stamps_.try_emplace(std::move(id), std::move(stamp));
+void OvStampManager::addStamp(const std::string& id, OvStamp stamp) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stamps_.try_emplace(id, std::move(stamp));
 }
 
-void OvStampManager::setStampSynced(std::string id) {
+void OvStampManager::setStampSynced(const std::string& id) {
+  std::lock_guard<std::mutex> lock(mutex_);
   auto it = stamps_.find(id);
   if (it != stamps_.end()) it->second.synced = true;
 }
 
-OvStamp* OvStampManager::getStamp(std::string id) {
+std::optional<OvStamp> OvStampManager::getStamp(const std::string& id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
   auto it = stamps_.find(id);
-  return it == stamps_.end() ? nullptr : &it->second;
+  if (it == stamps_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<OvStamp> OvStampManager::takeUnsynced(const std::string& id) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = stamps_.find(id);
+  if (it == stamps_.end() || it->second.synced) return std::nullopt;
+  OvStamp before = it->second;
+  it->second.synced = true;
+  return before;
 }

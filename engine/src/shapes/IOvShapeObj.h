@@ -2,6 +2,11 @@
 // The interface through which the controller, the canvases and the render host handle every board
 // object. Points and regions passed in are in view coordinates unless stated; what a shape stores
 // and describes (getPointData, getShapeInfo) is in board coordinates.
+//
+// A shape has no lock of its own. Once it is on a page (IOrvaneWbCanvas) it changes only under that
+// canvas's lock (its operations or editShapeObj), because the render thread reads it under that
+// lock; what a shape reports while being changed (IOvShapeObjSink) must not call back into the
+// controller or a host callback there.
 #include <cstddef>
 #include <cstdint>
 #include <string>

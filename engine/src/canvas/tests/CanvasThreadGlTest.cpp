@@ -26,6 +26,8 @@ struct CountingCb : IOrvaneWbCanvas::CanvasCb {
   std::atomic<int> rgns{0};
 };
 
+// The editor starts once the first pass is drawn, and the render thread keeps drawing until it has
+// drawn a pass that began after the last edit: the two overlap whatever the scheduler does.
 void runRenderAndEdit(IOrvaneWbCanvas& canvas) {
   std::atomic<bool> editsDone{false};
   std::atomic<int> passes{0};
@@ -39,6 +41,14 @@ void runRenderAndEdit(IOrvaneWbCanvas& canvas) {
     std::unique_ptr<IOvGraphicsDraw> backend;
     if (gl.ok()) backend.reset(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr));
     if (backend) backend->setViewport(0, 0, 128, 96);
+    auto pass = [&] {
+      canvas.draw(backend.get(), true);
+      canvas.drawTex(backend.get(), true);
+      if (passes.fetch_add(1) % 25 == 0) {
+        canvas.drawOsr(backend.get(), kOrvaneSnapshotThumbnail, ::testing::TempDir() + "canvas_thread.png");
+      }
+    };
+    if (backend) pass();
     {
       std::lock_guard<std::mutex> lock(m);
       renderReady = true;
@@ -46,15 +56,10 @@ void runRenderAndEdit(IOrvaneWbCanvas& canvas) {
     }
     cv.notify_all();
     if (!backend) return;
-    // Draw until the editor is done, and at least a few passes after that.
-    int after = 0;
-    while (after < 3) {
-      canvas.draw(backend.get(), true);
-      canvas.drawTex(backend.get(), true);
-      if (passes.fetch_add(1) % 25 == 0) {
-        canvas.drawOsr(backend.get(), kOrvaneSnapshotThumbnail, ::testing::TempDir() + "canvas_thread.png");
-      }
-      if (editsDone.load()) ++after;
+    for (;;) {
+      const bool last = editsDone.load();
+      pass();
+      if (last) break;
     }
     canvas.clearDraw(backend.get());
   });
@@ -88,7 +93,6 @@ void runRenderAndEdit(IOrvaneWbCanvas& canvas) {
   }
   editsDone = true;
   render.join();
-  EXPECT_GT(passes.load(), 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Received clears with several participants in one process: each controller holds the same two
 // pages with shapes of two users, and the same clear message is applied to all of them.
+#include <set>
+
 #include "controller/tests/ResourceTestKit.h"
 
 using namespace ctltest;
@@ -183,3 +185,48 @@ TEST_F(ControllerClears, UnreadableAndUnknownClears) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ClearSends : ResCallback {
+    std::set<std::string> ids;
+    void onSendClearReq(OrvaneClearReqType, OrvaneClearReqType, std::string, std::string,
+                        std::vector<OvShapeID> cleared) override {
+        for (const auto& id : cleared) ids.insert(id.id);
+    }
+};
+
+std::set<std::string> shapesOn(const std::shared_ptr<IOrvaneWbCanvas>& canvas) {
+    std::vector<OvShapeID> ids;
+    canvas->getShapeObjList({"admin", "admin"}, 0xFF, ids);
+    std::set<std::string> out;
+    for (const auto& id : ids) out.insert(id.id);
+    return out;
+}
+
+}  // namespace
+
+TEST(ControllerDocumentClear, ClearsTheNamedDocumentsPagesListedAndSetAside) {
+    FakePdfFactory::reset();
+    ResController c;
+    ClearSends cb;
+    ASSERT_EQ(c.initialize(config(), nullptr, &cb), 0);
+    c.setUserInfo(kA, "a");
+    auto other = c.addDocument("other", kOrvaneFileNormal);
+    std::string prev, cur;
+    ASSERT_EQ(c.addPage(other, 1, "other-2", prev, cur, false), 0);
+    auto own = c.getCanvas(c.getCurrentPageId());
+    ASSERT_EQ(own->drawShapeObj(OvShapeID{kA, "d"}, kA, rect(kA)), 0);
+    ASSERT_EQ(c.getCanvas("other-1")->drawShapeObj(OvShapeID{kA, "o1"}, kA, rect(kA)), 0);
+    ASSERT_EQ(c.getCanvas("other-2")->drawShapeObj(OvShapeID{kB, "o2"}, kB, rect(kB)), 0);
+    ASSERT_EQ(c.delPage(other, "other-2", prev, cur, false), 0);
+    auto setAside = c.canvasSetAside("other-2");
+    ASSERT_TRUE(setAside);
+
+    // The current document is "doc0"; the named one is cleared, here and at the peers.
+    ASSERT_EQ(c.clearFileShapeObj("other", 0xFF), 0);
+    EXPECT_EQ(cb.ids, (std::set<std::string>{"o1", "o2"}));
+    EXPECT_TRUE(shapesOn(c.getCanvas("other-1")).empty());
+    EXPECT_TRUE(shapesOn(setAside).empty());
+    EXPECT_EQ(shapesOn(own), (std::set<std::string>{"d"}));
+}

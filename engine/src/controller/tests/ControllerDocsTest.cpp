@@ -14,6 +14,17 @@ protected:
         cb.take();
     }
     void TearDown() override { FakePdfFactory::reset(); }
+    // Adds page pageId to "doc0" and expects it to start with the page view (10, 20, 800, 400) in a
+    // view 400 pixels wide: half size, at (10, 20).
+    void expectNewPageTakesThePageView(const std::string& pageId) {
+        std::string prev, cur;
+        c.addPage(c.getDocFile("doc0"), 1, pageId, prev, cur, false);
+        OvPoint offset, scale;
+        c.getCanvas(pageId)->getWhiteboardViewInfo(offset, scale);
+        EXPECT_FLOAT_EQ(scale.x, 0.5f);
+        EXPECT_FLOAT_EQ(offset.x, 10);
+        EXPECT_FLOAT_EQ(offset.y, 20);
+    }
 
     TestController c;
     RecordingCallback cb;
@@ -147,20 +158,27 @@ TEST_F(ControllerDocs, DocumentClearCollectsShapesPerPage) {
 TEST_F(ControllerDocs, NewPagesOfTheDefaultDocumentTakeTheReceivedPageView) {
     c.setViewSize({400, 200});
     c.setPageVision({10, 20, 800, 400});
-    std::string prev, cur;
-    c.addPage(c.getDocFile("doc0"), 1, "doc0-7", prev, cur, false);
-    OvPoint offset, scale;
-    c.getCanvas("doc0-7")->getWhiteboardViewInfo(offset, scale);
-    EXPECT_FLOAT_EQ(scale.x, 0.5f);
-    EXPECT_FLOAT_EQ(offset.x, 10);
-    EXPECT_FLOAT_EQ(offset.y, 20);
+    expectNewPageTakesThePageView("doc0-7");
 
     // Pages of another current document keep their own view.
     auto other = c.addDocument("o", kOrvaneFileNormal);
     c.onSwitchDoc(other);
+    std::string prev, cur;
+    OvPoint offset, scale;
     c.addPage(other, 1, "o-2", prev, cur, false);
     c.getCanvas("o-2")->getWhiteboardViewInfo(offset, scale);
     EXPECT_FLOAT_EQ(scale.x, 1);
+}
+
+TEST_F(ControllerDocs, AReceivedPageViewOfTheDefaultDocumentIsKeptForItsNewPages) {
+    c.setViewSize({400, 200});
+    ASSERT_EQ(c.onHandlePageVisionResource(c.getCurrentPageId(), {10, 20, 800, 400}), 0);
+    // A view of another document's page is not the default document's.
+    auto other = c.addDocument("o", kOrvaneFileNormal);
+    std::string prev, cur;
+    c.addPage(other, 1, "o-2", prev, cur, false);
+    ASSERT_EQ(c.onHandlePageVisionResource("o-2", {0, 0, 100, 50}), 0);
+    expectNewPageTakesThePageView("doc0-7");
 }
 
 TEST(ControllerDocView, DocumentViewReachesEveryPageAndTheCurrentView) {

@@ -494,4 +494,82 @@ TEST_F(ControllerDownloads, InsertedPicturesAndMedia) {
     EXPECT_EQ(noCache.setStamp("s"), -5);
 }
 
+// Addresses round-trip between participants: A inserts a picture and uses a stamp, both from the
+// local server; B, with a cache of its own, receives A's messages, downloads both pictures from the
+// addresses they carry and draws the shapes as A has them.
+TEST_F(ControllerDownloads, ImageAndStampAddressesRoundTripToAPeerThatDownloadsThem) {
+    const orvane::UserID kA{"a", "app"};
+    c.setJoinInfo("ch1", "node-a");
+    c.setUserInfo(kA, "a");
+    const std::string bDir = cacheDir + "-b";
+    std::filesystem::create_directories(bDir);
+    orvane::OrvaneCacheMgr bCache;
+    bCache.setLocalTempPath(bDir.c_str());
+    DlCallback bCb;
+    DlController b;
+    ASSERT_EQ(b.initialize(config(), &bCache, &bCb), 0);
+    b.setJoinInfo("ch1", "node-b");
+    b.setUserInfo({"b", "app"}, "b");
+    b.setHelper(&helper);
+    b.resizeView({160, 120});
+
+    // A: an inserted picture, downloaded and placed, then sent as the input controller does.
+    const std::string imageUrl = png(12, 7, httpc::testing::uniqueKey("trip-img"));
+    auto image = c.createShapeObj(kOvDrawImage, {10, 10});
+    ASSERT_TRUE(image);
+    ASSERT_EQ(c.drawShapeObjWithUrl(image, {"", imageUrl, "", ""}, 1), 0);
+    ASSERT_TRUE(work.runUntil([&] { return obs.images.size() == 1; }));
+    // A: a stamp from an address, chosen, and a shape of it.
+    const std::string stampUrl = png(5, 9, httpc::testing::uniqueKey("trip-stamp"), "00ff00ff");
+    ASSERT_EQ(c.addStamp("trip", stampUrl, true), 0);
+    ASSERT_TRUE(work.runUntil([&] { return c.setStamp("trip") == 0; }));
+    auto stamp = c.createShapeObj(kOvDrawStamp, {30, 30});
+    ASSERT_TRUE(stamp);
+    std::string stampText;
+    for (const std::string& m : cb.sent) {
+        if (m.find("\"stamp-trip\"") != std::string::npos) stampText = m;
+    }
+    ASSERT_FALSE(stampText.empty());
+    cb.sent.clear();
+    for (const auto& shape : {image, stamp}) {
+        OvShapeObjInfo info;
+        info.flags = 0xFFEF;
+        shape->getShapeInfo(info);
+        ASSERT_EQ(c.sendShapeObjInfo(shape->getShapeId(), info, true), 0);
+    }
+    ASSERT_EQ(cb.sent.size(), 2u);
+
+    // B learns the stamp by its address only (as from a peer that sent no picture data), then the
+    // shapes.
+    nlohmann::json stampMessage = nlohmann::json::parse(stampText);
+    ASSERT_TRUE(stampMessage["message"].contains("url"));
+    stampMessage["message"].erase("data");
+    ASSERT_EQ(b.onRecvMsg(stampMessage.dump()), 0);
+    for (const std::string& text : cb.sent) ASSERT_EQ(b.onRecvMsg(text), 0);
+    auto page = b.getCurrentCanvas();
+    ASSERT_TRUE(work.runUntil([&] {
+        return page->getShapeObj(image->getShapeId()) != nullptr && page->getShapeObj(stamp->getShapeId()) != nullptr;
+    }));
+    ASSERT_NE(bCache.getImageInfo(imageUrl), nullptr);
+    ASSERT_NE(bCache.getImageInfo("trip", orvane::OrvaneImageKeyKind::kStamp), nullptr);
+    for (const auto& shape : {image, stamp}) {
+        OvImageInfo sent, got;
+        shape->getImageInfo(sent);
+        page->getShapeObj(shape->getShapeId())->getImageInfo(got);
+        EXPECT_EQ(got.url, sent.url);
+        EXPECT_EQ(got.width, sent.width);
+        EXPECT_EQ(got.height, sent.height);
+        std::vector<float> sentPoints, gotPoints;
+        shape->getPointData(sentPoints);
+        page->getShapeObj(shape->getShapeId())->getPointData(gotPoints);
+        EXPECT_EQ(gotPoints, sentPoints);
+    }
+    OvImageInfo drawn;
+    page->getShapeObj(image->getShapeId())->getImageInfo(drawn);
+    EXPECT_EQ(drawn.width, 12);
+    EXPECT_EQ(drawn.height, 7);
+    b.setHelper(nullptr);
+    std::filesystem::remove_all(bDir);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "controller/tests/ControllerTestKit.h"
+#include "messages/MessageLimits.h"
 
 using namespace ctltest;
 
@@ -117,6 +118,36 @@ TEST(ControllerObject, NotificationsReachTheCallbackOnlyWhileOneIsSet) {
     c.setObjUpdateObserver(nullptr);
     c.onShapeUpdated();
     EXPECT_EQ(updates, 1);
+}
+
+// A shape the peers' readers would refuse is neither drawn nor sent; one at the limits is both.
+TEST(ControllerObject, ShapesBeyondTheMessageLimitsAreRefused) {
+    struct Sends : RecordingCallback {
+        int sent = 0;
+        void onSendMsgData(std::string&&, OrvaneMsgSendType, bool) override { ++sent; }
+    } cb;
+    TestController c;
+    ASSERT_EQ(c.initialize(config(), nullptr, &cb), 0);
+    const orvane::UserID me{"u1", "app"};
+    c.setUserInfo(me, "me");
+    cb.sent = 0;
+    OvShapeObjInfo info;
+    info.type = kOvDrawPen;
+    info.user = me;
+    info.pageId = c.getCurrentPageId();
+    info.visible = true;
+    info.flags = kOvInfoPoints | kOvInfoVisible;
+    for (const bool beyond : {false, true}) {
+        SCOPED_TRACE(beyond ? "beyond" : "at the limit");
+        info.points.assign(2 * orvane::kMaxShapePoints + (beyond ? 2 : 0), 5.0f);
+        const OvShapeID id{me, beyond ? "big" : "fits"};
+        const int expected = beyond ? -4 : 0;
+        EXPECT_EQ(c.drawShapeObj(id, info), expected);
+        EXPECT_EQ(c.getCurrentCanvas()->getShapeObj(id) != nullptr, !beyond);
+        const int before = cb.sent;
+        EXPECT_EQ(c.sendShapeObjInfo(id, info, true), expected);
+        EXPECT_EQ(cb.sent - before, beyond ? 0 : 1);
+    }
 }
 
 }  // namespace

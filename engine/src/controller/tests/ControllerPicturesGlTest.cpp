@@ -119,6 +119,32 @@ TEST_F(ControllerPicturesGl, ADocumentIsSavedOnePagePerPassWithItsShapes) {
     EXPECT_EQ(c.saveWhiteboardFile("doc0", dir_, kOrvaneSnapshotThumbnail), 0);  // a new save may start
 }
 
+// A snapshot asked for while a document is saved page by page waits for the save: the save's
+// pictures keep their names, and the snapshot is taken and reported by the pass after the save.
+TEST_F(ControllerPicturesGl, ASnapshotDuringASaveIsTakenAfterIt) {
+    threePages();
+    ASSERT_EQ(c.saveWhiteboardFile("doc0", dir_, kOrvaneSnapshotThumbnail), 0);
+    c.draw(backend_.get());
+    const std::string shot = dir_ + "/shot.png";
+    ASSERT_EQ(c.snapshot(kOrvaneSnapshotView, shot), 0);
+    c.draw(backend_.get());
+    c.draw(backend_.get());
+    EXPECT_EQ(saves(cb.take()), (std::vector<std::string>{"save doc0 " + dir_ + " 1/3 thumb",
+                                                          "save doc0 " + dir_ + " 2/3 thumb",
+                                                          "save doc0 " + dir_ + " 3/3 thumb"}));
+    for (int page = 1; page <= 3; ++page) {
+        const std::string path = dir_ + "/thumbnail_doc0_" + std::to_string(page) + ".png";
+        EXPECT_EQ(decodePicture(path).width, 360) << path;
+    }
+    c.draw(backend_.get());
+    const auto calls = saves(cb.take());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind("complete 0 ", 0), 0u) << calls[0];
+    // Nothing is left pending: the next pass reports nothing.
+    c.draw(backend_.get());
+    EXPECT_TRUE(saves(cb.take()).empty());
+}
+
 TEST_F(ControllerPicturesGl, APageThatCannotBeWrittenEndsTheSaveAsAFailure) {
     threePages();
     const std::string missing = dir_ + "/no/such/dir";

@@ -244,8 +244,8 @@ TEST_F(ControllerResources, StampsWithDataKeepTheirOwnKeySpace) {
     auto stamp = c.stampImage("ovlaser");
     ASSERT_TRUE(stamp);
     EXPECT_EQ(stamp->format().width, 2);
-    OvStamp* entry = c.stamp("ovlaser");
-    ASSERT_NE(entry, nullptr);
+    const auto entry = c.stamp("ovlaser");
+    ASSERT_TRUE(entry);
     EXPECT_TRUE(entry->synced);
     EXPECT_TRUE(entry->resizable);
     EXPECT_TRUE(entry->url.empty());
@@ -261,7 +261,7 @@ TEST_F(ControllerResources, StampsWithDataKeepTheirOwnKeySpace) {
     for (const char* id : {"stamp-", "stamp", "st", ""}) {
         EXPECT_EQ(c.parseResourceMsg("stamp", id, payload, {"u2", "a2"}), -1) << id;
     }
-    EXPECT_EQ(c.stamp(""), nullptr);
+    EXPECT_FALSE(c.stamp(""));
 }
 
 TEST_F(ControllerResources, CursorsAreReportedInViewCoordinates) {

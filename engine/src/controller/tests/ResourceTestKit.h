@@ -2,6 +2,7 @@
 // recording callback and observer, and the receiver's path from a written text to parseResourceMsg.
 #pragma once
 
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,8 +43,7 @@ public:
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         ratioMode = r;
     }
-    OvStamp* stamp(const std::string& id) {
-        std::lock_guard<std::recursive_mutex> lock(docMutex);
+    std::optional<OvStamp> stamp(const std::string& id) {
         return stampManager.getStamp(id);
     }
     std::shared_ptr<orvane::IOrvaneImage> stampImage(const std::string& id) {
