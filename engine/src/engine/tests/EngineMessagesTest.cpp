@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,22 +17,7 @@ namespace {
 constexpr uint32_t kNoTick = 1'000'000;
 const std::string kWorkThreadName = std::string("OrvaneWbEngine Work Thread").substr(0, 15);
 
-struct Rig {
-    std::shared_ptr<MessagingWbController> controller = std::make_shared<MessagingWbController>();
-    RecordingEngineSink sink;
-    std::unique_ptr<COrvaneWbEngineImpl> engine;
-
-    explicit Rig(OrvaneWbEngineConfig config = {}) {
-        engine = std::make_unique<COrvaneWbEngineImpl>(kNoTick, messagingFactory(controller));
-        EXPECT_EQ(engine->initialize(config, nullptr, nullptr, &sink), 0);
-    }
-    // Blocks until every task queued on the work loop before it has run.
-    void drain() { ASSERT_EQ(engine->loop().sync([] {}), 0); }
-    void join() {
-        ASSERT_EQ(engine->onWhiteboardJoined("ch1", "n1"), 0);
-        drain();
-    }
-};
+using Rig = MessagingRig;
 
 // An engine whose controller could not be made: nothing is started, so every call runs here.
 struct NoControllerRig {
@@ -44,30 +30,7 @@ struct NoControllerRig {
     }
 };
 
-class RecordingObserver : public IOrvaneWbDataObserver {
-public:
-    void onDataMsg(const char* data, uint32_t length) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        data_.emplace_back(data, length);
-    }
-    void onVisionMsg(const char* data, uint32_t length) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        vision_.emplace_back(data, length);
-    }
-    std::vector<std::string> data() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return data_;
-    }
-    std::vector<std::string> vision() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return vision_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> data_;
-    std::vector<std::string> vision_;
-};
+using RecordingObserver = RecordingDataObserver;
 
 int receive(COrvaneWbEngineImpl& engine, std::string text) {
     return engine.onDataReceived(reinterpret_cast<unsigned char*>(text.data()), static_cast<int>(text.size()));
@@ -278,7 +241,7 @@ TEST(EngineSend, AMessageIsCountedAfterTheSinkTookIt) {
     Rig rig;
     rig.join();
     uint64_t countedDuringSend = 99;
-    rig.sink.onReport = [&](const std::string&) { countedDuringSend = rig.engine->sendBytes(); };
+    rig.sink.setOnReport([&](const std::string&) { countedDuringSend = rig.engine->sendBytes(); });
     rig.engine->onSendMsgData("12345", 0, true);
     rig.drain();
     EXPECT_EQ(countedDuringSend, 0u);
@@ -431,6 +394,41 @@ TEST(EngineClear, AClearOfTheBoardReportsTheControllerResultAndRefreshesUndo) {
     EXPECT_EQ(rig.controller->notes({"clearUserShapeObj", "clearFileShapeObj"}),
               (std::vector<std::string>{"clearUserShapeObj(u5,0,3)", "clearFileShapeObj(docB,1)"}));
     EXPECT_EQ(rig.sink.texts().size(), 1u) << "only the board clear tells the sink";
+}
+
+TEST(EngineThreads, TeardownRunsTheMessagesAlreadyHandedOff) {
+    auto rig = std::make_unique<Rig>();
+    auto controller = rig->controller;
+    rig->join();
+    // The work thread is held while the host queues work, then the engine is destroyed at once.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    rig->engine->postFunc([released] { released.wait(); });
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(receive(*rig->engine, "m" + std::to_string(i)), 0);
+        rig->engine->onSendMsgData("s" + std::to_string(i), 0, true);
+    }
+    release.set_value();
+    rig.reset();
+    EXPECT_EQ(controller->notes({"onRecvMsg"}).size(), 50u);
+    EXPECT_EQ(controller->notes({"onRecvMsg"}).back(), "onRecvMsg(m49)");
+}
+
+TEST(EngineThreads, ASinkMayFeedWhatItSendsBackIntoTheEngine) {
+    Rig rig;
+    rig.join();
+    // A loopback session: each sent message comes straight back as received, on the work thread.
+    rig.sink.setOnReport([&](const std::string& text) {
+        if (text.rfind("onSendData(", 0) != 0) return;
+        std::string echo = "echo";
+        rig.engine->onDataReceived(reinterpret_cast<unsigned char*>(echo.data()), static_cast<int>(echo.size()));
+    });
+    rig.engine->onSendMsgData("out", 0, true);
+    rig.drain();
+    rig.drain();
+    rig.sink.setOnReport(nullptr);
+    EXPECT_EQ(rig.controller->notes({"onRecvMsg"}), (std::vector<std::string>{"onRecvMsg(echo)"}));
+    EXPECT_EQ(rig.engine->recvBytes(), 4u);
 }
 
 }  // namespace

@@ -15,21 +15,7 @@ namespace {
 constexpr uint32_t kNoTick = 1'000'000;
 using Texts = std::vector<std::string>;
 
-struct Rig {
-    std::shared_ptr<MessagingWbController> controller = std::make_shared<MessagingWbController>();
-    RecordingEngineSink sink;
-    std::unique_ptr<COrvaneWbEngineImpl> engine;
-
-    explicit Rig(OrvaneWbEngineConfig config = {}) {
-        engine = std::make_unique<COrvaneWbEngineImpl>(kNoTick, messagingFactory(controller));
-        EXPECT_EQ(engine->initialize(config, nullptr, nullptr, &sink), 0);
-    }
-    void drain() { ASSERT_EQ(engine->loop().sync([] {}), 0); }
-    // One tick, run on the work thread as the loop's timer runs it.
-    void tick() {
-        ASSERT_EQ(engine->loop().sync([this] { engine->onTick(); }), 0);
-    }
-};
+using Rig = MessagingRig;
 
 // A sequence of reports from the controller and what the sink is told in return.
 struct ChangeCase {

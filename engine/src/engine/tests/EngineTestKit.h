@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/IOrvaneWbDataObserver.h"
 #include "engine/IOrvaneWbEngineSink.h"
 #include "foundation/LogMessage.h"
 
@@ -141,13 +142,18 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         reports.clear();
     }
+    // Sets the hook run after each report (may be set while the engine runs).
+    void setOnReport(std::function<void(const std::string&)> hook) {
+        std::lock_guard<std::mutex> lock(mutex);
+        onReport = std::move(hook);
+    }
 
     std::mutex mutex;
     std::vector<SinkReport> reports;
     std::vector<ViewUpdate> viewUpdates;
     std::vector<DomainSwitch> domainSwitches;
     std::function<void()> onViewUpdated;  // set before the engine runs; called without the mutex
-    std::function<void(const std::string&)> onReport;  // set before the engine runs; called without the mutex
+    std::function<void(const std::string&)> onReport;  // under the mutex (setOnReport); called without it
 
 private:
     static std::string num(float value) {
@@ -164,6 +170,32 @@ private:
         }
         if (hook) hook(text);
     }
+};
+
+// A data observer that records what it is given; calls come from any thread.
+class RecordingDataObserver : public IOrvaneWbDataObserver {
+public:
+    void onDataMsg(const char* data, uint32_t length) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        data_.emplace_back(data, length);
+    }
+    void onVisionMsg(const char* data, uint32_t length) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        vision_.emplace_back(data, length);
+    }
+    std::vector<std::string> data() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return data_;
+    }
+    std::vector<std::string> vision() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return vision_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> data_;
+    std::vector<std::string> vision_;
 };
 
 struct LoggedLine {

@@ -8,12 +8,17 @@
 
 namespace {
 
+using enginetest::EngineParticipant;
 using enginetest::EngineRelay;
 
-TEST(EngineRelayTest, AMessageWrittenWhileJoinedReachesTheOtherController) {
-    EngineRelay relay(2);
-    auto& a = relay.at(0);
-    auto& b = relay.at(1);
+class EngineRelayTest : public ::testing::Test {
+protected:
+    EngineRelay relay{2};
+    EngineParticipant& a = relay.at(0);
+    EngineParticipant& b = relay.at(1);
+};
+
+TEST_F(EngineRelayTest, AMessageWrittenWhileJoinedReachesTheOtherController) {
     const OvShapeID id = a.drawRect(10, 20);
     relay.settle();
     EXPECT_TRUE(b.holds(id));
@@ -24,10 +29,7 @@ TEST(EngineRelayTest, AMessageWrittenWhileJoinedReachesTheOtherController) {
     EXPECT_EQ(b.engine().recvMsgCnt(), a.engine().recvMsgCnt()) << "everyone receives everything";
 }
 
-TEST(EngineRelayTest, AMessageWrittenWhileIdleNeverReachesTheSink) {
-    EngineRelay relay(2);
-    auto& a = relay.at(0);
-    auto& b = relay.at(1);
+TEST_F(EngineRelayTest, AMessageWrittenWhileIdleNeverReachesTheSink) {
     ASSERT_EQ(a.engine().onWhiteboardLeft(0), 0);
     a.drain();
     const OvShapeID id = a.drawRect(10, 20);
@@ -39,10 +41,7 @@ TEST(EngineRelayTest, AMessageWrittenWhileIdleNeverReachesTheSink) {
     EXPECT_EQ(relay.delivered(), 0u);
 }
 
-TEST(EngineRelayTest, AClearOfTheBoardReachesTheOtherSinkForObjects) {
-    EngineRelay relay(2);
-    auto& a = relay.at(0);
-    auto& b = relay.at(1);
+TEST_F(EngineRelayTest, AClearOfTheBoardReachesTheOtherSinkForObjects) {
     const OvShapeID mine = a.drawRect(10, 20);
     const OvShapeID theirs = b.drawRect(50, 60);
     relay.settle();
@@ -60,10 +59,7 @@ TEST(EngineRelayTest, AClearOfTheBoardReachesTheOtherSinkForObjects) {
     EXPECT_EQ(a.sink().named("onSendClearReq(").size(), 1u);
 }
 
-TEST(EngineRelayTest, AClearThatSelectsNothingSendsNothing) {
-    EngineRelay relay(2);
-    auto& a = relay.at(0);
-    auto& b = relay.at(1);
+TEST_F(EngineRelayTest, AClearThatSelectsNothingSendsNothing) {
     a.controller().setUserRole(kOrvaneRoleAdmin);
     ASSERT_EQ(a.engine().clearWhiteBoard(true, kOrvaneClearAll), 0);
     relay.settle();
@@ -73,48 +69,20 @@ TEST(EngineRelayTest, AClearThatSelectsNothingSendsNothing) {
     EXPECT_TRUE(b.sink().named("onWhiteboardCleared(").empty());
 }
 
-class StreamObserver : public IOrvaneWbDataObserver {
-public:
-    void onDataMsg(const char* data, uint32_t length) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        data_.emplace_back(data, length);
-    }
-    void onVisionMsg(const char*, uint32_t) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++vision_;
-    }
-    std::vector<std::string> data() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return data_;
-    }
-    int vision() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return vision_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> data_;
-    int vision_ = 0;
-};
-
 bool mentions(const std::vector<std::string>& texts, const std::string& part) {
     return std::any_of(texts.begin(), texts.end(),
                        [&](const std::string& t) { return t.find(part) != std::string::npos; });
 }
 
-TEST(EngineRelayTest, AnObserverSetWhileJoinedSeesTheBoardTheReceivedAndTheSentMessages) {
-    EngineRelay relay(2);
-    auto& a = relay.at(0);
-    auto& b = relay.at(1);
+TEST_F(EngineRelayTest, AnObserverSetWhileJoinedSeesTheBoardTheReceivedAndTheSentMessages) {
     const OvShapeID before = a.drawRect(10, 20);
     relay.settle();
-    StreamObserver observer;
+    RecordingDataObserver observer;
     ASSERT_EQ(b.engine().setDataObserver(&observer), 0);
     b.drain();
     const auto replay = observer.data();
     EXPECT_TRUE(mentions(replay, before.id)) << "the whole board is replayed";
-    EXPECT_EQ(observer.vision(), 1) << "opaque and joined";
+    EXPECT_EQ(observer.vision().size(), 1u) << "opaque and joined";
 
     const uint32_t receivedBefore = b.engine().recvMsgCnt();
     const size_t sentBefore = b.sink().named("onSendData(").size();

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/COrvaneWbEngineImpl.h"
 #include "engine/tests/EngineTestKit.h"
 #include "input/tests/RecordingWbController.h"
 
@@ -122,3 +124,24 @@ inline COrvaneWbEngineImpl::ControllerFactory messagingFactory(std::shared_ptr<M
         return controller;
     };
 }
+
+// An engine with this controller and a recording sink; its tick is long enough never to run by
+// itself, so tests run ticks with tick().
+struct MessagingRig {
+    std::shared_ptr<MessagingWbController> controller = std::make_shared<MessagingWbController>();
+    RecordingEngineSink sink;
+    std::unique_ptr<COrvaneWbEngineImpl> engine;
+
+    explicit MessagingRig(OrvaneWbEngineConfig config = {}) {
+        engine = std::make_unique<COrvaneWbEngineImpl>(1'000'000, messagingFactory(controller));
+        EXPECT_EQ(engine->initialize(config, nullptr, nullptr, &sink), 0);
+    }
+    // Blocks until every task queued on the work loop before it has run.
+    void drain() { ASSERT_EQ(engine->loop().sync([] {}), 0); }
+    void join() {
+        ASSERT_EQ(engine->onWhiteboardJoined("ch1", "n1"), 0);
+        drain();
+    }
+    // One tick, run on the work thread as the loop's timer runs it.
+    void tick() { ASSERT_EQ(engine->loop().sync([this] { engine->onTick(); }), 0); }
+};
