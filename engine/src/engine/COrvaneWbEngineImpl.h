@@ -204,6 +204,8 @@ private:
     // The checks the three clears share before their hand-off: 0, -5 or -6 (with its log line).
     int checkClearController(const char* operation);
     int checkClearJoinState(const char* operation);
+    // Load and save: -5 without a controller, else the controller's operation on the work thread.
+    int runWithDumpPath(const char* operation, const char* path, int (IOrvaneWbController::*run)(std::string));
     // The observer's vision message, when the board is opaque and joined or offline.
     void sendVisionMsgToObserver();
     void createInputController();

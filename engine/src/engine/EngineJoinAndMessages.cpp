@@ -171,23 +171,22 @@ int COrvaneWbEngineImpl::setUserName(orvane::UserID user, const char* name) {
 }
 
 int COrvaneWbEngineImpl::loadWhiteBoard(const char* path) {
-    if (!controller_) {
-        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::loadWhiteBoard controller invalid";
-        return -5;
-    }
-    return handOffOrRun([this, file = std::string(path != nullptr ? path : "")] {
-        controller_->loadFile(file);
-        return 0;
-    });
+    return runWithDumpPath("loadWhiteBoard", path, &IOrvaneWbController::loadFile);
 }
 
 int COrvaneWbEngineImpl::saveWhiteBoard(const char* path) {
+    return runWithDumpPath("saveWhiteBoard", path, &IOrvaneWbController::dumpAll);
+}
+
+int COrvaneWbEngineImpl::runWithDumpPath(const char* operation, const char* path,
+                                         int (IOrvaneWbController::*run)(std::string)) {
     if (!controller_) {
-        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::saveWhiteBoard controller invalid";
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::" << operation << " controller invalid";
         return -5;
     }
-    return handOffOrRun([this, file = std::string(path != nullptr ? path : "")] {
-        controller_->dumpAll(file);
+    // The controller's result is not looked at.
+    return handOffOrRun([this, run, file = std::string(path != nullptr ? path : "")] {
+        ((*controller_).*run)(file);
         return 0;
     });
 }
