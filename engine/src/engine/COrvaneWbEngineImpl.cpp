@@ -45,6 +45,7 @@ int COrvaneWbEngineImpl::initialize(const OrvaneWbEngineConfig& config, orvane::
     renderProxy_ = renderProxy;
     joinState_ = 0;
     if (config_.ratioMode == 4) {
+        std::lock_guard<std::mutex> lock(notifyStateMutex_);
         limitWidth_ = toLimitDimension(config_.width);
         limitHeight_ = toLimitDimension(config_.height);
     }

@@ -22,6 +22,7 @@
 #include "controller/IOrvaneWbController.h"
 #include "engine/EngineWorkThread.h"
 #include "engine/IOrvaneWbEngine.h"
+#include "input/InFlightSlot.h"
 
 class COrvaneWbExternalControllerImpl;
 class IOrvaneWbExternalController;
@@ -60,6 +61,12 @@ public:
     void outputStats();
     void callbackNotify();
     bool isWindowExist();
+    // Runs a received message where called: to the data observer, then to the controller.
+    void onReceiveWB(std::string message);
+    // Runs on the work thread: the gate of outgoing messages (only while joined).
+    void onSendDataCb(std::string message, OrvaneMsgSendType type, bool finalState);
+    // Reads the input controller's undo and redo availability and reports each change to the sink.
+    void checkUndoRedoStatus();
 
     // Option values that the option setters change.
     void setWorkerThreadEnabled(bool on) { workThread_.setEnabled(on); }
@@ -67,8 +74,15 @@ public:
 
     // Read by the engine's own parts and its tests.
     const std::string& whiteboardId() const { return whiteboardId_; }
-    uint32_t limitWidth() const { return limitWidth_; }
-    uint32_t limitHeight() const { return limitHeight_; }
+    uint32_t limitWidth();
+    uint32_t limitHeight();
+    bool aspectRatioSynced() const { return aspectRatioSynced_; }
+    int joinState() const { return static_cast<int>(joinState_); }
+    // The receive and send counters of the statistics line.
+    uint64_t sendBytes() const { return sendBytes_; }
+    uint64_t recvBytes() const { return recvBytes_; }
+    uint32_t recvMsgCnt() const { return recvMsgCnt_; }
+    int32_t maxRecvMsgLen() const { return maxRecvMsgLen_; }
     std::shared_ptr<IOrvaneWbController> controller() const { return controller_; }
     std::shared_ptr<COrvaneWbExternalControllerImpl> inputController() const { return inputController_; }
     OrvaneWbControllerHelper* helper() const { return helper_.get(); }
@@ -187,6 +201,13 @@ private:
     };
 
     void createHelper();
+    // The checks the three clears share before their hand-off: 0, -5 or -6 (with its log line).
+    int checkClearController(const char* operation);
+    int checkClearJoinState(const char* operation);
+    // Load and save: -5 without a controller, else the controller's operation on the work thread.
+    int runWithDumpPath(const char* operation, const char* path, int (IOrvaneWbController::*run)(std::string));
+    // The observer's vision message, when the board is opaque and joined or offline.
+    void sendVisionMsgToObserver();
     void createInputController();
     bool tickWorkDue() const;
 
@@ -203,12 +224,24 @@ private:
     std::atomic<uint32_t> joinState_{0};
     std::string channelId_;
     std::string nid_{"0"};
-    orvane::UserID ownUser_{"0", ""};
-    std::string userName_;
+    orvane::UserID ownUser_{"0", ""};  // guarded by notifyStateMutex_ (set on the calling thread)
+    std::string userName_;              // guarded by notifyStateMutex_
     std::mutex windowMutex_;
     void* windowHandle_ = nullptr;  // guarded by windowMutex_
-    uint32_t limitWidth_ = 0;
-    uint32_t limitHeight_ = 0;
+    // The change-detection values of the notifications; atomics because the controller reports
+    // from the work thread, host threads and render threads alike.
+    std::atomic<uint64_t> lastPageNums_{0};  // current page in the high half, total in the low
+    std::atomic<float> lastScale_{1.0f};
+    std::atomic<bool> undoState_{false};
+    std::atomic<bool> redoState_{false};
+    std::atomic<bool> aspectRatioSynced_{false};
+    std::mutex notifyStateMutex_;      // a leaf: never held while calling out
+    std::string lastSwitchedFileId_;   // guarded by notifyStateMutex_
+    uint32_t limitWidth_ = 0;          // guarded by notifyStateMutex_
+    uint32_t limitHeight_ = 0;         // guarded by notifyStateMutex_
+    // The data observer: no lock is held while it is called, and replacing it waits for calls in
+    // progress on other threads.
+    InFlightSlot<IOrvaneWbDataObserver> dataObserver_;
     std::shared_ptr<COrvaneWbExternalControllerImpl> inputController_;
     std::shared_ptr<IOrvaneWbController> controller_;
     std::unique_ptr<OrvaneWbControllerHelper> helper_;

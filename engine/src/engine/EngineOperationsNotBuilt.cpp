@@ -1,25 +1,12 @@
 // The engine operations whose work is not built yet. Each refuses with -7 (not supported) and
-// changes nothing, so no caller mistakes it for done; the controller's reports that the engine
-// does not forward yet reach nothing.
+// changes nothing, so no caller mistakes it for done; the two snapshot reports of the controller
+// reach nothing yet.
 #include "engine/COrvaneWbEngineImpl.h"
 
 namespace {
 constexpr int kNotBuilt = -7;
 }  // namespace
 
-int COrvaneWbEngineImpl::onWhiteboardJoined(std::string, std::string) { return kNotBuilt; }
-int COrvaneWbEngineImpl::onWhiteboardLeft(int) { return kNotBuilt; }
-int COrvaneWbEngineImpl::onWhiteboardSynced(bool) { return kNotBuilt; }
-int COrvaneWbEngineImpl::onDataReceived(unsigned char*, int) { return kNotBuilt; }
-int COrvaneWbEngineImpl::onDataListReceived(OrvaneWbDataType, std::vector<std::string>) { return kNotBuilt; }
-int COrvaneWbEngineImpl::onDataClearReceived(OrvaneClearReqType, OrvaneClearReqType, std::string, orvane::UserID, std::vector<std::string>) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setDataObserver(IOrvaneWbDataObserver*) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setUserName(orvane::UserID, const char*) { return kNotBuilt; }
-int COrvaneWbEngineImpl::loadWhiteBoard(const char*) { return kNotBuilt; }
-int COrvaneWbEngineImpl::saveWhiteBoard(const char*) { return kNotBuilt; }
-int COrvaneWbEngineImpl::clearWhiteBoard(bool, OrvaneClearReqType) { return kNotBuilt; }
-int COrvaneWbEngineImpl::clearUserShapeObj(orvane::UserID, bool, OrvaneShapeObjType) { return kNotBuilt; }
-int COrvaneWbEngineImpl::clearFileShapeObj(std::string, OrvaneShapeObjType) { return kNotBuilt; }
 int COrvaneWbEngineImpl::addWhiteBoardView(std::string) { return kNotBuilt; }
 int COrvaneWbEngineImpl::removeWhiteBoardView(std::string) { return kNotBuilt; }
 int COrvaneWbEngineImpl::addWhiteBoardView(void*) { return kNotBuilt; }
@@ -68,33 +55,5 @@ int COrvaneWbEngineImpl::getWbExternalController(IOrvaneWbExternalController**) 
 int COrvaneWbEngineImpl::onPullExtRenderData(orvane::OvImgFormat&, unsigned char*, uint32_t&) { return kNotBuilt; }
 int COrvaneWbEngineImpl::onVisionDataMsg(std::string) { return kNotBuilt; }
 
-void COrvaneWbEngineImpl::onSendMsgData(std::string&&, OrvaneMsgSendType, bool) {}
-void COrvaneWbEngineImpl::onSendClearReq(OrvaneClearReqType, OrvaneClearReqType, std::string, std::string, std::vector<OvShapeID>) {}
-void COrvaneWbEngineImpl::onPageNumUpdate(uint32_t, uint32_t) {}
-void COrvaneWbEngineImpl::onDownloadImageResult(uint32_t, const std::string&, OrvaneImageStatus, const std::string&) {}
-void COrvaneWbEngineImpl::onWhiteboardViewInfoUpdate(OvPoint, OvSize, OvPoint) {}
-void COrvaneWbEngineImpl::onWhiteboardContentUpdate() {}
-void COrvaneWbEngineImpl::onSnapshotComplete(OrvaneResult, const std::string&) {}
 void COrvaneWbEngineImpl::onSnapshotPartDone(OrvaneResult, bool, bool, const std::string&) {}
 void COrvaneWbEngineImpl::onSnapPdfPageDone(const std::string&, const std::string&, const std::string&, uint32_t, uint32_t) {}
-void COrvaneWbEngineImpl::onWhiteboardFileAdd(OrvaneResult, const std::string&) {}
-void COrvaneWbEngineImpl::onWhiteboardFileRemove(OrvaneResult, std::string) {}
-void COrvaneWbEngineImpl::onWhiteboardFileSwitch(OrvaneResult, const std::string&) {}
-void COrvaneWbEngineImpl::onWhiteboardFileSave(const std::string&, const std::string&, uint32_t, uint32_t, bool) {}
-void COrvaneWbEngineImpl::onScaleWhiteboardView(float, int, int) {}
-void COrvaneWbEngineImpl::onMoveWhiteboardView(int, int) {}
-void COrvaneWbEngineImpl::onVisionShareStart(orvane::UserID) {}
-void COrvaneWbEngineImpl::onVisionShareStop(orvane::UserID) {}
-void COrvaneWbEngineImpl::onVisionLockStop() {}
-void COrvaneWbEngineImpl::onUndoRedoStatus(bool, bool) {}
-void COrvaneWbEngineImpl::onVisionLimited(uint32_t, uint32_t) {}
-void COrvaneWbEngineImpl::onDrawEvent(OrvaneWbDrawEvent) {}
-void COrvaneWbEngineImpl::onRecordedData(std::string) {}
-void COrvaneWbEngineImpl::onDrawError(std::string, int, std::string) {}
-void COrvaneWbEngineImpl::onAspectRatioSynced() {}
-void COrvaneWbEngineImpl::onPdfOpen(const std::string&, const std::shared_ptr<OrvanePdfFile>&) {}
-void COrvaneWbEngineImpl::onPdfClose(const std::string&) {}
-void COrvaneWbEngineImpl::onPdfShow(const std::string&) {}
-void COrvaneWbEngineImpl::onPdfHide(const std::string&) {}
-void COrvaneWbEngineImpl::onPdfSnapshotRequest(const std::string&, OrvaneSnapshotMode, const std::string&) {}
-void COrvaneWbEngineImpl::onPdfSaveRequest(const std::string&, uint32_t, const std::string&) {}

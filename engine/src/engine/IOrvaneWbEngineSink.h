@@ -1,6 +1,15 @@
-// The reports of a whiteboard engine, implemented by the SDK session that owns it. The engine calls
-// them on the thread on which the event arises (mostly its work thread) and never while holding one
-// of its own locks; the session moves them to its own thread.
+// The reports of a whiteboard engine, implemented by the SDK session that owns it; the session moves
+// them to its own thread.
+//
+// Threads: onSendData, onSendClearReq and onWhiteboardCleared (and the view region of the tick) come
+// on the engine's work thread. Every other report comes on the thread that reported it to the
+// engine: the work thread, a host thread that called a view operation, the render thread. The engine
+// never holds one of its own locks while it calls a report.
+//
+// Re-entry: the whiteboard controller holds its callback mutex (a plain mutex) while it reports,
+// and a message it writes on the work thread reaches onSendData inline. So a report must not call
+// back, synchronously, into an engine operation that makes the controller report again (that
+// deadlocks); queue such work instead.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,141 @@
+// The controller's reports as the engine passes them on: most reach the sink on the thread that
+// reported them, some only when a value changed; outgoing messages and clear requests move to the
+// work thread (EngineJoinAndMessages.cpp). Renders are not attached to the engine yet, so the
+// reports that only drive a render change nothing but the engine's own state.
+#include "engine/COrvaneWbEngineImpl.h"
+#include "foundation/LogMessage.h"
+
+namespace {
+constexpr OrvaneImageStatus kImageFailed = 2;
+constexpr int kErrorDownload = 5;
+constexpr int kErrorDraw = 1;
+
+uint64_t packPageNums(uint32_t current, uint32_t total) { return (uint64_t{current} << 32) | total; }
+}  // namespace
+
+uint32_t COrvaneWbEngineImpl::limitWidth() {
+    std::lock_guard<std::mutex> lock(notifyStateMutex_);
+    return limitWidth_;
+}
+
+uint32_t COrvaneWbEngineImpl::limitHeight() {
+    std::lock_guard<std::mutex> lock(notifyStateMutex_);
+    return limitHeight_;
+}
+
+void COrvaneWbEngineImpl::onPageNumUpdate(uint32_t current, uint32_t total) {
+    // Stored on every call, sink or not, so a sink set later hears only of later changes.
+    if (lastPageNums_.exchange(packPageNums(current, total)) != packPageNums(current, total) && sink_ != nullptr) {
+        sink_->onPageNumUpdated(current, total);
+        sink_->onWhiteboardContentUpdate();
+    }
+    checkUndoRedoStatus();
+}
+
+void COrvaneWbEngineImpl::onDownloadImageResult(uint32_t index, const std::string& url, OrvaneImageStatus status,
+                                                const std::string& detail) {
+    if (sink_ == nullptr) return;
+    sink_->onDownloadImageResult(index, url, status, detail);
+    if (status == kImageFailed) sink_->onErrorReport(kErrorDownload, "Download " + url + " fail. " + detail, -1, "");
+}
+
+void COrvaneWbEngineImpl::onWhiteboardViewInfoUpdate(OvPoint offset, OvSize size, OvPoint scale) {
+    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::onWhiteboardViewInfoUpdate offset = [" << offset.x << ","
+                             << offset.y << "], size = [" << size.width << "," << size.height << "], scale = ["
+                             << scale.x << "," << scale.y << "]";
+    if (lastScale_.exchange(scale.x) != scale.x && sink_ != nullptr) sink_->onWhiteboardViewInfoUpdate(scale.x);
+    sendVisionMsgToObserver();
+}
+
+void COrvaneWbEngineImpl::onWhiteboardContentUpdate() {
+    if (sink_ != nullptr) sink_->onWhiteboardContentUpdate();
+}
+
+void COrvaneWbEngineImpl::onSnapshotComplete(OrvaneResult result, const std::string& path) {
+    if (sink_ != nullptr) sink_->onSnapshotComplete(result, path);
+}
+
+void COrvaneWbEngineImpl::onWhiteboardFileAdd(OrvaneResult result, const std::string& fileId) {
+    if (sink_ != nullptr) sink_->onAddWhiteboardFileComplete(result, fileId);
+}
+
+void COrvaneWbEngineImpl::onWhiteboardFileRemove(OrvaneResult result, std::string fileId) {
+    if (sink_ != nullptr) sink_->onRemoveWhiteboardFileComplete(result, fileId);
+}
+
+void COrvaneWbEngineImpl::onWhiteboardFileSwitch(OrvaneResult result, const std::string& fileId) {
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> lock(notifyStateMutex_);
+        changed = lastSwitchedFileId_ != fileId;
+        lastSwitchedFileId_ = fileId;
+    }
+    if (changed && sink_ != nullptr) sink_->onSwitchWhiteboardFileComplete(result, fileId);
+}
+
+void COrvaneWbEngineImpl::onWhiteboardFileSave(const std::string& fileId, const std::string& path, uint32_t page,
+                                               uint32_t total, bool thumbnail) {
+    if (sink_ == nullptr) return;
+    sink_->onSaveWhiteboardFileProgress(fileId, page, total, thumbnail);
+    if (page == total) sink_->onSaveWhiteboardFileComplete(0, fileId, path, thumbnail);
+}
+
+void COrvaneWbEngineImpl::onScaleWhiteboardView(float scale, int x, int y) {
+    if (sink_ != nullptr) sink_->onScaleWhiteboardView(scale, x, y);
+}
+
+void COrvaneWbEngineImpl::onMoveWhiteboardView(int dx, int dy) {
+    if (sink_ != nullptr) sink_->onMoveWhiteboardView(dx, dy);
+}
+
+void COrvaneWbEngineImpl::onVisionShareStart(orvane::UserID user) {
+    if (sink_ != nullptr) sink_->onVisionShareStart(user);
+}
+
+void COrvaneWbEngineImpl::onVisionShareStop(orvane::UserID user) {
+    if (sink_ != nullptr) sink_->onVisionShareStop(user);
+}
+
+void COrvaneWbEngineImpl::onVisionLockStop() {
+    if (sink_ != nullptr) sink_->onVisionLockStop();
+}
+
+void COrvaneWbEngineImpl::onUndoRedoStatus(bool canUndo, bool canRedo) {
+    // Each compared on its own; stored also without a sink.
+    if (undoState_.exchange(canUndo) != canUndo && sink_ != nullptr) sink_->onUndoStatusChanged(canUndo);
+    if (redoState_.exchange(canRedo) != canRedo && sink_ != nullptr) sink_->onRedoStatusChanged(canRedo);
+}
+
+void COrvaneWbEngineImpl::onVisionLimited(uint32_t width, uint32_t height) {
+    std::lock_guard<std::mutex> lock(notifyStateMutex_);
+    // The limit moves only when both dimensions change.
+    if (width == limitWidth_ || height == limitHeight_) return;
+    limitWidth_ = width;
+    limitHeight_ = height;
+}
+
+void COrvaneWbEngineImpl::onDrawEvent(OrvaneWbDrawEvent event) {
+    if (sink_ != nullptr) sink_->onDrawEvent(event);
+}
+
+void COrvaneWbEngineImpl::onRecordedData(std::string text) {
+    dataObserver_.call([&](IOrvaneWbDataObserver& observer) {
+        observer.onDataMsg(text.data(), static_cast<uint32_t>(text.size()));
+    });
+}
+
+void COrvaneWbEngineImpl::onDrawError(std::string text, int code, std::string detail) {
+    if (sink_ != nullptr) sink_->onErrorReport(kErrorDraw, text, code, detail);
+}
+
+void COrvaneWbEngineImpl::onAspectRatioSynced() {
+    ORVANE_LOG_THIS(LS_INFO) << "onAspectRatioSynced";
+    aspectRatioSynced_ = true;
+}
+
+void COrvaneWbEngineImpl::onPdfOpen(const std::string&, const std::shared_ptr<OrvanePdfFile>&) {}
+void COrvaneWbEngineImpl::onPdfClose(const std::string&) {}
+void COrvaneWbEngineImpl::onPdfShow(const std::string&) {}
+void COrvaneWbEngineImpl::onPdfHide(const std::string&) {}
+void COrvaneWbEngineImpl::onPdfSnapshotRequest(const std::string&, OrvaneSnapshotMode, const std::string&) {}
+void COrvaneWbEngineImpl::onPdfSaveRequest(const std::string&, uint32_t, const std::string&) {}

@@ -1,0 +1,135 @@
+#include "engine/tests/EngineParticipant.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "controller/COrvaneWbControllerImpl.h"
+#include "messages/MessageText.h"
+
+namespace enginetest {
+
+void QueueingSink::onSendData(const std::string& message, OrvaneMsgSendType type, bool finalState) {
+    RecordingEngineSink::onSendData(message, type, finalState);
+    Sent item;
+    item.text = message;
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(std::move(item));
+}
+
+void QueueingSink::onSendClearReq(OrvaneClearReqType clearType, OrvaneClearReqType subType,
+                                  const std::string& messageType, const std::string& id,
+                                  const std::vector<OvShapeID>& ids) {
+    RecordingEngineSink::onSendClearReq(clearType, subType, messageType, id, ids);
+    // The session sends no clear request without identities; the service answers every
+    // participant, the sender included, with the request's types and the sender as operator.
+    if (ids.empty()) return;
+    Sent item;
+    item.clear = true;
+    item.clearType = clearType;
+    item.subType = subType;
+    item.messageType = messageType;
+    item.op = user_;
+    for (const OvShapeID& shape : ids) {
+        nlohmann::json entry = {{"channelId", "ch1"},
+                                {"messageId", shape.id},
+                                {"userDTO", {{"appId", shape.user.appId}, {"userId", shape.user.userId}}}};
+        item.ids.push_back(orvane::compactText(entry));
+    }
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queue_.push_back(std::move(item));
+}
+
+std::vector<Sent> QueueingSink::take() {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    std::vector<Sent> out;
+    out.swap(queue_);
+    return out;
+}
+
+EngineParticipant::EngineParticipant(const std::string& node)
+    : node_(node), user_{"u-" + node, "app"}, sink_(user_) {
+    cache_.setLocalTempPath(cacheDir_.path().string().c_str());
+    engine_ = std::make_unique<COrvaneWbEngineImpl>(1'000'000);
+    OrvaneWbEngineConfig config;
+    config.id = "wb-1";
+    config.opaque = true;
+    config.enableZoom = true;
+    EXPECT_EQ(engine_->initialize(config, &cache_, nullptr, &sink_), 0);
+    EXPECT_EQ(engine_->setUserName(user_, ("name-" + node).c_str()), 0);
+    EXPECT_EQ(engine_->onWhiteboardJoined("ch1", node), 0);
+    drain();
+}
+
+EngineParticipant::~EngineParticipant() { engine_.reset(); }
+
+void EngineParticipant::drain() { ASSERT_EQ(engine_->loop().sync([] {}), 0); }
+
+void EngineParticipant::deliver(const Sent& item) {
+    if (item.clear) {
+        EXPECT_EQ(engine_->onDataClearReceived(item.clearType, item.subType, item.messageType, item.op, item.ids), 0);
+        return;
+    }
+    std::string text = item.text;
+    EXPECT_EQ(engine_->onDataReceived(reinterpret_cast<unsigned char*>(text.data()), static_cast<int>(text.size())),
+              0);
+}
+
+OvShapeID EngineParticipant::drawRect(float x, float y) {
+    OvShapeObjInfo info;
+    info.type = kOvDrawRect;
+    info.user = user_;
+    info.pageId = controller().getCurrentPageId();
+    info.points = {x, y, x + 40, y + 30};
+    info.style.lineWidth = 2;
+    info.order = kOvOrderNormal;
+    info.visible = true;
+    info.fmtVersion = kOvPointsFmtV1;
+    const OvShapeID id{user_, node_ + "-" + std::to_string(++nextShape_)};
+    EXPECT_EQ(controller().drawShapeObj(id, info), 0);
+    EXPECT_EQ(controller().sendShapeObjInfo(id, info, true), 0);
+    return id;
+}
+
+bool EngineParticipant::holds(const OvShapeID& id) {
+    auto* impl = dynamic_cast<COrvaneWbControllerImpl*>(&controller());
+    if (impl == nullptr) return false;
+    auto canvas = impl->getCurrentCanvas();
+    return canvas && canvas->getShapeObj(id) != nullptr;
+}
+
+EngineRelay::EngineRelay(size_t participants) {
+    for (size_t i = 0; i < participants; ++i)
+        participants_.push_back(std::make_unique<EngineParticipant>("p" + std::to_string(i)));
+    queues_.resize(participants);
+}
+
+void EngineRelay::drainAll() {
+    for (auto& p : participants_) p->drain();
+}
+
+bool EngineRelay::collect() {
+    bool any = false;
+    for (size_t i = 0; i < participants_.size(); ++i) {
+        for (auto& item : participants_[i]->sink().take()) queues_[i].push_back(std::move(item));
+        any = any || !queues_[i].empty();
+    }
+    return any;
+}
+
+void EngineRelay::settle() {
+    drainAll();
+    while (collect()) {
+        // Round robin over the senders, the oldest item of each first, to everyone in the same order.
+        for (size_t i = 0; i < queues_.size(); ++i) {
+            if (queues_[i].empty()) continue;
+            const Sent item = queues_[i].front();
+            queues_[i].erase(queues_[i].begin());
+            for (auto& p : participants_) p->deliver(item);
+            ++delivered_;
+        }
+        drainAll();
+    }
+}
+
+}  // namespace enginetest

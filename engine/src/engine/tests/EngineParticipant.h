@@ -1,0 +1,96 @@
+// One participant of a relayed whiteboard at the engine's level: a whole engine with its real
+// controller and work thread, its own node id (given at the join), its own user (setUserName) and
+// its own resource cache. Its sink only queues what the engine sends (messages and clear requests),
+// never delivering anything inline; the relay empties the queue from the test thread.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/COrvaneWbEngineImpl.h"
+#include "engine/tests/EngineTestKit.h"
+#include "resources/OrvaneCacheMgr.h"
+#include "resources/tests/TestImages.h"
+
+namespace enginetest {
+
+// One thing a participant sent: a message text, or a clear request as the signalling service
+// answers it (the request's types, the sender as operator, each id as a cleared-message entry).
+struct Sent {
+    bool clear = false;
+    std::string text;
+    OrvaneClearReqType clearType = kOrvaneClearAll;
+    OrvaneClearReqType subType = kOrvaneClearAll;
+    std::string messageType;
+    std::vector<std::string> ids;
+    orvane::UserID op;
+};
+
+// Records every report (RecordingEngineSink) and queues what is to be sent.
+class QueueingSink : public RecordingEngineSink {
+public:
+    explicit QueueingSink(orvane::UserID user) : user_(std::move(user)) {}
+    void onSendData(const std::string& message, OrvaneMsgSendType type, bool finalState) override;
+    void onSendClearReq(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType,
+                        const std::string& id, const std::vector<OvShapeID>& ids) override;
+    std::vector<Sent> take();
+
+private:
+    const orvane::UserID user_;
+    std::mutex queueMutex_;
+    std::vector<Sent> queue_;
+};
+
+class EngineParticipant {
+public:
+    // Makes and initialises the engine, names its user and joins it with node id `node`.
+    explicit EngineParticipant(const std::string& node);
+    ~EngineParticipant();
+
+    COrvaneWbEngineImpl& engine() { return *engine_; }
+    IOrvaneWbController& controller() { return *engine_->controller(); }
+    QueueingSink& sink() { return sink_; }
+    const orvane::UserID& user() const { return user_; }
+    const std::string& node() const { return node_; }
+
+    // Blocks until every task queued on the engine's work thread before it has run.
+    void drain();
+    // Delivers one relayed item as the session does, from the calling thread.
+    void deliver(const Sent& item);
+    // Draws a rectangle on the current page as a local edit and sends it; returns its id.
+    OvShapeID drawRect(float x, float y);
+    // Whether the current page holds the shape.
+    bool holds(const OvShapeID& id);
+
+private:
+    std::string node_;
+    orvane::UserID user_;
+    zvtest::TempDir cacheDir_;
+    orvane::OrvaneCacheMgr cache_;
+    QueueingSink sink_;
+    std::unique_ptr<COrvaneWbEngineImpl> engine_;
+    uint32_t nextShape_ = 0;
+};
+
+// The signalling service: everything any participant sends reaches every participant, the sender
+// included, in one total order that keeps each sender's order. Runs on the test thread.
+class EngineRelay {
+public:
+    explicit EngineRelay(size_t participants);
+    EngineParticipant& at(size_t i) { return *participants_[i]; }
+    // Delivers everything queued, and whatever the deliveries cause, until nothing is left.
+    void settle();
+    size_t delivered() const { return delivered_; }
+
+private:
+    void drainAll();
+    bool collect();
+
+    std::vector<std::unique_ptr<EngineParticipant>> participants_;
+    std::vector<std::vector<Sent>> queues_;
+    size_t delivered_ = 0;
+};
+
+}  // namespace enginetest
