@@ -8,10 +8,12 @@
 //   COrvaneWbControllerStamps.cpp   stamps, background colour and background placement, render status
 //   COrvaneWbControllerBgFiles.cpp  documents added by the host: backgrounds, PDF and external documents
 //
-// Locks, always taken in this order: docMutex before overlayMutex; cmdObserverMutex before
-// observerMutex; helperMutex before callbackMutex. docMutex is never held while the callback, the
-// command observer or the object-update observer runs. Fields that the host or render thread read
-// are guarded by docMutex or are atomics.
+// Locks, always taken in this order: docMutex, overlayMutex, a canvas's lock; the stamp registry's
+// mutex and each call slot's mutex are innermost and held only to copy a value. No controller or
+// canvas lock is held while a call leaves the controller: the callback, the command observer, the
+// object-update observer, the download helper and PDF view reports are each held in a CallbackSlot
+// and called with no lock held, so they may call back in. Fields that the host or render thread
+// read are guarded by docMutex or are atomics.
 #pragma once
 
 #include <atomic>

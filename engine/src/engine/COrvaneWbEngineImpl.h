@@ -52,7 +52,7 @@ public:
     // result is dropped); otherwise runs it here and returns its result.
     int handOffOrRun(std::function<int()> op);
     // The download helper's post function: always queues, also on the work thread, because the
-    // helper calls it under its own lock and the controller under its helper mutex.
+    // helper calls it under its own lock.
     void postFunc(std::function<void()> task);
     // The download helper's domain-switch function: logs and tells the sink.
     void onDomainSwitch(const std::string& url, const std::string& host, const std::string& backHost, bool success);

@@ -6,10 +6,10 @@
 // engine: the work thread, a host thread that called a view operation, the render thread. The engine
 // never holds one of its own locks while it calls a report.
 //
-// Re-entry: the whiteboard controller holds its callback mutex (a plain mutex) while it reports,
-// and a message it writes on the work thread reaches onSendData inline. So a report must not call
-// back, synchronously, into an engine operation that makes the controller report again (that
-// deadlocks); queue such work instead.
+// Re-entry: the whiteboard controller reports with none of its locks held, so a report may call
+// back into the engine; but a message the controller writes on the work thread reaches onSendData
+// inline, inside the operation that wrote it, so a report that calls an operation which reports
+// again recurses. Queue such work instead.
 #pragma once
 
 #include <cstdint>

@@ -16,8 +16,8 @@
 // shape, not the Callback (its slot lets setCallback wait for calls in progress instead), nor
 // the work loop, which it reaches through its slot too.
 //
-// Controller reports. The controller calls the cmdObserver operations under its observer mutex,
-// and a thread that holds the edit lock may call a controller operation that reports to this
+// Controller reports. The controller calls the cmdObserver operations with none of its locks held,
+// but a thread that holds the edit lock may call a controller operation that reports to this
 // observer (page switches, local clears, setUserRole, enableLocalDrawMode, showDraws,
 // drawShapeObjWithUrl). So an observer handler never takes the edit lock itself: work that needs
 // it is posted to the work loop with EventLoop::post (queued even on the work thread) and runs
@@ -84,7 +84,7 @@ public:
     // -4 for a null loop or controller; the loop need not run yet.
     int initialize(evloop::EventLoop* loop, std::shared_ptr<IOrvaneWbController> controller);
 
-    // Controller reports (on the controller's thread, under its observer mutex).
+    // Controller reports (on the controller's thread, with no controller lock held).
     void onPageUpdate(const std::string& pageId) override;
     void onImageCompleted(std::shared_ptr<IOvShapeObj> shape, OvShapeObjInfo& info) override;
     void onMediaCompleted(std::shared_ptr<IOvShapeObj> shape, OvShapeObjInfo& info) override;

@@ -143,7 +143,9 @@ TEST(ShapeOrder, PageSkipsOnlyPassesThatCouldChangeNothing) {
       ASSERT_EQ(canvas.clearShapeObj(idOf(kYou, model[at].id)), 0);
       model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    if (what != 7 && what != 8) ASSERT_EQ(zOrderIds(canvas), modelIds());
+    if (what != 7 && what != 8) {
+        ASSERT_EQ(zOrderIds(canvas), modelIds());
+    }
   }
   EXPECT_GT(skipsPossible, 200u);
 }

@@ -293,7 +293,9 @@ TEST(ControllerRecv, BackgroundsOfOnePageAreOrderedWhateverTheirOwner) {
         SCOPED_TRACE(k.name);
         SendingCallback cb;
         RecvController c("node-a", &cb, [] { return int64_t{5000}; }, [] { return int64_t{0}; });
-        if (!k.first.empty()) ASSERT_EQ(c.onRecvMsg(k.first), 0);
+        if (!k.first.empty()) {
+            ASSERT_EQ(c.onRecvMsg(k.first), 0);
+        }
         if (k.sendsOwn) {
             std::shared_ptr<IOvShapeObj> own;
             ASSERT_EQ(c.getBgShapeObj(own, 1, ""), 0);

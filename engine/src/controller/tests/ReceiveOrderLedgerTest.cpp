@@ -137,7 +137,9 @@ TEST(ReceiveOrderLedger, ResendsCarryTheTimeTheIdentityHas) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Fixture f;
-        if (row.received != 0) ASSERT_EQ(f.admit(f.arrival(kShape, row.received, "n1")), Verdict::kAccepted);
+        if (row.received != 0) {
+            ASSERT_EQ(f.admit(f.arrival(kShape, row.received, "n1")), Verdict::kAccepted);
+        }
         for (int i = 0; i < row.edits; ++i) f.ledger.editTime(kShape);
         *f.steadyNs += 50'000'000;  // time passes: a re-send still carries the old time
         EXPECT_EQ(f.ledger.resendTime(kShape), row.carried);
@@ -203,7 +205,9 @@ TEST(ReceiveOrderLedger, ClearedOwnEditIsRestoredByItsEchoOnce) {
         if (row.echoedBeforeClear) f.ledger.noteOwnEcho(kShape, edited);
         f.ledger.noteClearedOwnEdit(kShape);
         EXPECT_EQ(f.ledger.takeClearedOwnEdit(kShape, edited + row.echoTime), row.restores);
-        if (row.restores) EXPECT_FALSE(f.ledger.takeClearedOwnEdit(kShape, edited));  // once at most
+        if (row.restores) {  // once at most
+            EXPECT_FALSE(f.ledger.takeClearedOwnEdit(kShape, edited));
+        }
     }
     // A shape never edited here has nothing to restore.
     Fixture f;

@@ -164,7 +164,9 @@ TEST(MessageTextTest, ManySmallValuesParseOrAreRefusedInOnePass) {
         const OvParseResult result = parseMessageText(c.text, out);
         EXPECT_TRUE(refusedOrParsed(result)) << c.label << ": " << parseResultText(result);
         EXPECT_EQ(result == OvParseResult::kOk, c.parses) << c.label;
-        if (result == OvParseResult::kOk) EXPECT_EQ(out.size(), 200000u) << c.label;
+        if (result == OvParseResult::kOk) {
+            EXPECT_EQ(out.size(), 200000u) << c.label;
+        }
     }
 }
 
