@@ -133,9 +133,7 @@ int COrvaneWbControllerImpl::loadFile(std::string path) {
         if (n != 0 && !in.read(record.data(), n)) break;
         left -= n;
         ++records;
-        replayingDump = true;
         loadMsg(record);
-        replayingDump = false;
     }
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::loadFile replayed " << records << " records";
     return 0;

@@ -319,9 +319,6 @@ public:
     std::map<OvShapeID, uint64_t> lastResVersions;
     std::deque<OvShapeID> lastResVersionsOrder;
     bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
-    // A dump file is being replayed: its records are saved state, never echoes of own messages,
-    // even when this participant wrote them under the same node id.
-    bool replayingDump = false;
     size_t maxTrackedIdentities = kMaxTrackedIdentities;
 
 protected:

@@ -85,7 +85,7 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
             std::lock_guard<std::recursive_mutex> lock(docMutex);
             localNid = nid;
         }
-        const bool ownMessage = !replayingDump && env.hasEditor && env.editor == localNid;
+        const bool ownMessage = env.hasEditor && env.editor == localNid;
         // The echo of an own edit whose shape a clear removed since: the service ordered the clear
         // first, so the others recreate the shape from this message, and so does this participant.
         const bool restores = ownMessage && read == orvane::OvEnvelopeResult::kOk &&

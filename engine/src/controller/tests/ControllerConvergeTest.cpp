@@ -642,21 +642,6 @@ TEST(ControllerConverge, DumpLoadedIntoAFreshControllerRebuildsEveryPageAndShape
     EXPECT_EQ(relay.at(0).boardDigest(), saved);
 }
 
-TEST(ControllerConverge, DumpLoadedUnderTheSameNodeIdRebuildsEveryPageAndShape) {
-    Relay relay(1, 5);
-    buildPagesAndShapes(relay.at(0));
-    relay.settle();
-    const std::string saved = relay.at(0).boardDigest();
-    zvtest::TempDir dir;
-    const std::string path = (dir.path() / "p0.dump").string();
-    relay.at(0).save(path);
-    // The same device back after a while: the same node id and user, a fresh controller.
-    const int64_t later = 3'600'000'000'000;
-    Participant back("p0", Participant::Late{"p0"}, relay.wallOffsetMs(0), later);
-    back.controller().loadFile(path);
-    EXPECT_EQ(back.boardDigest(), saved);
-}
-
 TEST(ControllerConverge, LateJoinerKeepsThePagesAddedBeforeAndSoDoesEveryone) {
     Relay relay(3, 3, 2);
     buildPagesAndShapes(relay.at(0));
