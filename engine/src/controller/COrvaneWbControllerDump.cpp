@@ -6,6 +6,7 @@
 // bytes of base64 text of one message. A file is outside input like any received message: each
 // length is checked against the bytes left and the largest record a message can make before
 // anything is allocated, and a cut or oversized record ends the replay.
+#include <map>
 #include <vector>
 
 #include "controller/COrvaneWbControllerImpl.h"
@@ -42,6 +43,7 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
     }
     for (std::string& text : texts) emit(std::move(text));
 
+    std::map<const IOrvaneWbCanvas*, std::vector<PictureWaiter>> waiting = receivedWaitingByPage();
     for (const std::shared_ptr<IOrvaneWbCanvas>& canvas : pages) {
         struct Shape {
             OvShapeID id;
@@ -59,7 +61,25 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
             },
             nullptr);
         for (Shape& s : shapes) emit(toDrawJson(s.id, s.info, true, resend));
+        // Received pictures still loading here, as they arrived: a joiner or a replay fetches them
+        // itself, and they come after the page's drawn shapes, as they are drawn here.
+        auto page = waiting.find(canvas.get());
+        if (page == waiting.end()) continue;
+        for (PictureWaiter& w : page->second) {
+            w.info.user = w.user;  // the owner, as the shape is drawn once its picture is here
+            emit(toDrawJson(w.id, w.info, true, resend));
+        }
     }
+}
+
+std::map<const IOrvaneWbCanvas*, std::vector<PictureWaiter>> COrvaneWbControllerImpl::receivedWaitingByPage() {
+    std::map<const IOrvaneWbCanvas*, std::vector<PictureWaiter>> byPage;
+    for (PictureWaiter& w : pictureDownloads->receivedWaiting()) {
+        // A background another one replaced meanwhile is never drawn here.
+        const std::shared_ptr<IOrvaneWbCanvas> canvas = w.canvas.lock();
+        if (canvas && !backgroundSuperseded(w)) byPage[canvas.get()].push_back(std::move(w));
+    }
+    return byPage;
 }
 
 void COrvaneWbControllerImpl::dumpMsg(std::ofstream& out, std::string&& text) {

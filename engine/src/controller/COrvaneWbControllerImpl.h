@@ -301,9 +301,11 @@ public:
     void dumpMsg(std::ofstream& out, std::string&& text);
     void loadMsg(const std::string& record);
     void onMsg(std::string&& text);
-    // Every message describing the whiteboard (documents, active document, shared view, shapes),
-    // in the order a dump file and the record stream hold them.
+    // Every message describing the whiteboard (documents, active document, shared view, shapes,
+    // received pictures still loading), in the order a dump file and the record stream hold them.
     void buildStateMessages(const std::function<void(std::string&&)>& emit);
+    // The received shapes still waiting for their pictures that will be drawn, by canvas.
+    std::map<const IOrvaneWbCanvas*, std::vector<PictureWaiter>> receivedWaitingByPage();
     // Remembers the version of a resource identity, forgetting the oldest identity when full.
     void storeVersion(const OvShapeID& key, uint64_t version);
     static bool isBackground(const OvShapeObjInfo& info);

@@ -61,10 +61,20 @@ void PictureDownloads::clearReceived(const std::function<bool(const OvShapeID&)>
     std::lock_guard<std::mutex> lock(tableMutex_);
     for (auto& [key, entry] : pending_) {
         for (PictureWaiter& w : entry.waiters) {
-            const bool received = w.kind == PictureWaiter::kReceivedImage || w.kind == PictureWaiter::kReceivedStamp;
-            if (received && match(w.id)) w.cleared = true;
+            if (w.received() && match(w.id)) w.cleared = true;
         }
     }
+}
+
+std::vector<PictureWaiter> PictureDownloads::receivedWaiting() {
+    std::lock_guard<std::mutex> lock(tableMutex_);
+    std::vector<PictureWaiter> out;
+    for (const auto& [key, entry] : pending_) {
+        for (const PictureWaiter& w : entry.waiters) {
+            if (w.received() && !w.cleared) out.push_back(w);
+        }
+    }
+    return out;
 }
 
 size_t PictureDownloads::pendingCount() {

@@ -69,6 +69,7 @@ struct PictureWaiter {
     std::string backgroundEditor;
 
     bool reportsStatus() const { return kind == kReceivedImage || kind == kInsertedImage; }
+    bool received() const { return kind == kReceivedImage || kind == kReceivedStamp; }
     // The same shape asked again (a later message of a shape still waiting).
     bool sameShape(const PictureWaiter& o) const;
 };
@@ -96,6 +97,9 @@ public:
     // mark). The downloads go on: their pictures are still stored and reported.
     void clearReceived(const std::function<bool(const OvShapeID&)>& match);
     size_t pendingCount();
+    // Copies of the received shapes still waiting for their pictures (cleared ones left out), as
+    // they were last described: they belong to the board as much as the shapes already drawn.
+    std::vector<PictureWaiter> receivedWaiting();
 
     // Completions; both run on the engine's work thread.
     int complete(const PictureKey& key, const std::vector<uint8_t>& bytes);

@@ -390,6 +390,7 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
         const char* name;
         uint64_t seed;
         std::vector<Step> steps;
+        RunKind kind = RunKind::kPlain;
     };
     const Case cases[] = {
         {"a page list older than an own page edit", 3, {{"add-page", 2, 2840991589, 1563296794, 3580264065}}},
@@ -577,10 +578,17 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"create", 0, 3944352313, 4209813445, 2782539856},
           {"deliver", 0, 3169818368, 0, 0},
           {"create", 2, 3079336533, 3120122038, 3753146068}}},
+        {"a late joiner answered while a received background was still loading", 23,
+         {{"deliver", 1, 2645976848, 0, 0},
+          {"add-image-doc", 1, 1975691399, 1376615860, 4238669564},
+          {"finish-downloads", 1, 206860432, 3659340790, 19250805},
+          {"deliver", 1, 3101958774, 0, 0},
+          {"deliver", 1, 1804386870, 0, 0}},
+         RunKind::kJoining},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        EXPECT_EQ(runAndCompare(k.seed, k.steps), "");
+        EXPECT_EQ(runAndCompare(k.seed, k.steps, k.kind), "");
     }
 }
 
@@ -650,5 +658,26 @@ TEST(ControllerConverge, LateJoinerKeepsThePagesAddedBeforeAndSoDoesEveryone) {
     for (size_t i = 0; i < relay.size(); ++i) {
         SCOPED_TRACE("p" + std::to_string(i));
         EXPECT_EQ(relay.at(i).boardDigest(), before);
+    }
+}
+
+TEST(ControllerConverge, JoinAnswerHoldsReceivedPicturesStillLoading) {
+    Relay relay(3, 7, 2);
+    relay.at(1).addImageDocument("docI1", 1);
+    ASSERT_EQ(relay.at(1).finishAllDownloads(), 2u);  // its two backgrounds load and are sent
+    relay.deliverAll();
+    // Participant 0 holds both backgrounds' messages, their downloads not finished.
+    size_t backgrounds = 0;
+    for (const Sent& item : relay.at(0).record()) {
+        if (item.text.find("\"order\":\"bg\"") != std::string::npos) ++backgrounds;
+    }
+    EXPECT_EQ(backgrounds, 2u);
+    relay.join(2, 0);
+    relay.settle();
+    const std::string board = relay.at(1).boardDigest();
+    ASSERT_NE(board.find("bg-docI1-2"), std::string::npos) << board;
+    for (size_t i = 0; i < relay.size(); ++i) {
+        SCOPED_TRACE("p" + std::to_string(i));
+        EXPECT_EQ(relay.at(i).boardDigest(), board);
     }
 }
