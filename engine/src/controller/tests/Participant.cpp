@@ -60,22 +60,11 @@ void Participant::Outbox::onSendMsgData(std::string&& msg, OrvaneMsgSendType, bo
 
 void Participant::Outbox::onSendClearReq(OrvaneClearReqType type, OrvaneClearReqType subType,
                                          std::string messageType, std::string, std::vector<OvShapeID> ids) {
-    // The session sends no clear request without identities; the service answers every
-    // participant, the sender included, with the request's types and the sender as operator.
-    if (ids.empty()) return;
+    // The service answers every participant, the sender included.
     Sent item;
-    item.clear = true;
-    item.clearType = type;
-    item.subType = subType;
-    item.messageType = std::move(messageType);
-    item.op = owner->user_;
-    for (const OvShapeID& id : ids) {
-        nlohmann::json entry = {{"channelId", "ch1"},
-                                {"messageId", id.id},
-                                {"userDTO", {{"appId", id.user.appId}, {"userId", id.user.userId}}}};
-        item.ids.push_back(orvane::compactText(entry));
+    if (relaytest::clearAnswer(type, subType, std::move(messageType), owner->user_, ids, item)) {
+        owner->sent_.push_back(std::move(item));
     }
-    owner->sent_.push_back(std::move(item));
 }
 
 void Participant::Outbox::onDownloadImageResult(uint32_t, const std::string& url, OrvaneImageStatus status,

@@ -14,6 +14,7 @@
 
 #include "controller/tests/HeldDownloads.h"
 #include "controller/tests/RecvTestKit.h"
+#include "controller/tests/RelayedItem.h"
 #include "downloads/OrvaneWbControllerHelper.h"
 #include "resources/OrvaneCacheMgr.h"
 #include "resources/tests/TestImages.h"
@@ -21,17 +22,7 @@
 
 namespace convergetest {
 
-// One thing a participant sent: a message text, or a clear request as the signalling service
-// receives it (the identities already written as the service's cleared-message entries).
-struct Sent {
-    bool clear = false;
-    std::string text;
-    OrvaneClearReqType clearType = kOrvaneClearAll;
-    OrvaneClearReqType subType = kOrvaneClearAll;
-    std::string messageType;
-    std::vector<std::string> ids;
-    orvane::UserID op;
-};
+using relaytest::Sent;
 
 class Participant {
 public:

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include "controller/COrvaneWbControllerImpl.h"
-#include "messages/MessageText.h"
 
 namespace enginetest {
 
@@ -21,21 +18,9 @@ void QueueingSink::onSendClearReq(OrvaneClearReqType clearType, OrvaneClearReqTy
                                   const std::string& messageType, const std::string& id,
                                   const std::vector<OvShapeID>& ids) {
     RecordingEngineSink::onSendClearReq(clearType, subType, messageType, id, ids);
-    // The session sends no clear request without identities; the service answers every
-    // participant, the sender included, with the request's types and the sender as operator.
-    if (ids.empty()) return;
+    // The service answers every participant, the sender included.
     Sent item;
-    item.clear = true;
-    item.clearType = clearType;
-    item.subType = subType;
-    item.messageType = messageType;
-    item.op = user_;
-    for (const OvShapeID& shape : ids) {
-        nlohmann::json entry = {{"channelId", "ch1"},
-                                {"messageId", shape.id},
-                                {"userDTO", {{"appId", shape.user.appId}, {"userId", shape.user.userId}}}};
-        item.ids.push_back(orvane::compactText(entry));
-    }
+    if (!relaytest::clearAnswer(clearType, subType, messageType, user_, ids, item)) return;
     std::lock_guard<std::mutex> lock(queueMutex_);
     queue_.push_back(std::move(item));
 }

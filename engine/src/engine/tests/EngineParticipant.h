@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/tests/RelayedItem.h"
 #include "engine/COrvaneWbEngineImpl.h"
 #include "engine/tests/EngineTestKit.h"
 #include "resources/OrvaneCacheMgr.h"
@@ -16,17 +17,7 @@
 
 namespace enginetest {
 
-// One thing a participant sent: a message text, or a clear request as the signalling service
-// answers it (the request's types, the sender as operator, each id as a cleared-message entry).
-struct Sent {
-    bool clear = false;
-    std::string text;
-    OrvaneClearReqType clearType = kOrvaneClearAll;
-    OrvaneClearReqType subType = kOrvaneClearAll;
-    std::string messageType;
-    std::vector<std::string> ids;
-    orvane::UserID op;
-};
+using relaytest::Sent;
 
 // Records every report (RecordingEngineSink) and queues what is to be sent.
 class QueueingSink : public RecordingEngineSink {
