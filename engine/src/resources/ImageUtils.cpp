@@ -102,8 +102,9 @@ unsigned char* decodeUpright(const unsigned char* data, int length, int& width, 
   return pixels;
 }
 
-void writePng4(const char* path, const unsigned char* pixels, int width, int height) {
-  writeImage(path, width, height, 4, pixels, width * 4, kOrvaneImagePng, false);
+// True when the whole file was written.
+bool writePng4(const char* path, const unsigned char* pixels, int width, int height) {
+  return writeImage(path, width, height, 4, pixels, width * 4, kOrvaneImagePng, false) != 0;
 }
 
 // Copies rows into a packed buffer, optionally bottom row first, optionally dropping alpha.
@@ -332,8 +333,8 @@ int alphablendImage(const char* first, const char* second, const char* out, bool
   // the fourth byte in both RGBA and libyuv's ARGB.)
   libyuv::ARGBAttenuate(top.get(), w2 * 4, top.get(), w2 * 4, w2, h2);
   libyuv::ARGBBlend(top.get(), w2 * 4, bottom.get(), w2 * 4, blended.get(), w2 * 4, w2, h2);
-  writePng4(out, blended.get(), w2, h2);
-  return kImageOk;
+  // The file is written whole: on failure nothing part-written stays under its name.
+  return writePng4(out, blended.get(), w2, h2) ? kImageOk : kImageFailed;
 }
 
 }  // namespace orvane

@@ -49,8 +49,9 @@ int resizeImage(const unsigned char* src, int srcWidth, int srcHeight, int srcSt
                 int dstWidth, int dstHeight, int dstStride, int channels);
 
 // Composes the second image over the first (weighted by the second's alpha) and writes the result
-// to `out` as PNG. 0 on success, -2 when an image cannot be loaded (a single loaded image is
-// written to `out` unchanged), -3 when memory runs out, -4 for a null path.
+// whole to `out` as PNG. 0 on success, -2 when an image cannot be loaded (a single loaded image is
+// written to `out` unchanged) or the result cannot be written (`out` then keeps what it held),
+// -3 when memory runs out, -4 for a null path.
 int OrvaneImageAlphaBlend(const char* first, const char* second, const char* out, bool keepAspect);
 int alphablendImage(const char* first, const char* second, const char* out, bool keepAspect);
 

@@ -623,3 +623,15 @@ TEST_F(AlphaBlend, MissingImagesAndPaths) {
   EXPECT_EQ(kImageNullPath, OrvaneImageAlphaBlend(nullptr, a.c_str(), out.c_str(), false));
   EXPECT_EQ(kImageNullPath, OrvaneImageAlphaBlend(a.c_str(), a.c_str(), nullptr, false));
 }
+
+// The composite replaces the upper layer's file, as a snapshot's does: when it cannot be written
+// the blend fails and the file keeps the picture it held.
+TEST_F(AlphaBlend, ACompositeThatCannotBeWrittenFailsAndKeepsTheFile) {
+  const std::string a = first(), b = second();
+  const Bytes before = zvtest::readFile(b);
+  {
+    zvtest::FileSizeLimit full(16);  // less than any picture file
+    EXPECT_EQ(kImageFailed, OrvaneImageAlphaBlend(a.c_str(), b.c_str(), b.c_str(), true));
+  }
+  EXPECT_EQ(before, zvtest::readFile(b));
+}
