@@ -22,6 +22,8 @@
 #include "controller/IOrvaneWbController.h"
 #include "engine/EngineWorkThread.h"
 #include "engine/IOrvaneWbEngine.h"
+#include "engine/PdfPageSaves.h"
+#include "engine/SnapshotComposer.h"
 #include "input/InFlightSlot.h"
 
 class COrvaneWbExternalControllerImpl;
@@ -67,6 +69,8 @@ public:
     void onSendDataCb(std::string message, OrvaneMsgSendType type, bool finalState);
     // Reads the input controller's undo and redo availability and reports each change to the sink.
     void checkUndoRedoStatus();
+    // Work thread: one part of a two-part snapshot (EngineSnapshots.cpp).
+    void onSnapshot_i(bool isDocumentLayer, const std::string& path, bool stretch);
 
     // Option values that the option setters change.
     void setWorkerThreadEnabled(bool on) { workThread_.setEnabled(on); }
@@ -254,4 +258,8 @@ private:
     std::mutex viewNotifyMutex_;
     DrawRegion pendingRegion_;  // guarded by viewNotifyMutex_
     bool regionPending_ = false;
+    // Two-part snapshots (work thread) and the page compositions of PDF saves.
+    SnapshotComposer snapshotComposer_{
+        workThread_.loop(), [this](int result, const std::string& path) { onSnapshotComplete(result, path); }, this};
+    PdfPageSaves pdfPageSaves_;
 };

@@ -3,6 +3,7 @@
 // work thread (EngineJoinAndMessages.cpp). Renders are not attached to the engine yet, so the
 // reports that only drive a render change nothing but the engine's own state.
 #include "engine/COrvaneWbEngineImpl.h"
+#include "engine/FileSaveReport.h"
 #include "foundation/LogMessage.h"
 
 namespace {
@@ -51,10 +52,6 @@ void COrvaneWbEngineImpl::onWhiteboardContentUpdate() {
     if (sink_ != nullptr) sink_->onWhiteboardContentUpdate();
 }
 
-void COrvaneWbEngineImpl::onSnapshotComplete(OrvaneResult result, const std::string& path) {
-    if (sink_ != nullptr) sink_->onSnapshotComplete(result, path);
-}
-
 void COrvaneWbEngineImpl::onWhiteboardFileAdd(OrvaneResult result, const std::string& fileId) {
     if (sink_ != nullptr) sink_->onAddWhiteboardFileComplete(result, fileId);
 }
@@ -75,9 +72,7 @@ void COrvaneWbEngineImpl::onWhiteboardFileSwitch(OrvaneResult result, const std:
 
 void COrvaneWbEngineImpl::onWhiteboardFileSave(const std::string& fileId, const std::string& path, uint32_t page,
                                                uint32_t total, bool thumbnail) {
-    if (sink_ == nullptr) return;
-    sink_->onSaveWhiteboardFileProgress(fileId, page, total, thumbnail);
-    if (page == total) sink_->onSaveWhiteboardFileComplete(0, fileId, path, thumbnail);
+    reportWhiteboardFileSave(sink_, fileId, path, page, total, thumbnail, 0);
 }
 
 void COrvaneWbEngineImpl::onScaleWhiteboardView(float scale, int x, int y) {

@@ -1,6 +1,5 @@
 // The engine operations whose work is not built yet. Each refuses with -7 (not supported) and
-// changes nothing, so no caller mistakes it for done; the two snapshot reports of the controller
-// reach nothing yet.
+// changes nothing, so no caller mistakes it for done.
 #include "engine/COrvaneWbEngineImpl.h"
 
 namespace {
@@ -54,6 +53,3 @@ int COrvaneWbEngineImpl::getOption(OrvaneEngineOptionType, void*, uint32_t) { re
 int COrvaneWbEngineImpl::getWbExternalController(IOrvaneWbExternalController**) { return kNotBuilt; }
 int COrvaneWbEngineImpl::onPullExtRenderData(orvane::OvImgFormat&, unsigned char*, uint32_t&) { return kNotBuilt; }
 int COrvaneWbEngineImpl::onVisionDataMsg(std::string) { return kNotBuilt; }
-
-void COrvaneWbEngineImpl::onSnapshotPartDone(OrvaneResult, bool, bool, const std::string&) {}
-void COrvaneWbEngineImpl::onSnapPdfPageDone(const std::string&, const std::string&, const std::string&, uint32_t, uint32_t) {}
