@@ -600,7 +600,9 @@ TEST_F(CacheTest, ConcurrentRegistrationsShareOneObjectPerUrl) {
       own[t] = add("https://x.example/own" + std::to_string(t) + ".jpg", jpg);
       int owner;
       unsigned char* px = *shared[t]->lockData(&owner);
-      if (px != nullptr) EXPECT_EQ(0xFF, px[3]);
+      if (px != nullptr) {
+        EXPECT_EQ(0xFF, px[3]);
+      }
       shared[t]->unlockData(&owner);
       cache.getImageFromCache("https://x.example/own" + std::to_string((t + 1) % kThreads) + ".jpg");
     });
