@@ -7,9 +7,9 @@
 // reaches the engine afterwards), the work thread is stopped and joined (tasks queued before the
 // stop still run), then the input controller forgets the loop and is released, the controller
 // is detached, the helper deleted and the controller released; the event loop goes last, with
-// the work thread object. Locks: the window mutex, the view-notify mutex and the data-observer
-// mutex, never two at once and none held while the engine calls out (sink, controller, input
-// controller, observer).
+// the work thread object. Locks: the window mutex, the view-notify mutex, the data-observer
+// mutex and the render slots' mutexes, never two at once and none held while the engine calls out
+// (sink, controller, input controller, observer, render factory, render).
 #pragma once
 
 #include <atomic>
