@@ -60,6 +60,7 @@ TEST(EngineViewsStress, TheWindowComesAndGoesWhileViewsAndReportsReachTheRender)
     done = true;
     viewer.join();
     render.join();
+    ASSERT_TRUE(render.glOk()) << "no headless GL context";
 
     EXPECT_EQ(renders->created(), kCycles);
     EXPECT_EQ(renders->destroyed(), kCycles);
