@@ -4,9 +4,6 @@
 
 RenderFactory RenderFactory::platform() {
 #if defined(ZV_HAVE_RENDER_HOST)
-    // The render host's entry points (its render manager).
-    extern IOrvaneWbRender* createOrvaneWbRender(void*, OrvaneWbRenderProp, IOrvaneWbRender::Callback*);
-    extern void destroyOrvaneWbRender(IOrvaneWbRender*&);
     return {createOrvaneWbRender, destroyOrvaneWbRender, [] { return createOrvaneWbExternalRender(nullptr); }};
 #else
     return {[](void*, OrvaneWbRenderProp, IOrvaneWbRender::Callback*) -> IOrvaneWbRender* {

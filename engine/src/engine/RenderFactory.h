@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "ohos/IOrvaneWbRender.h"
-#include "ohos/OrvaneWbExternalRender.h"
 
 struct RenderFactory {
     std::function<IOrvaneWbRender*(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback)> create;

@@ -12,12 +12,12 @@ uint8_t flag(bool on) { return on ? 1 : 0; }
 OrvaneWbRenderProp makeRenderProp(const RenderSettings& settings, bool configuredOpaque, bool aspectRatioSynced,
                                   bool forId) {
     OrvaneWbRenderProp prop;
-    prop.bytes[kPropOpaque] = flag(configuredOpaque);
-    prop.bytes[kPropExtView] = flag(settings.extView);
-    prop.bytes[kPropVisible] = flag(!(settings.ratioMode == kRatioModeAwaitingPeers && !aspectRatioSynced));
-    prop.bytes[kPropAutoTrackingWindow] = flag(settings.autoTrackingWindow);
-    prop.bytes[kPropRenderThread] = flag(settings.renderThread);
-    prop.bytes[kPropHandleIsId] = flag(forId);
+    prop.opaque = flag(configuredOpaque);
+    prop.extView = flag(settings.extView);
+    prop.visible = flag(!(settings.ratioMode == kRatioModeAwaitingPeers && !aspectRatioSynced));
+    prop.autoTrackingWindow = flag(settings.autoTrackingWindow);
+    prop.renderThread = flag(settings.renderThread);
+    prop.handleIsId = flag(forId);
     return prop;
 }
 
@@ -38,8 +38,7 @@ void configureRender(IOrvaneWbRender& render, const RenderSettings& settings, co
     render.setPalmEraserConfig(settings.palmEraserConfig);
     if (settings.windowPos.width > 0.0f && settings.windowPos.height > 0.0f) render.setRenderWinPos(settings.windowPos);
     if (binding.renderProxy != nullptr) render.setViewProxy(binding.renderProxy->getProxyObj());
-    if (binding.limitWidth != 0 && binding.limitHeight != 0)
-        render.setLimitSize(binding.limitWidth, binding.limitHeight);
+    if (binding.limitWidth != 0 && binding.limitHeight != 0) render.setLimitSize(binding.limitWidth, binding.limitHeight);
 }
 
 bool isOpaqueForFileType(bool configuredOpaque, OrvaneWhiteboardFileType type) {

@@ -2,26 +2,14 @@
 // hands to the render factory, and the rule that decides whether a render is opaque.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "controller/IOrvaneWbController.h"
-#include "input/IOrvaneWbExternalController.h"
 #include "ohos/IOrvaneWbRender.h"
 
 class IOrvaneRenderProxy;
-
-// The bytes of the render's switches as the engine fills them.
-enum RenderPropByte : size_t {
-    kPropOpaque = 0,
-    kPropExtView = 1,
-    kPropVisible = 2,             // 0 while a ratio-mode-3 board waits for the peers' aspect ratio
-    kPropAutoTrackingWindow = 3,
-    kPropRenderThread = 4,
-    kPropHandleIsId = 5,          // 1: the handle is the window id's characters; 0: a container handle
-};
 
 struct RenderSettings {
     bool uiResponse = true;

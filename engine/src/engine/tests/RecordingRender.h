@@ -55,19 +55,12 @@ class RecordingRender : public IOrvaneWbRender {
 public:
     explicit RecordingRender(RenderLog& log) : log_(log) {}
 
-    int setController(std::shared_ptr<IOrvaneWbController> c) override {
-        note("setController", std::string(c ? "set" : "null"));
-        return 0;
-    }
-    int setExternalController(std::shared_ptr<IOrvaneWbExternalController> c) override {
+    void setController(std::shared_ptr<IOrvaneWbController> c) override { note("setController", std::string(c ? "set" : "null")); }
+    void setExternalController(std::shared_ptr<IOrvaneWbExternalController> c) override {
         note("setExternalController", std::string(c ? "set" : "null"));
-        return 0;
     }
-    int setWhiteboardId(const std::string& id) override {
-        note("setWhiteboardId", id);
-        return 0;
-    }
-    int setRenderSize(uint32_t w, uint32_t h) override {
+    void setWhiteboardId(const std::string& id) override { note("setWhiteboardId", id); }
+    void setRenderSize(uint32_t w, uint32_t h) override {
         Call call(*this, "setRenderSize", std::to_string(w) + "," + std::to_string(h));
         std::function<void()> hook;
         {
@@ -75,69 +68,29 @@ public:
             hook = onSetRenderSize;
         }
         if (hook) hook();
-        return 0;
     }
-    int setLimitSize(uint32_t w, uint32_t h) override {
+    void setLimitSize(uint32_t w, uint32_t h) override {
         note("setLimitSize", std::to_string(w) + "," + std::to_string(h));
-        return 0;
     }
-    int enableUIResponse(bool on) override {
-        noteOn("enableUIResponse", on);
-        return 0;
+    void enableUIResponse(bool on) override { noteOn("enableUIResponse", on); }
+    void enableScaleMoveGesture(bool on) override { noteOn("enableScaleMoveGesture", on); }
+    void setOpaque(bool on) override { noteOn("setOpaque", on); }
+    void setRenderWinPos(OvRect r) override {
+        note("setRenderWinPos", numberText(r.x) + "," + numberText(r.y) + "," + numberText(r.width) + "," +
+                                    numberText(r.height));
     }
-    int enableScaleMoveGesture(bool on) override {
-        noteOn("enableScaleMoveGesture", on);
-        return 0;
-    }
-    int setOpaque(bool on) override {
-        noteOn("setOpaque", on);
-        return 0;
-    }
-    int setRenderWinPos(OvRect r) override {
-        note("setRenderWinPos",
-             numberText(r.x) + "," + numberText(r.y) + "," + numberText(r.width) + "," + numberText(r.height));
-        return 0;
-    }
-    int setVisible(bool on) override {
-        noteOn("setVisible", on);
-        return 0;
-    }
-    int enableCursorPosSync(bool on) override {
-        noteOn("enableCursorPosSync", on);
-        return 0;
-    }
-    int enableForwardEvent(bool on) override {
-        noteOn("enableForwardEvent", on);
-        return 0;
-    }
-    int enableMultiSelect(bool on) override {
-        noteOn("enableMultiSelect", on);
-        return 0;
-    }
-    int setLabelAttr(uint32_t a, uint32_t b) override {
-        note("setLabelAttr", std::to_string(a) + "," + std::to_string(b));
-        return 0;
-    }
-    int enableLaserTrail(bool on) override {
-        noteOn("enableLaserTrail", on);
-        return 0;
-    }
-    int enableEraseTrail(bool on) override {
-        noteOn("enableEraseTrail", on);
-        return 0;
-    }
-    int setTextEditOpaque(bool on) override {
-        noteOn("setTextEditOpaque", on);
-        return 0;
-    }
-    int enablePalmEraser2(bool on) override {
-        noteOn("enablePalmEraser2", on);
-        return 0;
-    }
-    int setPalmEraserConfig(OrvanePalmEraserConfig c) override {
+    void setVisible(bool on) override { noteOn("setVisible", on); }
+    void enableCursorPosSync(bool on) override { noteOn("enableCursorPosSync", on); }
+    void enableForwardEvent(bool on) override { noteOn("enableForwardEvent", on); }
+    void enableMultiSelect(bool on) override { noteOn("enableMultiSelect", on); }
+    void setLabelAttr(uint32_t a, uint32_t b) override { note("setLabelAttr", std::to_string(a) + "," + std::to_string(b)); }
+    void enableLaserTrail(bool on) override { noteOn("enableLaserTrail", on); }
+    void enableEraseTrail(bool on) override { noteOn("enableEraseTrail", on); }
+    void setTextEditOpaque(bool on) override { noteOn("setTextEditOpaque", on); }
+    void enablePalmEraser2(bool on) override { noteOn("enablePalmEraser2", on); }
+    void setPalmEraserConfig(OrvanePalmEraserConfig c) override {
         note("setPalmEraserConfig", std::to_string(c.enable) + "," + numberText(c.value1) + "," + numberText(c.value2) +
                                         "," + numberText(c.smallEraserSize) + "," + numberText(c.largeEraserSize));
-        return 0;
     }
     void uninit() override { note("uninit", std::string()); }
     int onSurfaceReady(void* window) override {
@@ -148,42 +101,25 @@ public:
         note("onSurfaceDestroyed", std::string());
         return 0;
     }
-    int setViewProxy(IOrvaneViewProxy* proxy) override {
-        note("setViewProxy", pointerText(proxy));
-        return 0;
-    }
-    int onPdfLoadComplete(std::string viewId, std::vector<OvSize> sizes) override {
+    void setViewProxy(IOrvaneViewProxy* proxy) override { note("setViewProxy", pointerText(proxy)); }
+    void onPdfLoadComplete(std::string viewId, std::vector<OvSize> sizes) override {
         note("onPdfLoadComplete", viewId + "," + std::to_string(sizes.size()));
-        return 0;
     }
-    int onPdfSnapshotComplete(const std::string& viewId, const std::string& path) override {
+    void onPdfSnapshotComplete(const std::string& viewId, const std::string& path) override {
         note("onPdfSnapshotComplete", viewId + "," + path);
-        return 0;
     }
     std::string getRenderId() override { return "recording"; }
-    int openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& file) override {
+    void openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& file) override {
         note("openPdf", fileId + (file ? ",file" : ",null"));
-        return 0;
     }
-    int closePdf(const std::string& fileId) override {
-        note("closePdf", fileId);
-        return 0;
-    }
-    int showPdf(const std::string& fileId) override {
-        note("showPdf", fileId);
-        return 0;
-    }
-    int hidePdf(const std::string& fileId) override {
-        note("hidePdf", fileId);
-        return 0;
-    }
-    int snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) override {
+    void closePdf(const std::string& fileId) override { note("closePdf", fileId); }
+    void showPdf(const std::string& fileId) override { note("showPdf", fileId); }
+    void hidePdf(const std::string& fileId) override { note("hidePdf", fileId); }
+    void snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) override {
         note("snapshotPdfRequest", fileId + "," + std::to_string(mode) + "," + dir);
-        return 0;
     }
-    int savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) override {
+    void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) override {
         note("savePdfRequest", fileId + "," + std::to_string(page) + "," + dir);
-        return 0;
     }
 
     static std::string pointerText(const void* p) {
@@ -240,8 +176,7 @@ public:
         return {[self](void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback) {
                     return self->create(handle, prop, callback);
                 },
-                [self](IOrvaneWbRender*& render) { self->destroy(render); },
-                {}};
+                [self](IOrvaneWbRender*& render) { self->destroy(render); }, {}};
     }
 
     std::vector<RenderCreation> creations() {
@@ -278,14 +213,14 @@ public:
         return destroyThreads_;
     }
 
-    bool failCreation = false;        // set before the engine creates
-    std::function<void()> onDestroy;  // set before the engine destroys; called without the mutex
+    bool failCreation = false;                 // set before the engine creates
+    std::function<void()> onDestroy;           // set before the engine destroys; called without the mutex
 
 private:
     IOrvaneWbRender* create(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback) {
         RenderCreation creation;
-        creation.handle = prop.bytes[kPropHandleIsId] ? std::string(static_cast<const char*>(handle))
-                                                      : RecordingRender::pointerText(handle);
+        creation.handle = prop.handleIsId ? std::string(static_cast<const char*>(handle))
+                                          : RecordingRender::pointerText(handle);
         creation.prop = prop;
         creation.callbackSet = callback != nullptr;
         std::lock_guard<std::mutex> lock(mutex_);

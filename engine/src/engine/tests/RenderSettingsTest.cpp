@@ -67,14 +67,14 @@ TEST(RenderSettings, ThePropSwitches) {
             const OrvaneWbRenderProp prop = makeRenderProp(settings, true, synced, false);
             settings.ratioMode = mode;
             const OrvaneWbRenderProp inMode = makeRenderProp(settings, false, synced, true);
-            EXPECT_EQ(prop.bytes[kPropOpaque], 1);
-            EXPECT_EQ(inMode.bytes[kPropOpaque], 0);
-            EXPECT_EQ(inMode.bytes[kPropExtView], 1);
-            EXPECT_EQ(inMode.bytes[kPropAutoTrackingWindow], 0);
-            EXPECT_EQ(inMode.bytes[kPropRenderThread], 1);
-            EXPECT_EQ(inMode.bytes[kPropHandleIsId], 1);
-            EXPECT_EQ(prop.bytes[kPropHandleIsId], 0);
-            EXPECT_EQ(inMode.bytes[kPropVisible], (mode == 3 && !synced) ? 0 : 1) << mode << synced;
+            EXPECT_EQ(prop.opaque, 1);
+            EXPECT_EQ(inMode.opaque, 0);
+            EXPECT_EQ(inMode.extView, 1);
+            EXPECT_EQ(inMode.autoTrackingWindow, 0);
+            EXPECT_EQ(inMode.renderThread, 1);
+            EXPECT_EQ(inMode.handleIsId, 1);
+            EXPECT_EQ(prop.handleIsId, 0);
+            EXPECT_EQ(inMode.visible, (mode == 3 && !synced) ? 0 : 1) << mode << synced;
         }
 }
 
