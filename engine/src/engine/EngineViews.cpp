@@ -160,7 +160,8 @@ int COrvaneWbEngineImpl::onRenderSurfaceReady(void* surface) {
         if (surfaceHandle_ != nullptr) {
             const void* kept = surfaceHandle_;
             lock.unlock();
-            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::onRenderSurfaceReady failed. already added view " << kept;
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::onRenderSurfaceReady failed. already added view "
+                                      << kept;
             return -2;
         }
         surfaceHandle_ = surface;

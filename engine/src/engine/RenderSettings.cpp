@@ -38,7 +38,8 @@ void configureRender(IOrvaneWbRender& render, const RenderSettings& settings, co
     render.setPalmEraserConfig(settings.palmEraserConfig);
     if (settings.windowPos.width > 0.0f && settings.windowPos.height > 0.0f) render.setRenderWinPos(settings.windowPos);
     if (binding.renderProxy != nullptr) render.setViewProxy(binding.renderProxy->getProxyObj());
-    if (binding.limitWidth != 0 && binding.limitHeight != 0) render.setLimitSize(binding.limitWidth, binding.limitHeight);
+    if (binding.limitWidth != 0 && binding.limitHeight != 0)
+        render.setLimitSize(binding.limitWidth, binding.limitHeight);
 }
 
 bool isOpaqueForFileType(bool configuredOpaque, OrvaneWhiteboardFileType type) {

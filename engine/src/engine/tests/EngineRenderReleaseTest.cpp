@@ -31,7 +31,8 @@ TEST(EngineRenderRelease, ACallInProgressHoldsTheReleaseBack) {
     std::shared_future<void> progressed = releaseProgressed.promise.get_future().share();
     EngineLogLines log;
     log.onLine = [&](const std::string& line) {
-        if (line.find("COrvaneWbEngineImpl::releaseWhiteboardRender waits for 1 calls in progress") != std::string::npos)
+        if (line.find("COrvaneWbEngineImpl::releaseWhiteboardRender waits for 1 calls in progress") !=
+            std::string::npos)
             releaseProgressed.fire();
     };
     ViewRig rig;

@@ -22,15 +22,30 @@ struct Command {
 
 std::vector<Command> viewCommands() {
     return {
-        {"setWhiteboardViewSize", [](auto& e) { return e.setWhiteboardViewSize({640, 480}); }, "setWhiteboardViewSize(640,480)"},
-        {"setWhiteboardViewZoomRatio", [](auto& e) { return e.setWhiteboardViewZoomRatio(1.5f); }, "setWhiteboardZoomScale(1.5)"},
-        {"setWhiteboardViewZoomRatioWithTranslate", [](auto& e) { return e.setWhiteboardViewZoomRatioWithTranslate(2, 3, 4); },
+        {"setWhiteboardViewSize",
+         [](auto& e) {
+             return e.setWhiteboardViewSize({640, 480});
+         },
+         "setWhiteboardViewSize(640,480)"},
+        {"setWhiteboardViewZoomRatio", [](auto& e) { return e.setWhiteboardViewZoomRatio(1.5f); },
+         "setWhiteboardZoomScale(1.5)"},
+        {"setWhiteboardViewZoomRatioWithTranslate",
+         [](auto& e) { return e.setWhiteboardViewZoomRatioWithTranslate(2, 3, 4); },
          "setWhiteboardZoomScaleWithCenterTranslate(2,3,4)"},
-        {"updateWhiteboardViewWithOffset", [](auto& e) { return e.updateWhiteboardViewWithOffset(2.9f, -2.9f); }, "moveWhiteboardView(2,-2)"},
-        {"updateWhiteboardViewWithScale", [](auto& e) { return e.updateWhiteboardViewWithScale(1.25f, {10, 20}); },
+        {"updateWhiteboardViewWithOffset", [](auto& e) { return e.updateWhiteboardViewWithOffset(2.9f, -2.9f); },
+         "moveWhiteboardView(2,-2)"},
+        {"updateWhiteboardViewWithScale",
+         [](auto& e) {
+             return e.updateWhiteboardViewWithScale(1.25f, {10, 20});
+         },
          "scaleWhiteboardView(1.25,10,20)"},
-        {"focusOnWhiteboardViewPoint", [](auto& e) { return e.focusOnWhiteboardViewPoint({30, 40}); }, "focusWhiteboardView(30,40)"},
-        {"resetWhiteboardToInitPos", [](auto& e) { return e.resetWhiteboardToInitPos(); }, "resetWhiteboardToInitPos()"},
+        {"focusOnWhiteboardViewPoint",
+         [](auto& e) {
+             return e.focusOnWhiteboardViewPoint({30, 40});
+         },
+         "focusWhiteboardView(30,40)"},
+        {"resetWhiteboardToInitPos", [](auto& e) { return e.resetWhiteboardToInitPos(); },
+         "resetWhiteboardToInitPos()"},
         {"setWhiteboardMinScale", [](auto& e) { return e.setWhiteboardMinScale(0.2f); }, "setWhiteboardMinScale(0.2)"},
         {"setWhiteboardMaxScale", [](auto& e) { return e.setWhiteboardMaxScale(4); }, "setWhiteboardMaxScale(4)"},
         {"setViewBaseScale", [](auto& e) { return e.setViewBaseScale(1.1f); }, "setViewBaseScale(1.1)"},
@@ -38,11 +53,33 @@ std::vector<Command> viewCommands() {
          "setViewBaseScaleWithTranslate(1.1,5,6)"},
         {"setViewBaseMinScale", [](auto& e) { return e.setViewBaseMinScale(0.5f); }, "setViewBaseMinScale(0.5)"},
         {"setViewBaseMaxScale", [](auto& e) { return e.setViewBaseMaxScale(3); }, "setViewBaseMaxScale(3)"},
-        {"getWhiteboardViewInfo", [](auto& e) { OvPoint p; OvSize s; float k; return e.getWhiteboardViewInfo(p, s, k); },
+        {"getWhiteboardViewInfo",
+         [](auto& e) {
+             OvPoint p;
+             OvSize s;
+             float k;
+             return e.getWhiteboardViewInfo(p, s, k);
+         },
          "getWhiteboardViewInfo()"},
-        {"getWhiteboardScaleRange", [](auto& e) { float a, b; return e.getWhiteboardScaleRange(a, b); }, "getWhiteboardScaleRange()"},
-        {"getWhiteboardInitPos", [](auto& e) { OvPoint p; float k; return e.getWhiteboardInitPos(p, k); }, "getWhiteboardInitPos()"},
-        {"getViewBaseScaleRange", [](auto& e) { float a, b; return e.getViewBaseScaleRange(a, b); }, "getViewBaseScaleRange()"},
+        {"getWhiteboardScaleRange",
+         [](auto& e) {
+             float a, b;
+             return e.getWhiteboardScaleRange(a, b);
+         },
+         "getWhiteboardScaleRange()"},
+        {"getWhiteboardInitPos",
+         [](auto& e) {
+             OvPoint p;
+             float k;
+             return e.getWhiteboardInitPos(p, k);
+         },
+         "getWhiteboardInitPos()"},
+        {"getViewBaseScaleRange",
+         [](auto& e) {
+             float a, b;
+             return e.getViewBaseScaleRange(a, b);
+         },
+         "getViewBaseScaleRange()"},
     };
 }
 
@@ -66,7 +103,8 @@ TEST(EngineViewCommands, WithoutAControllerEachRefusesAndTouchesNothing) {
     EngineLogLines log(LS_ERROR);
     for (const Command& command : viewCommands()) {
         EXPECT_EQ(command.run(engine), -5) << command.name;
-        EXPECT_EQ(log.containing(std::string("COrvaneWbEngineImpl::") + command.name + " controller invalid").size(), 1u)
+        EXPECT_EQ(log.containing(std::string("COrvaneWbEngineImpl::") + command.name + " controller invalid").size(),
+                  1u)
             << command.name;
     }
     OvPoint position{9, 9};

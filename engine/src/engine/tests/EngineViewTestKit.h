@@ -28,7 +28,9 @@ public:
     int scaleWhiteboardView(float f, OvPoint c) override {
         return noted("scaleWhiteboardView(" + n(f) + "," + n(c.x) + "," + n(c.y) + ")");
     }
-    int focusWhiteboardView(float x, float y) override { return noted("focusWhiteboardView(" + n(x) + "," + n(y) + ")"); }
+    int focusWhiteboardView(float x, float y) override {
+        return noted("focusWhiteboardView(" + n(x) + "," + n(y) + ")");
+    }
     int resetWhiteboardToInitPos() override { return noted("resetWhiteboardToInitPos()"); }
     int setWhiteboardMinScale(float s) override { return noted("setWhiteboardMinScale(" + n(s) + ")"); }
     int setWhiteboardMaxScale(float s) override { return noted("setWhiteboardMaxScale(" + n(s) + ")"); }
@@ -69,8 +71,8 @@ public:
     OrvaneWhiteboardFileType getCurrentFileType() override { return fileType.load(); }
 
     // Set before the engine runs.
-    int answer = 0;             // what every view operation answers
-    bool writesScale = true;    // whether the getters write the scale pair
+    int answer = 0;           // what every view operation answers
+    bool writesScale = true;  // whether the getters write the scale pair
     std::atomic<OrvaneWhiteboardFileType> fileType{0};
 
 private:
@@ -93,7 +95,9 @@ struct ViewRig {
         EXPECT_EQ(engine->initialize(config, nullptr, renderProxy, &sink), 0);
     }
     // Blocks until every task queued on the work loop before it has run.
-    void drain() { ASSERT_EQ(engine->loop().sync([] {}), 0); }
+    void drain() {
+        ASSERT_EQ(engine->loop().sync([] {}), 0);
+    }
     // Adds the window and waits for its render.
     void addWindow(const std::string& id) {
         ASSERT_EQ(engine->addWhiteBoardView(id), 0);

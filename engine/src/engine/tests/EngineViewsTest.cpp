@@ -12,9 +12,8 @@ using enginetest::RecordingRender;
 using enginetest::ViewRig;
 
 const std::vector<std::string> kReplayedSettings = {
-    "enableUIResponse(1)",  "enableScaleMoveGesture(1)", "enableCursorPosSync(0)",
-    "enableForwardEvent(0)", "enableMultiSelect(1)",     "setLabelAttr(16,2)",
-    "enableLaserTrail(1)",  "enableEraseTrail(0)"};
+    "enableUIResponse(1)",  "enableScaleMoveGesture(1)", "enableCursorPosSync(0)", "enableForwardEvent(0)",
+    "enableMultiSelect(1)", "setLabelAttr(16,2)",        "enableLaserTrail(1)",    "enableEraseTrail(0)"};
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -31,8 +30,15 @@ TEST(EngineViews, ANewRenderGetsTheBindingAndEverySettingInOrder) {
         std::vector<std::string> tail;
     };
     const std::vector<Case> cases = {
-        {"plain", false, 0, false, {"setTextEditOpaque(1)", "enablePalmEraser2(0)", "setPalmEraserConfig(0,10000,30000,100,200)"}},
-        {"local rendering, fixed limit, render proxy", true, 4, true,
+        {"plain",
+         false,
+         0,
+         false,
+         {"setTextEditOpaque(1)", "enablePalmEraser2(0)", "setPalmEraserConfig(0,10000,30000,100,200)"}},
+        {"local rendering, fixed limit, render proxy",
+         true,
+         4,
+         true,
          {"setTextEditOpaque(0)", "enablePalmEraser2(0)", "setPalmEraserConfig(0,10000,30000,100,200)",
           "setViewProxy(" + RecordingRender::pointerText(&viewProxySentinel) + ")", "setLimitSize(1280,720)"}},
     };
@@ -48,9 +54,9 @@ TEST(EngineViews, ANewRenderGetsTheBindingAndEverySettingInOrder) {
         if (proxy) proxy->setProxyObj(reinterpret_cast<IOrvaneViewProxy*>(&viewProxySentinel));
         ViewRig rig(config, proxy.get());
         rig.addWindow("xc-1");
-        const auto expected = concat(concat({"setWhiteboardId(wb-7)", "setController(set)", "setExternalController(set)"},
-                                            kReplayedSettings),
-                                     c.tail);
+        const auto expected = concat(
+            concat({"setWhiteboardId(wb-7)", "setController(set)", "setExternalController(set)"}, kReplayedSettings),
+            c.tail);
         EXPECT_EQ(rig.renders->log.calls(), expected);
         // The controller hears of the render once it is configured.
         const auto calls = rig.controller->calls();
@@ -242,11 +248,10 @@ TEST(EngineViews, NotificationsThatDriveTheRenderReachIt) {
     rig.engine->onWhiteboardFileSwitch(0, "doc0");
     rig.engine->onWhiteboardFileSwitch(0, "doc0");
     EXPECT_EQ(rig.renders->log.calls(),
-              (std::vector<std::string>{"setLimitSize(1280,720)", "enableUIResponse(1)", "openPdf(f1,null)",
-                                        "showPdf(f1)", "hidePdf(f1)",
-                                        "snapshotPdfRequest(f1," + std::to_string(kOrvaneSnapshotView) + ",/tmp/d)",
-                                        "savePdfRequest(f1,3,/tmp/e)", "closePdf(f1)", "setOpaque(0)",
-                                        "setOpaque(0)"}));
+              (std::vector<std::string>{
+                  "setLimitSize(1280,720)", "enableUIResponse(1)", "openPdf(f1,null)", "showPdf(f1)", "hidePdf(f1)",
+                  "snapshotPdfRequest(f1," + std::to_string(kOrvaneSnapshotView) + ",/tmp/d)",
+                  "savePdfRequest(f1,3,/tmp/e)", "closePdf(f1)", "setOpaque(0)", "setOpaque(0)"}));
     EXPECT_EQ(rig.sink.named("onSwitchWhiteboardFileComplete(").size(), 1u);
 }
 

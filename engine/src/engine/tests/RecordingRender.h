@@ -55,7 +55,9 @@ class RecordingRender : public IOrvaneWbRender {
 public:
     explicit RecordingRender(RenderLog& log) : log_(log) {}
 
-    void setController(std::shared_ptr<IOrvaneWbController> c) override { note("setController", std::string(c ? "set" : "null")); }
+    void setController(std::shared_ptr<IOrvaneWbController> c) override {
+        note("setController", std::string(c ? "set" : "null"));
+    }
     void setExternalController(std::shared_ptr<IOrvaneWbExternalController> c) override {
         note("setExternalController", std::string(c ? "set" : "null"));
     }
@@ -76,14 +78,16 @@ public:
     void enableScaleMoveGesture(bool on) override { noteOn("enableScaleMoveGesture", on); }
     void setOpaque(bool on) override { noteOn("setOpaque", on); }
     void setRenderWinPos(OvRect r) override {
-        note("setRenderWinPos", numberText(r.x) + "," + numberText(r.y) + "," + numberText(r.width) + "," +
-                                    numberText(r.height));
+        note("setRenderWinPos",
+             numberText(r.x) + "," + numberText(r.y) + "," + numberText(r.width) + "," + numberText(r.height));
     }
     void setVisible(bool on) override { noteOn("setVisible", on); }
     void enableCursorPosSync(bool on) override { noteOn("enableCursorPosSync", on); }
     void enableForwardEvent(bool on) override { noteOn("enableForwardEvent", on); }
     void enableMultiSelect(bool on) override { noteOn("enableMultiSelect", on); }
-    void setLabelAttr(uint32_t a, uint32_t b) override { note("setLabelAttr", std::to_string(a) + "," + std::to_string(b)); }
+    void setLabelAttr(uint32_t a, uint32_t b) override {
+        note("setLabelAttr", std::to_string(a) + "," + std::to_string(b));
+    }
     void enableLaserTrail(bool on) override { noteOn("enableLaserTrail", on); }
     void enableEraseTrail(bool on) override { noteOn("enableEraseTrail", on); }
     void setTextEditOpaque(bool on) override { noteOn("setTextEditOpaque", on); }
@@ -176,7 +180,8 @@ public:
         return {[self](void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback) {
                     return self->create(handle, prop, callback);
                 },
-                [self](IOrvaneWbRender*& render) { self->destroy(render); }, {}};
+                [self](IOrvaneWbRender*& render) { self->destroy(render); },
+                {}};
     }
 
     std::vector<RenderCreation> creations() {
@@ -213,14 +218,14 @@ public:
         return destroyThreads_;
     }
 
-    bool failCreation = false;                 // set before the engine creates
-    std::function<void()> onDestroy;           // set before the engine destroys; called without the mutex
+    bool failCreation = false;        // set before the engine creates
+    std::function<void()> onDestroy;  // set before the engine destroys; called without the mutex
 
 private:
     IOrvaneWbRender* create(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback) {
         RenderCreation creation;
-        creation.handle = prop.handleIsId ? std::string(static_cast<const char*>(handle))
-                                          : RecordingRender::pointerText(handle);
+        creation.handle =
+            prop.handleIsId ? std::string(static_cast<const char*>(handle)) : RecordingRender::pointerText(handle);
         creation.prop = prop;
         creation.callbackSet = callback != nullptr;
         std::lock_guard<std::mutex> lock(mutex_);
