@@ -44,6 +44,12 @@ int COrvaneWbEngineImpl::initialize(const OrvaneWbEngineConfig& config, orvane::
     sink_ = sink;
     renderProxy_ = renderProxy;
     joinState_ = 0;
+    {
+        std::lock_guard<std::mutex> lock(windowMutex_);
+        renderSettings_.renderLocal = config_.renderLocal;
+        renderSettings_.extView = config_.extView;
+        renderSettings_.ratioMode = config_.ratioMode;
+    }
     if (config_.ratioMode == 4) {
         std::lock_guard<std::mutex> lock(notifyStateMutex_);
         limitWidth_ = toLimitDimension(config_.width);
@@ -101,6 +107,8 @@ void COrvaneWbEngineImpl::uninitialize() {
         }
         if (window != nullptr && controller_) controller_->onRenderStatus(false);
     }
+    // Before the input controller goes: a render holds it and is its callback.
+    releaseRendersAtTeardown();
     joinState_ = 0;
     sink_ = nullptr;
     if (inputController_) {

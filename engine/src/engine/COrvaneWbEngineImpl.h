@@ -7,9 +7,9 @@
 // reaches the engine afterwards), the work thread is stopped and joined (tasks queued before the
 // stop still run), then the input controller forgets the loop and is released, the controller
 // is detached, the helper deleted and the controller released; the event loop goes last, with
-// the work thread object. Locks: the window mutex, the view-notify mutex and the data-observer
-// mutex, never two at once and none held while the engine calls out (sink, controller, input
-// controller, observer).
+// the work thread object. Locks: the window mutex, the view-notify mutex, the data-observer
+// mutex and the render slots' mutexes, never two at once and none held while the engine calls out
+// (sink, controller, input controller, observer, render factory, render).
 #pragma once
 
 #include <atomic>
@@ -24,13 +24,18 @@
 #include "engine/IOrvaneWbEngine.h"
 #include "engine/PdfPageSaves.h"
 #include "engine/SnapshotComposer.h"
+#include "engine/RenderFactory.h"
+#include "engine/RenderSettings.h"
+#include "engine/RenderSlot.h"
 #include "input/InFlightSlot.h"
 
 class COrvaneWbExternalControllerImpl;
 class IOrvaneWbExternalController;
 class OrvaneWbControllerHelper;
 
-class COrvaneWbEngineImpl : public IOrvaneWbEngine, public IOrvaneWbController::Callback {
+class COrvaneWbEngineImpl : public IOrvaneWbEngine,
+                            public IOrvaneWbController::Callback,
+                            public IOrvaneWbRender::Callback {
 public:
     static constexpr uint32_t kTickIntervalMs = 1000;
     // Makes the engine's controller; null when it cannot. The default is createOrvaneWbController.
@@ -197,6 +202,24 @@ public:
     void onPdfSnapshotRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& path) override;
     void onPdfSaveRequest(const std::string& fileId, uint32_t page, const std::string& path) override;
 
+    // The window and its render (EngineViews.cpp). The factory is set before the first window.
+    void setRenderFactory(RenderFactory factory) { renderFactory_ = std::move(factory); }
+    int createWhiteboardRender(std::string id);
+    int releaseWhiteboardRender();
+    int renderSurfaceReady();
+    bool isRenderExist() { return render_.holds(); }
+    void setRenderOpaque();
+    void resetWindow();
+
+    // IOrvaneWbRender::Callback (EngineRenderEvents.cpp).
+    void onRenderWndCreated(uint32_t value) override;
+    void onRenderWndDestroyed(uint32_t value) override;
+    void onMsgWndCreated(uint32_t value) override;
+    void onMsgWndDestroyed(uint32_t value) override;
+    void onWndCreated(void* window, void* handle) override;
+    void onWndDestroyed(void* window, void* handle) override;
+    void onRenderError(int32_t type, std::string message, int code) override;
+
 private:
     // The region the tick delivers, with its change flag, under the view-notify mutex.
     struct DrawRegion {
@@ -214,6 +237,18 @@ private:
     void sendVisionMsgToObserver();
     void createInputController();
     bool tickWorkDue() const;
+    // Views and renders (EngineViews.cpp, EngineVisionCommands.cpp).
+    // Removes the window when matchesUnderLock (run under the window mutex) says it is the one.
+    int removeWindow(const std::function<bool()>& matchesUnderLock, const std::string& shown);
+    void runReleaseSteps();
+    void destroyRender(IOrvaneWbRender* render);
+    void destroyExternalRender(IOrvaneWbExternalRender* render);
+    void releaseRendersAtTeardown();
+    bool opaqueNow();
+    RenderBinding renderBinding();
+    int checkVision(const char* operation, const std::function<int(IOrvaneWbController&)>& check);
+    int runVisionCommand(const char* operation, std::function<int(IOrvaneWbController&)> check,
+                         std::function<void(IOrvaneWbController&)> forward);
 
     // First, so it is destroyed last: the loop outlives every member that may post to it.
     EngineWorkThread workThread_;
@@ -230,8 +265,15 @@ private:
     std::string nid_{"0"};
     orvane::UserID ownUser_{"0", ""};  // guarded by notifyStateMutex_ (set on the calling thread)
     std::string userName_;              // guarded by notifyStateMutex_
-    std::mutex windowMutex_;
+    std::mutex windowMutex_;        // a leaf: never held while calling out
     void* windowHandle_ = nullptr;  // guarded by windowMutex_
+    std::string windowId_;          // guarded by windowMutex_
+    void* surfaceHandle_ = nullptr; // guarded by windowMutex_
+    RenderSettings renderSettings_; // guarded by windowMutex_
+    RenderFactory renderFactory_ = RenderFactory::platform();
+    // Readers on any thread take the render here, never under the window mutex.
+    RenderSlot<IOrvaneWbRender> render_;
+    RenderSlot<IOrvaneWbExternalRender> externalRender_;
     // The change-detection values of the notifications; atomics because the controller reports
     // from the work thread, host threads and render threads alike.
     std::atomic<uint64_t> lastPageNums_{0};  // current page in the high half, total in the low

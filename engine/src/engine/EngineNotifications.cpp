@@ -1,7 +1,7 @@
 // The controller's reports as the engine passes them on: most reach the sink on the thread that
 // reported them, some only when a value changed; outgoing messages and clear requests move to the
-// work thread (EngineJoinAndMessages.cpp). Renders are not attached to the engine yet, so the
-// reports that only drive a render change nothing but the engine's own state.
+// work thread (EngineJoinAndMessages.cpp). The reports that drive the render reach it through
+// render_ with no engine lock held, on the reporting thread (a render thread among them).
 #include "engine/COrvaneWbEngineImpl.h"
 #include "engine/FileSaveReport.h"
 #include "foundation/LogMessage.h"
@@ -68,6 +68,8 @@ void COrvaneWbEngineImpl::onWhiteboardFileSwitch(OrvaneResult result, const std:
         lastSwitchedFileId_ = fileId;
     }
     if (changed && sink_ != nullptr) sink_->onSwitchWhiteboardFileComplete(result, fileId);
+    // On every switch, changed or not: the new document may show through the board.
+    setRenderOpaque();
 }
 
 void COrvaneWbEngineImpl::onWhiteboardFileSave(const std::string& fileId, const std::string& path, uint32_t page,
@@ -102,11 +104,15 @@ void COrvaneWbEngineImpl::onUndoRedoStatus(bool canUndo, bool canRedo) {
 }
 
 void COrvaneWbEngineImpl::onVisionLimited(uint32_t width, uint32_t height) {
-    std::lock_guard<std::mutex> lock(notifyStateMutex_);
-    // The limit moves only when both dimensions change.
-    if (width == limitWidth_ || height == limitHeight_) return;
-    limitWidth_ = width;
-    limitHeight_ = height;
+    {
+        std::lock_guard<std::mutex> lock(notifyStateMutex_);
+        // The limit moves only when both dimensions change.
+        if (width == limitWidth_ || height == limitHeight_) return;
+        limitWidth_ = width;
+        limitHeight_ = height;
+    }
+    render_.use([&](IOrvaneWbRender& render) { render.setLimitSize(width, height); });
+    externalRender_.use([&](IOrvaneWbExternalRender& render) { render.setLimitSize(width, height); });
 }
 
 void COrvaneWbEngineImpl::onDrawEvent(OrvaneWbDrawEvent event) {
@@ -126,11 +132,35 @@ void COrvaneWbEngineImpl::onDrawError(std::string text, int code, std::string de
 void COrvaneWbEngineImpl::onAspectRatioSynced() {
     ORVANE_LOG_THIS(LS_INFO) << "onAspectRatioSynced";
     aspectRatioSynced_ = true;
+    bool uiResponse = true;
+    {
+        std::lock_guard<std::mutex> lock(windowMutex_);
+        uiResponse = renderSettings_.uiResponse;
+    }
+    render_.use([&](IOrvaneWbRender& render) { render.enableUIResponse(uiResponse); });
 }
 
-void COrvaneWbEngineImpl::onPdfOpen(const std::string&, const std::shared_ptr<OrvanePdfFile>&) {}
-void COrvaneWbEngineImpl::onPdfClose(const std::string&) {}
-void COrvaneWbEngineImpl::onPdfShow(const std::string&) {}
-void COrvaneWbEngineImpl::onPdfHide(const std::string&) {}
-void COrvaneWbEngineImpl::onPdfSnapshotRequest(const std::string&, OrvaneSnapshotMode, const std::string&) {}
-void COrvaneWbEngineImpl::onPdfSaveRequest(const std::string&, uint32_t, const std::string&) {}
+void COrvaneWbEngineImpl::onPdfOpen(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& file) {
+    render_.use([&](IOrvaneWbRender& render) { render.openPdf(fileId, file); });
+}
+
+void COrvaneWbEngineImpl::onPdfClose(const std::string& fileId) {
+    render_.use([&](IOrvaneWbRender& render) { render.closePdf(fileId); });
+}
+
+void COrvaneWbEngineImpl::onPdfShow(const std::string& fileId) {
+    render_.use([&](IOrvaneWbRender& render) { render.showPdf(fileId); });
+}
+
+void COrvaneWbEngineImpl::onPdfHide(const std::string& fileId) {
+    render_.use([&](IOrvaneWbRender& render) { render.hidePdf(fileId); });
+}
+
+void COrvaneWbEngineImpl::onPdfSnapshotRequest(const std::string& fileId, OrvaneSnapshotMode mode,
+                                               const std::string& dir) {
+    render_.use([&](IOrvaneWbRender& render) { render.snapshotPdfRequest(fileId, mode, dir); });
+}
+
+void COrvaneWbEngineImpl::onPdfSaveRequest(const std::string& fileId, uint32_t page, const std::string& dir) {
+    render_.use([&](IOrvaneWbRender& render) { render.savePdfRequest(fileId, page, dir); });
+}

@@ -6,39 +6,6 @@ namespace {
 constexpr int kNotBuilt = -7;
 }  // namespace
 
-int COrvaneWbEngineImpl::addWhiteBoardView(std::string) { return kNotBuilt; }
-int COrvaneWbEngineImpl::removeWhiteBoardView(std::string) { return kNotBuilt; }
-int COrvaneWbEngineImpl::addWhiteBoardView(void*) { return kNotBuilt; }
-int COrvaneWbEngineImpl::removeWhiteBoardView(void*) { return kNotBuilt; }
-int COrvaneWbEngineImpl::addExternalRender() { return kNotBuilt; }
-int COrvaneWbEngineImpl::removeExternalRender() { return kNotBuilt; }
-int COrvaneWbEngineImpl::setWhiteboardViewSize(OvSize) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setWhiteboardViewZoomRatio(float) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setWhiteboardViewZoomRatioWithTranslate(float, float, float) { return kNotBuilt; }
-int COrvaneWbEngineImpl::updateWhiteboardViewWithOffset(float, float) { return kNotBuilt; }
-int COrvaneWbEngineImpl::updateWhiteboardViewWithScale(float, OvPoint) { return kNotBuilt; }
-int COrvaneWbEngineImpl::focusOnWhiteboardViewPoint(OvPoint) { return kNotBuilt; }
-int COrvaneWbEngineImpl::resetWhiteboardToInitPos() { return kNotBuilt; }
-int COrvaneWbEngineImpl::setWhiteboardMinScale(float) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setWhiteboardMaxScale(float) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setViewBaseScale(float) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setViewBaseScaleWithTranslate(float, float, float) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setViewBaseMinScale(float) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setViewBaseMaxScale(float) { return kNotBuilt; }
-int COrvaneWbEngineImpl::getWhiteboardViewInfo(OvPoint&, OvSize&, float&) { return kNotBuilt; }
-int COrvaneWbEngineImpl::getWhiteboardScaleRange(float&, float&) { return kNotBuilt; }
-int COrvaneWbEngineImpl::getWhiteboardInitPos(OvPoint&, float&) { return kNotBuilt; }
-int COrvaneWbEngineImpl::getViewBaseScaleRange(float&, float&) { return kNotBuilt; }
-int COrvaneWbEngineImpl::startVisionShare() { return kNotBuilt; }
-int COrvaneWbEngineImpl::stopVisionShare() { return kNotBuilt; }
-int COrvaneWbEngineImpl::startVisionFollow() { return kNotBuilt; }
-int COrvaneWbEngineImpl::stopVisionFollow() { return kNotBuilt; }
-int COrvaneWbEngineImpl::syncVision() { return kNotBuilt; }
-int COrvaneWbEngineImpl::refresh() { return kNotBuilt; }
-int COrvaneWbEngineImpl::addToolboxView(void*) { return kNotBuilt; }
-int COrvaneWbEngineImpl::removeToolboxView(void*) { return kNotBuilt; }
-int COrvaneWbEngineImpl::onRenderSurfaceReady(void*) { return kNotBuilt; }
-int COrvaneWbEngineImpl::onRenderSurfaceDestroyed(void*) { return kNotBuilt; }
 int COrvaneWbEngineImpl::onPdfLoadComplete(const std::string&, std::vector<OvSize>) { return kNotBuilt; }
 int COrvaneWbEngineImpl::onPdfSnapshotComplete(const std::string&, const std::string&) { return kNotBuilt; }
 int COrvaneWbEngineImpl::setWhiteboardFile(std::vector<std::string>) { return kNotBuilt; }

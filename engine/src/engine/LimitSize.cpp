@@ -10,3 +10,13 @@ uint32_t toLimitDimension(float value) {
     if (value >= kBeyond) return std::numeric_limits<uint32_t>::max();
     return static_cast<uint32_t>(std::trunc(value));
 }
+
+int32_t toOffsetPixels(float value) {
+    if (std::isnan(value)) return 0;
+    // -2147483648 and 2147483648 are exact in float.
+    constexpr float kLow = -2147483648.0f;
+    constexpr float kBeyond = 2147483648.0f;
+    if (value <= kLow) return std::numeric_limits<int32_t>::min();
+    if (value >= kBeyond) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::trunc(value));
+}

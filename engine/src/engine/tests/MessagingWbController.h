@@ -104,7 +104,8 @@ public:
     IOrvaneWbController::Callback* callback = nullptr;  // the engine, given by the factory
     std::function<void(const std::string&)> onNote;      // called without the mutex
 
-private:
+protected:
+    // Notes a call (for derived test controllers too); the hook runs without the mutex.
     void note(std::string text) {
         {
             std::lock_guard<std::mutex> lock(notesMutex_);
@@ -113,6 +114,7 @@ private:
         if (onNote) onNote(text);
     }
 
+private:
     std::mutex notesMutex_;
     std::vector<SinkReport> notes_;
 };

@@ -1,0 +1,18 @@
+// How the engine makes and destroys its renders. The platform's factory is the render host's
+// createOrvaneWbRender / destroyOrvaneWbRender and createOrvaneWbExternalRender; tests put a
+// recording render behind the same seam (COrvaneWbEngineImpl::setRenderFactory).
+#pragma once
+
+#include <functional>
+
+#include "ohos/IOrvaneWbRender.h"
+
+struct RenderFactory {
+    std::function<IOrvaneWbRender*(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback)> create;
+    std::function<void(IOrvaneWbRender*& render)> destroy;
+    std::function<IOrvaneWbExternalRender*()> createExternal;
+
+    // The render host's factory; in a build without the render host's views no render can be made
+    // (create answers null, so adding a window reports -3).
+    static RenderFactory platform();
+};

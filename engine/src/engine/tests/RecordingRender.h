@@ -1,0 +1,259 @@
+// A render for the engine's view tests: it logs every call with its arguments as a short text
+// ("setLimitSize(1280,720)"), counts the calls in progress and notes any call that arrives after
+// its destruction was asked for. The recorder behind the engine's render seam keeps the props and
+// handles of each creation and keeps destroyed renders' memory until the recorder goes, so a call
+// through a released render is recorded instead of crashing.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/RenderFactory.h"
+
+namespace enginetest {
+
+class RenderLog {
+public:
+    void add(std::string text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.push_back(std::move(text));
+    }
+    std::vector<std::string> calls() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return calls_;
+    }
+    // The calls whose text starts with name + "(".
+    std::vector<std::string> named(const std::string& name) {
+        std::vector<std::string> out;
+        for (auto& call : calls())
+            if (call.rfind(name + "(", 0) == 0) out.push_back(call);
+        return out;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> calls_;
+};
+
+inline std::string numberText(float value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+class RecordingRender : public IOrvaneWbRender {
+public:
+    explicit RecordingRender(RenderLog& log) : log_(log) {}
+
+    void setController(std::shared_ptr<IOrvaneWbController> c) override {
+        note("setController", std::string(c ? "set" : "null"));
+    }
+    void setExternalController(std::shared_ptr<IOrvaneWbExternalController> c) override {
+        note("setExternalController", std::string(c ? "set" : "null"));
+    }
+    void setWhiteboardId(const std::string& id) override { note("setWhiteboardId", id); }
+    void setRenderSize(uint32_t w, uint32_t h) override {
+        Call call(*this, "setRenderSize", std::to_string(w) + "," + std::to_string(h));
+        std::function<void()> hook;
+        {
+            std::lock_guard<std::mutex> lock(hookMutex_);
+            hook = onSetRenderSize;
+        }
+        if (hook) hook();
+    }
+    void setLimitSize(uint32_t w, uint32_t h) override {
+        note("setLimitSize", std::to_string(w) + "," + std::to_string(h));
+    }
+    void enableUIResponse(bool on) override { noteOn("enableUIResponse", on); }
+    void enableScaleMoveGesture(bool on) override { noteOn("enableScaleMoveGesture", on); }
+    void setOpaque(bool on) override { noteOn("setOpaque", on); }
+    void setRenderWinPos(OvRect r) override {
+        note("setRenderWinPos",
+             numberText(r.x) + "," + numberText(r.y) + "," + numberText(r.width) + "," + numberText(r.height));
+    }
+    void setVisible(bool on) override { noteOn("setVisible", on); }
+    void enableCursorPosSync(bool on) override { noteOn("enableCursorPosSync", on); }
+    void enableForwardEvent(bool on) override { noteOn("enableForwardEvent", on); }
+    void enableMultiSelect(bool on) override { noteOn("enableMultiSelect", on); }
+    void setLabelAttr(uint32_t a, uint32_t b) override {
+        note("setLabelAttr", std::to_string(a) + "," + std::to_string(b));
+    }
+    void enableLaserTrail(bool on) override { noteOn("enableLaserTrail", on); }
+    void enableEraseTrail(bool on) override { noteOn("enableEraseTrail", on); }
+    void setTextEditOpaque(bool on) override { noteOn("setTextEditOpaque", on); }
+    void enablePalmEraser2(bool on) override { noteOn("enablePalmEraser2", on); }
+    void setPalmEraserConfig(OrvanePalmEraserConfig c) override {
+        note("setPalmEraserConfig", std::to_string(c.enable) + "," + numberText(c.value1) + "," + numberText(c.value2) +
+                                        "," + numberText(c.smallEraserSize) + "," + numberText(c.largeEraserSize));
+    }
+    void uninit() override { note("uninit", std::string()); }
+    int onSurfaceReady(void* window) override {
+        note("onSurfaceReady", pointerText(window));
+        return 0;
+    }
+    int onSurfaceDestroyed() override {
+        note("onSurfaceDestroyed", std::string());
+        return 0;
+    }
+    void setViewProxy(IOrvaneViewProxy* proxy) override { note("setViewProxy", pointerText(proxy)); }
+    void onPdfLoadComplete(std::string viewId, std::vector<OvSize> sizes) override {
+        note("onPdfLoadComplete", viewId + "," + std::to_string(sizes.size()));
+    }
+    void onPdfSnapshotComplete(const std::string& viewId, const std::string& path) override {
+        note("onPdfSnapshotComplete", viewId + "," + path);
+    }
+    std::string getRenderId() override { return "recording"; }
+    void openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& file) override {
+        note("openPdf", fileId + (file ? ",file" : ",null"));
+    }
+    void closePdf(const std::string& fileId) override { note("closePdf", fileId); }
+    void showPdf(const std::string& fileId) override { note("showPdf", fileId); }
+    void hidePdf(const std::string& fileId) override { note("hidePdf", fileId); }
+    void snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) override {
+        note("snapshotPdfRequest", fileId + "," + std::to_string(mode) + "," + dir);
+    }
+    void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) override {
+        note("savePdfRequest", fileId + "," + std::to_string(page) + "," + dir);
+    }
+
+    static std::string pointerText(const void* p) {
+        std::ostringstream out;
+        out << p;
+        return out.str();
+    }
+
+    void setOnSetRenderSize(std::function<void()> hook) {
+        std::lock_guard<std::mutex> lock(hookMutex_);
+        onSetRenderSize = std::move(hook);
+    }
+    int callsInProgress() const { return inProgress_.load(); }
+    void markDestroyed() { destroyed_ = true; }
+    int callsAfterDestroy() const { return callsAfterDestroy_.load(); }
+
+private:
+    // Counts a call for as long as it runs and logs it.
+    struct Call {
+        Call(RecordingRender& r, const std::string& name, const std::string& args) : render(r) {
+            ++render.inProgress_;
+            if (render.destroyed_) ++render.callsAfterDestroy_;
+            render.log_.add(name + "(" + args + ")");
+        }
+        ~Call() { --render.inProgress_; }
+        RecordingRender& render;
+    };
+    void note(const std::string& name, std::string args) { Call call(*this, name, args); }
+    void noteOn(const std::string& name, bool on) { Call call(*this, name, on ? "1" : "0"); }
+
+    RenderLog& log_;
+    std::atomic<int> inProgress_{0};
+    std::atomic<bool> destroyed_{false};
+    std::atomic<int> callsAfterDestroy_{0};
+    std::mutex hookMutex_;
+    std::function<void()> onSetRenderSize;
+};
+
+// One creation as the factory saw it.
+struct RenderCreation {
+    std::string handle;  // the id's characters, or the handle as a pointer text
+    OrvaneWbRenderProp prop;
+    bool callbackSet = false;
+};
+
+// The recorder behind the engine's render seam. Thread-safe: the engine creates and destroys on its
+// work thread.
+class RenderRecorder : public std::enable_shared_from_this<RenderRecorder> {
+public:
+    RenderLog log;
+
+    RenderFactory factory() {
+        auto self = shared_from_this();
+        return {[self](void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback) {
+                    return self->create(handle, prop, callback);
+                },
+                [self](IOrvaneWbRender*& render) { self->destroy(render); },
+                {}};
+    }
+
+    std::vector<RenderCreation> creations() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return creations_;
+    }
+    int created() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<int>(renders_.size());
+    }
+    int destroyed() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return destroyed_;
+    }
+    // The latest render made; null before the first.
+    RecordingRender* latest() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return renders_.empty() ? nullptr : renders_.back().get();
+    }
+    // Calls in progress on a render at the moment the engine destroyed it, one entry per destruction.
+    std::vector<int> callsInProgressAtDestroy() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return inProgressAtDestroy_;
+    }
+    // Calls that reached any render after its destruction was asked for.
+    int callsAfterDestroy() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int total = 0;
+        for (const auto& render : renders_) total += render->callsAfterDestroy();
+        return total;
+    }
+    std::vector<std::thread::id> destroyThreads() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return destroyThreads_;
+    }
+
+    bool failCreation = false;        // set before the engine creates
+    std::function<void()> onDestroy;  // set before the engine destroys; called without the mutex
+
+private:
+    IOrvaneWbRender* create(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback) {
+        RenderCreation creation;
+        creation.handle =
+            prop.handleIsId ? std::string(static_cast<const char*>(handle)) : RecordingRender::pointerText(handle);
+        creation.prop = prop;
+        creation.callbackSet = callback != nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        creations_.push_back(creation);
+        if (failCreation) return nullptr;
+        renders_.push_back(std::make_unique<RecordingRender>(log));
+        return renders_.back().get();
+    }
+    void destroy(IOrvaneWbRender*& render) {
+        auto* recording = static_cast<RecordingRender*>(render);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            inProgressAtDestroy_.push_back(recording->callsInProgress());
+            destroyThreads_.push_back(std::this_thread::get_id());
+            ++destroyed_;
+        }
+        log.add("destroy()");
+        recording->markDestroyed();
+        render = nullptr;
+        if (onDestroy) onDestroy();
+    }
+
+    std::mutex mutex_;
+    std::vector<RenderCreation> creations_;
+    std::vector<std::unique_ptr<RecordingRender>> renders_;  // kept until the recorder goes
+    std::vector<int> inProgressAtDestroy_;
+    std::vector<std::thread::id> destroyThreads_;
+    int destroyed_ = 0;
+};
+
+}  // namespace enginetest
