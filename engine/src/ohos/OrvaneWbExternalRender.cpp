@@ -1,0 +1,5 @@
+#include "ohos/OrvaneWbExternalRender.h"
+
+IOrvaneWbExternalRender* createOrvaneWbExternalRender(IOrvaneWbRenderSink*) { return nullptr; }
+
+void destroyOrvaneWbExternalRender(IOrvaneWbExternalRender*&) {}
