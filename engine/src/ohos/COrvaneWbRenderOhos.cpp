@@ -43,7 +43,7 @@ int COrvaneWbRenderOhos::initialize(void* handle, OrvaneWbRenderProp prop, IOrva
         return kInvalidParameter;
     }
     callback_ = callback;
-    if ((prop.bytes[5] & 1) == 0) {
+    if ((prop.handleIsId & 1) == 0) {
         // Node mode: the render belongs to a node tree registered under the handle's node id;
         // this build registers no node trees, so none is found.
         const std::string id = nodeIdOf(handle);
@@ -77,10 +77,9 @@ std::string COrvaneWbRenderOhos::getRenderId() {
     return renderId_;
 }
 
-int COrvaneWbRenderOhos::setWhiteboardId(const std::string& id) {
+void COrvaneWbRenderOhos::setWhiteboardId(const std::string& id) {
     std::lock_guard<std::mutex> lock(idMutex_);
     whiteboardId_ = id;
-    return 0;
 }
 
 std::shared_ptr<IOrvaneWbController> COrvaneWbRenderOhos::controller() {
@@ -93,7 +92,7 @@ std::shared_ptr<IOrvaneWbExternalController> COrvaneWbRenderOhos::inputControlle
     return inputController_;
 }
 
-int COrvaneWbRenderOhos::setController(std::shared_ptr<IOrvaneWbController> controller) {
+void COrvaneWbRenderOhos::setController(std::shared_ptr<IOrvaneWbController> controller) {
     std::shared_ptr<IOrvaneWbController> previous;
     {
         std::lock_guard<std::mutex> lock(controllerMutex_);
@@ -103,17 +102,16 @@ int COrvaneWbRenderOhos::setController(std::shared_ptr<IOrvaneWbController> cont
     // for reports in flight, and a report may come straight back here.
     if (previous) previous->setObjUpdateObserver({});
     previous.reset();
-    if (!controller) return 0;
+    if (!controller) return;
     controller->setObjUpdateObserver([this] { onDrawUpdate(); });
     userRole_ = controller->getUserRole();
     const int32_t width = width_.load(), height = height_.load();
     if (width >= 1 && height >= 1) {
         controller->setWhiteboardViewSize({static_cast<float>(width), static_cast<float>(height)});
     }
-    return 0;
 }
 
-int COrvaneWbRenderOhos::setExternalController(std::shared_ptr<IOrvaneWbExternalController> inputController) {
+void COrvaneWbRenderOhos::setExternalController(std::shared_ptr<IOrvaneWbExternalController> inputController) {
     std::shared_ptr<IOrvaneWbExternalController> previous;
     {
         std::lock_guard<std::recursive_mutex> lock(inputMutex_);
@@ -122,50 +120,45 @@ int COrvaneWbRenderOhos::setExternalController(std::shared_ptr<IOrvaneWbExternal
     // setCallback waits for callbacks in flight, which may need the input mutex: no lock is held.
     if (previous) previous->setCallback(nullptr);
     if (inputController) inputController->setCallback(this);
-    return 0;
 }
 
-int COrvaneWbRenderOhos::setRenderSize(uint32_t width, uint32_t height) {
-    if (width == 0 || height == 0) return 0;
+void COrvaneWbRenderOhos::setRenderSize(uint32_t width, uint32_t height) {
+    if (width == 0 || height == 0) return;
     width_ = toSide(width);
     height_ = toSide(height);
     if (auto c = controller()) {
         c->setWhiteboardViewSize({static_cast<float>(width), static_cast<float>(height)});
     }
     ORVANE_LOG_THIS(LS_INFO) << "setRenderSize " << width << "," << height;
-    return 0;
 }
 
-int COrvaneWbRenderOhos::setLimitSize(uint32_t width, uint32_t height) {
+void COrvaneWbRenderOhos::setLimitSize(uint32_t width, uint32_t height) {
     ORVANE_LOG_THIS(LS_INFO) << "setLiimitSize " << width << "," << height;
-    return 0;
 }
 
 // Node-mode settings: an XComponent render has no node whose hit testing or background they set.
-int COrvaneWbRenderOhos::enableUIResponse(bool) { return 0; }
-int COrvaneWbRenderOhos::setOpaque(bool) { return 0; }
+void COrvaneWbRenderOhos::enableUIResponse(bool) {}
+void COrvaneWbRenderOhos::setOpaque(bool) {}
 
 // Settings this platform's render does not use.
-int COrvaneWbRenderOhos::enableScaleMoveGesture(bool) { return 0; }
-int COrvaneWbRenderOhos::setRenderWinPos(OvRect) { return 0; }
-int COrvaneWbRenderOhos::setVisible(bool) { return 0; }
-int COrvaneWbRenderOhos::enableCursorPosSync(bool) { return 0; }
-int COrvaneWbRenderOhos::enableForwardEvent(bool) { return 0; }
-int COrvaneWbRenderOhos::setLabelAttr(uint32_t, uint32_t) { return 0; }
-int COrvaneWbRenderOhos::enableEraseTrail(bool) { return 0; }
-int COrvaneWbRenderOhos::setTextEditOpaque(bool) { return 0; }
-int COrvaneWbRenderOhos::enablePalmEraser2(bool) { return 0; }
-int COrvaneWbRenderOhos::setPalmEraserConfig(OrvanePalmEraserConfig) { return 0; }
+void COrvaneWbRenderOhos::enableScaleMoveGesture(bool) {}
+void COrvaneWbRenderOhos::setRenderWinPos(OvRect) {}
+void COrvaneWbRenderOhos::setVisible(bool) {}
+void COrvaneWbRenderOhos::enableCursorPosSync(bool) {}
+void COrvaneWbRenderOhos::enableForwardEvent(bool) {}
+void COrvaneWbRenderOhos::setLabelAttr(uint32_t, uint32_t) {}
+void COrvaneWbRenderOhos::enableEraseTrail(bool) {}
+void COrvaneWbRenderOhos::setTextEditOpaque(bool) {}
+void COrvaneWbRenderOhos::enablePalmEraser2(bool) {}
+void COrvaneWbRenderOhos::setPalmEraserConfig(OrvanePalmEraserConfig) {}
 
-int COrvaneWbRenderOhos::enableMultiSelect(bool enable) {
+void COrvaneWbRenderOhos::enableMultiSelect(bool enable) {
     multiSelect_ = enable;
-    return 0;
 }
 
-int COrvaneWbRenderOhos::enableLaserTrail(bool enable) {
+void COrvaneWbRenderOhos::enableLaserTrail(bool enable) {
     laserTrail_ = enable;
     label_.call([enable](OrvaneWbLabelRenderDelegate* delegate) { delegate->enableLaserTrail(enable); });
-    return 0;
 }
 
 int COrvaneWbRenderOhos::setLabelRender(OrvaneWbLabelRenderDelegate* delegate) {

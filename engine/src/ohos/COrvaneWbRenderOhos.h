@@ -45,41 +45,41 @@ public:
     COrvaneWbRenderOhos& operator=(const COrvaneWbRenderOhos&) = delete;
 
     // IOrvaneWbRender, in its order.
-    int setController(std::shared_ptr<IOrvaneWbController> controller) override;
-    int setExternalController(std::shared_ptr<IOrvaneWbExternalController> inputController) override;
-    int setWhiteboardId(const std::string& id) override;
-    int setRenderSize(uint32_t width, uint32_t height) override;
-    int setLimitSize(uint32_t width, uint32_t height) override;
-    int enableUIResponse(bool enable) override;
-    int enableScaleMoveGesture(bool enable) override;
-    int setOpaque(bool opaque) override;
-    int setRenderWinPos(OvRect rect) override;
-    int setVisible(bool visible) override;
-    int enableCursorPosSync(bool enable) override;
-    int enableForwardEvent(bool enable) override;
-    int enableMultiSelect(bool enable) override;
-    int setLabelAttr(uint32_t first, uint32_t second) override;
-    int enableLaserTrail(bool enable) override;
-    int enableEraseTrail(bool enable) override;
-    int setTextEditOpaque(bool opaque) override;
-    int enablePalmEraser2(bool enable) override;
-    int setPalmEraserConfig(OrvanePalmEraserConfig config) override;
+    void setController(std::shared_ptr<IOrvaneWbController> controller) override;
+    void setExternalController(std::shared_ptr<IOrvaneWbExternalController> inputController) override;
+    void setWhiteboardId(const std::string& id) override;
+    void setRenderSize(uint32_t width, uint32_t height) override;
+    void setLimitSize(uint32_t width, uint32_t height) override;
+    void enableUIResponse(bool enable) override;
+    void enableScaleMoveGesture(bool enable) override;
+    void setOpaque(bool opaque) override;
+    void setRenderWinPos(OvRect rect) override;
+    void setVisible(bool visible) override;
+    void enableCursorPosSync(bool enable) override;
+    void enableForwardEvent(bool enable) override;
+    void enableMultiSelect(bool enable) override;
+    void setLabelAttr(uint32_t first, uint32_t second) override;
+    void enableLaserTrail(bool enable) override;
+    void enableEraseTrail(bool enable) override;
+    void setTextEditOpaque(bool opaque) override;
+    void enablePalmEraser2(bool enable) override;
+    void setPalmEraserConfig(OrvanePalmEraserConfig config) override;
     void uninit() override;
     int onSurfaceReady(void* window) override;
     int onSurfaceDestroyed() override;
-    int setViewProxy(IOrvaneViewProxy* proxy) override;
-    int onPdfLoadComplete(std::string viewId, std::vector<OvSize> pageSizes) override;
-    int onPdfSnapshotComplete(const std::string& viewId, const std::string& path) override;
+    void setViewProxy(IOrvaneViewProxy* proxy) override;
+    void onPdfLoadComplete(std::string viewId, std::vector<OvSize> pageSizes) override;
+    void onPdfSnapshotComplete(const std::string& viewId, const std::string& path) override;
     std::string getRenderId() override;
-    int openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& pdf) override;
-    int closePdf(const std::string& fileId) override;
-    int showPdf(const std::string& fileId) override;
-    int hidePdf(const std::string& fileId) override;
-    int snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) override;
-    int savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) override;
+    void openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& pdf) override;
+    void closePdf(const std::string& fileId) override;
+    void showPdf(const std::string& fileId) override;
+    void hidePdf(const std::string& fileId) override;
+    void snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) override;
+    void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) override;
 
     // The render's own operations.
-    // handle: the host's view object (XComponent mode, prop byte 5 bit 0 set) or a NodeContent
+    // handle: the host's view object (XComponent mode, prop.handleIsId set) or a NodeContent
     // handle (node mode). -4 for a null handle, -2 in node mode while no node tree holds the handle.
     virtual int initialize(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback);
     virtual int registerXComponentCallback(const std::string& id);

@@ -20,12 +20,12 @@ void COrvaneWbRenderOhos::onCursorRemoved(orvane::UserID) {}
 void COrvaneWbRenderOhos::onRemoveAllCursor() {}
 void COrvaneWbRenderOhos::onClearCompleted(std::vector<std::shared_ptr<IOvShapeObj>>, bool) {}
 
-int COrvaneWbRenderOhos::setViewProxy(IOrvaneViewProxy*) { return 0; }
-int COrvaneWbRenderOhos::onPdfLoadComplete(std::string, std::vector<OvSize>) { return 0; }
-int COrvaneWbRenderOhos::onPdfSnapshotComplete(const std::string&, const std::string&) { return 0; }
-int COrvaneWbRenderOhos::openPdf(const std::string&, const std::shared_ptr<OrvanePdfFile>&) { return 0; }
-int COrvaneWbRenderOhos::closePdf(const std::string&) { return 0; }
-int COrvaneWbRenderOhos::showPdf(const std::string&) { return 0; }
-int COrvaneWbRenderOhos::hidePdf(const std::string&) { return 0; }
-int COrvaneWbRenderOhos::snapshotPdfRequest(const std::string&, OrvaneSnapshotMode, const std::string&) { return 0; }
-int COrvaneWbRenderOhos::savePdfRequest(const std::string&, uint32_t, const std::string&) { return 0; }
+void COrvaneWbRenderOhos::setViewProxy(IOrvaneViewProxy*) {}
+void COrvaneWbRenderOhos::onPdfLoadComplete(std::string, std::vector<OvSize>) {}
+void COrvaneWbRenderOhos::onPdfSnapshotComplete(const std::string&, const std::string&) {}
+void COrvaneWbRenderOhos::openPdf(const std::string&, const std::shared_ptr<OrvanePdfFile>&) {}
+void COrvaneWbRenderOhos::closePdf(const std::string&) {}
+void COrvaneWbRenderOhos::showPdf(const std::string&) {}
+void COrvaneWbRenderOhos::hidePdf(const std::string&) {}
+void COrvaneWbRenderOhos::snapshotPdfRequest(const std::string&, OrvaneSnapshotMode, const std::string&) {}
+void COrvaneWbRenderOhos::savePdfRequest(const std::string&, uint32_t, const std::string&) {}

@@ -1,7 +1,7 @@
-// The render of one whiteboard window as the engine sees it: the engine creates it for the window
-// the session added, hands it the controller, the input controller and its settings, relays the
-// window's surface events to it, and destroys it when the window goes. On OpenHarmony the render is
-// COrvaneWbRenderOhos.
+// The platform render of one whiteboard window as the engine drives it, with the switches the
+// engine hands to its factory, the external render (never provided on this platform) and the
+// factories of both. The engine owns every render it creates and destroys it with
+// destroyOrvaneWbRender; views and nodes of the render host keep plain pointers to it.
 #pragma once
 
 #include <cstdint>
@@ -9,23 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "controller/IOrvaneWbController.h"
+#include "documents/OrvanePdfFile.h"
 #include "drawing/OvGeometry.h"
+#include "foundation/IOrvaneViewProxy.h"
 #include "foundation/OvEnums.h"
+#include "input/IOrvaneWbExternalController.h"
 
-class IOrvaneWbController;
-class IOrvaneWbExternalController;
-class IOrvaneViewProxy;
-class OrvanePdfFile;
-
-// Six bytes passed by value to the render factory. Byte 0 bit 0: opaque; byte 2 bit 0: visible;
-// byte 5 bit 0 set: the handle is an XComponent id string, clear: an ArkUI NodeContent handle.
-// Bytes 1, 3 and 4 carry engine switches the render ignores.
+// Six one-byte switches passed by value to createOrvaneWbRender; bit 0 of each byte carries it.
 struct OrvaneWbRenderProp {
-    uint8_t bytes[6] = {};
+    uint8_t opaque = 0;
+    uint8_t extView = 0;
+    uint8_t visible = 0;
+    uint8_t autoTrackingWindow = 0;
+    uint8_t renderThread = 0;
+    uint8_t handleIsId = 0;  // set: the handle is a NUL-terminated XComponent id; clear: a NodeContent
 };
+static_assert(sizeof(OrvaneWbRenderProp) == 6, "the render's switches travel as six bytes");
 
-// The palm-eraser settings the engine keeps and hands on (a 20-byte record): an enable flag and
-// four values this platform's render ignores.
+// The palm eraser's configuration, passed on to the render unchanged (20 bytes).
 struct OrvanePalmEraserConfig {
     bool enable = false;
     float value1 = 10000.0f;
@@ -33,54 +35,75 @@ struct OrvanePalmEraserConfig {
     float smallEraserSize = 100.0f;
     float largeEraserSize = 200.0f;
 };
+static_assert(sizeof(OrvanePalmEraserConfig) == 20, "the palm eraser record is 20 bytes");
 
 class IOrvaneWbRender {
 public:
-    // Window and error events a render may report to its owner (the engine).
+    // Window and error events of a render; the engine passes them to its session's sink.
     class Callback {
     public:
         virtual void onRenderWndCreated(uint32_t value) = 0;
         virtual void onRenderWndDestroyed(uint32_t value) = 0;
         virtual void onMsgWndCreated(uint32_t value) = 0;
         virtual void onMsgWndDestroyed(uint32_t value) = 0;
-        virtual void onWndCreated(void* first, void* second) = 0;
-        virtual void onWndDestroyed(void* first, void* second) = 0;
-        // The type is the engine's error type (OrvaneErrorType).
+        virtual void onWndCreated(void* window, void* handle) = 0;
+        virtual void onWndDestroyed(void* window, void* handle) = 0;
         virtual void onRenderError(int32_t type, std::string message, int code) = 0;
         virtual ~Callback() = default;
     };
 
-    virtual int setController(std::shared_ptr<IOrvaneWbController> controller) = 0;
-    virtual int setExternalController(std::shared_ptr<IOrvaneWbExternalController> inputController) = 0;
-    virtual int setWhiteboardId(const std::string& id) = 0;
-    virtual int setRenderSize(uint32_t width, uint32_t height) = 0;
-    virtual int setLimitSize(uint32_t width, uint32_t height) = 0;
-    virtual int enableUIResponse(bool enable) = 0;
-    virtual int enableScaleMoveGesture(bool enable) = 0;
-    virtual int setOpaque(bool opaque) = 0;
-    virtual int setRenderWinPos(OvRect rect) = 0;
-    virtual int setVisible(bool visible) = 0;
-    virtual int enableCursorPosSync(bool enable) = 0;
-    virtual int enableForwardEvent(bool enable) = 0;
-    virtual int enableMultiSelect(bool enable) = 0;
-    virtual int setLabelAttr(uint32_t first, uint32_t second) = 0;
-    virtual int enableLaserTrail(bool enable) = 0;
-    virtual int enableEraseTrail(bool enable) = 0;
-    virtual int setTextEditOpaque(bool opaque) = 0;
-    virtual int enablePalmEraser2(bool enable) = 0;
-    virtual int setPalmEraserConfig(OrvanePalmEraserConfig config) = 0;
+    virtual void setController(std::shared_ptr<IOrvaneWbController> controller) = 0;
+    virtual void setExternalController(std::shared_ptr<IOrvaneWbExternalController> controller) = 0;
+    virtual void setWhiteboardId(const std::string& id) = 0;
+    virtual void setRenderSize(uint32_t width, uint32_t height) = 0;
+    virtual void setLimitSize(uint32_t width, uint32_t height) = 0;
+    virtual void enableUIResponse(bool on) = 0;
+    virtual void enableScaleMoveGesture(bool on) = 0;
+    virtual void setOpaque(bool opaque) = 0;
+    virtual void setRenderWinPos(OvRect rect) = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual void enableCursorPosSync(bool on) = 0;
+    virtual void enableForwardEvent(bool on) = 0;
+    virtual void enableMultiSelect(bool on) = 0;
+    virtual void setLabelAttr(uint32_t first, uint32_t second) = 0;
+    virtual void enableLaserTrail(bool on) = 0;
+    virtual void enableEraseTrail(bool on) = 0;
+    virtual void setTextEditOpaque(bool opaque) = 0;
+    virtual void enablePalmEraser2(bool on) = 0;
+    virtual void setPalmEraserConfig(OrvanePalmEraserConfig config) = 0;
     virtual void uninit() = 0;
     virtual int onSurfaceReady(void* window) = 0;
     virtual int onSurfaceDestroyed() = 0;
-    virtual int setViewProxy(IOrvaneViewProxy* proxy) = 0;
-    virtual int onPdfLoadComplete(std::string viewId, std::vector<OvSize> pageSizes) = 0;
-    virtual int onPdfSnapshotComplete(const std::string& viewId, const std::string& path) = 0;
+    virtual void setViewProxy(IOrvaneViewProxy* proxy) = 0;
+    virtual void onPdfLoadComplete(std::string viewId, std::vector<OvSize> pageSizes) = 0;
+    virtual void onPdfSnapshotComplete(const std::string& viewId, const std::string& path) = 0;
     virtual std::string getRenderId() = 0;
-    virtual int openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& pdf) = 0;
-    virtual int closePdf(const std::string& fileId) = 0;
-    virtual int showPdf(const std::string& fileId) = 0;
-    virtual int hidePdf(const std::string& fileId) = 0;
-    virtual int snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) = 0;
-    virtual int savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) = 0;
+    virtual void openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& file) = 0;
+    virtual void closePdf(const std::string& fileId) = 0;
+    virtual void showPdf(const std::string& fileId) = 0;
+    virtual void hidePdf(const std::string& fileId) = 0;
+    virtual void snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) = 0;
+    virtual void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) = 0;
     virtual ~IOrvaneWbRender() = default;
 };
+
+// A render drawing into a picture the host pulls; this platform never makes one.
+class IOrvaneWbExternalRender {
+public:
+    virtual void setWhiteboardId(const std::string& id) = 0;
+    virtual void setController(std::shared_ptr<IOrvaneWbController> controller) = 0;
+    virtual void setRenderSize(uint32_t width, uint32_t height) = 0;
+    virtual void setLimitSize(uint32_t width, uint32_t height) = 0;
+    virtual void setOpaque(bool opaque) = 0;
+    virtual ~IOrvaneWbExternalRender() = default;
+};
+
+class IOrvaneWbRenderSink;
+
+// The render host's factories. The handle is an XComponent id's characters or a NodeContent handle,
+// as prop.handleIsId says; null when no view or node is bound to it.
+IOrvaneWbRender* createOrvaneWbRender(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback);
+// Unbinds the render from its view or node, deletes it and nulls the caller's pointer.
+void destroyOrvaneWbRender(IOrvaneWbRender*& render);
+IOrvaneWbExternalRender* createOrvaneWbExternalRender(IOrvaneWbRenderSink* sink);
+void destroyOrvaneWbExternalRender(IOrvaneWbExternalRender*& render);

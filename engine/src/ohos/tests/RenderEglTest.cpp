@@ -1,6 +1,6 @@
 // EGL on the render thread: bad input, the configuration and context fallbacks, failures at every
 // EGL call, one context per render kept across surface loss, and a second window.
-#include "ohos/OrvaneWbExternalRender.h"
+#include "ohos/IOrvaneWbRender.h"
 #include "ohos/tests/RenderTestKit.h"
 
 namespace rendertest {

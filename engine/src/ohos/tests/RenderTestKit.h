@@ -153,9 +153,9 @@ private:
 
 inline OrvaneWbRenderProp xcomponentProp() {
     OrvaneWbRenderProp prop;
-    prop.bytes[0] = 1;
-    prop.bytes[2] = 1;
-    prop.bytes[5] = 1;
+    prop.opaque = 1;
+    prop.visible = 1;
+    prop.handleIsId = 1;
     return prop;
 }
 
