@@ -259,5 +259,67 @@ TEST_F(RenderTest, UnbindingThePainterWaitsForItsPassInFlight) {
     EXPECT_EQ(passesWhenUnbound, 1);
 }
 
+// An input controller that records the callback it is given.
+class CallbackRecordingInput : public IOrvaneWbExternalController {
+public:
+    int onCursorPos(OvPoint, bool, OrvaneAlign) override { return 0; }
+    int onCursorClear(bool) override { return 0; }
+    int onLaserCheck() override { return 0; }
+    int onViewClose() override { return 0; }
+    int enableCursorSync(bool) override { return 0; }
+    int enableLocalCursorLabel(bool) override { return 0; }
+    int enableCursorSyncFinalOnly(bool) override { return 0; }
+    int enableDrawSyncFinalOnly(bool) override { return 0; }
+    int enableMovePosSync(bool) override { return 0; }
+    int enableMultiSelect(bool) override { return 0; }
+    int enableShowSelectLabel(bool) override { return 0; }
+    int enableTouchScreenMode(bool) override { return 0; }
+    int enableLowRefreshRate(bool) override { return 0; }
+    void setCallback(Callback* callback) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        callbacks.push_back(callback);
+    }
+    void setUserInfo(orvane::UserID, std::string) override {}
+    void cleanup() override {}
+    uint32_t getActionCount() override { return 0; }
+    int getUndoRedoStatus(bool&, bool&) override { return 0; }
+
+    std::vector<Callback*> given() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return callbacks;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<Callback*> callbacks;
+};
+
+TEST_F(RenderTest, TheInputControllerGetsTheRenderAsItsCallbackUntilUninitAndTheOldOneLosesIt) {
+    auto controller = std::make_shared<ColourController>(kTeal);
+    render = makeRender(controller, kWidth, kHeight);
+    auto first = std::make_shared<CallbackRecordingInput>();
+    auto second = std::make_shared<CallbackRecordingInput>();
+    render->setExternalController(first);
+    render->setExternalController(second);
+    IOrvaneWbExternalController::Callback* self = render.get();
+    EXPECT_EQ(first->given(), (std::vector<IOrvaneWbExternalController::Callback*>{self, nullptr}));
+    EXPECT_EQ(second->given(), (std::vector<IOrvaneWbExternalController::Callback*>{self}));
+
+    ASSERT_EQ(render->onSurfaceReady(window), 0);
+    ASSERT_TRUE(waitForFrame(window, 1));
+    // Uninit clears the GL state on the render thread (three cleared frames) and detaches the input
+    // controller; the thread keeps running and the next report draws with a new backend.
+    render->uninit();
+    ASSERT_TRUE(waitForFrame(window, 4));
+    EXPECT_EQ(centre(), kCleared);
+    EXPECT_EQ(controller->clears(), 1);
+    EXPECT_EQ(second->given(), (std::vector<IOrvaneWbExternalController::Callback*>{self, nullptr}));
+    ASSERT_TRUE(logs.waitFor(lineOf(render.get(), "uninit cleanup end")));
+    controller->setColour(kOrange);
+    controller->notifyChange();
+    ASSERT_TRUE(waitForFrame(window, 5));
+    EXPECT_EQ(centre(), kOrange);
+}
+
 }  // namespace
 }  // namespace rendertest
