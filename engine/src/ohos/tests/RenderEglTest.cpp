@@ -51,6 +51,7 @@ TEST_F(RenderTest, MultisamplingAndClientVersion3FailuresFallBack) {
     };
     for (const FallbackCase& c : cases) {
         SCOPED_TRACE(c.what);
+        LogCapture caseLogs;  // this case's lines only: a new render may take an old one's address
         zv::platform::failEglShimCall(c.call, c.error, 1);
         auto controller = std::make_shared<ColourController>(kTeal);
         auto one = makeRender(controller, kWidth, kHeight);
@@ -58,8 +59,8 @@ TEST_F(RenderTest, MultisamplingAndClientVersion3FailuresFallBack) {
         ASSERT_EQ(one->onSurfaceReady(window), 0);
         ASSERT_TRUE(waitForFrame(window, before + 1));
         EXPECT_EQ(centre(), kTeal);
-        EXPECT_EQ(logs.count(lineOf(one.get(), c.failureLine)), 1u);
-        EXPECT_EQ(logs.count(lineOf(one.get(), "setupEGL success")), 1u);
+        EXPECT_EQ(caseLogs.count(lineOf(one.get(), c.failureLine)), 1u);
+        EXPECT_EQ(caseLogs.count(lineOf(one.get(), "setupEGL success")), 1u);
         one->onSurfaceDestroyed();
         one.reset();
         EXPECT_EQ(zv::platform::eglShimContextCount(), 0);
@@ -80,12 +81,13 @@ TEST_F(RenderTest, AChoiceWithoutConfigurationsFallsBackThenFailsCleanly) {
     render.reset();
 
     zv::platform::answerEglShimChooseConfigWithNone(2);
+    LogCapture secondLogs;  // the second render's lines only: it may take the first one's address
     render = makeRender(controller, kWidth, kHeight);
     const uint64_t before = frameNumber();
     ASSERT_EQ(render->onSurfaceReady(window), 0);
-    ASSERT_TRUE(logs.waitFor(lineOf(render.get(), "COrvaneWbRenderOhos::drawProc no egl context")));
-    EXPECT_EQ(logs.count(lineOf(render.get(), "setupEGL eglChooseConfig (basic config) error")), 1u);
-    EXPECT_EQ(logs.count(lineOf(render.get(), "setupEGL eglCreateContext")), 0u);
+    ASSERT_TRUE(secondLogs.waitFor(lineOf(render.get(), "COrvaneWbRenderOhos::drawProc no egl context")));
+    EXPECT_EQ(secondLogs.count(lineOf(render.get(), "setupEGL eglChooseConfig (basic config) error")), 1u);
+    EXPECT_EQ(secondLogs.count(lineOf(render.get(), "setupEGL eglCreateContext")), 0u);
     EXPECT_EQ(zv::platform::eglShimContextCount(), 0);
     EXPECT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0);
     EXPECT_EQ(frameNumber(), before);
@@ -114,12 +116,13 @@ TEST_F(RenderTest, FailuresAtEveryEglCallEndCleanly) {
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
+        LogCapture caseLogs;  // this case's lines only: a new render may take an old one's address
         zv::platform::failEglShimCall(c.call, EGL_BAD_ALLOC, c.count);
         auto controller = std::make_shared<ColourController>(kTeal);
         auto one = makeRender(controller, kWidth, kHeight);
         const uint64_t before = frameNumber();
         ASSERT_EQ(one->onSurfaceReady(window), 0);
-        ASSERT_TRUE(logs.waitFor(lineOf(one.get(), c.line)));
+        ASSERT_TRUE(caseLogs.waitFor(lineOf(one.get(), c.line)));
         if (c.presents) {
             ASSERT_TRUE(waitForFrame(window, before + 1));
             EXPECT_EQ(centre(), kTeal);

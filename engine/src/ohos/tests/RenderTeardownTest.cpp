@@ -31,16 +31,25 @@ TEST_F(RenderTest, ASurfaceDestroyedRightAfterItWasReadyNeverHangs) {
     }
 }
 
-// Create, surface ready, a drawn frame (or none: destroyed at once), surface destroyed, destroy.
-TEST_F(RenderTest, ManyCyclesOfCreateDrawAndDestroyLeaveNothingBehind) {
-    ctltest::Watchdog watchdog("render cycles", std::chrono::seconds(600));
+// Create, surface ready, a drawn frame or none (the surface destroyed at once), surface destroyed,
+// destroy: 200 cycles, half of each kind, in batches of 50 so each test stays well inside the test
+// time-out under ThreadSanitizer on a loaded machine.
+struct CycleBatch {
+    bool drawFirst;
+    int batch;
+};
+
+class RenderCycles : public RenderTest, public ::testing::WithParamInterface<CycleBatch> {};
+
+TEST_P(RenderCycles, CreateReadyDestroyedAndDestroyLeaveNothingBehind) {
+    ctltest::Watchdog watchdog("render cycles");
     auto controller = std::make_shared<ColourController>(kTeal);
-    for (int i = 0; i < kCycles; ++i) {
+    for (int i = 0; i < kCycles / 4; ++i) {
         auto one = makeRender(controller, kWidth, kHeight);
         const uint64_t before = frameNumber();
         ASSERT_EQ(one->onSurfaceReady(window), 0);
         controller->notifyChange();
-        if (i % 2 == 0) {
+        if (GetParam().drawFirst) {
             ASSERT_TRUE(waitForFrame(window, before + 1));
         }
         ASSERT_EQ(one->onSurfaceDestroyed(), 0);
@@ -50,6 +59,14 @@ TEST_F(RenderTest, ManyCyclesOfCreateDrawAndDestroyLeaveNothingBehind) {
         ASSERT_FALSE(controller->hasObserver());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Batches, RenderCycles,
+                         ::testing::Values(CycleBatch{true, 1}, CycleBatch{true, 2}, CycleBatch{false, 1},
+                                           CycleBatch{false, 2}),
+                         [](const ::testing::TestParamInfo<CycleBatch>& info) {
+                             return std::string(info.param.drawFirst ? "Drawn" : "AtOnce") +
+                                    std::to_string(info.param.batch);
+                         });
 
 // Notifications arrive from another thread, every pass asks for another from inside, and the render
 // is destroyed with passes queued and one drawing (its surface lost first or not).
