@@ -50,6 +50,7 @@ struct ShimState {
     std::map<const void*, std::shared_ptr<ShimSurface>> surfaces;
     std::set<EGLContext> contexts;
     std::array<FailurePlan, 6> plans{};
+    FailurePlan noConfigs;  // choose-config answers of success with no configuration
 };
 
 ShimState& state() {
@@ -72,6 +73,22 @@ bool injectedFailure(EglShimCall call) {
     if (plan.count > 0) {
         --plan.count;
         t_error = plan.error;
+        return true;
+    }
+    return false;
+}
+
+// True when this choose-config call is to succeed with no configuration.
+bool answerNoConfigs() {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    FailurePlan& plan = s.noConfigs;
+    if (plan.skip > 0) {
+        --plan.skip;
+        return false;
+    }
+    if (plan.count > 0) {
+        --plan.count;
         return true;
     }
     return false;
@@ -225,6 +242,10 @@ EGLBoolean ZvEglShim_ChooseConfig(EGLDisplay dpy, const EGLint* attrib_list, EGL
                                   EGLint* num_config) {
     if (injectedFailure(EglShimCall::ChooseConfig)) {
         return EGL_FALSE;
+    }
+    if (answerNoConfigs()) {
+        if (num_config != nullptr) *num_config = 0;  // `configs` is left as the caller had it
+        return EGL_TRUE;
     }
     const std::vector<EGLint> attribs = pbufferAttributes(attrib_list);
     return eglChooseConfig(dpy, attribs.data(), configs, config_size, num_config);
@@ -402,6 +423,13 @@ void resetEglShimFailures() {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.plans.fill(FailurePlan{});
+    s.noConfigs = FailurePlan{};
+}
+
+void answerEglShimChooseConfigWithNone(int count, int skip) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.noConfigs = FailurePlan{skip, count, EGL_SUCCESS};
 }
 
 int eglShimWindowSurfaceCount() {

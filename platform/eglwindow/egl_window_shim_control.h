@@ -18,6 +18,11 @@ enum class EglShimCall {
 // After `skip` more calls of `call` succeed, the next `count` fail with `error` (what eglGetError
 // then reports on the failing thread) without reaching EGL.
 void failEglShimCall(EglShimCall call, EGLint error, int count = 1, int skip = 0);
+// After `skip` more choose-config calls are answered by EGL, the next `count` succeed with no
+// configuration: the count is 0 and the configuration array is left untouched, as EGL answers
+// when nothing matches.
+void answerEglShimChooseConfigWithNone(int count = 1, int skip = 0);
+// Ends every injected failure and zero-configuration answer.
 void resetEglShimFailures();
 
 // Window surfaces created and not yet destroyed.

@@ -225,6 +225,33 @@ TEST_F(EglWindowShimTest, InjectedFailuresHitTheirCallWithTheirErrorThenStop) {
     destroyNativeWindow(spare);
 }
 
+// A choose-config answered "success, nothing matches": the count is 0 and the caller's array is
+// untouched, for the planned calls only.
+TEST_F(EglWindowShimTest, ChooseConfigCanSucceedWithNoConfiguration) {
+    int marker = 0;
+    EGLConfig config = &marker;
+    EGLint count = -1;
+    answerEglShimChooseConfigWithNone(1, 1);
+    ASSERT_TRUE(eglChooseConfig(display_, kBasicConfig, &config, 1, &count));  // skipped
+    EXPECT_EQ(count, 1);
+    EXPECT_NE(config, static_cast<EGLConfig>(&marker));
+
+    config = &marker;
+    count = -1;
+    ASSERT_TRUE(eglChooseConfig(display_, kBasicConfig, &config, 1, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(config, static_cast<EGLConfig>(&marker));
+    EXPECT_EQ(eglGetError(), EGL_SUCCESS);
+
+    ASSERT_TRUE(eglChooseConfig(display_, kBasicConfig, &config, 1, &count));
+    EXPECT_EQ(count, 1);
+
+    answerEglShimChooseConfigWithNone(2);
+    resetEglShimFailures();
+    ASSERT_TRUE(eglChooseConfig(display_, kBasicConfig, &config, 1, &count));
+    EXPECT_EQ(count, 1);
+}
+
 TEST_F(EglWindowShimTest, LiveContextsAreCounted) {
     EGLContext first = eglCreateContext(display_, config_, EGL_NO_CONTEXT, kEs3Context);
     EGLContext second = eglCreateContext(display_, config_, first, kEs3Context);

@@ -1,0 +1,160 @@
+// The OpenHarmony render of one whiteboard window (XComponent mode): an EGL context and window
+// surface on a render thread of its own, drawing passes driven by the controller's change reports,
+// and the binding to the controller, the input controller and the overlay painter.
+//
+// Threads and locks:
+// - The render thread (OrvaneRenderThread) runs every EGL and GL call: set-up, surface, passes,
+//   clean-ups. The EGL state and the drawing backend are touched by no other thread.
+// - onDrawUpdate comes from any thread that changes the picture (also the render thread inside a
+//   pass); it sets an atomic dirty flag and posts a pass.
+// - The lifecycle mutex orders the start and stop of the render thread (surface events, the
+//   destructor); the render thread never takes it. The surface mutex guards only the recorded
+//   window, which the render thread copies when it makes the surface, so the thread is joined
+//   with the surface mutex free.
+// - The controller, the input controller and the overlay delegate are each read under their own
+//   small lock and called with no lock held. The overlay delegate sits in a CallbackSlot: replacing
+//   it waits for calls in flight on other threads, so once setLabelRender(null) has returned the
+//   render never touches the old delegate again.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "drawing/OvShapeParts.h"
+#include "foundation/CallbackSlot.h"
+#include "input/IOrvaneWbExternalController.h"
+#include "ohos/IOrvaneWbRender.h"
+#include "ohos/OrvaneRenderThread.h"
+
+class OrvaneEglContext;
+class OrvaneEglSurface;
+class OrvaneFrameDrawer;
+class OrvaneWbLabelRenderDelegate;
+
+class COrvaneWbRenderOhos : public IOrvaneWbRender, public IOrvaneWbExternalController::Callback {
+public:
+    COrvaneWbRenderOhos();
+    // Detaches from the controller, destroys the EGL context on the render thread (starting it for
+    // that when a surface loss stopped it), stops the thread and detaches the input controller.
+    // Not on the render thread.
+    ~COrvaneWbRenderOhos() override;
+    COrvaneWbRenderOhos(const COrvaneWbRenderOhos&) = delete;
+    COrvaneWbRenderOhos& operator=(const COrvaneWbRenderOhos&) = delete;
+
+    // IOrvaneWbRender, in its order.
+    void setController(std::shared_ptr<IOrvaneWbController> controller) override;
+    void setExternalController(std::shared_ptr<IOrvaneWbExternalController> inputController) override;
+    void setWhiteboardId(const std::string& id) override;
+    void setRenderSize(uint32_t width, uint32_t height) override;
+    void setLimitSize(uint32_t width, uint32_t height) override;
+    void enableUIResponse(bool enable) override;
+    void enableScaleMoveGesture(bool enable) override;
+    void setOpaque(bool opaque) override;
+    void setRenderWinPos(OvRect rect) override;
+    void setVisible(bool visible) override;
+    void enableCursorPosSync(bool enable) override;
+    void enableForwardEvent(bool enable) override;
+    void enableMultiSelect(bool enable) override;
+    void setLabelAttr(uint32_t first, uint32_t second) override;
+    void enableLaserTrail(bool enable) override;
+    void enableEraseTrail(bool enable) override;
+    void setTextEditOpaque(bool opaque) override;
+    void enablePalmEraser2(bool enable) override;
+    void setPalmEraserConfig(OrvanePalmEraserConfig config) override;
+    void uninit() override;
+    int onSurfaceReady(void* window) override;
+    int onSurfaceDestroyed() override;
+    void setViewProxy(IOrvaneViewProxy* proxy) override;
+    void onPdfLoadComplete(std::string viewId, std::vector<OvSize> pageSizes) override;
+    void onPdfSnapshotComplete(const std::string& viewId, const std::string& path) override;
+    std::string getRenderId() override;
+    void openPdf(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& pdf) override;
+    void closePdf(const std::string& fileId) override;
+    void showPdf(const std::string& fileId) override;
+    void hidePdf(const std::string& fileId) override;
+    void snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) override;
+    void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) override;
+
+    // The render's own operations.
+    // handle: the host's view object (XComponent mode, prop.handleIsId set) or a NodeContent
+    // handle (node mode). -4 for a null handle, -2 in node mode while no node tree holds the handle.
+    virtual int initialize(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback);
+    virtual int registerXComponentCallback(const std::string& id);
+    // Installs the overlay delegate (not owned; null allowed). Its owner calls this with null
+    // before destroying it; from then on the render does not call it.
+    virtual int setLabelRender(OrvaneWbLabelRenderDelegate* delegate);
+
+    // IOrvaneWbExternalController::Callback, in its order.
+    void onShapeDrawTypeChanged(OvWbDrawType type) override;
+    void onTextFormatChanged(OvTextFormat format) override;
+    void onFontStyleChanged(OvFontStyle style) override;
+    void onFontSizeChanged(uint32_t size) override;
+    void onFontColorChanged(OvColor color) override;
+    void onShapeSelected(std::vector<std::shared_ptr<IOvShapeObj>> shapes) override;
+    void onAllShapeUnselected() override;
+    void onShapeStateChanged(std::shared_ptr<IOvShapeObj> shape, bool state) override;
+    void onForceMultistageShapeEnd() override;
+    void onSnapshotRequested(OrvaneSnapshotMode mode, const std::string& path) override;
+    void onRoleTypeChanged(OrvaneRoleType role) override;
+    void onCursorAdded(OrvaneCursor cursor) override;
+    void onCursorUpdated(OrvaneCursor cursor) override;
+    void onCursorRemoved(orvane::UserID user) override;
+    void onRemoveAllCursor() override;
+    void onClearCompleted(std::vector<std::shared_ptr<IOvShapeObj>> shapes, bool all) override;
+
+    // The controller's object-update observer: marks the picture dirty and posts a pass.
+    void onDrawUpdate();
+    // Refreshes the overlay: a task on the render thread that lets the delegate paint.
+    void onLabelUpdate();
+
+    // State read back by the host and by tests.
+    int32_t renderWidth() const { return width_.load(); }
+    int32_t renderHeight() const { return height_.load(); }
+    int32_t userRole() const { return userRole_.load(); }
+    int32_t drawType() const { return drawType_.load(); }
+    int32_t dpi() const { return dpi_.load(); }
+    bool multiSelect() const { return multiSelect_.load(); }
+    bool laserTrail() const { return laserTrail_.load(); }
+
+private:
+    std::shared_ptr<IOrvaneWbController> controller();
+    std::shared_ptr<IOrvaneWbExternalController> inputController();
+    // Render-thread steps.
+    void setUpSurface();
+    void drawProc();
+    bool cleanGL();
+    bool cleanupEGL();
+
+    std::mutex controllerMutex_;
+    std::shared_ptr<IOrvaneWbController> controller_;
+    std::recursive_mutex inputMutex_;
+    std::shared_ptr<IOrvaneWbExternalController> inputController_;
+
+    std::mutex idMutex_;
+    std::string whiteboardId_;
+    std::string renderId_;
+
+    orvane::CallbackSlot<OrvaneWbLabelRenderDelegate*> label_;  // the label mutex is the slot's
+
+    std::atomic<bool> multiSelect_{true};
+    std::atomic<bool> laserTrail_{false};
+    std::atomic<int32_t> drawType_{1};  // OvWbDrawType: 1 selection
+    std::atomic<int32_t> userRole_{1};
+    std::atomic<int32_t> dpi_{160};
+    std::atomic<int32_t> width_{0};
+    std::atomic<int32_t> height_{0};
+    IOrvaneWbRender::Callback* callback_ = nullptr;  // kept; this render reports nothing through it
+
+    std::mutex lifecycleMutex_;
+    std::mutex surfaceMutex_;
+    void* window_ = nullptr;  // under surfaceMutex_
+
+    // Render-thread state, made with the render and used by the render thread only.
+    std::unique_ptr<OrvaneEglContext> egl_;
+    std::unique_ptr<OrvaneEglSurface> surface_;
+    std::unique_ptr<OrvaneFrameDrawer> frames_;
+    OrvaneRenderThread thread_;  // last: stopped before the state above goes
+};

@@ -1,0 +1,75 @@
+#include "ohos/OrvaneRenderThread.h"
+
+#include <climits>
+#include <system_error>
+
+#include "foundation/LogMessage.h"
+#include "foundation/SystemUtils.h"
+
+namespace {
+constexpr const char* kRenderThreadName = "COrvaneWbRenderOhos render thread";
+constexpr int kNotRunning = -7;
+}  // namespace
+
+#define RENDER_THREAD_LOG(sev) ORVANE_LOG(sev) << "[" << tag_ << "] "
+
+OrvaneRenderThread::OrvaneRenderThread(const void* logTag)
+    : tag_(logTag), loop_(evloop::PollType::kDefault), token_(loop_.createToken()) {}
+
+OrvaneRenderThread::~OrvaneRenderThread() { stop(); }
+
+void OrvaneRenderThread::start() {
+    if (running_) return;
+    if (thread_.joinable()) thread_.join();  // a thread whose loop could not start has ended
+    // Drawing tasks queued before this start belong to an earlier surface.
+    loop_.cancel(&token_);
+    running_ = true;
+    std::promise<void> bound;
+    std::future<void> boundDone = bound.get_future();
+    thread_ = std::thread([this, &bound] { run(bound); });
+    boundDone.wait();
+}
+
+void OrvaneRenderThread::run(std::promise<void>& bound) {
+    orvane::setCurrentThreadName(kRenderThreadName);
+    RENDER_THREAD_LOG(LS_INFO) << "startWorkerThread, work thread start";
+    const bool ready = loop_.init();
+    if (!ready) running_ = false;
+    bound.set_value();  // the promise belongs to start(), which may return from here on
+    if (ready) loop_.loop(UINT32_MAX);
+    running_ = false;
+    RENDER_THREAD_LOG(LS_INFO) << "startWorkerThread, work thread exit...";
+}
+
+void OrvaneRenderThread::stop() {
+    if (!thread_.joinable()) {
+        running_ = false;
+        return;
+    }
+    loop_.cancel(&token_);
+    loop_.stop();
+    RENDER_THREAD_LOG(LS_INFO) << "stopWorkerThread";
+    try {
+        thread_.join();
+    } catch (const std::system_error& e) {
+        RENDER_THREAD_LOG(LS_ERROR) << "stopWorkerThread " << e.what();
+    }
+    running_ = false;
+}
+
+int OrvaneRenderThread::postDrawing(Task task) {
+    if (!running_) return kNotRunning;
+    return loop_.post(std::move(task), &token_);
+}
+
+int OrvaneRenderThread::runCleanup(Task task) {
+    if (!running_) return kNotRunning;
+    return loop_.async(std::move(task));
+}
+
+int OrvaneRenderThread::runAndWait(Task task) {
+    if (!running_) return kNotRunning;
+    return loop_.sync(std::move(task));
+}
+
+void OrvaneRenderThread::dropDrawing() { loop_.cancel(&token_); }

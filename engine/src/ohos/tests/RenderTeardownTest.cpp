@@ -1,0 +1,156 @@
+// Teardown of renders: a surface destroyed straight after it was reported, renders destroyed while
+// passes are queued and notifications keep coming, many create-and-destroy cycles, and one render's
+// end leaving the other renders and libFennoBeauty drawing. Run under ASan and TSan; a hang fails
+// through the watchdog.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "HeadlessGlContext.h"
+#include "controller/tests/Watchdog.h"
+#include "fennobeauty/beauty_face.h"
+#include "ohos/tests/RenderTestKit.h"
+
+namespace rendertest {
+namespace {
+
+constexpr Rgba kTeal{0, 128, 128, 255};
+constexpr Rgba kPurple{128, 0, 128, 255};
+constexpr int kCycles = 200;
+
+// The set-up queued by a surface ready waits for the window under the surface mutex; a surface
+// destroyed at once must not join the thread while holding it.
+TEST_F(RenderTest, ASurfaceDestroyedRightAfterItWasReadyNeverHangs) {
+    ctltest::Watchdog watchdog("surface destroyed right after ready");
+    auto controller = std::make_shared<ColourController>(kTeal);
+    render = makeRender(controller, kWidth, kHeight);
+    for (int i = 0; i < kCycles; ++i) {
+        ASSERT_EQ(render->onSurfaceReady(window), 0);
+        ASSERT_EQ(render->onSurfaceDestroyed(), 0);
+        ASSERT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0);
+    }
+}
+
+// Create, surface ready, a drawn frame or none (the surface destroyed at once), surface destroyed,
+// destroy: 200 cycles, half of each kind, in batches of 50 so each test stays well inside the test
+// time-out under ThreadSanitizer on a loaded machine.
+struct CycleBatch {
+    bool drawFirst;
+    int batch;
+};
+
+class RenderCycles : public RenderTest, public ::testing::WithParamInterface<CycleBatch> {};
+
+TEST_P(RenderCycles, CreateReadyDestroyedAndDestroyLeaveNothingBehind) {
+    ctltest::Watchdog watchdog("render cycles");
+    auto controller = std::make_shared<ColourController>(kTeal);
+    for (int i = 0; i < kCycles / 4; ++i) {
+        auto one = makeRender(controller, kWidth, kHeight);
+        const uint64_t before = frameNumber();
+        ASSERT_EQ(one->onSurfaceReady(window), 0);
+        controller->notifyChange();
+        if (GetParam().drawFirst) {
+            ASSERT_TRUE(waitForFrame(window, before + 1));
+        }
+        ASSERT_EQ(one->onSurfaceDestroyed(), 0);
+        one.reset();
+        ASSERT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0);
+        ASSERT_EQ(zv::platform::eglShimContextCount(), 0);
+        ASSERT_FALSE(controller->hasObserver());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, RenderCycles,
+                         ::testing::Values(CycleBatch{true, 1}, CycleBatch{true, 2}, CycleBatch{false, 1},
+                                           CycleBatch{false, 2}),
+                         [](const ::testing::TestParamInfo<CycleBatch>& info) {
+                             return std::string(info.param.drawFirst ? "Drawn" : "AtOnce") +
+                                    std::to_string(info.param.batch);
+                         });
+
+// Notifications arrive from another thread, every pass asks for another from inside, and the render
+// is destroyed with passes queued and one drawing (its surface lost first or not).
+TEST_F(RenderTest, DestroyedWhileFramesAreInFlight) {
+    ctltest::Watchdog watchdog("teardown with frames in flight");
+    for (int round = 0; round < 20; ++round) {
+        auto controller = std::make_shared<ColourController>(kTeal);
+        controller->requestMorePasses(1000000);
+        auto one = makeRender(controller, kWidth, kHeight);
+        const uint64_t before = frameNumber();
+        ASSERT_EQ(one->onSurfaceReady(window), 0);
+        std::atomic<bool> stop{false};
+        std::thread notifier([&] {
+            for (int i = 0; i < 2000 && !stop.load(); ++i) controller->notifyChange();
+        });
+        ASSERT_TRUE(waitForFrame(window, before + 1));
+        if (round % 2 == 0) one->onSurfaceDestroyed();  // else the destructor finds the surface
+        one.reset();
+        stop = true;
+        notifier.join();
+        EXPECT_FALSE(controller->hasObserver());
+        ASSERT_EQ(zv::platform::eglShimContextCount(), 0);
+        if (round % 2 == 1) {
+            // The destructor released the surface with the context.
+            ASSERT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0);
+        }
+    }
+}
+
+// A flat I420 frame through libFennoBeauty with its effects off: the luma of white is packed into
+// TV range (235), which needs its own context on the shared default display.
+int beautyLumaOfWhite(void* handle) {
+    const int width = 16, height = 8;
+    std::vector<uint8_t> y(width * height, 255), u(width * height / 4, 128), v(width * height / 4, 128);
+    VideoFrame frame{};
+    frame.type = I420;
+    frame.width = width;
+    frame.height = height;
+    frame.data_y = y.data();
+    frame.data_u = u.data();
+    frame.data_v = v.data();
+    frame.stride_y = width;
+    frame.stride_u = width / 2;
+    frame.stride_v = width / 2;
+    if (beauty_face_process_skin_beauty(handle, &frame) != 1) return -1;
+    return y[3 * width + 5];
+}
+
+TEST_F(RenderTest, DestroyingOneRenderLeavesTheOtherAndTheBeautyPipelineDrawing) {
+    zvtest::HeadlessGlContext host;
+    ASSERT_TRUE(host.ok()) << host.error();
+    void* beauty = beauty_face_create();
+    ASSERT_NE(beauty, nullptr);
+    ASSERT_EQ(beauty_face_initialize(beauty, host.context()), 1);
+    BeautyFaceConfig config{};
+    config.res_path = "";
+    config.lut_path = "";
+    beauty_face_set_beauty_filter_config(beauty, true, &config);
+    EXPECT_NEAR(beautyLumaOfWhite(beauty), 235, 1);
+
+    OwnedWindow owned(kWidth, kHeight);
+    OHNativeWindow* secondWindow = owned.window;
+    auto firstController = std::make_shared<ColourController>(kTeal);
+    auto secondController = std::make_shared<ColourController>(kPurple);
+    render = makeRender(firstController, kWidth, kHeight);
+    auto second = makeRender(secondController, kWidth, kHeight);
+    ASSERT_EQ(render->onSurfaceReady(window), 0);
+    ASSERT_EQ(second->onSurfaceReady(secondWindow), 0);
+    ASSERT_TRUE(waitForFrame(window, 1));
+    ASSERT_TRUE(waitForFrame(secondWindow, 1));
+
+    render->onSurfaceDestroyed();
+    render.reset();
+
+    secondController->setColour(kTeal);
+    secondController->notifyChange();
+    ASSERT_TRUE(waitForFrame(secondWindow, 2));
+    EXPECT_EQ(pixelAt(zv::platform::presentedFrame(secondWindow), 10, 10), kTeal);
+    EXPECT_NEAR(beautyLumaOfWhite(beauty), 235, 1);
+
+    second->onSurfaceDestroyed();
+    second.reset();
+    beauty_face_destroy(beauty);
+}
+
+}  // namespace
+}  // namespace rendertest
