@@ -81,7 +81,7 @@ bool COrvaneWbExternalControllerImpl::postDelayed(uint32_t delayMs, std::functio
 }
 
 void COrvaneWbExternalControllerImpl::editShape(const ShapePtr& shape, const std::function<void(IOvShapeObj&)>& edit) {
-    if (shape) controller_->editShapeObj(shape, edit);
+    if (shape && controller_) controller_->editShapeObj(shape, edit);
 }
 
 OvShapeObjInfo COrvaneWbExternalControllerImpl::readRecord(const ShapePtr& shape, uint16_t flags) {

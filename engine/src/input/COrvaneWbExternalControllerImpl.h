@@ -190,6 +190,7 @@ private:
     void sendOrRedraw(const ShapePtr& shape, OvPoint point, bool due);
     int endStroke(OvPoint point);
     int dropTap(const ShapePtr& shape);
+    void hideAndSendFinal(const ShapePtr& shape);
     void sendFinalCursor(const ShapePtr& shape, const OvShapeObjInfo& record, OvPoint point);
     void releaseEndedStroke(const ShapePtr& shape, OvWbDrawType recordType);
     int cancelStroke();

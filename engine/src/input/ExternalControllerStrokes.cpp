@@ -196,6 +196,17 @@ int COrvaneWbExternalControllerImpl::endStroke(OvPoint point) {
 // A stroke whose region is under one unit both ways is hidden and sent hidden; it stays on its
 // page but is neither recorded nor counted.
 int COrvaneWbExternalControllerImpl::dropTap(const ShapePtr& shape) {
+    hideAndSendFinal(shape);
+    controller_->onDrawEvent(kDrawEventNone);
+    std::lock_guard<std::recursive_mutex> lock(editMutex_);
+    strokeSendTimes_.clear();
+    activeShapes_.clear();
+    strokeInProgress_ = false;
+    return 1;
+}
+
+// Hides the shape and sends its visibility alone as final.
+void COrvaneWbExternalControllerImpl::hideAndSendFinal(const ShapePtr& shape) {
     OvShapeObjInfo record;
     record.flags = kRecordVisibility;
     editShape(shape, [&](IOvShapeObj& s) {
@@ -204,12 +215,6 @@ int COrvaneWbExternalControllerImpl::dropTap(const ShapePtr& shape) {
         s.getShapeInfo(record);
     });
     controller_->sendShapeObjInfo(shape->getShapeId(), record, true);
-    controller_->onDrawEvent(kDrawEventNone);
-    std::lock_guard<std::recursive_mutex> lock(editMutex_);
-    strokeSendTimes_.clear();
-    activeShapes_.clear();
-    strokeInProgress_ = false;
-    return 1;
 }
 
 void COrvaneWbExternalControllerImpl::sendFinalCursor(const ShapePtr& shape, const OvShapeObjInfo& record,
@@ -265,16 +270,7 @@ int COrvaneWbExternalControllerImpl::onShapeDrawCancel() {
 }
 
 int COrvaneWbExternalControllerImpl::cancelStroke() {
-    if (const ShapePtr shape = strokeState().shape) {
-        OvShapeObjInfo record;
-        record.flags = kRecordVisibility;
-        editShape(shape, [&](IOvShapeObj& s) {
-            s.setVisible(false);
-            s.getType(record.type);
-            s.getShapeInfo(record);
-        });
-        controller_->sendShapeObjInfo(shape->getShapeId(), record, true);
-    }
+    if (const ShapePtr shape = strokeState().shape) hideAndSendFinal(shape);
     clearActiveShape();
     std::lock_guard<std::recursive_mutex> lock(editMutex_);
     strokeInProgress_ = false;

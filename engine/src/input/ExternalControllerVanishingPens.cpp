@@ -50,6 +50,7 @@ bool COrvaneWbExternalControllerImpl::vanishTimerRunning() {
 }
 
 void COrvaneWbExternalControllerImpl::vanishTick() {
+    if (!initialised_) return;
     VanishingPens::Tick tick;
     {
         std::lock_guard<std::mutex> lock(vanishMutex_);
