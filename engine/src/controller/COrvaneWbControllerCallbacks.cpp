@@ -48,6 +48,13 @@ void COrvaneWbControllerImpl::editShape(std::shared_ptr<IOrvaneWbCanvas> canvas,
     if (std::exchange(tFrameRequested, false)) callObjUpdateObserver();
 }
 
+// The input controller's edits of the shapes it draws: the canvas is looked up under docMutex,
+// which is released before the canvas lock is taken.
+void COrvaneWbControllerImpl::editShapeObj(const std::shared_ptr<IOvShapeObj>& shape,
+                                           const std::function<void(IOvShapeObj&)>& edit) {
+    if (edit) editShape(nullptr, shape, edit);
+}
+
 void COrvaneWbControllerImpl::onDrawRgnUpdate(OvPoint scrollPos, OvSize viewSize, OvPoint contentSize) {
     const OvSize content{contentSize.x, contentSize.y};
     auto report = [this, scrollPos, viewSize, content] {

@@ -194,6 +194,8 @@ public:
     int drawShapeObj(OvShapeID id, const OvShapeObjInfo& info) override;
     int drawShapeObjWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& url,
                             uint32_t number) override;
+    void editShapeObj(const std::shared_ptr<IOvShapeObj>& shape,
+                      const std::function<void(IOvShapeObj&)>& edit) override;
     int clearShapeObj(OvShapeID id) override;
     std::shared_ptr<IOvShapeObj> getLaserShapeObj(orvane::UserID user) override;
     int clearLaserShapeObj(orvane::UserID user) override;

@@ -126,6 +126,11 @@ public:
     virtual int drawShapeObjWithUrl(const std::shared_ptr<IOvShapeObj>& shape, const OrvaneWbUrlInfo& url,
                                     uint32_t number) = 0;
     virtual int clearShapeObj(OvShapeID id) = 0;
+    // Runs edit on a shape under the lock of its page's canvas (found by the shape's page id), so a
+    // drawing pass never sees it half changed; without a canvas for that page the edit runs
+    // unlocked. edit only calls the shape: no controller operation, callback or lock of its own.
+    virtual void editShapeObj(const std::shared_ptr<IOvShapeObj>& shape,
+                              const std::function<void(IOvShapeObj&)>& edit) = 0;
     virtual std::shared_ptr<IOvShapeObj> getLaserShapeObj(orvane::UserID user) = 0;
     virtual int clearLaserShapeObj(orvane::UserID user) = 0;
     virtual int drawEraserPosShapeObj(OvPoint point, bool clear) = 0;

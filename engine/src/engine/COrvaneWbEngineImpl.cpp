@@ -22,9 +22,11 @@ std::shared_ptr<IOrvaneWbController> makeWhiteboardController(const OrvaneWbCtrl
 
 }  // namespace
 
-COrvaneWbEngineImpl::COrvaneWbEngineImpl(uint32_t tickIntervalMs, ControllerFactory makeController)
+COrvaneWbEngineImpl::COrvaneWbEngineImpl(uint32_t tickIntervalMs, ControllerFactory makeController,
+                                         std::shared_ptr<const InputClock> inputClock)
     : tickIntervalMs_(tickIntervalMs),
-      makeController_(makeController ? std::move(makeController) : ControllerFactory(makeWhiteboardController)) {
+      makeController_(makeController ? std::move(makeController) : ControllerFactory(makeWhiteboardController)),
+      inputClock_(std::move(inputClock)) {
     // "tavrix" switches the text form of user ids for the rest of the process.
     if (OrvaneConfig::GetInstance()->GetBoolValue("tavrix", false)) orvane::userIdSeperator = '@';
 }
@@ -87,7 +89,7 @@ void COrvaneWbEngineImpl::createHelper() {
 }
 
 void COrvaneWbEngineImpl::createInputController() {
-    inputController_ = std::make_shared<COrvaneWbExternalControllerImpl>();
+    inputController_ = std::make_shared<COrvaneWbExternalControllerImpl>(inputClock_);
     if (inputController_->initialize(&workThread_.loop(), controller_) != 0) {
         ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbEngineImpl::initialize init external controller failed";
     }

@@ -31,6 +31,7 @@
 
 class COrvaneWbExternalControllerImpl;
 class IOrvaneWbExternalController;
+class InputClock;
 class OrvaneWbControllerHelper;
 
 class COrvaneWbEngineImpl : public IOrvaneWbEngine,
@@ -42,8 +43,10 @@ public:
     using ControllerFactory = std::function<std::shared_ptr<IOrvaneWbController>(
         const OrvaneWbCtrlConfig&, orvane::OrvaneCacheMgr*, IOrvaneWbController::Callback*)>;
 
-    // Tests shorten the tick interval and may give a controller of their own.
-    explicit COrvaneWbEngineImpl(uint32_t tickIntervalMs = kTickIntervalMs, ControllerFactory makeController = {});
+    // Tests shorten the tick interval, may give a controller of their own and a clock for the
+    // input controller's throttles, limits and fades (null: the steady clock).
+    explicit COrvaneWbEngineImpl(uint32_t tickIntervalMs = kTickIntervalMs, ControllerFactory makeController = {},
+                                 std::shared_ptr<const InputClock> inputClock = nullptr);
     ~COrvaneWbEngineImpl() override;
     COrvaneWbEngineImpl(const COrvaneWbEngineImpl&) = delete;
     COrvaneWbEngineImpl& operator=(const COrvaneWbEngineImpl&) = delete;
@@ -259,6 +262,7 @@ private:
     std::atomic<bool> offlineMode_{false};
     uint32_t tickIntervalMs_;
     ControllerFactory makeController_;
+    std::shared_ptr<const InputClock> inputClock_;
     std::atomic<uint32_t> tickCount_{0};
     std::atomic<uint32_t> joinState_{0};
     std::string channelId_;

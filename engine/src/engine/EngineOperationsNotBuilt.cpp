@@ -17,6 +17,5 @@ int COrvaneWbEngineImpl::saveWhiteboardFile(std::string, std::string, OrvaneSnap
 int COrvaneWbEngineImpl::copyWhiteboardFilePage(std::string, uint32_t, std::string, uint32_t, bool) { return kNotBuilt; }
 int COrvaneWbEngineImpl::setOption(OrvaneEngineOptionType, void*, uint32_t) { return kNotBuilt; }
 int COrvaneWbEngineImpl::getOption(OrvaneEngineOptionType, void*, uint32_t) { return kNotBuilt; }
-int COrvaneWbEngineImpl::getWbExternalController(IOrvaneWbExternalController**) { return kNotBuilt; }
 int COrvaneWbEngineImpl::onPullExtRenderData(orvane::OvImgFormat&, unsigned char*, uint32_t&) { return kNotBuilt; }
 int COrvaneWbEngineImpl::onVisionDataMsg(std::string) { return kNotBuilt; }

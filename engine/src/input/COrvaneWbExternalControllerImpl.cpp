@@ -22,10 +22,11 @@ COrvaneWbExternalControllerImpl::COrvaneWbExternalControllerImpl(std::shared_ptr
 COrvaneWbExternalControllerImpl::~COrvaneWbExternalControllerImpl() {
     clearActiveShape();
     {
-        std::lock_guard<std::mutex> lock(undoMutex_);
-        undoManagers_.clear();
-        currentUndo_.reset();
+        std::lock_guard<std::recursive_mutex> lock(editMutex_);
+        strokeSendTimes_.clear();
     }
+    undoManagers_.clear();
+    currentUndo_.reset();
     initialised_ = false;
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbExternalControllerImpl::~COrvaneWbExternalControllerImpl";
 }
@@ -37,12 +38,8 @@ int COrvaneWbExternalControllerImpl::initialize(evloop::EventLoop* loop,
     controller_->setCmdObserver(this);
     loop_.set(loop);
     const std::string pageId = controller_->getCurrentPageId();
-    auto manager = std::make_shared<COrvaneWbLocalCommandManager>(controller_);
-    {
-        std::lock_guard<std::mutex> lock(undoMutex_);
-        undoManagers_[pageId] = manager;
-        currentUndo_ = manager;
-    }
+    // Before the work loop carries input: no other thread uses the managers yet.
+    switchUndoManager(pageId);
     initialised_ = true;
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbExternalControllerImpl::initialize end. controller = "
                              << static_cast<const void*>(controller_.get());
@@ -66,6 +63,42 @@ bool COrvaneWbExternalControllerImpl::handOff(std::function<void()> task) {
     return posted;
 }
 
+void COrvaneWbExternalControllerImpl::runOnWorkThread(const std::function<void()>& fn) {
+    const bool viaLoop = loop_.call([&](evloop::EventLoop& loop) {
+        if (loop.inSameThread()) {
+            fn();
+            return;
+        }
+        // Runs after every task queued before it; -7 at once (and fn not run) once the loop has
+        // stopped, when its last pass may still be running on the work thread.
+        loop.sync([&fn] { fn(); });
+    });
+    if (!viaLoop) fn();
+}
+
+bool COrvaneWbExternalControllerImpl::postDelayed(uint32_t delayMs, std::function<void()> fn) {
+    return loop_.call([&](evloop::EventLoop& loop) { loop.postDelayed(delayMs, std::move(fn)); });
+}
+
+void COrvaneWbExternalControllerImpl::editShape(const ShapePtr& shape, const std::function<void(IOvShapeObj&)>& edit) {
+    if (shape && controller_) controller_->editShapeObj(shape, edit);
+}
+
+OvShapeObjInfo COrvaneWbExternalControllerImpl::readRecord(const ShapePtr& shape, uint16_t flags) {
+    OvShapeObjInfo record;
+    record.flags = flags;
+    editShape(shape, [&](IOvShapeObj& s) {
+        s.getType(record.type);
+        s.getShapeInfo(record);
+    });
+    return record;
+}
+
+orvane::UserID COrvaneWbExternalControllerImpl::localUser() {
+    std::lock_guard<std::mutex> lock(userMutex_);
+    return user_;
+}
+
 void COrvaneWbExternalControllerImpl::waitProgress() {
     if (!initialised_) return;
     loop_.call([](evloop::EventLoop& loop) {
@@ -73,23 +106,6 @@ void COrvaneWbExternalControllerImpl::waitProgress() {
         // Every task queued before this one has run when it runs; -7 at once when the loop stopped.
         loop.sync([] {});
     });
-}
-
-void COrvaneWbExternalControllerImpl::clearActiveShape() {
-    std::vector<std::shared_ptr<IOvShapeObj>> shapes;
-    {
-        std::lock_guard<std::recursive_mutex> lock(editMutex_);
-        shapes.swap(activeShapes_);
-    }
-    const bool labels = localCursorLabel_ || showSelectLabel_;
-    for (const auto& shape : shapes) {
-        shape->setRenderable(false);
-        if (labels) {
-            onCursorRemove(shape->getUserId());
-        } else if (controller_) {
-            controller_->onShapeUpdated();
-        }
-    }
 }
 
 void COrvaneWbExternalControllerImpl::setCallback(Callback* callback) { callback_.set(callback); }
@@ -104,10 +120,10 @@ void COrvaneWbExternalControllerImpl::cleanup() {
     loop_.set(nullptr);
     std::unique_ptr<evloop::Timer> timer;
     {
-        std::lock_guard<std::mutex> lock(loopMutex_);
+        std::lock_guard<std::mutex> lock(vanishMutex_);
         timer.swap(vanishTimer_);
     }
-    // Cancelled outside the loop lock: a cancel waits for a running tick, which takes that lock.
+    // Cancelled outside the lock: a cancel waits for a running tick, which takes that lock.
     if (timer) timer->cancel();
 }
 

@@ -5,16 +5,26 @@
 // rule, called on another thread while a work loop is set, posts itself to the loop and returns 0
 // at once; on the work thread, or once cleanup() has forgotten the loop, it runs on its caller.
 // Posted tasks hold the input controller by plain pointer: the engine stops its work loop before
-// it calls cleanup() and releases the input controller.
+// it calls cleanup() and releases the input controller. The start of a stroke runs on the host
+// thread that delivers touch input, after the work loop has run everything queued before it.
 //
-// Locks, all members: the edit lock (recursive; active shapes, pending hides, laser points), the
-// loop lock (vanishing-pen timer), the user lock (local user and name), the
-// tool lock (line colour), the undo lock (current undo manager pointer), and the slots of the
-// Callback and of the work loop.
-// The edit lock comes first; the others are leaves and are never held while another lock is
-// taken. No lock of the input controller is held while it calls out: not the controller, not a
-// shape, not the Callback (its slot lets setCallback wait for calls in progress instead), nor
-// the work loop, which it reaches through its slot too.
+// Undo managers. The per-page managers and the current-manager pointer are used on the work
+// thread only (or on the one thread left once cleanup() has forgotten the loop): the managers
+// have no lock and call the controller, so the input controller serialises them by thread instead
+// of holding a lock across those calls. The stroke start's flush, which records, runs on the work
+// thread through waitProgress; the undo availability that other threads read is kept in atomics.
+//
+// Shapes. A shape on a page changes only under its canvas's lock: every shape call of the input
+// controller goes through IOrvaneWbController::editShapeObj, with no lock of its own held and
+// nothing but shape calls inside the edit.
+//
+// Locks, all members: the edit lock (recursive; active shapes, stroke state, pending hides, laser
+// points), the vanishing-pen lock (the fading strokes and their timer), the user lock (local user
+// and name), the tool lock (tool style), the statistics lock, and the slots of the Callback and of
+// the work loop. The edit lock comes first; the others are leaves and are never held while another
+// lock is taken. No lock of the input controller is held while it calls out: not the controller,
+// not a shape, not the Callback (its slot lets setCallback wait for calls in progress instead),
+// nor the work loop, which it reaches through its slot too.
 //
 // Controller reports. The controller calls the cmdObserver operations with none of its locks held,
 // but a thread that holds the edit lock may call a controller operation that reports to this
@@ -40,6 +50,8 @@
 #include "input/InFlightSlot.h"
 #include "input/IOrvaneWbExternalController.h"
 #include "input/InputClock.h"
+#include "input/StrokeStats.h"
+#include "input/VanishingPens.h"
 
 class COrvaneWbLocalCommandManager;
 namespace evloop {
@@ -54,6 +66,18 @@ public:
     ~COrvaneWbExternalControllerImpl() override;
     COrvaneWbExternalControllerImpl(const COrvaneWbExternalControllerImpl&) = delete;
     COrvaneWbExternalControllerImpl& operator=(const COrvaneWbExternalControllerImpl&) = delete;
+
+    // Strokes (ExternalControllerStrokes.cpp).
+    std::shared_ptr<IOvShapeObj> onShapeDrawStart(OvWbDrawType type, OvPoint point) override;
+    int onShapeDrawInProgress(OvPoint point, bool addVertex) override;
+    int onShapeDrawEnd(OvPoint point) override;
+    int onShapeDrawCancel() override;
+    int setMaxDrawDuration(uint32_t ms) override;
+    int setMaxPathPointNum(uint32_t count) override;
+
+    // Undo and redo of the current page (ExternalControllerUndo.cpp).
+    int undo() override;
+    int redo() override;
 
     // Cursors, laser re-send, view close.
     int onCursorPos(OvPoint point, bool finalState, OrvaneAlign align) override;
@@ -106,12 +130,81 @@ public:
     bool needSwitchThread();
     // Hides every active shape, removes its label or asks for a redraw, and empties the list.
     void clearActiveShape();
+    // Finishes a stroke whose end never came: sends it as final and records it for undo as a
+    // visibility change. Work thread.
+    void flushShapeInProgress();
+    // Flushes an unfinished stroke, drops the active shapes and reports the deselection; nothing
+    // when no shape is active.
+    void flushAndClearActive();
+    bool inActiveShapeList(const std::shared_ptr<IOvShapeObj>& shape);
+    // Where a cursor label naming the shape's creator goes, in view coordinates; may set align.
+    OvPoint getShapeCursorPos(const std::shared_ptr<IOvShapeObj>& shape, const OvShapeObjInfo& record,
+                              OrvaneAlign& align);
+    // Counts a drawn shape, and a path's duration and points.
+    void collectShapeObjDrawStats(const std::shared_ptr<IOvShapeObj>& shape);
+    StrokeStats drawStats();
+
+    // Vanishing pens (ExternalControllerVanishingPens.cpp): starts the 100 ms fade timer unless it
+    // runs; one fade step, which the timer runs on the work thread and tests call on their clock.
+    void vanishpenDrawed();
+    void vanishTick();
+    bool vanishTimerRunning();
+
+    // The body of the delayed renderable reset of a finished stroke (work thread): takes the
+    // shape off the pending hide list and, unless it is active again, stops drawing it.
+    void renderableReset(const std::shared_ptr<IOvShapeObj>& shape);
+
+    // The draw types 4, 12, 22 and 23 (the mask 0xC01010 over types 0 to 23).
+    static bool isPathType(OvWbDrawType type);
 
     // The user of the local cursor label.
     static orvane::UserID localLabelUser();
 
 private:
     using Nanos = int64_t;
+    using ShapePtr = std::shared_ptr<IOvShapeObj>;
+
+    // What a move or an end needs of the stroke, copied under the edit lock.
+    struct StrokeState {
+        ShapePtr shape;
+        Nanos drawStart = 0;
+        bool sentBefore = false;
+        Nanos lastSend = 0;
+    };
+
+    // Runs fn on the work thread and waits for it (at once there, or without a loop); skipped
+    // once the loop has stopped.
+    void runOnWorkThread(const std::function<void()>& fn);
+    // Posts fn to the work loop after delayMs; false without a loop.
+    bool postDelayed(uint32_t delayMs, std::function<void()> fn);
+    // The shape's calls under its page canvas's lock.
+    void editShape(const ShapePtr& shape, const std::function<void(IOvShapeObj&)>& edit);
+    OvShapeObjInfo readRecord(const ShapePtr& shape, uint16_t flags);
+    StrokeState strokeState();
+    orvane::UserID localUser();
+
+    // Stroke steps (ExternalControllerStrokes.cpp).
+    OvShapeObjStyle strokeStyle();
+    int moveStroke(OvPoint point, bool addVertex);
+    bool strokeLimitReached(const StrokeState& stroke, OvPoint point);
+    void sendOrRedraw(const ShapePtr& shape, OvPoint point, bool due);
+    int endStroke(OvPoint point);
+    int dropTap(const ShapePtr& shape);
+    void hideAndSendFinal(const ShapePtr& shape);
+    void sendFinalCursor(const ShapePtr& shape, const OvShapeObjInfo& record, OvPoint point);
+    void releaseEndedStroke(const ShapePtr& shape, OvWbDrawType recordType);
+    int cancelStroke();
+
+    // Undo (ExternalControllerUndo.cpp); work thread.
+    void recordCreate(const OvShapeID& id, const OvShapeObjInfo& record);
+    void recordUpdate(const OvShapeID& id, const OvShapeObjInfo& before, const OvShapeObjInfo& after);
+    int undoOrRedo(bool isUndo);
+    void switchUndoManager(const std::string& pageId);
+    void refreshUndoStatus();
+
+    // Vanishing pens.
+    void enterVanishingPen(ShapePtr shape);
+    void removeExpiredPens(const std::vector<ShapePtr>& expired);
 
     // Posts the task to the work loop when the caller is on another thread; true when posted.
     bool handOff(std::function<void()> task);
@@ -133,16 +226,22 @@ private:
     // The work loop: cleanup() waits for hand-offs and waits in progress on other threads, so
     // the engine may destroy the loop once cleanup() has returned.
     InFlightSlot<evloop::EventLoop> loop_;
-    std::mutex loopMutex_;  // the vanishing-pen timer
+    std::mutex vanishMutex_;  // the fading strokes and their timer
+    VanishingPens vanishingPens_;
     std::unique_ptr<evloop::Timer> vanishTimer_;
 
-    std::mutex undoMutex_;
-    std::map<std::string, std::shared_ptr<COrvaneWbLocalCommandManager>> undoManagers_;  // work thread
+    // Work thread only (see the header comment).
+    std::map<std::string, std::shared_ptr<COrvaneWbLocalCommandManager>> undoManagers_;
     std::shared_ptr<COrvaneWbLocalCommandManager> currentUndo_;
+    std::atomic<bool> canUndo_{false};
+    std::atomic<bool> canRedo_{false};
 
     std::recursive_mutex editMutex_;
     std::vector<std::shared_ptr<IOvShapeObj>> activeShapes_;
     std::list<std::shared_ptr<IOvShapeObj>> pendingHide_;
+    std::map<ShapePtr, Nanos> strokeSendTimes_;
+    bool strokeInProgress_ = false;
+    Nanos drawStart_ = 0;
     OvPoint lastLaserPoint_{0, 0};
     OvPoint lastSentLaserPoint_{0, 0};
 
@@ -174,6 +273,8 @@ private:
     std::atomic<bool> lowRefreshRate_{false};
     std::atomic<uint32_t> maxDrawDuration_{30000};
     std::atomic<uint32_t> maxPathPointNum_{3000};
+    std::mutex statsMutex_;
+    StrokeStats stats_;
     float savedHotZoneSize_ = 10.0f;
     float eraserSize_ = 100.0f;
 };

@@ -97,7 +97,7 @@ int COrvaneWbExternalControllerImpl::onViewClose() {
         std::lock_guard<std::recursive_mutex> lock(editMutex_);
         hidden.swap(pendingHide_);
     }
-    for (const auto& shape : hidden) shape->setRenderable(false);
+    for (const auto& shape : hidden) editShape(shape, [](IOvShapeObj& s) { s.setRenderable(false); });
     return 0;
 }
 

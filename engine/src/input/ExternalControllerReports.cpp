@@ -2,6 +2,7 @@
 // mutex; the cursor reports pass a copy on to the render host's Callback.
 #include "input/COrvaneWbExternalControllerImpl.h"
 
+#include "evloop/EventLoop.h"
 #include "shapes/IOvShapeObj.h"
 
 void COrvaneWbExternalControllerImpl::onCursorAdd(OrvaneCursor cursor) {
@@ -25,14 +26,22 @@ void COrvaneWbExternalControllerImpl::onShapeUnselected() {
     });
 }
 
-// The reports below drive page, picture, clear, role and vanishing-pen handling that the stroke,
-// selection and page operations of the input controller bring; until they exist there is nothing
-// for these reports to update, and they change nothing.
-void COrvaneWbExternalControllerImpl::onPageUpdate(const std::string&) {}
+// A viewer may not edit: its unfinished stroke is finished and the selection dropped, on the
+// work loop, since this report may come while another thread holds the edit lock.
+void COrvaneWbExternalControllerImpl::onRoleTypeChange(OrvaneRoleType role) {
+    role_ = role;
+    if (role == kOrvaneRoleViewer) {
+        const bool posted = loop_.call([this](evloop::EventLoop& loop) { loop.post([this] { flushAndClearActive(); }); });
+        if (!posted) flushAndClearActive();
+    }
+    callback_.call([role](Callback& cb) { cb.onRoleTypeChanged(role); });
+}
+
+// The reports below drive picture, clear and page-list handling that the text, picture,
+// selection and page operations of the input controller bring; until they exist there is
+// nothing for these reports to update, and they change nothing.
 void COrvaneWbExternalControllerImpl::onImageCompleted(std::shared_ptr<IOvShapeObj>, OvShapeObjInfo&) {}
 void COrvaneWbExternalControllerImpl::onMediaCompleted(std::shared_ptr<IOvShapeObj>, OvShapeObjInfo&) {}
-void COrvaneWbExternalControllerImpl::onVanishPenUpdated(std::shared_ptr<IOvShapeObj>) {}
 void COrvaneWbExternalControllerImpl::onClearCompleted(const std::vector<std::shared_ptr<IOvShapeObj>>&, bool) {}
 void COrvaneWbExternalControllerImpl::onClearPageList(std::vector<std::string>) {}
 void COrvaneWbExternalControllerImpl::onClearObjects(const std::vector<std::shared_ptr<IOvShapeObj>>&) {}
-void COrvaneWbExternalControllerImpl::onRoleTypeChange(OrvaneRoleType) {}

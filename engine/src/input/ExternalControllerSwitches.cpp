@@ -3,7 +3,6 @@
 #include "input/COrvaneWbExternalControllerImpl.h"
 
 #include "shapes/IOvShapeObj.h"
-#include "undo/COrvaneWbLocalCommandManager.h"
 
 int COrvaneWbExternalControllerImpl::enableCursorSync(bool on) {
     cursorSync_ = on;
@@ -61,15 +60,10 @@ int COrvaneWbExternalControllerImpl::enableLowRefreshRate(bool on) {
 
 uint32_t COrvaneWbExternalControllerImpl::getActionCount() { return actionCount_; }
 
+// Read on any thread: the current page's availability as the work thread last left it.
 int COrvaneWbExternalControllerImpl::getUndoRedoStatus(bool& canUndo, bool& canRedo) {
-    std::shared_ptr<COrvaneWbLocalCommandManager> manager;
-    {
-        std::lock_guard<std::mutex> lock(undoMutex_);
-        manager = currentUndo_;
-    }
-    if (manager) {
-        canUndo = manager->canUndo();
-        canRedo = manager->canRedo();
-    }
+    if (!initialised_) return 0;
+    canUndo = canUndo_;
+    canRedo = canRedo_;
     return 0;
 }

@@ -47,6 +47,16 @@ public:
         virtual ~Callback() = default;
     };
 
+    // Strokes, in view coordinates. onShapeDrawStart runs on its caller's thread once the work
+    // loop has run everything queued before it, and returns the new shape (empty when not
+    // initialised, for a viewer, for a non-finite point or when no shape could be made). The
+    // others move to the work thread: 0, 1 (onShapeDrawEnd: dropped as a tap), -2 no stroke
+    // started, -4 a non-finite point, -8 not initialised.
+    virtual std::shared_ptr<IOvShapeObj> onShapeDrawStart(OvWbDrawType type, OvPoint point) = 0;
+    virtual int onShapeDrawInProgress(OvPoint point, bool addVertex) = 0;
+    virtual int onShapeDrawEnd(OvPoint point) = 0;
+    virtual int onShapeDrawCancel() = 0;
+
     // The local pointer as a remote cursor and a local label; the periodic cursor withdrawal and
     // laser re-send of the engine's tick; closing the view.
     virtual int onCursorPos(OvPoint point, bool finalState, OrvaneAlign align) = 0;
@@ -65,11 +75,19 @@ public:
     virtual int enableTouchScreenMode(bool on) = 0;
     virtual int enableLowRefreshRate(bool on) = 0;
 
+    // Undo and redo of the current page's own edits (on the work thread): 0, -8, -121 a viewer.
+    virtual int undo() = 0;
+    virtual int redo() = 0;
+
     // Set-up.
     virtual void setCallback(Callback* callback) = 0;
     virtual void setUserInfo(orvane::UserID user, std::string name) = 0;
     // Forgets the work loop, so every later operation runs on its caller's thread.
     virtual void cleanup() = 0;
+
+    // Limits of a freehand stroke: its duration in ms and its number of points. Each returns 0.
+    virtual int setMaxDrawDuration(uint32_t ms) = 0;
+    virtual int setMaxPathPointNum(uint32_t count) = 0;
 
     // Getters.
     virtual uint32_t getActionCount() = 0;

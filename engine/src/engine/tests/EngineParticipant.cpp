@@ -1,10 +1,17 @@
 #include "engine/tests/EngineParticipant.h"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 #include "controller/COrvaneWbControllerImpl.h"
+#include "resources/tests/TestImages.h"
 
 namespace enginetest {
+
+namespace {
+void require(bool ok, const std::string& step) {
+    if (!ok) throw std::runtime_error("engine participant set-up failed: " + step);
+}
+}  // namespace
 
 void QueueingSink::onSendData(const std::string& message, OrvaneMsgSendType type, bool finalState) {
     RecordingEngineSink::onSendData(message, type, finalState);
@@ -32,32 +39,35 @@ std::vector<Sent> QueueingSink::take() {
     return out;
 }
 
-EngineParticipant::EngineParticipant(const std::string& node)
-    : node_(node), user_{"u-" + node, "app"}, sink_(user_) {
-    cache_.setLocalTempPath(cacheDir_.path().string().c_str());
-    engine_ = std::make_unique<COrvaneWbEngineImpl>(1'000'000);
+EngineParticipant::EngineParticipant(const std::string& node, std::shared_ptr<const InputClock> clock)
+    : node_(node), user_{"u-" + node, "app"}, cacheDir_(std::make_unique<zvtest::TempDir>()), sink_(user_) {
+    cache_.setLocalTempPath(cacheDir_->path().string().c_str());
+    engine_ = std::make_unique<COrvaneWbEngineImpl>(1'000'000, COrvaneWbEngineImpl::ControllerFactory{}, std::move(clock));
     OrvaneWbEngineConfig config;
     config.id = "wb-1";
     config.opaque = true;
     config.enableZoom = true;
-    EXPECT_EQ(engine_->initialize(config, &cache_, nullptr, &sink_), 0);
-    EXPECT_EQ(engine_->setUserName(user_, ("name-" + node).c_str()), 0);
-    EXPECT_EQ(engine_->onWhiteboardJoined("ch1", node), 0);
-    drain();
+    config.renderLocal = true;  // the page draws every shape, as a render of its own would
+    require(engine_->initialize(config, &cache_, nullptr, &sink_) == 0, "initialize");
+    require(engine_->setUserName(user_, ("name-" + node).c_str()) == 0, "setUserName");
+    require(engine_->onWhiteboardJoined("ch1", node) == 0, "onWhiteboardJoined");
+    require(drain() == 0, "drain");
 }
 
 EngineParticipant::~EngineParticipant() { engine_.reset(); }
 
-void EngineParticipant::drain() { ASSERT_EQ(engine_->loop().sync([] {}), 0); }
+IOrvaneWbExternalController& EngineParticipant::input() {
+    IOrvaneWbExternalController* input = nullptr;
+    require(engine_->getWbExternalController(&input) == 0 && input != nullptr, "getWbExternalController");
+    return *input;
+}
 
-void EngineParticipant::deliver(const Sent& item) {
-    if (item.clear) {
-        EXPECT_EQ(engine_->onDataClearReceived(item.clearType, item.subType, item.messageType, item.op, item.ids), 0);
-        return;
-    }
+int EngineParticipant::drain() { return engine_->loop().sync([] {}); }
+
+int EngineParticipant::deliver(const Sent& item) {
+    if (item.clear) return engine_->onDataClearReceived(item.clearType, item.subType, item.messageType, item.op, item.ids);
     std::string text = item.text;
-    EXPECT_EQ(engine_->onDataReceived(reinterpret_cast<unsigned char*>(text.data()), static_cast<int>(text.size())),
-              0);
+    return engine_->onDataReceived(reinterpret_cast<unsigned char*>(text.data()), static_cast<int>(text.size()));
 }
 
 OvShapeID EngineParticipant::drawRect(float x, float y) {
@@ -71,21 +81,23 @@ OvShapeID EngineParticipant::drawRect(float x, float y) {
     info.visible = true;
     info.fmtVersion = kOvPointsFmtV1;
     const OvShapeID id{user_, node_ + "-" + std::to_string(++nextShape_)};
-    EXPECT_EQ(controller().drawShapeObj(id, info), 0);
-    EXPECT_EQ(controller().sendShapeObjInfo(id, info, true), 0);
+    require(controller().drawShapeObj(id, info) == 0, "drawShapeObj");
+    require(controller().sendShapeObjInfo(id, info, true) == 0, "sendShapeObjInfo");
     return id;
 }
 
-bool EngineParticipant::holds(const OvShapeID& id) {
+bool EngineParticipant::holds(const OvShapeID& id) { return shape(id) != nullptr; }
+
+std::shared_ptr<IOvShapeObj> EngineParticipant::shape(const OvShapeID& id) {
     auto* impl = dynamic_cast<COrvaneWbControllerImpl*>(&controller());
-    if (impl == nullptr) return false;
+    if (impl == nullptr) return nullptr;
     auto canvas = impl->getCurrentCanvas();
-    return canvas && canvas->getShapeObj(id) != nullptr;
+    return canvas ? canvas->getShapeObj(id) : nullptr;
 }
 
-EngineRelay::EngineRelay(size_t participants) {
+EngineRelay::EngineRelay(size_t participants, std::shared_ptr<const InputClock> clock) {
     for (size_t i = 0; i < participants; ++i)
-        participants_.push_back(std::make_unique<EngineParticipant>("p" + std::to_string(i)));
+        participants_.push_back(std::make_unique<EngineParticipant>("p" + std::to_string(i), clock));
     queues_.resize(participants);
 }
 
@@ -110,7 +122,8 @@ void EngineRelay::settle() {
             if (queues_[i].empty()) continue;
             const Sent item = queues_[i].front();
             queues_[i].erase(queues_[i].begin());
-            for (auto& p : participants_) p->deliver(item);
+            for (auto& p : participants_)
+                if (p->deliver(item) != 0) ++failedDeliveries_;
             ++delivered_;
         }
         drainAll();

@@ -31,7 +31,7 @@ TEST_F(EngineRelayTest, AMessageWrittenWhileJoinedReachesTheOtherController) {
 
 TEST_F(EngineRelayTest, AMessageWrittenWhileIdleNeverReachesTheSink) {
     ASSERT_EQ(a.engine().onWhiteboardLeft(0), 0);
-    a.drain();
+    ASSERT_EQ(a.drain(), 0);
     const OvShapeID id = a.drawRect(10, 20);
     relay.settle();
     EXPECT_TRUE(a.holds(id)) << "drawn locally";
@@ -79,7 +79,7 @@ TEST_F(EngineRelayTest, AnObserverSetWhileJoinedSeesTheBoardTheReceivedAndTheSen
     relay.settle();
     RecordingDataObserver observer;
     ASSERT_EQ(b.engine().setDataObserver(&observer), 0);
-    b.drain();
+    ASSERT_EQ(b.drain(), 0);
     const auto replay = observer.data();
     EXPECT_TRUE(mentions(replay, before.id)) << "the whole board is replayed";
     EXPECT_EQ(observer.vision().size(), 1u) << "opaque and joined";
@@ -100,7 +100,7 @@ TEST_F(EngineRelayTest, AnObserverSetWhileJoinedSeesTheBoardTheReceivedAndTheSen
     EXPECT_TRUE(mentions(later, received.id));
     EXPECT_TRUE(mentions(later, sent.id));
     ASSERT_EQ(b.engine().setDataObserver(nullptr), 0);
-    b.drain();
+    ASSERT_EQ(b.drain(), 0);
 }
 
 }  // namespace

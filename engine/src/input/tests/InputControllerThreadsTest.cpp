@@ -3,34 +3,9 @@
 #include <thread>
 
 #include "input/tests/InputTestKit.h"
+#include "input/tests/LoopThread.h"
 
 namespace {
-
-// A loop run by a thread of its own, stopped and joined at the end of the test.
-class LoopThread {
-public:
-    LoopThread() {
-        std::promise<void> ready;
-        auto bound = ready.get_future();
-        thread_ = std::thread([this, &ready] {
-            loop.init();
-            ready.set_value();
-            loop.loop(UINT32_MAX);
-        });
-        bound.wait();
-    }
-    ~LoopThread() { stop(); }
-    void stop() {
-        loop.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::thread::id id() const { return thread_.get_id(); }
-
-    evloop::EventLoop loop;
-
-private:
-    std::thread thread_;
-};
 
 // An input controller initialised on a loop that a thread of its own runs, with cursor sync on.
 class InputOnWorkLoop : public ::testing::Test {

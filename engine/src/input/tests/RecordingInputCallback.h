@@ -1,8 +1,10 @@
-// The render host's side of the input controller in tests: records the cursor reports.
+// The render host's side of the input controller in tests: records the cursor reports and the
+// shape and selection reports.
 #pragma once
 
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "input/IOrvaneWbExternalController.h"
@@ -15,9 +17,11 @@ public:
     void onFontSizeChanged(uint32_t) override {}
     void onFontColorChanged(OvColor) override {}
     void onShapeSelected(std::vector<std::shared_ptr<IOvShapeObj>>) override {}
-    void onAllShapeUnselected() override {}
-    void onShapeStateChanged(std::shared_ptr<IOvShapeObj>, bool) override {}
-    void onForceMultistageShapeEnd() override {}
+    void onAllShapeUnselected() override { note("unselected"); }
+    void onShapeStateChanged(std::shared_ptr<IOvShapeObj>, bool closed) override {
+        note(closed ? "closed" : "opened");
+    }
+    void onForceMultistageShapeEnd() override { note("force-end"); }
     void onSnapshotRequested(OrvaneSnapshotMode, const std::string&) override {}
     void onRoleTypeChanged(OrvaneRoleType) override {}
     void onCursorAdded(OrvaneCursor cursor) override { add(added, cursor); }
@@ -32,14 +36,33 @@ public:
     void onRemoveAllCursor() override {}
     void onClearCompleted(std::vector<std::shared_ptr<IOvShapeObj>>, bool) override {}
 
+    std::vector<std::string> takeNotes() {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::string> out;
+        out.swap(notes);
+        return out;
+    }
+
     std::mutex mutex;
+    std::vector<std::string> notes;  // the shape and selection reports, in order
     std::vector<OrvaneCursor> added;
     std::vector<OrvaneCursor> updated;
     std::vector<orvane::UserID> removed;
-    // Runs inside onCursorUpdated, without the mutex held.
+    // Run inside onCursorUpdated and after each shape or selection report, without the mutex
+    // held; set before the callback is given to the input controller.
     std::function<void()> onUpdated;
+    std::function<void(const std::string&)> onNote;
 
 private:
+    void note(const char* text) {
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            notes.emplace_back(text);
+            hook = onNote;
+        }
+        if (hook) hook(text);
+    }
     void add(std::vector<OrvaneCursor>& list, const OrvaneCursor& cursor) {
         std::lock_guard<std::mutex> lock(mutex);
         list.push_back(cursor);

@@ -43,6 +43,11 @@ class NullWbController : public IOrvaneWbController {
                           uint32_t number) override {
     return {};
   }
+  // No canvas here: the edit runs on the caller's thread without a lock.
+  void editShapeObj(const std::shared_ptr<IOvShapeObj>& shape,
+                    const std::function<void(IOvShapeObj&)>& edit) override {
+    if (shape && edit) edit(*shape);
+  }
   int clearShapeObj(OvShapeID id) override { return {}; }
   std::shared_ptr<IOvShapeObj> getLaserShapeObj(orvane::UserID user) override { return {}; }
   int clearLaserShapeObj(orvane::UserID user) override { return {}; }

@@ -1,0 +1,33 @@
+// What the input controller counts of the strokes drawn locally: shapes drawn per kind and, for
+// freehand paths, their durations and point counts. A plain value guarded by the statistics lock.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+struct StrokeStats {
+    std::unordered_map<uint32_t, uint32_t> drawn;  // by OvWbDrawType
+    uint32_t pathDurationMs = 0;
+    uint32_t pathPoints = 0;
+    uint32_t pathCount = 0;
+    uint32_t minPathDurationMs = 0;
+    uint32_t maxPathDurationMs = 0;
+    uint32_t minPathPoints = 0;
+    uint32_t maxPathPoints = 0;
+
+    // Adds one path; a minimum that is 0 takes the first value.
+    void addPath(uint32_t durationMs, uint32_t points) {
+        pathDurationMs += durationMs;
+        pathPoints += points;
+        ++pathCount;
+        takeMin(minPathDurationMs, durationMs);
+        takeMin(minPathPoints, points);
+        if (maxPathDurationMs < durationMs) maxPathDurationMs = durationMs;
+        if (maxPathPoints < points) maxPathPoints = points;
+    }
+
+private:
+    static void takeMin(uint32_t& field, uint32_t value) {
+        if (field == 0 || field > value) field = value;
+    }
+};
