@@ -26,13 +26,13 @@
 // not a shape, not the Callback (its slot lets setCallback wait for calls in progress instead),
 // nor the work loop, which it reaches through its slot too.
 //
-// Controller reports. The controller calls the cmdObserver operations with none of its locks held,
-// but a thread that holds the edit lock may call a controller operation that reports to this
-// observer (page switches, local clears, setUserRole, enableLocalDrawMode, showDraws,
-// drawShapeObjWithUrl). So an observer handler never takes the edit lock itself: work that needs
-// it is posted to the work loop with EventLoop::post (queued even on the work thread) and runs
-// after the reporting call has returned. No handler calls a controller operation that reports to
-// this observer again.
+// Controller reports. The controller calls the cmdObserver operations with none of its locks held.
+// A handler takes the edit lock only for a change of the active list with nothing called inside
+// (the picture and media completions, which also run inside drawShapeObjWithUrl on the thread
+// that inserted them), and never holds it while it reports to the Callback: a host thread may
+// hold a lock of its own while it asks this object for something under the edit lock. Longer
+// work that needs the edit lock (a viewer's flush) is posted to the work loop with
+// EventLoop::post. No handler calls a controller operation that reports to this observer again.
 #pragma once
 
 #include <atomic>
