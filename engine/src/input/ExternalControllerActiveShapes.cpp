@@ -4,16 +4,12 @@
 
 #include "input/COrvaneWbExternalControllerImpl.h"
 
+#include "input/ShapeRecordParts.h"
 #include "shapes/IOvShapeObj.h"
 
 namespace {
-// Records read from a shape: every part but the region, and its visibility alone.
-constexpr uint16_t kRecordAllButRegion = 0xFFEF;
-constexpr uint16_t kRecordVisibility = 0x20;
 // The path types as a mask over the draw types 0 to 23.
 constexpr uint32_t kPathTypeMask = 0xC01010;
-
-bool isMultistage(OvWbDrawType type) { return type == kOvDrawPolyline || type == kOvDrawPolygon; }
 }  // namespace
 
 bool COrvaneWbExternalControllerImpl::isPathType(OvWbDrawType type) {
@@ -75,7 +71,7 @@ void COrvaneWbExternalControllerImpl::flushShapeInProgress() {
         strokeSendTimes_.clear();
     }
     if (!shape) return;
-    OvShapeObjInfo after = readRecord(shape, kRecordAllButRegion);
+    OvShapeObjInfo after = readRecord(shape, inputparts::kAllButRegion);
     const OvShapeID id = shape->getShapeId();
     controller_->sendShapeObjInfo(id, after, true);
 
@@ -85,13 +81,13 @@ void COrvaneWbExternalControllerImpl::flushShapeInProgress() {
     before.user = after.user;
     before.pageId = after.pageId;
     before.visible = false;
-    before.flags = kRecordVisibility;
+    before.flags = inputparts::kVisibility;
     const OvWbDrawType recordType = after.type;
-    after.flags = kRecordVisibility;
+    after.flags = inputparts::kVisibility;
     after.visible = true;
     recordUpdate(id, before, after);
     ++actionCount_;
-    if (isMultistage(recordType)) callback_.call([](Callback& cb) { cb.onForceMultistageShapeEnd(); });
+    if (inputparts::isMultistage(recordType)) callback_.call([](Callback& cb) { cb.onForceMultistageShapeEnd(); });
 }
 
 void COrvaneWbExternalControllerImpl::flushActive() {

@@ -4,17 +4,16 @@
 // downloaded. A medium is placed at once (onMediaCompleted inside the call). The completion sends
 // the shape as final, records it for undo unless it is a page background, counts it and, with
 // auto select on, selects it.
+#include <cmath>
+
 #include "input/COrvaneWbExternalControllerImpl.h"
 #include "input/InputChecks.h"
-
-#include <cmath>
+#include "input/ShapeRecordParts.h"
 
 #include "foundation/SystemUtils.h"
 #include "shapes/IOvShapeObj.h"
 
 namespace {
-constexpr uint16_t kRecordAllButRegion = 0xFFEF;
-
 bool isMedium(OvWbDrawType type) { return type == kOvDrawVideo || type == kOvDrawAudio; }
 }  // namespace
 
@@ -67,7 +66,7 @@ int COrvaneWbExternalControllerImpl::onMediaUpdate(std::shared_ptr<IOvShapeObj> 
     if (handOff([this, shape, play] { onMediaUpdate(shape, play); })) return 0;
     if (!shape) return 0;
     editShape(shape, [&](IOvShapeObj& s) { s.setMediaPlay(play.playing, play.time, play.repeat); });
-    const OvShapeObjInfo record = readRecord(shape, kRecordAllButRegion);
+    const OvShapeObjInfo record = readRecord(shape, inputparts::kAllButRegion);
     controller_->sendShapeObjInfo(shape->getShapeId(), record, true);
     return 0;
 }
@@ -79,13 +78,13 @@ void COrvaneWbExternalControllerImpl::onImageCompleted(std::shared_ptr<IOvShapeO
         s.setImageInfo(image);
         s.setVisible(true);
     });
-    info = readRecord(shape, kRecordAllButRegion);
+    info = readRecord(shape, inputparts::kAllButRegion);
     completePlaced(shape, info, info.order == kOvOrderBg);
 }
 
 void COrvaneWbExternalControllerImpl::onMediaCompleted(std::shared_ptr<IOvShapeObj> shape, OvShapeObjInfo& info) {
     if (!shape) return;
-    info = readRecord(shape, kRecordAllButRegion);
+    info = readRecord(shape, inputparts::kAllButRegion);
     completePlaced(shape, info, false);
 }
 

@@ -7,14 +7,10 @@
 
 #include "input/COrvaneWbExternalControllerImpl.h"
 #include "input/InputChecks.h"
-
+#include "input/ShapeRecordParts.h"
 #include "shapes/IOvShapeObj.h"
 
 namespace {
-constexpr uint16_t kRecordAllButRegion = 0xFFEF;
-// Points, style, order, visibility and format version: what a growing stroke's message carries.
-constexpr uint16_t kRecordGrowing = 0x22B;
-constexpr uint16_t kRecordVisibility = 0x20;
 constexpr int64_t kNsPerMs = 1'000'000;
 constexpr int64_t kSendIntervalMs = 100;
 constexpr int64_t kLowRefreshSendIntervalMs = 200;
@@ -32,7 +28,6 @@ constexpr int kDrawTimeTooLong = 1;
 constexpr int kDrawSizeExceeded = 2;
 
 using inputcheck::finite;
-bool isMultistage(OvWbDrawType type) { return type == kOvDrawPolyline || type == kOvDrawPolygon; }
 
 std::string limitDetail(int64_t elapsedMs, uint32_t points) {
     return "{\"duration\":" + std::to_string(elapsedMs) + ",\"pointnum\":" + std::to_string(points) + "}";
@@ -62,7 +57,7 @@ std::shared_ptr<IOvShapeObj> COrvaneWbExternalControllerImpl::onShapeDrawStart(O
     });
     // Every stroke is announced at its start, also while local draw mode is off: the others then
     // get its start and its end, and only its growth in between depends on the mode.
-    const OvShapeObjInfo record = readRecord(shape, kRecordAllButRegion);
+    const OvShapeObjInfo record = readRecord(shape, inputparts::kAllButRegion);
     onCursorPos(point, false, kOrvaneAlignLeft);
     controller_->sendShapeObjInfo(shape->getShapeId(), record, false);
     controller_->onDrawEvent(kDrawEventStart);
@@ -93,7 +88,7 @@ int COrvaneWbExternalControllerImpl::moveStroke(OvPoint point, bool addVertex) {
 
     const OvWbDrawType type = drawType_;
     const bool path = isPathType(type);
-    const bool grows = path || (isMultistage(type) && addVertex);
+    const bool grows = path || (inputparts::isMultistage(type) && addVertex);
     bool wasClosed = false, closed = false, visible = true;
     editShape(stroke.shape, [&](IOvShapeObj& s) {
         wasClosed = s.closed();
@@ -145,7 +140,7 @@ bool COrvaneWbExternalControllerImpl::strokeLimitReached(const StrokeState& stro
 // long the stroke has grown.
 void COrvaneWbExternalControllerImpl::sendOrRedraw(const ShapePtr& shape, OvPoint point, bool due) {
     if (due && (localDrawMode_ || isPathType(drawType_))) {
-        const OvShapeObjInfo record = readRecord(shape, kRecordGrowing);
+        const OvShapeObjInfo record = readRecord(shape, inputparts::kGrowing);
         onCursorPos(point, false, kOrvaneAlignLeft);
         controller_->sendShapeObjInfo(shape->getShapeId(), record, false);
         return;
@@ -166,7 +161,7 @@ int COrvaneWbExternalControllerImpl::endStroke(OvPoint point) {
         controller_->onDrawEvent(kDrawEventNone);
         return -2;
     }
-    const bool moveEnd = !isMultistage(drawType_);
+    const bool moveEnd = !inputparts::isMultistage(drawType_);
     OvRectRgn rgn;
     bool visible = false;
     editShape(shape, [&](IOvShapeObj& s) {
@@ -176,7 +171,7 @@ int COrvaneWbExternalControllerImpl::endStroke(OvPoint point) {
     });
     if (std::fabs(rgn.right - rgn.left) < 1 && std::fabs(rgn.bottom - rgn.top) < 1) return dropTap(shape);
 
-    const OvShapeObjInfo record = readRecord(shape, kRecordAllButRegion);
+    const OvShapeObjInfo record = readRecord(shape, inputparts::kAllButRegion);
     const OvShapeID id = shape->getShapeId();
     sendFinalCursor(shape, record, point);
     controller_->sendShapeObjInfo(id, record, true);
@@ -209,7 +204,7 @@ int COrvaneWbExternalControllerImpl::dropTap(const ShapePtr& shape) {
 // Hides the shape and sends its visibility alone as final.
 void COrvaneWbExternalControllerImpl::hideAndSendFinal(const ShapePtr& shape) {
     OvShapeObjInfo record;
-    record.flags = kRecordVisibility;
+    record.flags = inputparts::kVisibility;
     editShape(shape, [&](IOvShapeObj& s) {
         s.setVisible(false);
         s.getType(record.type);

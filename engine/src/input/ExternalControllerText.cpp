@@ -7,11 +7,11 @@
 
 #include "input/COrvaneWbExternalControllerImpl.h"
 #include "input/InputChecks.h"
+#include "input/ShapeRecordParts.h"
 
 #include "shapes/IOvShapeObj.h"
 
 namespace {
-constexpr uint16_t kRecordAllButRegion = 0xFFEF;
 // A text placed at a point starts this wide, in view units.
 constexpr float kTypedTextWidth = 200.0f;
 // A text placed in a rectangle is drawn this long.
@@ -63,7 +63,7 @@ int COrvaneWbExternalControllerImpl::placeText(const OvTextFormat& format, const
         s.setTextFormat(scaled);
         s.setTextData(text.data(), text.size());
     });
-    const OvShapeObjInfo record = readRecord(shape, kRecordAllButRegion);
+    const OvShapeObjInfo record = readRecord(shape, inputparts::kAllButRegion);
     const OvShapeID id = shape->getShapeId();
     onCursorPos(origin, true, kOrvaneAlignLeft);
     controller_->sendShapeObjInfo(id, record, true);

@@ -68,6 +68,38 @@ TEST_F(StrokesOnWorkLoop, PageSwitchesOnTheWorkThreadWhileTheHostThreadStartsStr
     EXPECT_EQ(input->getActionCount(), static_cast<uint32_t>(kPolygons - 1)) << "one flush per later start";
 }
 
+// The options and the controller's reports set switches and limits on their own threads while
+// the work thread reads them for every move.
+TEST_F(StrokesOnWorkLoop, SwitchesAndLimitsSetOnAnotherThreadWhileStrokesRun) {
+    std::atomic<bool> drawing{true};
+    std::thread setter([&] {
+        for (int i = 0; i < 2000 && (drawing || i < 50); ++i) {
+            input->enableLowRefreshRate(i % 2 == 0);
+            input->setMaxPathPointNum(3000 + i % 7);
+            input->setMaxDrawDuration(30000 + i);
+            input->onLocalDrawModeChange(i % 3 != 0);
+        }
+    });
+    std::vector<std::shared_ptr<IOvShapeObj>> shapes;
+    for (int s = 0; s < 10; ++s) {
+        auto shape = input->onShapeDrawStart(kOvDrawPen, {10.0f + s, 10});
+        ASSERT_NE(shape, nullptr);
+        for (int i = 1; i <= 30; ++i) input->onShapeDrawInProgress({10.0f + s + 4 * i, 10.0f + 3 * i}, false);
+        input->onShapeDrawEnd({200, 150});
+        shapes.push_back(shape);
+    }
+    drawing = false;
+    setter.join();
+    input->waitProgress();
+    const auto records = board->records();
+    for (const auto& shape : shapes) {
+        const auto finals = std::count_if(records.begin(), records.end(), [&](const SentRecord& r) {
+            return r.id == shape->getShapeId() && r.finalState;
+        });
+        EXPECT_EQ(finals, 1) << "each stroke ends once";
+    }
+}
+
 TEST_F(StrokesOnWorkLoop, CallbacksMayCallBackIntoTheInputController) {
     RecordingInputCallback callback;
     std::atomic<int> reentered{0};
