@@ -52,6 +52,12 @@ bool COrvaneWbExternalControllerImpl::needSwitchThread() {
     return other;
 }
 
+int COrvaneWbExternalControllerImpl::editRefusal(bool validInput) const {
+    if (!initialised_) return -8;
+    if (role_ == kOrvaneRoleViewer) return -121;
+    return validInput ? 0 : -4;
+}
+
 bool COrvaneWbExternalControllerImpl::handOff(std::function<void()> task) {
     bool posted = false;
     loop_.call([&](evloop::EventLoop& loop) {

@@ -26,13 +26,13 @@
 // not a shape, not the Callback (its slot lets setCallback wait for calls in progress instead),
 // nor the work loop, which it reaches through its slot too.
 //
-// Controller reports. The controller calls the cmdObserver operations with none of its locks held,
-// but a thread that holds the edit lock may call a controller operation that reports to this
-// observer (page switches, local clears, setUserRole, enableLocalDrawMode, showDraws,
-// drawShapeObjWithUrl). So an observer handler never takes the edit lock itself: work that needs
-// it is posted to the work loop with EventLoop::post (queued even on the work thread) and runs
-// after the reporting call has returned. No handler calls a controller operation that reports to
-// this observer again.
+// Controller reports. The controller calls the cmdObserver operations with none of its locks held.
+// A handler takes the edit lock only for a change of the active list with nothing called inside
+// (the picture and media completions, which also run inside drawShapeObjWithUrl on the thread
+// that inserted them), and never holds it while it reports to the Callback: a host thread may
+// hold a lock of its own while it asks this object for something under the edit lock. Longer
+// work that needs the edit lock (a viewer's flush) is posted to the work loop with
+// EventLoop::post. No handler calls a controller operation that reports to this observer again.
 #pragma once
 
 #include <atomic>
@@ -74,6 +74,22 @@ public:
     int onShapeDrawCancel() override;
     int setMaxDrawDuration(uint32_t ms) override;
     int setMaxPathPointNum(uint32_t count) override;
+
+    // Text (ExternalControllerText.cpp).
+    int onTextInput(OvTextFormat format, const char* text, size_t length, OvPoint point) override;
+    int onTextDraw(OvTextFormat format, const char* text, size_t length, OvRect rect) override;
+
+    // Pictures and media, and their completions (ExternalControllerPictures.cpp).
+    int onImageDraw(OvOrderType order, std::string localPath, std::string url, uint32_t number) override;
+    int onMediaDraw(std::string localPath, std::string url, OvWbDrawType type) override;
+    int onMediaUpdate(std::shared_ptr<IOvShapeObj> shape, OvMediaPlay play) override;
+
+    // Laser pointer, eraser marker and hit test (ExternalControllerPointers.cpp).
+    int onLaserDraw(OvPoint point, bool clear) override;
+    int onEraserPosDraw(OvPoint point, bool clear) override;
+    std::shared_ptr<IOvShapeObj> onInShapeRgn(OvPoint point) override;
+
+    int setAutoSelected(bool on) override;
 
     // Undo and redo of the current page (ExternalControllerUndo.cpp).
     int undo() override;
@@ -150,9 +166,15 @@ public:
     void vanishTick();
     bool vanishTimerRunning();
 
-    // The body of the delayed renderable reset of a finished stroke (work thread): takes the
-    // shape off the pending hide list and, unless it is active again, stops drawing it.
-    void renderableReset(const std::shared_ptr<IOvShapeObj>& shape);
+    // The body of the delayed renderable reset of a finished stroke or a placed text (work
+    // thread): takes the shape's own entry off the pending hide list and stops drawing it; a
+    // stroke that is active again is left drawn (keepActive), a text is hidden in any case.
+    void renderableReset(const std::shared_ptr<IOvShapeObj>& shape, bool keepActive = true);
+    // Whether the shape waits on the pending hide list.
+    bool pendingHide(const std::shared_ptr<IOvShapeObj>& shape);
+
+    // The last laser point given (sent or held back for the tick).
+    OvPoint lastLaserPoint();
 
     // The draw types 4, 12, 22 and 23 (the mask 0xC01010 over types 0 to 23).
     static bool isPathType(OvWbDrawType type);
@@ -202,10 +224,31 @@ private:
     void switchUndoManager(const std::string& pageId);
     void refreshUndoStatus();
 
+    // Text steps (ExternalControllerText.cpp); work thread.
+    int placeText(const OvTextFormat& format, const std::string& text, OvRect rect, bool typing);
+    void collectTextDrawStats(size_t length);
+    // Delays the renderable reset of a finished shape on the pending hide list.
+    void delayRenderableReset(const ShapePtr& shape, uint32_t delayMs, bool keepActive);
+
+    // Picture and media steps (ExternalControllerPictures.cpp).
+    int insertImage(OvOrderType order, const OrvaneWbUrlInfo& urls, uint32_t number);
+    int insertMedia(const OrvaneWbUrlInfo& urls, OvWbDrawType type);
+    // Sends a placed picture or medium as final, records it for undo unless it is a background,
+    // counts it and, with auto select on, selects it.
+    void completePlaced(const ShapePtr& shape, OvShapeObjInfo& info, bool background);
+
+    // Laser (ExternalControllerPointers.cpp); work thread.
+    void moveLaser(OvPoint point);
+    // Flushes an unfinished stroke and drops the active shapes, reporting nothing.
+    void flushActive();
+
     // Vanishing pens.
     void enterVanishingPen(ShapePtr shape);
     void removeExpiredPens(const std::vector<ShapePtr>& expired);
 
+    // The refusal every editing input starts with: -8 not initialised, -121 a viewer, -4 when the
+    // input is not valid; 0 to go on.
+    int editRefusal(bool validInput) const;
     // Posts the task to the work loop when the caller is on another thread; true when posted.
     bool handOff(std::function<void()> task);
     Nanos nowNs() const;

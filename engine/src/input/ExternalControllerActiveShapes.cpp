@@ -1,5 +1,7 @@
 // The active shape list (the stroke being drawn, or the selected shapes), the flush of a stroke
 // whose end never came, and where a cursor label for a shape goes.
+#include <algorithm>
+
 #include "input/COrvaneWbExternalControllerImpl.h"
 
 #include "input/ShapeRecordParts.h"
@@ -25,7 +27,9 @@ bool COrvaneWbExternalControllerImpl::inActiveShapeList(const std::shared_ptr<IO
 COrvaneWbExternalControllerImpl::StrokeState COrvaneWbExternalControllerImpl::strokeState() {
     std::lock_guard<std::recursive_mutex> lock(editMutex_);
     StrokeState state;
-    if (activeShapes_.empty()) return state;
+    // Only a stroke still open: once it ended or was flushed (an insertion on the work thread
+    // may finish it between its start and its end) the active list holds selected shapes.
+    if (!strokeInProgress_ || activeShapes_.empty()) return state;
     state.shape = activeShapes_.front();
     state.drawStart = drawStart_;
     const auto sent = strokeSendTimes_.find(state.shape);
@@ -86,14 +90,50 @@ void COrvaneWbExternalControllerImpl::flushShapeInProgress() {
     if (inputparts::isMultistage(recordType)) callback_.call([](Callback& cb) { cb.onForceMultistageShapeEnd(); });
 }
 
-void COrvaneWbExternalControllerImpl::flushAndClearActive() {
+void COrvaneWbExternalControllerImpl::flushActive() {
     {
         std::lock_guard<std::recursive_mutex> lock(editMutex_);
         if (activeShapes_.empty()) return;
     }
     flushShapeInProgress();
     clearActiveShape();
+}
+
+void COrvaneWbExternalControllerImpl::flushAndClearActive() {
+    {
+        std::lock_guard<std::recursive_mutex> lock(editMutex_);
+        if (activeShapes_.empty()) return;
+    }
+    flushActive();
     callback_.call([](Callback& cb) { cb.onAllShapeUnselected(); });
+}
+
+void COrvaneWbExternalControllerImpl::delayRenderableReset(const ShapePtr& shape, uint32_t delayMs, bool keepActive) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(editMutex_);
+        pendingHide_.push_back(shape);
+    }
+    if (postDelayed(delayMs, [this, shape, keepActive] { renderableReset(shape, keepActive); })) return;
+    std::lock_guard<std::recursive_mutex> lock(editMutex_);
+    const auto own = std::find(pendingHide_.begin(), pendingHide_.end(), shape);
+    if (own != pendingHide_.end()) pendingHide_.erase(own);
+}
+
+void COrvaneWbExternalControllerImpl::renderableReset(const std::shared_ptr<IOvShapeObj>& shape, bool keepActive) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(editMutex_);
+        // Its own entry: tasks of other delays may have queued entries before or after it.
+        const auto own = std::find(pendingHide_.begin(), pendingHide_.end(), shape);
+        if (own != pendingHide_.end()) pendingHide_.erase(own);
+        if (keepActive && std::find(activeShapes_.begin(), activeShapes_.end(), shape) != activeShapes_.end()) return;
+    }
+    editShape(shape, [](IOvShapeObj& s) { s.setRenderable(false); });
+    controller_->onShapeUpdated();
+}
+
+bool COrvaneWbExternalControllerImpl::pendingHide(const std::shared_ptr<IOvShapeObj>& shape) {
+    std::lock_guard<std::recursive_mutex> lock(editMutex_);
+    return std::find(pendingHide_.begin(), pendingHide_.end(), shape) != pendingHide_.end();
 }
 
 OvPoint COrvaneWbExternalControllerImpl::getShapeCursorPos(const std::shared_ptr<IOvShapeObj>& shape,

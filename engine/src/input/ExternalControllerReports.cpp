@@ -37,11 +37,9 @@ void COrvaneWbExternalControllerImpl::onRoleTypeChange(OrvaneRoleType role) {
     callback_.call([role](Callback& cb) { cb.onRoleTypeChanged(role); });
 }
 
-// The reports below drive picture, clear and page-list handling that the text, picture,
-// selection and page operations of the input controller bring; until they exist there is
+// The reports below drive clear and page-list handling that the selection and page operations
+// of the input controller bring; until they exist there is
 // nothing for these reports to update, and they change nothing.
-void COrvaneWbExternalControllerImpl::onImageCompleted(std::shared_ptr<IOvShapeObj>, OvShapeObjInfo&) {}
-void COrvaneWbExternalControllerImpl::onMediaCompleted(std::shared_ptr<IOvShapeObj>, OvShapeObjInfo&) {}
 void COrvaneWbExternalControllerImpl::onClearCompleted(const std::vector<std::shared_ptr<IOvShapeObj>>&, bool) {}
 void COrvaneWbExternalControllerImpl::onClearPageList(std::vector<std::string>) {}
 void COrvaneWbExternalControllerImpl::onClearObjects(const std::vector<std::shared_ptr<IOvShapeObj>>&) {}

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "input/COrvaneWbExternalControllerImpl.h"
-
+#include "input/InputChecks.h"
 #include "input/ShapeRecordParts.h"
 #include "shapes/IOvShapeObj.h"
 
@@ -27,7 +27,7 @@ constexpr OrvaneWbDrawEvent kDrawEventNone = 3;
 constexpr int kDrawTimeTooLong = 1;
 constexpr int kDrawSizeExceeded = 2;
 
-bool finite(OvPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+using inputcheck::finite;
 
 std::string limitDetail(int64_t elapsedMs, uint32_t points) {
     return "{\"duration\":" + std::to_string(elapsedMs) + ",\"pointnum\":" + std::to_string(points) + "}";
@@ -237,26 +237,9 @@ void COrvaneWbExternalControllerImpl::releaseEndedStroke(const ShapePtr& shape, 
     const bool delayReset = !localDrawMode_;
     {
         std::lock_guard<std::recursive_mutex> lock(editMutex_);
-        if (delayReset) pendingHide_.push_back(shape);
         activeShapes_.clear();
     }
-    if (delayReset && !postDelayed(kRenderableResetMs, [this, shape] { renderableReset(shape); })) {
-        std::lock_guard<std::recursive_mutex> lock(editMutex_);
-        pendingHide_.remove(shape);
-    }
-}
-
-void COrvaneWbExternalControllerImpl::renderableReset(const std::shared_ptr<IOvShapeObj>& shape) {
-    {
-        std::lock_guard<std::recursive_mutex> lock(editMutex_);
-        // Its own entry: tasks of other delays may have queued entries before or after it.
-        const auto own = std::find(pendingHide_.begin(), pendingHide_.end(), shape);
-        if (own != pendingHide_.end()) pendingHide_.erase(own);
-        for (const auto& active : activeShapes_)
-            if (active == shape) return;
-    }
-    editShape(shape, [](IOvShapeObj& s) { s.setRenderable(false); });
-    controller_->onShapeUpdated();
+    if (delayReset) delayRenderableReset(shape, kRenderableResetMs, true);
 }
 
 int COrvaneWbExternalControllerImpl::onShapeDrawCancel() {

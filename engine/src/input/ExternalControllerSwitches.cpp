@@ -1,5 +1,5 @@
 // Behaviour switches and the getters the engine and the host read; none of them moves to the
-// work thread.
+// work thread but auto select, which is read by the completions queued there before it.
 #include "input/COrvaneWbExternalControllerImpl.h"
 
 #include "shapes/IOvShapeObj.h"
@@ -20,6 +20,13 @@ int COrvaneWbExternalControllerImpl::enableLocalCursorLabel(bool on) {
     }
     for (const auto& shape : shapes) onCursorRemove(shape->getUserId());
     onCursorRemove(localLabelUser());
+    return 0;
+}
+
+int COrvaneWbExternalControllerImpl::setAutoSelected(bool on) {
+    if (!initialised_) return -8;
+    if (handOff([this, on] { setAutoSelected(on); })) return 0;
+    autoSelect_ = on;
     return 0;
 }
 

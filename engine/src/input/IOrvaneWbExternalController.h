@@ -57,6 +57,27 @@ public:
     virtual int onShapeDrawEnd(OvPoint point) = 0;
     virtual int onShapeDrawCancel() = 0;
 
+    // Text, pictures, media, the laser pointer and the eraser marker, in view coordinates. Each
+    // refuses with -8 before initialisation, -121 for a viewer and -4 for a non-finite point or
+    // rectangle, then moves to the work thread (0) or runs there: -5 when no shape could be made.
+    // A text is a pointer and a length (a null text with length 0 is empty, with any other length
+    // -4); its bytes are copied before the call returns. onImageDraw's order 0 sets the
+    // background of page `number` (1-based) of the current document; the orders 1 to 3 add an
+    // image shape (another order -4); either is sent and recorded once its picture is placed. onMediaDraw takes the
+    // types 19 (video) and 20 (audio) only (-4 otherwise). onInShapeRgn runs on its caller's thread
+    // and gives the topmost shape at the point, or empty (also before initialisation, for a
+    // viewer and for a non-finite point).
+    virtual int onTextInput(OvTextFormat format, const char* text, size_t length, OvPoint point) = 0;
+    virtual int onTextDraw(OvTextFormat format, const char* text, size_t length, OvRect rect) = 0;
+    virtual int onImageDraw(OvOrderType order, std::string localPath, std::string url, uint32_t number) = 0;
+    virtual int onMediaDraw(std::string localPath, std::string url, OvWbDrawType type) = 0;
+    virtual int onMediaUpdate(std::shared_ptr<IOvShapeObj> shape, OvMediaPlay play) = 0;
+    virtual int onLaserDraw(OvPoint point, bool clear) = 0;
+    virtual int onEraserPosDraw(OvPoint point, bool clear) = 0;
+    virtual std::shared_ptr<IOvShapeObj> onInShapeRgn(OvPoint point) = 0;
+    // Whether a finished drawn shape, image or medium stays selected: -8, else 0 (work thread).
+    virtual int setAutoSelected(bool on) = 0;
+
     // The local pointer as a remote cursor and a local label; the periodic cursor withdrawal and
     // laser re-send of the engine's tick; closing the view.
     virtual int onCursorPos(OvPoint point, bool finalState, OrvaneAlign align) = 0;

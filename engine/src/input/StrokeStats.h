@@ -1,5 +1,5 @@
-// What the input controller counts of the strokes drawn locally: shapes drawn per kind and, for
-// freehand paths, their durations and point counts. A plain value guarded by the statistics lock.
+// What the input controller counts of what is drawn locally: shapes drawn per kind, for freehand
+// paths their durations and point counts, and the lengths of placed texts. A plain value guarded by the statistics lock.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,10 @@ struct StrokeStats {
     uint32_t maxPathDurationMs = 0;
     uint32_t minPathPoints = 0;
     uint32_t maxPathPoints = 0;
+    uint32_t textLength = 0;
+    uint32_t textCount = 0;
+    uint32_t minTextLength = 0;
+    uint32_t maxTextLength = 0;
 
     // Adds one path; a minimum that is 0 takes the first value.
     void addPath(uint32_t durationMs, uint32_t points) {
@@ -24,6 +28,14 @@ struct StrokeStats {
         takeMin(minPathPoints, points);
         if (maxPathDurationMs < durationMs) maxPathDurationMs = durationMs;
         if (maxPathPoints < points) maxPathPoints = points;
+    }
+
+    // Adds one text of `length` bytes; the minimum and maximum follow the path rules.
+    void addText(uint32_t length) {
+        textLength += length;
+        ++textCount;
+        takeMin(minTextLength, length);
+        if (maxTextLength < length) maxTextLength = length;
     }
 
 private:

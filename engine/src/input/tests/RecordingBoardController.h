@@ -1,12 +1,14 @@
 // A real controller (documents, page canvases, shapes) that also records what the input
 // controller asks of it: the shape records and clear requests it sends, draw events and errors,
-// redraw requests and removals, each with the time of a manual clock.
+// redraw requests and removals, each with the time of a manual clock, and its laser, eraser-marker
+// and cursor calls.
 #pragma once
 
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,23 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         errors_.push_back(text + "|" + std::to_string(code) + "|" + detail);
     }
+    int sendLaserResourceInfo(OvPoint viewPoint, bool finalState) override {
+        note("laser(" + point(viewPoint) + "," + std::to_string(finalState) + ")");
+        return TestController::sendLaserResourceInfo(viewPoint, finalState);
+    }
+    int clearLaserShapeObj(orvane::UserID user) override {
+        note("clearLaser(" + user.userId + "," + user.appId + ")");
+        return TestController::clearLaserShapeObj(user);
+    }
+    int drawEraserPosShapeObj(OvPoint at, bool clear) override {
+        note("eraserPos(" + point(at) + "," + std::to_string(clear) + ")");
+        return TestController::drawEraserPosShapeObj(at, clear);
+    }
+    int sendCursorResourceInfo(OrvaneCursorType type, OvPoint at, OvColor color, bool finalState,
+                               OrvaneAlign align) override {
+        note("cursor(" + point(at) + "," + std::to_string(finalState) + ")");
+        return TestController::sendCursorResourceInfo(type, at, color, finalState, align);
+    }
     void onShapeUpdated() override {
         std::lock_guard<std::mutex> lock(mutex_);
         ++redraws_;
@@ -90,6 +109,17 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return redraws_;
     }
+    // The laser, eraser-marker and cursor calls, in order, as "name(x,y,flag)".
+    std::vector<std::string> notes() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return notes_;
+    }
+    std::vector<std::string> notesNamed(const std::string& name) {
+        std::vector<std::string> out;
+        for (auto& n : notes())
+            if (n.rfind(name + "(", 0) == 0) out.push_back(n);
+        return out;
+    }
     // The shape on the current page, or null.
     std::shared_ptr<IOvShapeObj> shapeOnPage(const OvShapeID& id) {
         auto canvas = getCurrentCanvas();
@@ -97,6 +127,15 @@ public:
     }
 
 private:
+    static std::string point(OvPoint p) {
+        std::ostringstream out;
+        out << p.x << "," << p.y;
+        return out.str();
+    }
+    void note(std::string text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notes_.push_back(std::move(text));
+    }
     int64_t clockMs() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(clock_->now().time_since_epoch()).count();
     }
@@ -109,4 +148,5 @@ private:
     std::vector<OrvaneWbDrawEvent> events_;
     std::vector<std::string> errors_;
     size_t redraws_ = 0;
+    std::vector<std::string> notes_;
 };

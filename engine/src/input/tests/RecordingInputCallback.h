@@ -1,8 +1,9 @@
-// The render host's side of the input controller in tests: records the cursor reports and the
-// shape and selection reports.
+// The render host's side of the input controller in tests: records the cursor reports, the shape
+// and selection reports and the shapes selected.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,7 +17,14 @@ public:
     void onFontStyleChanged(OvFontStyle) override {}
     void onFontSizeChanged(uint32_t) override {}
     void onFontColorChanged(OvColor) override {}
-    void onShapeSelected(std::vector<std::shared_ptr<IOvShapeObj>>) override {}
+    void onShapeSelected(std::vector<std::shared_ptr<IOvShapeObj>> shapes) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            selected.push_back(shapes);
+        }
+        note("selected");
+        if (onSelected) onSelected(shapes);
+    }
     void onAllShapeUnselected() override { note("unselected"); }
     void onShapeStateChanged(std::shared_ptr<IOvShapeObj>, bool closed) override {
         note(closed ? "closed" : "opened");
@@ -48,6 +56,9 @@ public:
     std::vector<OrvaneCursor> added;
     std::vector<OrvaneCursor> updated;
     std::vector<orvane::UserID> removed;
+    std::vector<std::vector<std::shared_ptr<IOvShapeObj>>> selected;
+    // Run inside onShapeSelected without the mutex held; set before the callback is given.
+    std::function<void(const std::vector<std::shared_ptr<IOvShapeObj>>&)> onSelected;
     // Run inside onCursorUpdated and after each shape or selection report, without the mutex
     // held; set before the callback is given to the input controller.
     std::function<void()> onUpdated;

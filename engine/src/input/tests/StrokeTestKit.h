@@ -20,7 +20,7 @@ class StrokeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(loop.init());
-        ASSERT_EQ(board->initialize(ctltest::config(), nullptr, nullptr), 0);
+        ASSERT_EQ(board->initialize(ctltest::config(), boardCache, nullptr), 0);
         board->setUserInfo(self, "me");
         ASSERT_EQ(board->setWhiteboardViewSize({320, 240}), 0);
         ASSERT_EQ(input->initialize(&loop, board), 0);
@@ -46,6 +46,8 @@ protected:
         return style.lineColor.a;
     }
 
+    // The board's resource cache; a fixture that loads pictures sets one before SetUp.
+    orvane::OrvaneCacheMgr* boardCache = nullptr;
     const orvane::UserID self{"u-self", "app"};
     evloop::EventLoop loop;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
