@@ -11,6 +11,15 @@ public:
     int onShapeDrawInProgress(OvPoint, bool) override { return 0; }
     int onShapeDrawEnd(OvPoint) override { return 0; }
     int onShapeDrawCancel() override { return 0; }
+    int onTextInput(OvTextFormat, const char*, size_t, OvPoint) override { return 0; }
+    int onTextDraw(OvTextFormat, const char*, size_t, OvRect) override { return 0; }
+    int onImageDraw(OvOrderType, std::string, std::string, uint32_t) override { return 0; }
+    int onMediaDraw(std::string, std::string, OvWbDrawType) override { return 0; }
+    int onMediaUpdate(std::shared_ptr<IOvShapeObj>, OvMediaPlay) override { return 0; }
+    int onLaserDraw(OvPoint, bool) override { return 0; }
+    int onEraserPosDraw(OvPoint, bool) override { return 0; }
+    std::shared_ptr<IOvShapeObj> onInShapeRgn(OvPoint) override { return nullptr; }
+    int setAutoSelected(bool) override { return 0; }
     int onCursorPos(OvPoint, bool, OrvaneAlign) override { return 0; }
     int onCursorClear(bool) override { return 0; }
     int onLaserCheck() override { return 0; }
