@@ -145,6 +145,10 @@ void COvShapeDrawText::readGlyphPack(std::vector<uint8_t>& body, OvFtFont* font)
             if (g.outlineLength > 0) {
                 ch->setCharOutline(g.outline, g.outlineLength);
             }
+            const auto earlier = glyphs_.find(g.codePoint);
+            if (earlier != glyphs_.end() && earlier->second.bitmap) {
+                glyphBytes_ -= earlier->second.bitmap->coverage.size();  // replaced below
+            }
             OvCharBitmapInfo bitmap;
             ch->getCharInfo(bitmap);
             OvCharGlyphInfo entry;

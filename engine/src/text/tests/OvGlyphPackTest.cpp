@@ -185,6 +185,8 @@ TEST(GlyphPackTest, HostilePacksStayWithinTheTextsNeeds) {
     EXPECT_EQ(r->glyphs().size(), 1u);
     ASSERT_NE(r->glyphs().at('a').bitmap, nullptr);
     EXPECT_EQ(r->glyphBytes(), r->glyphs().at('a').bitmap->coverage.size());  // kept once
+    remote->setTextInfo(infoOf("aaaa", 20, pack));  // the same pack again replaces, never adds
+    EXPECT_EQ(r->glyphBytes(), r->glyphs().at('a').bitmap->coverage.size());
     EXPECT_EQ(r->kerning().size(), 1u);
     EXPECT_EQ(r->rows().size(), 1u);
 }
