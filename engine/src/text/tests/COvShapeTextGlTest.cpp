@@ -7,7 +7,10 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <memory>
+#include <thread>
 
 using texttest::TextCanvas;
 
@@ -251,4 +254,63 @@ TEST_F(TextGl, ATextDrawsTheSameInTheContextThatReplacesALostOne) {
         backend_.reset();
     }
     ASSERT_TRUE(gl_.makeCurrent());
+}
+
+// A render thread with its own context draws two texts, again and again, from a small glyph
+// texture that keeps filling up, while this thread changes their texts and sizes; the render
+// thread goes on until it has drawn a pass begun after the last change, then reads back and ends
+// its context. The last pass must equal the same texts drawn here afterwards.
+TEST_F(TextGl, TextsEditedWhileARenderThreadDrawsThemEndAsDrawnAlone) {
+    auto first = canvas_.shape(20, 30, 240, 30);
+    auto second = canvas_.shape(20, 30, 240, 30);
+    first->setTextInfo(textInfo(kText, 30));
+    second->setTextInfo(textInfo(kText, 30));
+    std::latch started(2);
+    std::atomic<bool> editsDone{false};
+    std::vector<uint8_t> lastFirst, lastSecond;
+    bool renderGl = false;
+    std::thread renderer([&] {
+        zvtest::HeadlessGlContext gl{zvtest::HeadlessGlContext::Options{kW, kH, 3, EGL_NO_CONTEXT}};
+        std::unique_ptr<COvGraphicsDrawGL> backend;
+        if (gl.ok()) {
+            backend.reset(static_cast<COvGraphicsDrawGL*>(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr)));
+            backend->glyphTexture().setMaxHeight(256);
+        }
+        renderGl = backend != nullptr;
+        started.arrive_and_wait();
+        if (!backend) return;
+        auto drawOne = [&](COvShapeText& shape) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            backend->setViewport(0, 0, kW, kH);
+            OvMat4 identity;
+            identity.setIdentity();
+            backend->setTransform(projection(false), identity);
+            backend->useProgram();
+            backend->setBlendMode(kOvBlendAdd);
+            backend->beginDraw({0, 0, 0, 1}, false, {kW, kH}, {0, 0, kW, kH});
+            shape.draw(backend.get());
+            return gl.readPixelsTopDown(0, 0, kW, kH);
+        };
+        for (;;) {
+            const bool last = editsDone.load();
+            lastFirst = drawOne(*first);
+            lastSecond = drawOne(*second);
+            if (last) break;
+        }
+        first->clearDraw(backend.get());
+        second->clearDraw(backend.get());
+        backend.reset();
+    });
+    started.arrive_and_wait();
+    for (int i = 0; i < 60; ++i) {
+        const uint32_t size = 24 + static_cast<uint32_t>(i % 4) * 12;
+        first->setTextInfo(textInfo(cjk(0x4E00 + static_cast<uint32_t>(i) * 3, 3).c_str(), size));
+        second->setTextInfo(textInfo((std::string("Ag") + cjk(0x4E00 + static_cast<uint32_t>(i) * 3, 2)).c_str(), size));
+    }
+    editsDone = true;
+    renderer.join();
+    ASSERT_TRUE(renderGl) << "no headless GL context on the render thread";
+    EXPECT_GT(lit(lastFirst, 0, kW), 300);
+    EXPECT_TRUE(render(*first) == lastFirst);
+    EXPECT_TRUE(render(*second) == lastSecond);
 }
