@@ -33,6 +33,21 @@ OvMat4 projection(bool mirrored) {
     return m;
 }
 
+// Draws the shape alone on black through the backend of the current context and reads it back.
+std::vector<uint8_t> drawAlone(COvGraphicsDrawGL& backend, const zvtest::HeadlessGlContext& gl, COvShapeText& shape,
+                               bool mirrored) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    backend.setViewport(0, 0, kW, kH);
+    OvMat4 identity;
+    identity.setIdentity();
+    backend.setTransform(projection(mirrored), identity);
+    backend.useProgram();
+    backend.setBlendMode(kOvBlendAdd);
+    backend.beginDraw({0, 0, 0, 1}, false, {kW, kH}, {0, 0, kW, kH});
+    shape.draw(&backend);
+    return gl.readPixelsTopDown(0, 0, kW, kH);
+}
+
 class TextGl : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,18 +60,9 @@ protected:
     }
     void TearDown() override { backend_.reset(); }
 
-    // Draws the shape alone on black and reads the view back.
+    // Draws the shape alone on black and reads the view back; the shape's GL objects go after.
     std::vector<uint8_t> render(COvShapeText& shape) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        backend_->setViewport(0, 0, kW, kH);
-        OvMat4 identity;
-        identity.setIdentity();
-        backend_->setTransform(projection(canvas_.ctx.hflip), identity);
-        backend_->useProgram();
-        backend_->setBlendMode(kOvBlendAdd);
-        backend_->beginDraw({0, 0, 0, 1}, false, {kW, kH}, {0, 0, kW, kH});
-        shape.draw(backend_.get());
-        auto pixels = gl_.readPixelsTopDown(0, 0, kW, kH);
+        auto pixels = drawAlone(*backend_, gl_, shape, canvas_.ctx.hflip);
         shape.clearDraw(backend_.get());
         return pixels;
     }
@@ -279,22 +285,10 @@ TEST_F(TextGl, TextsEditedWhileARenderThreadDrawsThemEndAsDrawnAlone) {
         renderGl = backend != nullptr;
         started.arrive_and_wait();
         if (!backend) return;
-        auto drawOne = [&](COvShapeText& shape) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            backend->setViewport(0, 0, kW, kH);
-            OvMat4 identity;
-            identity.setIdentity();
-            backend->setTransform(projection(false), identity);
-            backend->useProgram();
-            backend->setBlendMode(kOvBlendAdd);
-            backend->beginDraw({0, 0, 0, 1}, false, {kW, kH}, {0, 0, kW, kH});
-            shape.draw(backend.get());
-            return gl.readPixelsTopDown(0, 0, kW, kH);
-        };
         for (;;) {
             const bool last = editsDone.load();
-            lastFirst = drawOne(*first);
-            lastSecond = drawOne(*second);
+            lastFirst = drawAlone(*backend, gl, *first, false);
+            lastSecond = drawAlone(*backend, gl, *second, false);
             if (last) break;
         }
         first->clearDraw(backend.get());
