@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == 0) {
         // A glyph of no width (or no rows) is an empty bitmap: its pixels may be null and nothing
         // of it is read. Any other must hold rows of at least width bytes, pitch apart, which may
-        // run upwards in memory (negative pitch), read as the glyph atlas reads them.
+        // run upwards in memory (negative pitch), read as a text copies them.
         if (info.width != 0 && info.rows != 0) {
             const int64_t pitch = info.pitch;
             if (info.pixels == nullptr || (pitch < 0 ? -pitch : pitch) < int64_t{info.width}) {

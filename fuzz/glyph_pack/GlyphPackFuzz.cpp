@@ -1,6 +1,6 @@
 // Glyph packs arrive from peers with the text they belong to. Reading one -- unpacking, walking its
-// entries, rebuilding each outline and packing the bitmaps into a small atlas -- must never crash,
-// leak or write outside the atlas, and every glyph box must lie inside one page.
+// entries, rebuilding each outline and keeping each glyph's coverage bitmap -- must never crash or
+// leak, and what the text keeps must match its glyphs and stay within its budget.
 //
 // Input: [mode][n][n bytes of UTF-8 text][rest]. Mode even: rest is the pack body, packed here
 // with a correct length field (reaches the reader); mode odd: rest is the base64 pack text itself.
@@ -9,7 +9,6 @@
 #include "text/COvShapeText.h"
 #include "text/OvFtFontFactory.h"
 #include "text/OvFtFontManager.h"
-#include "text/OvGlyphAtlas.h"
 
 #include <zlib.h>
 
@@ -37,13 +36,15 @@ std::string packBody(const uint8_t* data, size_t size) {
 }
 
 void check(const COvShapeDrawText& d) {
-    const auto& atlas = d.atlas();
-    if (atlas.pages().size() * OvGlyphAtlas::kPageHeight > 2048) std::abort();
+    uint64_t kept = 0;
     for (const auto& [c, g] : d.glyphs()) {
-        if (g.left < 0 || g.right < g.left || g.right > 2048 || g.top < 0 || g.bottom < g.top) std::abort();
-        if (g.bottom > static_cast<int32_t>(atlas.texHeight())) std::abort();
-        if (g.bottom > g.top && g.top / 1024 != (g.bottom - 1) / 1024) std::abort();
+        if (g.box.right != g.box.left) std::abort();  // nothing is placed before a draw
+        if (!g.bitmap) continue;
+        if (g.bitmap->coverage.size() != uint64_t{g.bitmap->width} * g.bitmap->rows) std::abort();
+        if (g.width != static_cast<int32_t>(g.bitmap->width) || g.rows != static_cast<int32_t>(g.bitmap->rows)) std::abort();
+        kept += g.bitmap->coverage.size();
     }
+    if (kept != d.glyphBytes() || kept > COvShapeDrawText::kMaxGlyphBytes) std::abort();
     size_t chars = 0;
     for (const auto& row : d.rows()) chars += row.text.size();
     if (chars > d.text().size()) std::abort();
@@ -53,7 +54,6 @@ void check(const COvShapeDrawText& d) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool once = [] {
-        OvGlyphAtlas::setMaxTextureHeight(2048);       // a small atlas: two pages
         zv::platform::setSystemFontDir("/nonexistent-font-dir/");  // no local fallback fonts
         OvFtFontManager::initSans();
         return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drawing/IOvGraphicsDraw.h"
+#include "drawing/OvGlyphTexture.h"
 
 class OvGLShader;
 
@@ -74,6 +75,7 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   void drawImgTexture(const OvVertexBuffer& vb, int count, const float* matrix) override;
   void drawTexture(const OvVertexBuffer& vb, int count, const float* color, const float* matrix) override;
   void destroyTexture(OvVertexBuffer& vb) override;
+  OvGlyphTexture& glyphTexture() override { return glyphTexture_; }
 
   bool createRenderTexture(OvVertexBuffer& vb, int w, int h, OvTexDrawCtx& ctx) override;
   void executeTextureDraw(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color, int count,
@@ -117,4 +119,5 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   uint32_t osrMsaaFramebuffer_ = 0;
   uint32_t osrRenderbuffers_[2] = {0, 0};
   uint32_t osrMsaaRenderbuffers_[2] = {0, 0};
+  OvGlyphTexture glyphTexture_;
 };

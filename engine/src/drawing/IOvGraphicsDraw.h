@@ -10,6 +10,8 @@
 #include "drawing/OvMat4.h"
 #include "drawing/OvShapeTypes.h"
 
+class OvGlyphTexture;
+
 enum OvGraphicsType : uint32_t { kOvGraphicsGLES = 0 };
 
 struct OvGraphicsConfig {};
@@ -143,6 +145,9 @@ class IOvGraphicsDraw {
   virtual void drawTexture(const OvVertexBuffer& vb, int count, const float* color,
                            const float* matrix) = 0;
   virtual void destroyTexture(OvVertexBuffer& vb) = 0;
+  // The glyph texture every text drawn through this backend shares (its context's only one); it
+  // goes with the backend.
+  virtual OvGlyphTexture& glyphTexture() = 0;
 
   virtual bool createRenderTexture(OvVertexBuffer& vb, int w, int h, OvTexDrawCtx& ctx) = 0;
   virtual void executeTextureDraw(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color,

@@ -10,8 +10,6 @@
 #include "text/OvFtFontManager.h"
 #include "text/OvGlyphPack.h"
 
-#include <GLES3/gl3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -53,15 +51,15 @@ bool COvShapeDrawText::ensureFontFactory() {
 }
 
 void COvShapeDrawText::resetGlyphs() {
-    atlas_.reset();
     glyphs_.clear();
+    glyphBytes_ = 0;
+    placedSerial_ = 0;
 }
 
 void COvShapeDrawText::relayout() {
     rows_.clear();
     breakTextLines();
     verticesValid_ = false;
-    uploaded_ = false;
 }
 
 // ---- text, format, pack ----
@@ -146,6 +144,10 @@ void COvShapeDrawText::readGlyphPack(std::vector<uint8_t>& body, OvFtFont* font)
             }
             if (g.outlineLength > 0) {
                 ch->setCharOutline(g.outline, g.outlineLength);
+            }
+            const auto earlier = glyphs_.find(g.codePoint);
+            if (earlier != glyphs_.end() && earlier->second.bitmap) {
+                glyphBytes_ -= earlier->second.bitmap->coverage.size();  // replaced below
             }
             OvCharBitmapInfo bitmap;
             ch->getCharInfo(bitmap);
@@ -286,15 +288,17 @@ void COvShapeDrawText::updateCharInfo() {
 }
 
 void COvShapeDrawText::updateCharBitmapInfo(const OvCharBitmapInfo& bitmap, OvCharGlyphInfo& entry) {
-    OvAtlasBox box;
-    atlas_.place(bitmap, lineHeight_, box);
-    entry.left = box.left;
-    entry.right = box.right;
-    entry.top = box.top;
-    entry.bottom = box.bottom;
+    const uint64_t bytes = uint64_t{bitmap.width} * bitmap.rows;
+    if (glyphBytes_ + bytes <= kMaxGlyphBytes) {
+        entry.bitmap = OvGlyphBitmap::copy(bitmap.pixels, bitmap.width, bitmap.rows, bitmap.pitch);
+        entry.width = static_cast<int32_t>(entry.bitmap->width);
+        entry.rows = static_cast<int32_t>(entry.bitmap->rows);
+        glyphBytes_ += entry.bitmap->coverage.size();
+    }
     entry.advance = bitmap.advance;
     entry.bearing = bitmap.left;
     entry.vertOffset = static_cast<int32_t>(metric_.yPpem) - bitmap.top;
+    placedSerial_ = 0;  // the new glyph has no box yet
 }
 
 const OvCharGlyphInfo& COvShapeDrawText::glyphOf(uint32_t c) {
@@ -412,20 +416,15 @@ void COvShapeDrawText::textRgnUpdate() {
 
 // ---- quads ----
 
-namespace {
-// Height of the glyph texture: the atlas, cut to whole pages the GPU takes.
-uint32_t textureHeight(const OvGlyphAtlas& atlas) {
-    const uint32_t limit = OvGlyphAtlas::maxTextureHeight() / OvGlyphAtlas::kPageHeight * OvGlyphAtlas::kPageHeight;
-    return std::max(OvGlyphAtlas::kPageHeight, std::min(atlas.texHeight(), limit));
-}
-}  // namespace
-
-void COvShapeDrawText::drawTextRow(const OvTextRowInfo& row) {
+// A glyph without a place in the texture (empty, or beyond the text's budget or the texture's
+// room) has an empty box at the texture's corner, which only ever holds the clear border of the
+// glyph next to it: its quad draws nothing.
+void COvShapeDrawText::drawTextRow(const OvTextRowInfo& row, const OvGlyphTexture* texture) {
     const float t = textScale_;
     const float p = static_cast<float>(tessScale());
-    const float texW = static_cast<float>(atlas_.texWidth());
-    const uint32_t texHeight = textureHeight(atlas_);
-    const float texH = static_cast<float>(texHeight);
+    const float texW = static_cast<float>(OvGlyphTexture::kWidth);
+    const float texH = static_cast<float>(texture != nullptr && texture->height() > 0 ? texture->height()
+                                                                                      : OvGlyphTexture::kFirstHeight);
     float pen = row.x + 2 * p;
     uint32_t previous = 0;
     ORVANE_LOG_THIS(LS_VERBOSE) << "COvShapeDrawText::drawTextRow textStr len = " << row.text.size();
@@ -436,11 +435,8 @@ void COvShapeDrawText::drawTextRow(const OvTextRowInfo& row) {
         const float penK = pen + k * t;
         pen = penK + static_cast<float>(g.advance) * t;
         previous = g.glyphIndex;
-        if (static_cast<uint32_t>(std::max(g.bottom, 0)) > texHeight) {
-            continue;  // on a page the GPU could not take
-        }
         const float gx = (static_cast<float>(g.bearing) * t + penK - 1) / p;
-        const float w = (static_cast<float>(g.right - g.left) * t + 2) / p;
+        const float w = (static_cast<float>(g.width) * t + 2) / p;
         float X0, X1;
         if (x0_ > x1_) {
             X0 = x0_ - gx;
@@ -450,11 +446,11 @@ void COvShapeDrawText::drawTextRow(const OvTextRowInfo& row) {
             X1 = X0 + w;
         }
         const float Y0 = y0_ + (static_cast<float>(g.vertOffset) * t + row.y - 1) / p;
-        const float Y1 = Y0 + (static_cast<float>(g.bottom - g.top) * t + 2) / p;
-        const float uA = static_cast<float>(g.left - 1) / texW;
-        const float uB = static_cast<float>(g.right + 1) / texW;
-        const float vA = static_cast<float>(g.top - 1) / texH;
-        const float vB = static_cast<float>(g.bottom + 1) / texH;
+        const float Y1 = Y0 + (static_cast<float>(g.rows) * t + 2) / p;
+        const float uA = static_cast<float>(g.box.left - 1) / texW;
+        const float uB = static_cast<float>(g.box.right + 1) / texW;
+        const float vA = static_cast<float>(g.box.top - 1) / texH;
+        const float vB = static_cast<float>(g.box.bottom + 1) / texH;
         addPointWithCoord(X0, Y0, uA, vA);
         addPointWithCoord(X1, Y0, uB, vA);
         addPointWithCoord(X0, Y1, uA, vB);
@@ -468,8 +464,10 @@ bool COvShapeDrawText::setupVertex() {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     vertices_.clear();
     texCoords_.clear();
+    auto* g = static_cast<IOvGraphicsDraw*>(frame_);
+    const OvGlyphTexture* texture = g != nullptr ? &g->glyphTexture() : nullptr;
     for (const auto& row : rows_) {
-        drawTextRow(row);
+        drawTextRow(row, texture);
     }
     const bool mirrored = context_ != nullptr && context_->hflip;
     if (mirrored && x0_ < x1_) {
@@ -480,33 +478,38 @@ bool COvShapeDrawText::setupVertex() {
     return !vertices_.empty();
 }
 
+bool COvShapeDrawText::placeGlyphs(IOvGraphicsDraw& g) {
+    OvGlyphTexture& texture = g.glyphTexture();
+    if (placedSerial_ == texture.serial() && placedGeneration_ == texture.generation()) {
+        return true;
+    }
+    // Growing the texture, or starting it afresh when it is full, forgets the boxes placed
+    // before: place them all again. Once the texture is at its tallest and was started afresh
+    // for this text, glyphs that still find no room are left out rather than starting again.
+    bool mayStartAfresh = true;
+    for (int pass = 0; pass < 16; ++pass) {
+        const uint64_t generation = texture.generation();
+        for (auto& [codePoint, entry] : glyphs_) {
+            texture.place(g, entry.bitmap, mayStartAfresh, entry.box);
+        }
+        if (texture.generation() == generation) {
+            placedSerial_ = texture.serial();
+            placedGeneration_ = generation;
+            verticesValid_ = false;
+            return true;
+        }
+        if (texture.height() >= texture.maxHeight()) {
+            mayStartAfresh = false;
+        }
+    }
+    ORVANE_LOG_THIS(LS_ERROR) << "COvShapeDrawText::placeGlyphs the glyph texture keeps changing";
+    placedSerial_ = 0;
+    return false;
+}
+
 bool COvShapeDrawText::setupDraw() {
     COvShapeDrawBase::setupDraw();
-    auto* g = static_cast<IOvGraphicsDraw*>(frame_);
-    if (g == nullptr) {
-        return false;
-    }
-    static std::once_flag queried;
-    std::call_once(queried, [] {
-        GLint maxSize = 0;
-        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-        if (maxSize >= static_cast<GLint>(OvGlyphAtlas::kPageHeight)) {
-            OvGlyphAtlas::setMaxTextureHeight(static_cast<uint32_t>(maxSize));
-        }
-    });
-    if (atlas_.textureDirty() || vertexBuffer_.texture == 0) {
-        const int w = static_cast<int>(atlas_.texWidth());
-        const int h = static_cast<int>(textureHeight(atlas_));
-        if (vertexBuffer_.texture != 0) {
-            g->destroyTexture(vertexBuffer_);
-            ORVANE_LOG_THIS(LS_INFO) << "COvShapeDrawText::setupDraw delete texture texW_=" << w << ",texH_=" << h;
-        }
-        g->createTexture(vertexBuffer_, w, h);
-        g->setTextureData(vertexBuffer_, w, h, nullptr);
-        atlas_.clearDirty();
-        uploaded_ = false;
-    }
-    return true;
+    return frame_ != nullptr;
 }
 
 bool COvShapeDrawText::prepareDraw(bool force) {
@@ -522,46 +525,21 @@ bool COvShapeDrawText::prepareDraw(bool force) {
     return any;
 }
 
-bool COvShapeDrawText::prepareTexture(bool force) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto* g = static_cast<IOvGraphicsDraw*>(frame_);
-    if (atlas_.pages().empty() || g == nullptr) {
-        return false;
-    }
-    if (!force && uploaded_) {
-        return true;
-    }
-    const uint32_t height = textureHeight(atlas_);
-    const auto& pages = atlas_.pages();
-    for (uint32_t i = 0; i < pages.size() && (i + 1) * OvGlyphAtlas::kPageHeight <= height; ++i) {
-        g->setTextureSubData(vertexBuffer_, 0, static_cast<int>(i * OvGlyphAtlas::kPageHeight),
-                             static_cast<int>(OvGlyphAtlas::kPageWidth), static_cast<int>(OvGlyphAtlas::kPageHeight),
-                             pages[i].pixels.get());
-    }
-    uploaded_ = true;
-    return true;
-}
-
 void COvShapeDrawText::draw(void* frame) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     COvShapeDrawBase::draw(frame);
-    if (!prepareDraw(false) || frame_ == nullptr) {
+    auto* g = static_cast<IOvGraphicsDraw*>(frame_);
+    if (g == nullptr || !placeGlyphs(*g) || !prepareDraw(false)) {
         return;
     }
-    if (!uploaded_) {
-        prepareTexture(true);
-    }
-    static_cast<IOvGraphicsDraw*>(frame_)->drawTexture(vertexBuffer_, static_cast<int>(vertices_.size()),
-                                                       &format_.color.r, model_.get());
+    // The texture is the backend's, shared by every text: this drawer never deletes it.
+    vertexBuffer_.texture = g->glyphTexture().texture();
+    g->drawTexture(vertexBuffer_, static_cast<int>(vertices_.size()), &format_.color.r, model_.get());
 }
 
 void COvShapeDrawText::clear(void* frame) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    frame_ = frame;
-    if (frame_ != nullptr) {
-        static_cast<IOvGraphicsDraw*>(frame_)->destroyTexture(vertexBuffer_);
-    }
-    std::vector<OvPoint>().swap(texCoords_);
-    uploaded_ = false;
+    vertexBuffer_.texture = 0;
+    placedSerial_ = 0;
     COvShapeDrawBase::clear(frame);
 }

@@ -255,10 +255,11 @@ std::string codePoints(uint32_t first, uint32_t range, size_t count, size_t line
     return out;
 }
 
-// Beyond the glyph texture (its pages of 8 MiB, at most as many as the tallest texture takes), a
-// received text shape keeps at most this many bytes per byte of its message, plus a floor: its
-// text as code points and as laid-out rows, one glyph entry per distinct code point. (The fonts
-// kept every distinct code point's glyph bitmap besides, about 900 bytes per byte of a CJK text.)
+// Beyond the coverage of its glyphs (one byte per pixel of each distinct glyph, at most
+// kMaxGlyphBytes), a received text shape keeps at most this many bytes per byte of its message,
+// plus a floor: its text as code points and as laid-out rows, one glyph entry per distinct code
+// point. Its glyphs are drawn from the glyph texture its context shares with every other text, so
+// nothing of a texture's size is kept per shape (a page of 8 MiB each was, even for "hey").
 constexpr size_t kKeptPerMessageByte = 32;
 constexpr size_t kKeptFloor = 1u << 20;
 
@@ -290,9 +291,9 @@ TEST(ControllerRecvHostile, WhatAReceivedTextShapeKeepsIsBoundedByItsText) {
         const size_t kept = zvtest::heapBytes() - before;
         auto shape = std::dynamic_pointer_cast<COvShapeText>(receiver.shape("doc0-1", kPeerShape));
         ASSERT_NE(shape, nullptr);
-        const size_t texture = shape->textDrawer()->atlas().pages().size() * size_t{OvGlyphAtlas::kPageBytes};
-        EXPECT_LE(texture, size_t{OvGlyphAtlas::kTextureHeightCeiling} / OvGlyphAtlas::kPageHeight * OvGlyphAtlas::kPageBytes);
-        EXPECT_LE(kept, texture + kKeptPerMessageByte * text.size() + kKeptFloor);
+        const uint64_t glyphs = shape->textDrawer()->glyphBytes();
+        EXPECT_LE(glyphs, COvShapeDrawText::kMaxGlyphBytes);
+        EXPECT_LE(kept, glyphs + kKeptPerMessageByte * text.size() + kKeptFloor);
     }
 }
 

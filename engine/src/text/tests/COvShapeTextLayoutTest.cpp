@@ -219,7 +219,7 @@ TEST(TextLayoutTest, TextsOnTwoThreadsShareAFactoryConsistently) {
         std::vector<int32_t> out;
         for (const auto& [c, g] : shape->textDrawer()->glyphs()) {
             out.push_back(g.advance);
-            out.push_back(g.bottom - g.top);
+            out.push_back(g.rows);
         }
         return out;
     };

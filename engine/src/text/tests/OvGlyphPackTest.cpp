@@ -34,15 +34,9 @@ std::vector<uint8_t> bodyOf(std::initializer_list<uint32_t> words) {
     return std::vector<uint8_t>(out.data(), out.data() + out.capacity());
 }
 
-// Pixels of a glyph's atlas box, row by row.
-std::vector<uint8_t> boxPixels(const COvShapeDrawText& d, const OvCharGlyphInfo& g) {
-    std::vector<uint8_t> out;
-    for (int32_t y = g.top; y < g.bottom; ++y) {
-        const auto& page = d.atlas().pages()[y / OvGlyphAtlas::kPageHeight];
-        const int32_t py = y % OvGlyphAtlas::kPageHeight;
-        for (int32_t x = g.left; x < g.right; ++x) out.push_back(page.pixels[(py * OvGlyphAtlas::kPageWidth + x) * 4]);
-    }
-    return out;
+// Coverage of a glyph, row by row (empty when the text keeps none).
+std::vector<uint8_t> boxPixels(const COvShapeDrawText&, const OvCharGlyphInfo& g) {
+    return g.bitmap ? g.bitmap->coverage : std::vector<uint8_t>();
 }
 
 OvTextInfo infoOf(const char* text, uint32_t size, std::string glyphs) {
@@ -91,7 +85,7 @@ TEST(GlyphPackTest, PackFromOneShapeLaysOutAndRendersLikeLocalFonts) {
         EXPECT_EQ(h.bearing, g.bearing);
         EXPECT_EQ(h.vertOffset, g.vertOffset);
         EXPECT_EQ(h.glyphIndex, g.glyphIndex);
-        EXPECT_EQ(h.right - h.left, g.right - g.left);
+        EXPECT_EQ(h.width, g.width);
         EXPECT_EQ(boxPixels(*r, h), boxPixels(*d, g));
     }
     // The quads are the same.
@@ -189,8 +183,10 @@ TEST(GlyphPackTest, HostilePacksStayWithinTheTextsNeeds) {
     remote->setTextInfo(infoOf("aaaa", 20, pack));
     auto* r = remote->textDrawer();
     EXPECT_EQ(r->glyphs().size(), 1u);
-    EXPECT_EQ(r->atlas().pages().size(), 1u);  // placed once
+    ASSERT_NE(r->glyphs().at('a').bitmap, nullptr);
+    EXPECT_EQ(r->glyphBytes(), r->glyphs().at('a').bitmap->coverage.size());  // kept once
+    remote->setTextInfo(infoOf("aaaa", 20, pack));  // the same pack again replaces, never adds
+    EXPECT_EQ(r->glyphBytes(), r->glyphs().at('a').bitmap->coverage.size());
     EXPECT_EQ(r->kerning().size(), 1u);
-    EXPECT_EQ(r->glyphs().at('a').left, OvGlyphAtlas::kMargin);
     EXPECT_EQ(r->rows().size(), 1u);
 }
