@@ -12,6 +12,7 @@
 
 #include "controller/tests/GlRenderThread.h"
 #include "engine/tests/EngineParticipant.h"
+#include "engine/tests/EnginePagePicture.h"
 #include "input/COrvaneWbExternalControllerImpl.h"
 #include "input/tests/ManualClock.h"
 #include "input/tests/RecordingInputCallback.h"
@@ -22,10 +23,12 @@ namespace {
 
 using enginetest::EngineParticipant;
 using enginetest::EngineRelay;
+using enginetest::PagePicture;
+using enginetest::drawPage;
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kWidth = PagePicture::kWidth;
+constexpr int kHeight = PagePicture::kHeight;
 
 // One object message A's sink took: the text and its final flag.
 struct SentMessage {
@@ -43,42 +46,6 @@ std::vector<SentMessage> messagesNaming(EngineParticipant& p, const OvShapeID& i
         out.push_back({text, text[text.size() - 2] == '1'});
     }
     return out;
-}
-
-// B's page as drawn by B's controller on a render thread, rows top first.
-struct PagePicture {
-    bool glOk = false;
-    std::vector<uint8_t> rgba;
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * kWidth + x) * 4]; }
-    bool darkNear(OvPoint p) const {
-        for (int dy = -3; dy <= 3; ++dy)
-            for (int dx = -3; dx <= 3; ++dx) {
-                const uint8_t* px = at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
-                if (px[0] + px[1] + px[2] < 3 * 100) return true;
-            }
-        return false;
-    }
-    bool background(OvPoint p) const { return std::equal(at(2, 2), at(2, 2) + 4, at(static_cast<int>(p.x), static_cast<int>(p.y))); }
-};
-
-PagePicture drawPage(EngineParticipant& p) {
-    PagePicture picture;
-    std::latch start(2);
-    ctltest::GlRenderThread render(start, kWidth, kHeight, [&](IOvGraphicsDraw* backend) {
-        p.controller().draw(backend);
-        glFinish();
-        std::vector<uint8_t> raw(static_cast<size_t>(kWidth) * kHeight * 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-        picture.rgba.resize(raw.size());
-        const size_t row = static_cast<size_t>(kWidth) * 4;
-        for (int y = 0; y < kHeight; ++y)
-            std::copy_n(&raw[(kHeight - 1 - y) * row], row, &picture.rgba[y * row]);
-        p.controller().clearDraw(backend);
-    });
-    start.arrive_and_wait();
-    render.join();
-    picture.glOk = render.glOk();
-    return picture;
 }
 
 class EngineStrokes : public ::testing::Test {
