@@ -254,6 +254,7 @@ private:
     ShapePtr pasteOne(const ShapePtr& source);
     int clipAt(OvPoint point);
     int clipAlong(OvPoint current, OvPoint previous);
+    void joinActionGroup(const std::vector<ShapePtr>& shapes);
     void handOverClipped(std::set<ShapePtr> shapes);
     void splitClippedShapes(const std::set<ShapePtr>& shapes);
     // Replaces a clipped shape by pen pieces of its clip data; false when its data is short.

@@ -37,10 +37,10 @@ int COrvaneWbExternalControllerImpl::clipAt(OvPoint point) {
     controller_->clipShapeObj(point, clipped);
     if (clipped.empty()) return 0;
     ORVANE_LOG(LS_DEBUG) << "onShapeClip " << point.x << "," << point.y;
+    joinActionGroup(clipped);
     std::set<ShapePtr> due;
     {
         std::lock_guard<std::recursive_mutex> lock(editMutex_);
-        actionGroupShapes_.insert(clipped.begin(), clipped.end());
         pendingClipped_.insert(clipped.begin(), clipped.end());
         lastClipTime_ = nowNs();
         due.swap(pendingClipped_);
@@ -57,10 +57,10 @@ int COrvaneWbExternalControllerImpl::clipAlong(OvPoint current, OvPoint previous
         ORVANE_LOG(LS_DEBUG) << "onShapeClip " << current.x << "," << current.y << ", prev: " << previous.x << ","
                              << previous.y;
     }
+    if (!clipped.empty()) joinActionGroup(clipped);
     std::set<ShapePtr> due;
     {
         std::lock_guard<std::recursive_mutex> lock(editMutex_);
-        actionGroupShapes_.insert(clipped.begin(), clipped.end());
         pendingClipped_.insert(clipped.begin(), clipped.end());
         const Nanos now = nowNs();
         if (pendingClipped_.empty() || now - lastClipTime_ < kClipSendIntervalNs) return 0;
@@ -69,6 +69,16 @@ int COrvaneWbExternalControllerImpl::clipAlong(OvPoint current, OvPoint previous
     }
     handOverClipped(std::move(due));
     return 0;
+}
+
+// The group begin that precedes a clip may still be queued on the work thread, and it empties the
+// group's set: the clipped shapes join the set there, after it.
+void COrvaneWbExternalControllerImpl::joinActionGroup(const std::vector<ShapePtr>& shapes) {
+    auto join = [this, shapes] {
+        std::lock_guard<std::recursive_mutex> lock(editMutex_);
+        actionGroupShapes_.insert(shapes.begin(), shapes.end());
+    };
+    if (!handOff(join)) join();
 }
 
 // The task holds its own references, so the shapes live until it has run.
