@@ -1,27 +1,10 @@
 // Selection with the work loop on a thread of its own: a selection right after a stroke's end,
 // both from the host thread while the end is still queued on the work thread. Run under TSan too.
-#include "input/tests/LoopThread.h"
-#include "input/tests/StrokeTestKit.h"
+#include "input/tests/WorkLoopFixture.h"
 
 namespace {
 
-class SelectionOnWorkLoop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(board->initialize(ctltest::config(), nullptr, nullptr), 0);
-        ASSERT_EQ(board->setWhiteboardViewSize({320, 240}), 0);
-        ASSERT_EQ(input->initialize(&work->loop, board), 0);
-    }
-    void TearDown() override {
-        work->stop();
-        if (input) input->cleanup();
-    }
-
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    std::shared_ptr<RecordingBoardController> board = std::make_shared<RecordingBoardController>(clock);
-    std::unique_ptr<LoopThread> work = std::make_unique<LoopThread>();
-    std::shared_ptr<COrvaneWbExternalControllerImpl> input = std::make_shared<COrvaneWbExternalControllerImpl>(clock);
-};
+class SelectionOnWorkLoop : public InputOnWorkLoop {};
 
 // The moves and the end are queued on the work thread when the selection comes: it must not
 // finish the stroke before them.
