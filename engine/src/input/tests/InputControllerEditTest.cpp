@@ -186,3 +186,26 @@ TEST_F(EditFixture, ATextUpdateIsItsOwnUndoStepAndReportsEvent9) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditFixture, AMovedLoneSelectionTakesItsLabelAlongAndUnselectDropsIt) {
+    auto shape = rect(20, 20, 60, 60);
+    ASSERT_EQ(input->onShapeSelect(OvPoint{20, 40}), shape);
+    input->onShapeActionGroupBegin(0);
+    const size_t updates = callback.updated.size();
+    ASSERT_EQ(input->onShapeMove({70, 30, 110, 70}, shape, nullptr), 0);
+    ASSERT_EQ(callback.updated.size(), updates + 1);
+    EXPECT_FLOAT_EQ(callback.updated.back().x, 70);
+    EXPECT_FLOAT_EQ(callback.updated.back().y, 30);
+    EXPECT_EQ(callback.updated.back().user, self);
+    input->onShapeActionGroupEnd(0);
+
+    const size_t removedLabels = callback.removed.size();
+    ASSERT_EQ(input->onShapeUnselect(), 0);
+    EXPECT_FALSE(input->inActiveShapeList(shape));
+    ASSERT_EQ(callback.removed.size(), removedLabels + 1);
+    EXPECT_EQ(callback.removed.back(), self);
+}
+
+}  // namespace
