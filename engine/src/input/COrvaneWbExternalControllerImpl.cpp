@@ -10,6 +10,8 @@ COrvaneWbExternalControllerImpl::COrvaneWbExternalControllerImpl(std::shared_ptr
     : clock_(clock ? std::move(clock) : std::make_shared<const InputClock>()),
       lastLaserTime_(nowNs()),
       lastCursorTime_(nowNs()) {
+    lastRemovalTime_ = nowNs();
+    lastClipTime_ = lastRemovalTime_;
     toolStyle_.lineColor = {0, 0, 0, 1};
     toolStyle_.lineWidth = 1;
     toolStyle_.fillColor = {0, 0, 0, 1};
@@ -24,6 +26,9 @@ COrvaneWbExternalControllerImpl::~COrvaneWbExternalControllerImpl() {
     {
         std::lock_guard<std::recursive_mutex> lock(editMutex_);
         strokeSendTimes_.clear();
+        actionGroupShapes_.clear();
+        pendingClipped_.clear();
+        removed_ = {};
     }
     undoManagers_.clear();
     currentUndo_.reset();

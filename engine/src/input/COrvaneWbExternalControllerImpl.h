@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@
 #include "input/InFlightSlot.h"
 #include "input/IOrvaneWbExternalController.h"
 #include "input/InputClock.h"
+#include "input/RemovedShapes.h"
 #include "input/StrokeStats.h"
 #include "input/VanishingPens.h"
 
@@ -90,6 +92,33 @@ public:
     std::shared_ptr<IOvShapeObj> onInShapeRgn(OvPoint point) override;
 
     int setAutoSelected(bool on) override;
+
+    // Selection (ExternalControllerSelection.cpp): on the caller's thread.
+    std::shared_ptr<IOvShapeObj> onShapeSelect(OvPoint point) override;
+    std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvPoint from, OvPoint to) override;
+    std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvRectRgn region) override;
+    int onShapeUnselect() override;
+
+    // Edits of shapes (ExternalControllerEdits.cpp) and the action groups framing them
+    // (ExternalControllerActionGroups.cpp); work thread.
+    int onShapeActionGroupBegin(OrvaneWbDrawEvent event) override;
+    int onShapeMove(OvRectRgn region, std::shared_ptr<IOvShapeObj> shape,
+                    std::shared_ptr<std::vector<OvPoint>> anchors) override;
+    int onShapeRemove(std::shared_ptr<IOvShapeObj> shape) override;
+    int onShapeRemove() override;
+    int onShapeReorder(OvOrderType order, std::shared_ptr<IOvShapeObj> shape) override;
+    int onTextUpdate(OvTextFormat format, const char* text, size_t length, OvRect rect,
+                     std::shared_ptr<IOvShapeObj> shape) override;
+    int onShapeActionGroupEnd(OrvaneWbDrawEvent event) override;
+    int onShapeActionGroupCancel() override;
+
+    // Copy and paste (ExternalControllerPaste.cpp); the area eraser (ExternalControllerAreaEraser.cpp).
+    int onShapeCopy() override;
+    int onShapePaste(std::vector<std::shared_ptr<IOvShapeObj>> shapes) override;
+    int onShapeClip(OvPoint point) override;
+    int onShapeClip(OvPoint current, OvPoint previous) override;
+    // Sends the clip state of each shape as an interim message; work thread.
+    void onShapeClipped(const std::set<std::shared_ptr<IOvShapeObj>>& shapes);
 
     // Undo and redo of the current page (ExternalControllerUndo.cpp).
     int undo() override;
@@ -242,6 +271,35 @@ private:
     // Flushes an unfinished stroke and drops the active shapes, reporting nothing.
     void flushActive();
 
+    // Selection steps (ExternalControllerSelection.cpp).
+    void finishStrokeAndDeselect(bool emptyActionGroup);
+    void selectShapes(const std::vector<ShapePtr>& shapes, bool label);
+    OrvaneCursor selectionLabel(const ShapePtr& shape, const OvRectRgn& region);
+    // Edit steps (ExternalControllerEdits.cpp, ExternalControllerActionGroups.cpp).
+    int moveShape(OvRectRgn region, const ShapePtr& shape, const std::vector<OvPoint>& anchors);
+    bool interimDue(const ShapePtr& shape);
+    int removeShape(const ShapePtr& shape);
+    void dropFromSelection(const ShapePtr& shape, OvWbDrawType type);
+    int reorderShape(OvOrderType order, const ShapePtr& shape);
+    int updateText(OvTextFormat format, const std::string& text, OvRect rect, const ShapePtr& shape);
+    int beginActionGroup(OrvaneWbDrawEvent event);
+    int endActionGroup(OrvaneWbDrawEvent event);
+    int cancelActionGroup();
+    void sendGroupFinals(const std::set<ShapePtr>& shapes, uint16_t mask);
+    void recordGroupUpdate(const OvShapeID& id, const OvShapeObjInfo& before, const OvShapeObjInfo& after);
+    // Sends one clear message naming the removed shapes; nothing when there are none.
+    void sendRemoved(const orvane::UserID& op, const RemovedShapes& removed);
+    // Paste and area-eraser steps (ExternalControllerPaste.cpp, ExternalControllerAreaEraser.cpp).
+    int pasteShapes(const std::vector<ShapePtr>& shapes);
+    ShapePtr pasteOne(const ShapePtr& source);
+    int clipAt(OvPoint point);
+    int clipAlong(OvPoint current, OvPoint previous);
+    void joinActionGroup(const std::vector<ShapePtr>& shapes);
+    void handOverClipped(std::set<ShapePtr> shapes);
+    void splitClippedShapes(const std::set<ShapePtr>& shapes);
+    // Replaces a clipped shape by pen pieces of its clip data; false when its data is short.
+    bool splitOne(const ShapePtr& shape, RemovedShapes& removed);
+
     // Vanishing pens.
     void enterVanishingPen(ShapePtr shape);
     void removeExpiredPens(const std::vector<ShapePtr>& expired);
@@ -287,6 +345,15 @@ private:
     Nanos drawStart_ = 0;
     OvPoint lastLaserPoint_{0, 0};
     OvPoint lastSentLaserPoint_{0, 0};
+    // Selection and editing (edit lock): the shapes touched by the open action group and the
+    // parts it changed, removed shapes waiting for their clear message, clipped shapes waiting
+    // for their interim message.
+    std::set<ShapePtr> actionGroupShapes_;
+    uint16_t actionChangeMask_ = 0;
+    RemovedShapes removed_;
+    Nanos lastRemovalTime_ = 0;
+    std::set<ShapePtr> pendingClipped_;
+    Nanos lastClipTime_ = 0;
 
     std::atomic<Nanos> lastLaserTime_;
     std::atomic<Nanos> lastCursorTime_;

@@ -78,6 +78,38 @@ public:
     // Whether a finished drawn shape, image or medium stays selected: -8, else 0 (work thread).
     virtual int setAutoSelected(bool on) = 0;
 
+    // Selection, in view coordinates, on the caller's thread: a stroke still open is finished
+    // first (after the work loop has run everything queued before), the old selection dropped.
+    // Each returns the new selection; empty when not initialised, for a viewer, for a non-finite
+    // point or region, and (the region form) with multi select off, when nothing changes.
+    virtual std::shared_ptr<IOvShapeObj> onShapeSelect(OvPoint point) = 0;
+    virtual std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvPoint from, OvPoint to) = 0;
+    virtual std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvRectRgn region) = 0;
+    virtual int onShapeUnselect() = 0;
+
+    // Edits of selected shapes, framed by an action group that becomes one undo step; they move
+    // to the work thread. 0, -4 an empty shape or a non-finite value, -8 not initialised, -121 a
+    // viewer. A null anchor list is an empty one; a null text must come with length 0.
+    virtual int onShapeActionGroupBegin(OrvaneWbDrawEvent event) = 0;
+    virtual int onShapeMove(OvRectRgn region, std::shared_ptr<IOvShapeObj> shape,
+                            std::shared_ptr<std::vector<OvPoint>> anchors) = 0;
+    virtual int onShapeRemove(std::shared_ptr<IOvShapeObj> shape) = 0;
+    // Removes every selected shape.
+    virtual int onShapeRemove() = 0;
+    virtual int onShapeReorder(OvOrderType order, std::shared_ptr<IOvShapeObj> shape) = 0;
+    virtual int onTextUpdate(OvTextFormat format, const char* text, size_t length, OvRect rect,
+                             std::shared_ptr<IOvShapeObj> shape) = 0;
+    virtual int onShapeActionGroupEnd(OrvaneWbDrawEvent event) = 0;
+    virtual int onShapeActionGroupCancel() = 0;
+
+    // Copy keeps nothing (the caller passes its shapes to paste); paste puts an offset copy of
+    // each shape on the current page and selects it. The area eraser clips the shapes under one
+    // point or along a segment, on the caller's thread.
+    virtual int onShapeCopy() = 0;
+    virtual int onShapePaste(std::vector<std::shared_ptr<IOvShapeObj>> shapes) = 0;
+    virtual int onShapeClip(OvPoint point) = 0;
+    virtual int onShapeClip(OvPoint current, OvPoint previous) = 0;
+
     // The local pointer as a remote cursor and a local label; the periodic cursor withdrawal and
     // laser re-send of the engine's tick; closing the view.
     virtual int onCursorPos(OvPoint point, bool finalState, OrvaneAlign align) = 0;

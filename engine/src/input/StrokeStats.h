@@ -6,7 +6,8 @@
 #include <unordered_map>
 
 struct StrokeStats {
-    std::unordered_map<uint32_t, uint32_t> drawn;  // by OvWbDrawType
+    std::unordered_map<uint32_t, uint32_t> drawn;    // by OvWbDrawType
+    std::unordered_map<uint32_t, uint32_t> removed;  // selected shapes removed, by OvWbDrawType
     uint32_t pathDurationMs = 0;
     uint32_t pathPoints = 0;
     uint32_t pathCount = 0;

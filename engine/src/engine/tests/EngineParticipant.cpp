@@ -95,6 +95,15 @@ std::shared_ptr<IOvShapeObj> EngineParticipant::shape(const OvShapeID& id) {
     return canvas ? canvas->getShapeObj(id) : nullptr;
 }
 
+std::vector<std::shared_ptr<IOvShapeObj>> EngineParticipant::shapes() {
+    std::vector<std::shared_ptr<IOvShapeObj>> out;
+    auto* impl = dynamic_cast<COrvaneWbControllerImpl*>(&controller());
+    auto canvas = impl ? impl->getCurrentCanvas() : nullptr;
+    // The canvas lists every owner's shapes for the admin user.
+    if (canvas) canvas->getShapeObjList(orvane::UserID{"admin", "admin"}, kOrvaneClearShapes, out);
+    return out;
+}
+
 EngineRelay::EngineRelay(size_t participants, std::shared_ptr<const InputClock> clock) {
     for (size_t i = 0; i < participants; ++i)
         participants_.push_back(std::make_unique<EngineParticipant>("p" + std::to_string(i), clock));

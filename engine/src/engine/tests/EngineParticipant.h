@@ -70,6 +70,8 @@ public:
     bool holds(const OvShapeID& id);
     // The shape on the current page, or null.
     std::shared_ptr<IOvShapeObj> shape(const OvShapeID& id);
+    // The shapes of the current page in drawing order, the last on top.
+    std::vector<std::shared_ptr<IOvShapeObj>> shapes();
 
 private:
     std::string node_;

@@ -5,28 +5,11 @@
 #include <atomic>
 #include <thread>
 
-#include "input/tests/LoopThread.h"
-#include "input/tests/StrokeTestKit.h"
+#include "input/tests/WorkLoopFixture.h"
 
 namespace {
 
-class StrokesOnWorkLoop : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(board->initialize(ctltest::config(), nullptr, nullptr), 0);
-        ASSERT_EQ(board->setWhiteboardViewSize({320, 240}), 0);
-        ASSERT_EQ(input->initialize(&work->loop, board), 0);
-    }
-    void TearDown() override {
-        work->stop();
-        if (input) input->cleanup();
-    }
-
-    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    std::shared_ptr<RecordingBoardController> board = std::make_shared<RecordingBoardController>(clock);
-    std::unique_ptr<LoopThread> work = std::make_unique<LoopThread>();
-    std::shared_ptr<COrvaneWbExternalControllerImpl> input = std::make_shared<COrvaneWbExternalControllerImpl>();
-};
+class StrokesOnWorkLoop : public InputOnWorkLoop {};
 
 TEST_F(StrokesOnWorkLoop, FlushesOfTheHostThreadsStartsAndUndosShareOneHistory) {
     constexpr int kPolygons = 40;

@@ -20,6 +20,24 @@ public:
     int onEraserPosDraw(OvPoint, bool) override { return 0; }
     std::shared_ptr<IOvShapeObj> onInShapeRgn(OvPoint) override { return nullptr; }
     int setAutoSelected(bool) override { return 0; }
+    std::shared_ptr<IOvShapeObj> onShapeSelect(OvPoint) override { return nullptr; }
+    std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvPoint, OvPoint) override { return {}; }
+    std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvRectRgn) override { return {}; }
+    int onShapeUnselect() override { return 0; }
+    int onShapeActionGroupBegin(OrvaneWbDrawEvent) override { return 0; }
+    int onShapeMove(OvRectRgn, std::shared_ptr<IOvShapeObj>, std::shared_ptr<std::vector<OvPoint>>) override {
+        return 0;
+    }
+    int onShapeRemove(std::shared_ptr<IOvShapeObj>) override { return 0; }
+    int onShapeRemove() override { return 0; }
+    int onShapeReorder(OvOrderType, std::shared_ptr<IOvShapeObj>) override { return 0; }
+    int onTextUpdate(OvTextFormat, const char*, size_t, OvRect, std::shared_ptr<IOvShapeObj>) override { return 0; }
+    int onShapeActionGroupEnd(OrvaneWbDrawEvent) override { return 0; }
+    int onShapeActionGroupCancel() override { return 0; }
+    int onShapeCopy() override { return 0; }
+    int onShapePaste(std::vector<std::shared_ptr<IOvShapeObj>>) override { return 0; }
+    int onShapeClip(OvPoint) override { return 0; }
+    int onShapeClip(OvPoint, OvPoint) override { return 0; }
     int onCursorPos(OvPoint, bool, OrvaneAlign) override { return 0; }
     int onCursorClear(bool) override { return 0; }
     int onLaserCheck() override { return 0; }
