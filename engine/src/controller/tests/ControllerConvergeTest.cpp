@@ -681,3 +681,52 @@ TEST(ControllerConverge, JoinAnswerHoldsReceivedPicturesStillLoading) {
         EXPECT_EQ(relay.at(i).boardDigest(), board);
     }
 }
+
+// A repeat of an item delivered before a participant joined does not reach it, however often the
+// item was repeated since: the joiner never had the shape, and its stale creation would bring it
+// back on the joiner alone.
+TEST(ControllerConverge, ARepeatOfARepeatReachesOnlyThoseThereAtTheFirstDelivery) {
+    Relay relay(3, 11, 2);
+    relay.deliverAll();
+    const size_t shape = relay.delivered();
+    relay.at(0).create(kOvDrawRect, 10, 20);
+    relay.collect();
+    ASSERT_TRUE(relay.deliverFrom(0));
+    relay.at(0).deleteShapes(0, 0);
+    relay.collect();
+    ASSERT_TRUE(relay.deliverFrom(0));  // its removal
+    relay.join(2, 0);
+    const size_t repeat = relay.delivered();
+    ASSERT_TRUE(relay.redeliver(shape));   // the shape once more, to those there before
+    ASSERT_TRUE(relay.redeliver(repeat));  // and that repeat once more
+    relay.settle();
+    const std::string board = relay.at(0).boardDigest();
+    EXPECT_EQ(board.find("p0-1"), std::string::npos) << board;
+    for (size_t i = 1; i < relay.size(); ++i) {
+        SCOPED_TRACE("p" + std::to_string(i));
+        EXPECT_EQ(relay.at(i).boardDigest(), board);
+    }
+}
+
+// A clear carries no time and no id of its own, so nobody can tell a repeated clear from a new one
+// of the same shapes: a repeat reaches everyone, the participant that came back since included.
+TEST(ControllerConverge, ARepeatedClearReachesAParticipantThatCameBack) {
+    Relay relay(2, 12);
+    relay.deliverAll();
+    relay.at(0).create(kOvDrawRect, 10, 20);
+    relay.deliverAll();
+    relay.at(1).restyle(0, 5);
+    relay.at(0).deleteShapes(0, 0);
+    relay.collect();
+    const size_t removal = relay.delivered();
+    ASSERT_TRUE(relay.deliverFrom(0));
+    ASSERT_TRUE(relay.deliverFrom(1));  // the restyle, ordered after the removal, brings the shape back
+    const std::string restored = relay.at(0).boardDigest();
+    ASSERT_NE(restored.find("p0-1"), std::string::npos) << restored;
+    relay.leaveAndReturn(1);
+    ASSERT_EQ(relay.at(1).boardDigest(), restored);
+    ASSERT_TRUE(relay.redeliver(removal));
+    relay.settle();
+    EXPECT_EQ(relay.at(0).boardDigest().find("p0-1"), std::string::npos);
+    EXPECT_EQ(relay.at(1).boardDigest(), relay.at(0).boardDigest());
+}
