@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "controller/COrvaneWbControllerImpl.h"
+#include "controller/FlagScope.h"
 #include "foundation/Base64.h"
 #include "foundation/LogMessage.h"
 #include "shapes/IOvShapeObj.h"
@@ -39,6 +40,12 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
         }
         for (const auto& [pageId, canvas] : canvases) {
             if (canvas) pages.push_back(canvas);
+        }
+        // Pages set aside keep shapes that a later page list may bring back (as it does on every
+        // other participant); the receiver sets them aside too. Oldest first, as they were kept.
+        for (const std::string& pageId : removedPagesOrder) {
+            auto aside = removedPages.find(pageId);
+            if (aside != removedPages.end() && aside->second) pages.push_back(aside->second);
         }
     }
     for (std::string& text : texts) emit(std::move(text));
@@ -118,6 +125,8 @@ int COrvaneWbControllerImpl::loadFile(std::string path) {
     if (size <= 0) return 0;
     uint64_t left = static_cast<uint64_t>(size);
     uint32_t records = 0;
+    // The records restore state; none of them is a message delivered in this session's order.
+    const FlagScope scope(inDumpReplay);
     while (left >= 4) {
         unsigned char head[4];
         if (!in.read(reinterpret_cast<char*>(head), 4)) break;
