@@ -127,6 +127,7 @@ int COrvaneWbControllerImpl::loadFile(std::string path) {
     uint32_t records = 0;
     // The records restore state; none of them is a message delivered in this session's order.
     const FlagScope scope(inDumpReplay);
+    replayRestoresOwn = orderLedger.size() == 0 && messageWriter.clock().size() == 0;
     while (left >= 4) {
         unsigned char head[4];
         if (!in.read(reinterpret_cast<char*>(head), 4)) break;

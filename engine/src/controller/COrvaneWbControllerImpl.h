@@ -334,6 +334,9 @@ public:
     std::deque<OvShapeID> lastResVersionsOrder;
     bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
     bool inDumpReplay = false;     // loadFile is replaying a dump's records
+    // ... into a controller that had neither accepted a message nor stamped an edit: records under
+    // this node id are its earlier state (the same node back after a restart), not echoes.
+    bool replayRestoresOwn = false;
     size_t maxTrackedIdentities = kMaxTrackedIdentities;
 
 protected:

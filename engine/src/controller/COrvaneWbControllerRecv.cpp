@@ -86,7 +86,10 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
             std::lock_guard<std::recursive_mutex> lock(docMutex);
             localNid = nid;
         }
-        const bool ownMessage = env.hasEditor && env.editor == localNid;
+        // A dump replayed into the controller that wrote it holds nothing new: its records are
+        // dropped as own echoes. Replayed into a fresh controller under the same node id, they
+        // are the state to restore.
+        const bool ownMessage = env.hasEditor && env.editor == localNid && !(inDumpReplay && replayRestoresOwn);
         // The echo of an own edit whose shape a clear removed since: the service ordered the clear
         // first, so the others recreate the shape from this message, and so does this participant.
         const bool restores = ownMessage && read == orvane::OvEnvelopeResult::kOk &&
