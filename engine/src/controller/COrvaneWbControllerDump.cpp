@@ -7,6 +7,7 @@
 // length is checked against the bytes left and the largest record a message can make before
 // anything is allocated, and a cut or oversized record ends the replay.
 #include <map>
+#include <set>
 #include <vector>
 
 #include "controller/COrvaneWbControllerImpl.h"
@@ -51,6 +52,9 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
     for (std::string& text : texts) emit(std::move(text));
 
     std::map<const IOrvaneWbCanvas*, std::vector<PictureWaiter>> waiting = receivedWaitingByPage();
+    // A picture inserted here is sent once its picture is here, and dropped if it cannot be had:
+    // until then it is this user's alone, and a receiver of it would keep a shape nobody else has.
+    const std::set<OvShapeID> unsent = pictureDownloads->insertedLoading();
     for (const std::shared_ptr<IOrvaneWbCanvas>& canvas : pages) {
         struct Shape {
             OvShapeID id;
@@ -67,7 +71,9 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
                 shapes.push_back(std::move(s));
             },
             nullptr);
-        for (Shape& s : shapes) emit(toDrawJson(s.id, s.info, true, resend));
+        for (Shape& s : shapes) {
+            if (unsent.count(s.id) == 0) emit(toDrawJson(s.id, s.info, true, resend));
+        }
         // Received pictures still loading here, as they arrived: a joiner or a replay fetches them
         // itself, and they come after the page's drawn shapes, as they are drawn here.
         auto page = waiting.find(canvas.get());
