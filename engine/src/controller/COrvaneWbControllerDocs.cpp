@@ -198,13 +198,14 @@ int COrvaneWbControllerImpl::removeDocument(const std::string& fileId) {
     }
     const std::shared_ptr<OrvaneWbFile> file = getDocFile(fileId);
     if (!file) return -5;
+    const uint64_t removedAt = removalTime(*file);
     removeDocCanvas(file);
     std::shared_ptr<OrvaneWbFile> next;
     bool wasCurrent = false;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         fileManager.clearDocFile(fileId);
-        noteDocumentRemoved(fileId);
+        noteDocumentRemoved(fileId, removedAt);
         wasCurrent = file == currentFile;
         next = fileManager.getDocFileInfo(fileManager.getFileId(0));
     }
@@ -215,16 +216,32 @@ int COrvaneWbControllerImpl::removeDocument(const std::string& fileId) {
     return 0;
 }
 
-void COrvaneWbControllerImpl::noteDocumentRemoved(const std::string& fileId) {
+uint64_t COrvaneWbControllerImpl::removalTime(const OrvaneWbFile& file) {
+    return orderLedger.resendTime(OvShapeID{file.creator, file.fileId});
+}
+
+void COrvaneWbControllerImpl::noteDocumentRemoved(const std::string& fileId, uint64_t time) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
-    std::erase(removedDocIds, fileId);
-    if (removedDocIds.size() >= kMaxRemovedDocIds) removedDocIds.pop_front();
-    removedDocIds.push_back(fileId);
+    std::erase_if(removedDocs, [&](const RemovedDoc& d) { return d.fileId == fileId; });
+    if (removedDocs.size() >= kMaxRemovedDocIds) removedDocs.pop_front();
+    removedDocs.push_back(RemovedDoc{fileId, time});
 }
 
 void COrvaneWbControllerImpl::noteDocumentAdded(const std::string& fileId) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
-    std::erase(removedDocIds, fileId);
+    std::erase_if(removedDocs, [&](const RemovedDoc& d) { return d.fileId == fileId; });
+}
+
+bool COrvaneWbControllerImpl::wasRemoved(const std::string& fileId) {
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    return std::any_of(removedDocs.begin(), removedDocs.end(), [&](const RemovedDoc& d) { return d.fileId == fileId; });
+}
+
+bool COrvaneWbControllerImpl::removedSince(const std::string& fileId, uint64_t time) {
+    if (time == 0) return false;
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    return std::any_of(removedDocs.begin(), removedDocs.end(),
+                       [&](const RemovedDoc& d) { return d.fileId == fileId && time <= d.time; });
 }
 
 void COrvaneWbControllerImpl::forgetActiveDocument(const std::string& fileId) {

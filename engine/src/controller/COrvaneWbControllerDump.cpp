@@ -7,9 +7,11 @@
 // length is checked against the bytes left and the largest record a message can make before
 // anything is allocated, and a cut or oversized record ends the replay.
 #include <map>
+#include <set>
 #include <vector>
 
 #include "controller/COrvaneWbControllerImpl.h"
+#include "controller/FlagScope.h"
 #include "foundation/Base64.h"
 #include "foundation/LogMessage.h"
 #include "shapes/IOvShapeObj.h"
@@ -40,10 +42,19 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
         for (const auto& [pageId, canvas] : canvases) {
             if (canvas) pages.push_back(canvas);
         }
+        // Pages set aside keep shapes that a later page list may bring back (as it does on every
+        // other participant); the receiver sets them aside too. Oldest first, as they were kept.
+        for (const std::string& pageId : removedPagesOrder) {
+            auto aside = removedPages.find(pageId);
+            if (aside != removedPages.end() && aside->second) pages.push_back(aside->second);
+        }
     }
     for (std::string& text : texts) emit(std::move(text));
 
     std::map<const IOrvaneWbCanvas*, std::vector<PictureWaiter>> waiting = receivedWaitingByPage();
+    // A picture inserted here is sent once its picture is here, and dropped if it cannot be had:
+    // until then it is this user's alone, and a receiver of it would keep a shape nobody else has.
+    const std::set<OvShapeID> unsent = pictureDownloads->insertedLoading();
     for (const std::shared_ptr<IOrvaneWbCanvas>& canvas : pages) {
         struct Shape {
             OvShapeID id;
@@ -60,7 +71,9 @@ void COrvaneWbControllerImpl::buildStateMessages(const std::function<void(std::s
                 shapes.push_back(std::move(s));
             },
             nullptr);
-        for (Shape& s : shapes) emit(toDrawJson(s.id, s.info, true, resend));
+        for (Shape& s : shapes) {
+            if (unsent.count(s.id) == 0) emit(toDrawJson(s.id, s.info, true, resend));
+        }
         // Received pictures still loading here, as they arrived: a joiner or a replay fetches them
         // itself, and they come after the page's drawn shapes, as they are drawn here.
         auto page = waiting.find(canvas.get());
@@ -118,6 +131,9 @@ int COrvaneWbControllerImpl::loadFile(std::string path) {
     if (size <= 0) return 0;
     uint64_t left = static_cast<uint64_t>(size);
     uint32_t records = 0;
+    // The records restore state; none of them is a message delivered in this session's order.
+    const FlagScope scope(inDumpReplay);
+    replayRestoresOwn = orderLedger.size() == 0 && messageWriter.clock().size() == 0;
     while (left >= 4) {
         unsigned char head[4];
         if (!in.read(reinterpret_cast<char*>(head), 4)) break;

@@ -137,12 +137,23 @@ public:
     // A removed document that was remembered as the active one, before it arrived here, is
     // forgotten: the current document becomes the active one again.
     void forgetActiveDocument(const std::string& fileId);
-    // Ids of the documents removed here (newest last, at most kMaxRemovedDocIds), under docMutex.
-    // An active-document message naming one of them is stale and not remembered; a document
-    // created again under its id leaves the list.
+    // Documents removed here (newest last, at most kMaxRemovedDocIds), under docMutex, each with
+    // the operation time it had when removed (the largest written or accepted for it, see
+    // removalTime). An active-document message naming one of them is stale and not remembered; a
+    // document message of one at that time or older is a re-send of the state the removal ended
+    // (a late joiner's announcement made from a board that had not yet taken the removal) and is
+    // dropped; a document created again under its id leaves the list.
     static constexpr size_t kMaxRemovedDocIds = 64;
-    void noteDocumentRemoved(const std::string& fileId);
+    struct RemovedDoc {
+        std::string fileId;
+        uint64_t time = 0;
+    };
+    uint64_t removalTime(const OrvaneWbFile& file);
+    void noteDocumentRemoved(const std::string& fileId, uint64_t time);
     void noteDocumentAdded(const std::string& fileId);
+    bool wasRemoved(const std::string& fileId);
+    // True when a document message of fileId at time re-sends state older than its removal here.
+    bool removedSince(const std::string& fileId, uint64_t time);
 
     // ---- canvases and aspect size (COrvaneWbControllerCanvas.cpp)
     std::shared_ptr<IOrvaneWbCanvas> createCanvas(const std::string& pageId, const std::string& fileId, bool pdf);
@@ -324,6 +335,10 @@ public:
     std::map<OvShapeID, uint64_t> lastResVersions;
     std::deque<OvShapeID> lastResVersionsOrder;
     bool inSnapshotBatch = false;  // a batch is being unpacked; batches inside it are refused
+    bool inDumpReplay = false;     // loadFile is replaying a dump's records
+    // ... into a controller that had neither accepted a message nor stamped an edit: records under
+    // this node id are its earlier state (the same node back after a restart), not echoes.
+    bool replayRestoresOwn = false;
     size_t maxTrackedIdentities = kMaxTrackedIdentities;
 
 protected:
@@ -398,8 +413,8 @@ protected:
     // Canvases of removed pages, by page id, oldest first in removedPagesOrder (see keepRemovedPage).
     std::map<std::string, std::shared_ptr<IOrvaneWbCanvas>> removedPages;
     std::deque<std::string> removedPagesOrder;
-    // Ids of removed documents, oldest first (see noteDocumentRemoved).
-    std::deque<std::string> removedDocIds;
+    // Removed documents, oldest first (see noteDocumentRemoved).
+    std::deque<RemovedDoc> removedDocs;
     std::shared_ptr<IOrvaneWbCanvas> currentCanvas;
     OvColor bgColor{1, 1, 1, 1};
     std::unique_ptr<OvFtFontFactory> fontFactory;
@@ -547,13 +562,14 @@ public:
     // document handler's failures are passed on), -7 for an "active" message with another id, -1
     // for an unknown kind or a payload that does not read.
     int parseResourceMsg(const std::string& kind, const std::string& messageId, const nlohmann::json& payload,
-                         orvane::UserID sender);
+                         orvane::UserID sender, uint64_t operationTime = 0);
     // One received resource message, as its kind's handler takes it.
     struct ResourceMsg {
         const std::string& kind;
         const std::string& messageId;
         const nlohmann::json& payload;
         orvane::UserID sender;
+        uint64_t time = 0;  // the message's operation time; 0 when it carries none
     };
     // One handler per resource kind; each reads its payload whole before it changes anything.
     int recvDocResource(const ResourceMsg& msg);

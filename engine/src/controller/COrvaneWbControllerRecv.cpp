@@ -5,6 +5,7 @@
 // images, document messages URLs that may hold tokens).
 #include "controller/COrvaneWbControllerImpl.h"
 #include "controller/CappedIdentityStore.h"
+#include "controller/FlagScope.h"
 #include "foundation/LogMessage.h"
 #include "messages/MessageText.h"
 #include "messages/ObjectMessageReader.h"
@@ -85,7 +86,10 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
             std::lock_guard<std::recursive_mutex> lock(docMutex);
             localNid = nid;
         }
-        const bool ownMessage = env.hasEditor && env.editor == localNid;
+        // A dump replayed into the controller that wrote it holds nothing new: its records are
+        // dropped as own echoes. Replayed into a fresh controller under the same node id, they
+        // are the state to restore.
+        const bool ownMessage = env.hasEditor && env.editor == localNid && !(inDumpReplay && replayRestoresOwn);
         // The echo of an own edit whose shape a clear removed since: the service ordered the clear
         // first, so the others recreate the shape from this message, and so does this participant.
         const bool restores = ownMessage && read == orvane::OvEnvelopeResult::kOk &&
@@ -132,6 +136,7 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
         arrival.editor = env.editor;
         arrival.localNid = localNid;
         arrival.textHash = std::hash<std::string>{}(text);
+        arrival.replayed = inDumpReplay;
         uint64_t newer = 0;
         switch (orderLedger.admit(arrival, syncStatus, newer)) {
             case ReceiveOrderLedger::Verdict::kOlder:
@@ -169,7 +174,7 @@ int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {
                 ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::onRecvMsg resource " << kind
                                          << identityText(key) << ", length " << text.size();
             }
-            return parseResourceMsg(kind, key.id, *payload, key.user);
+            return parseResourceMsg(kind, key.id, *payload, key.user, opTime);
         }
         return -1;
     } catch (const std::exception& e) {
@@ -201,11 +206,7 @@ int COrvaneWbControllerImpl::parseSnapshotMsg(const json& envelope) {
     auto objects = envelope.find("objects");
     if (objects == envelope.end() || !objects->is_array()) return 0;
     // The batch is read one message at a time; a batch inside the batch is refused by onRecvMsg.
-    struct BatchScope {
-        bool& flag;
-        explicit BatchScope(bool& f) : flag(f) { flag = true; }
-        ~BatchScope() { flag = false; }
-    } scope(inSnapshotBatch);
+    const FlagScope scope(inSnapshotBatch);
     for (const json& object : *objects) {
         const std::string text = orvane::compactText(object);
         static_cast<IOrvaneWbController*>(this)->onRecvMsg(text);

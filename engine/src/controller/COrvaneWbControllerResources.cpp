@@ -22,7 +22,8 @@ constexpr const char* kPageVisionPrefix = "pageVision-";
 }  // namespace
 
 int COrvaneWbControllerImpl::parseResourceMsg(const std::string& kind, const std::string& messageId,
-                                              const nlohmann::json& payload, orvane::UserID sender) {
+                                              const nlohmann::json& payload, orvane::UserID sender,
+                                              uint64_t operationTime) {
     using Handler = int (COrvaneWbControllerImpl::*)(const ResourceMsg&);
     static const std::map<std::string, Handler> kHandlers = {
         {"doc", &COrvaneWbControllerImpl::recvDocResource},
@@ -41,7 +42,7 @@ int COrvaneWbControllerImpl::parseResourceMsg(const std::string& kind, const std
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbController::parseResourceMsg invalid resource type";
         return -1;
     }
-    return (this->*handler->second)(ResourceMsg{kind, messageId, payload, sender});
+    return (this->*handler->second)(ResourceMsg{kind, messageId, payload, sender, operationTime});
 }
 
 int COrvaneWbControllerImpl::refuseResource(const ResourceMsg& msg, const std::string& why) {
@@ -54,6 +55,11 @@ int COrvaneWbControllerImpl::recvDocResource(const ResourceMsg& msg) {
     orvane::OvDocPayload doc;
     if (!orvane::readDocPayload(msg.messageId, msg.payload, doc, why)) return refuseResource(msg, why);
     const std::string& fileId = msg.messageId;
+    if (removedSince(fileId, msg.time)) {
+        ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbController::parseResourceMsg doc " << fileId
+                                    << " older than its removal here, time " << msg.time;
+        return 1;
+    }
     orvane::UserID creator;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
@@ -428,7 +434,7 @@ int COrvaneWbControllerImpl::onHandleActiveDoc(std::string fileId) {
         std::shared_ptr<OrvaneWbFile> first;
         {
             std::lock_guard<std::recursive_mutex> lock(docMutex);
-            if (std::find(removedDocIds.begin(), removedDocIds.end(), fileId) == removedDocIds.end()) {
+            if (!wasRemoved(fileId)) {
                 currentFileId = fileId;
                 return 0;
             }

@@ -89,6 +89,7 @@ int COrvaneWbControllerImpl::removeWhiteboardFile(std::string fileId) {
         ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbControllerImpl::removeWhiteboardFile default document kept";
         return -2;
     }
+    const uint64_t removedAt = removalTime(*file);
     removeDocCanvas(file);
     const OrvaneWhiteboardFileType type = file->type;
     std::string first;
@@ -96,7 +97,7 @@ int COrvaneWbControllerImpl::removeWhiteboardFile(std::string fileId) {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         const int result = fileManager.clearDocFile(fileId);
         if (result != 0) return result;
-        noteDocumentRemoved(fileId);
+        noteDocumentRemoved(fileId, removedAt);
         first = fileManager.getFileId(0);
         currentFileId = first;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controller/COrvaneWbControllerImpl.h"
+#include "shapes/IOvShapeObj.h"
 
 bool PictureWaiter::sameShape(const PictureWaiter& o) const {
     if (kind != o.kind) return false;
@@ -74,6 +75,23 @@ std::vector<PictureWaiter> PictureDownloads::receivedWaiting() {
             if (w.received() && !w.cleared) out.push_back(w);
         }
     }
+    return out;
+}
+
+std::set<OvShapeID> PictureDownloads::insertedLoading() {
+    std::vector<std::shared_ptr<IOvShapeObj>> shapes;
+    {
+        std::lock_guard<std::mutex> lock(tableMutex_);
+        for (const auto& [key, entry] : pending_) {
+            for (const PictureWaiter& w : entry.waiters) {
+                if (w.kind != PictureWaiter::kInsertedImage) continue;
+                if (std::shared_ptr<IOvShapeObj> shape = w.shape.lock()) shapes.push_back(std::move(shape));
+            }
+        }
+    }
+    // The shapes are asked with the table's lock released.
+    std::set<OvShapeID> out;
+    for (const std::shared_ptr<IOvShapeObj>& shape : shapes) out.insert(shape->getShapeId());
     return out;
 }
 

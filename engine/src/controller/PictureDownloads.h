@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,8 @@ public:
     // Copies of the received shapes still waiting for their pictures (cleared ones left out), as
     // they were last described: they belong to the board as much as the shapes already drawn.
     std::vector<PictureWaiter> receivedWaiting();
+    // Ids of the pictures inserted here still loading: not sent yet, so no one else has them.
+    std::set<OvShapeID> insertedLoading();
 
     // Completions; both run on the engine's work thread.
     int complete(const PictureKey& key, const std::vector<uint8_t>& bytes);

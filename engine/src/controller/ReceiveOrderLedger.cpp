@@ -38,16 +38,17 @@ ReceiveOrderLedger::Verdict ReceiveOrderLedger::admit(const Arrival& arrival, bo
             // The same message once more (the service may deliver one twice): applying it again
             // would bring back what was changed or cleared since by messages ordered after it,
             // which the participant that sent it never does (it drops its own echoes).
-            if (known && last->second.time == arrival.time && arrival.hasEditor &&
-                last->second.editor == arrival.editor && last->second.textHash == arrival.textHash) {
+            if (known && last->second.delivered && !arrival.replayed && last->second.time == arrival.time &&
+                arrival.hasEditor && last->second.editor == arrival.editor &&
+                last->second.textHash == arrival.textHash) {
                 return Verdict::kRepeated;
             }
         }
         // A message without a time passes but leaves the stored time alone, so it cannot reopen
         // the identity to older messages.
         if (!known || arrival.time != 0) {
-            storeLocked(arrival.orderKey,
-                        Entry{arrival.time, arrival.hasEditor ? arrival.editor : std::string(), arrival.textHash});
+            storeLocked(arrival.orderKey, Entry{arrival.time, arrival.hasEditor ? arrival.editor : std::string(),
+                                                arrival.textHash, !arrival.replayed});
         }
     }
     clock_.observe(arrival.identity, arrival.time);
@@ -71,7 +72,7 @@ uint64_t ReceiveOrderLedger::backgroundEditTime(const OvShapeID& identity, const
     auto it = entries_.find(slot);
     // A newer background received meanwhile keeps the slot; this one then loses everywhere.
     if (it == entries_.end() || !olderThan(time, true, localNid, it->second.time, it->second.editor)) {
-        storeLocked(slot, Entry{time, localNid, 0});
+        storeLocked(slot, Entry{time, localNid, 0, false});
     }
     return time;
 }

@@ -47,6 +47,10 @@ public:
         std::string editor;
         std::string localNid;  // this participant's node id
         size_t textHash = 0;
+        // State replayed from a dump: stored with its time and editor, but as no delivered message,
+        // so the first delivery of the same message (the session's own order) is applied, not
+        // taken for a repeat.
+        bool replayed = false;
     };
     enum class Verdict {
         kAccepted,  // stored; apply the message
@@ -94,6 +98,7 @@ private:
         uint64_t time = 0;
         std::string editor;
         size_t textHash = 0;
+        bool delivered = false;  // textHash is that of a delivered message
     };
     void storeLocked(const OvShapeID& key, const Entry& entry);
     void capLocked(std::map<OvShapeID, uint64_t>& map, const OvShapeID& key);

@@ -585,6 +585,40 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"deliver", 1, 3101958774, 0, 0},
           {"deliver", 1, 1804386870, 0, 0}},
          RunKind::kJoining},
+        {"a late joiner's announcement of a document removed while it joined", 51,
+         {{"remove-doc", 1, 2924680173, 2920149176, 3244336688}},
+         RunKind::kJoining},
+        {"a participant back from its dump that held a page set aside, listed again later", 178,
+         {{"create", 1, 2652372830, 465578883, 2698923942},
+          {"deliver", 0, 3065646367, 0, 0},
+          {"add-page", 0, 582365160, 1315145909, 375457334},
+          {"deliver", 0, 1661703294, 0, 0},
+          {"deliver", 1, 2424839226, 0, 0},
+          {"join", 1, 4266511587, 327694915, 1334704201},
+          {"deliver", 2, 4126484590, 0, 0},
+          {"delete-page", 0, 3856715532, 2432439921, 4141383042},
+          {"deliver", 2, 419745817, 0, 0},
+          {"deliver", 1, 1020121816, 0, 0},
+          {"delete-page", 2, 41225395, 1150547887, 2466889044},
+          {"deliver", 2, 1254544043, 0, 0},
+          {"deliver", 2, 4001650710, 0, 0},
+          {"deliver", 2, 4234632289, 0, 0},
+          {"deliver", 2, 1667377768, 0, 0},
+          {"leave-and-return", 1, 2726636955, 222927230, 1270745315}},
+         RunKind::kJoining},
+        {"a join answer made while a picture inserted there was still loading", 309,
+         {{"create", 1, 2966621104, 1562097037, 438267940}, {"join", 2, 2342067043, 4134710918, 2076270210}},
+         RunKind::kJoining},
+        {"a participant back from its dump takes its own shape sent again after a clear", 173,
+         {{"join", 0, 1581903048, 4144158485, 3359482566},
+          {"create", 0, 2120264449, 876185777, 2260723598},
+          {"deliver", 0, 3579002034, 0, 0},
+          {"deliver", 0, 631430417, 0, 0},
+          {"restyle", 2, 1234561903, 1097736834, 2995945212},
+          {"clear", 2, 3409910563, 935746094, 4131567825},
+          {"undo", 2, 2263420569, 3373994674, 1473560210},
+          {"leave-and-return", 2, 127065820, 974977741, 2552600010}},
+         RunKind::kJoining},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -680,4 +714,53 @@ TEST(ControllerConverge, JoinAnswerHoldsReceivedPicturesStillLoading) {
         SCOPED_TRACE("p" + std::to_string(i));
         EXPECT_EQ(relay.at(i).boardDigest(), board);
     }
+}
+
+// A repeat of an item delivered before a participant joined does not reach it, however often the
+// item was repeated since: the joiner never had the shape, and its stale creation would bring it
+// back on the joiner alone.
+TEST(ControllerConverge, ARepeatOfARepeatReachesOnlyThoseThereAtTheFirstDelivery) {
+    Relay relay(3, 11, 2);
+    relay.deliverAll();
+    const size_t shape = relay.delivered();
+    relay.at(0).create(kOvDrawRect, 10, 20);
+    relay.collect();
+    ASSERT_TRUE(relay.deliverFrom(0));
+    relay.at(0).deleteShapes(0, 0);
+    relay.collect();
+    ASSERT_TRUE(relay.deliverFrom(0));  // its removal
+    relay.join(2, 0);
+    const size_t repeat = relay.delivered();
+    ASSERT_TRUE(relay.redeliver(shape));   // the shape once more, to those there before
+    ASSERT_TRUE(relay.redeliver(repeat));  // and that repeat once more
+    relay.settle();
+    const std::string board = relay.at(0).boardDigest();
+    EXPECT_EQ(board.find("p0-1"), std::string::npos) << board;
+    for (size_t i = 1; i < relay.size(); ++i) {
+        SCOPED_TRACE("p" + std::to_string(i));
+        EXPECT_EQ(relay.at(i).boardDigest(), board);
+    }
+}
+
+// A clear carries no time and no id of its own, so nobody can tell a repeated clear from a new one
+// of the same shapes: a repeat reaches everyone, the participant that came back since included.
+TEST(ControllerConverge, ARepeatedClearReachesAParticipantThatCameBack) {
+    Relay relay(2, 12);
+    relay.deliverAll();
+    relay.at(0).create(kOvDrawRect, 10, 20);
+    relay.deliverAll();
+    relay.at(1).restyle(0, 5);
+    relay.at(0).deleteShapes(0, 0);
+    relay.collect();
+    const size_t removal = relay.delivered();
+    ASSERT_TRUE(relay.deliverFrom(0));
+    ASSERT_TRUE(relay.deliverFrom(1));  // the restyle, ordered after the removal, brings the shape back
+    const std::string restored = relay.at(0).boardDigest();
+    ASSERT_NE(restored.find("p0-1"), std::string::npos) << restored;
+    relay.leaveAndReturn(1);
+    ASSERT_EQ(relay.at(1).boardDigest(), restored);
+    ASSERT_TRUE(relay.redeliver(removal));
+    relay.settle();
+    EXPECT_EQ(relay.at(0).boardDigest().find("p0-1"), std::string::npos);
+    EXPECT_EQ(relay.at(1).boardDigest(), relay.at(0).boardDigest());
 }

@@ -184,6 +184,27 @@ TEST(ControllerDump, AReplayRebuildsTheBoardAndACutFileStopsAtItsLastWholeRecord
     EXPECT_EQ(a.digest(), before);
 }
 
+// The same node back after a restart: a fresh controller under the node id that wrote the dump
+// restores every record (they name that node as editor) instead of dropping them as own echoes.
+TEST(ControllerDump, AFreshControllerUnderTheWritersNodeIdRestoresTheDump) {
+    RecvController a("node-a");
+    const orvane::UserID owner{"u-node-a", "app"};
+    for (OvWbDrawType type : {kOvDrawPen, kOvDrawRect}) {
+        const OvShapeID id{owner, "k" + std::to_string(type)};
+        ASSERT_EQ(a.getCanvas("doc0-1")->drawShapeObj(id, owner, recordOf(type, owner)), 0);
+    }
+    ASSERT_EQ(a.onRecvMsg(message(R"({"pageId":"docB-1","shape":"line","data":"1 2 3 4","name":"Nine"})")), 0);
+    TempFile file;
+    ASSERT_EQ(a.dumpAll(file.path), 0);
+
+    RecvController restarted("node-a");
+    ASSERT_EQ(restarted.shape("docB-1", kPeerShape), nullptr);
+    EXPECT_EQ(restarted.loadFile(file.path), 0);
+    EXPECT_EQ(pageDigest(restarted, "doc0-1"), pageDigest(a, "doc0-1"));
+    EXPECT_EQ(pageDigest(restarted, "docB-1"), pageDigest(a, "docB-1"));
+    EXPECT_NE(restarted.shape("docB-1", kPeerShape), nullptr);
+}
+
 TEST(ControllerDump, RecordLengthsAreCheckedBeforeAnythingIsAllocated) {
     RecvController a("node-a");
     ASSERT_EQ(a.onRecvMsg(message(R"({"pageId":"doc0-1","shape":"line","data":"1 2 3 4"})")), 0);

@@ -105,6 +105,37 @@ TEST(ReceiveOrderLedger, AdmitsEachArrivalAgainstTheLastOneAccepted) {
     }
 }
 
+// State replayed from a dump is ordered by its time and editor like any arrival, but it is no
+// message delivered in the session's order: the first delivery of the same message is applied
+// (a clear delivered in between may have removed the state).
+TEST(ReceiveOrderLedger, StateReplayedFromADumpIsNoDeliveredMessage) {
+    struct Row {
+        const char* name;
+        bool firstReplayed;
+        bool secondReplayed;
+        uint64_t secondTime;
+        Verdict verdict;
+    };
+    const Row rows[] = {
+        {"replayed, then delivered", true, false, 100, Verdict::kAccepted},
+        {"delivered, then delivered again", false, false, 100, Verdict::kRepeated},
+        {"replayed twice", true, true, 100, Verdict::kAccepted},
+        {"delivered, then replayed", false, true, 100, Verdict::kAccepted},
+        {"replayed, then an older one delivered", true, false, 99, Verdict::kOlder},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        ReceiveOrderLedger::Arrival first = f.arrival(kShape, 100, "n2");
+        first.replayed = row.firstReplayed;
+        ASSERT_EQ(f.admit(first), Verdict::kAccepted);
+        ReceiveOrderLedger::Arrival second = f.arrival(kShape, row.secondTime, "n2");
+        second.replayed = row.secondReplayed;
+        EXPECT_EQ(f.admit(second), row.verdict);
+        EXPECT_EQ(f.storedTime(kShape), 100u);
+    }
+}
+
 TEST(ReceiveOrderLedger, OwnEditsCountAgainstOlderArrivals) {
     Fixture f;
     const uint64_t edited = f.ledger.editTime(kShape);

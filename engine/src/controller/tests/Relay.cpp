@@ -31,6 +31,7 @@ void Relay::deliverToAll(const Sent& item) {
     for (auto& p : participants_) {
         if (p) p->deliver(item);
     }
+    firstDelivered_.push_back(history_.size());
     history_.push_back(item);
     collect();
 }
@@ -84,9 +85,13 @@ bool Relay::redeliver(size_t index) {
     if (history_.empty()) return false;
     const size_t at = index % history_.size();
     const Sent item = history_[at];
+    // A repeat reaches those that were there when the item was first delivered; a repeated clear,
+    // which carries nothing a receiver could tell a repeat by, reaches everyone, as a new one would.
+    const size_t first = firstDelivered_[at];
     for (size_t i = 0; i < participants_.size(); ++i) {
-        if (participants_[i] && joinedAt_[i] <= at) participants_[i]->deliver(item);
+        if (participants_[i] && (item.clear || joinedAt_[i] <= first)) participants_[i]->deliver(item);
     }
+    firstDelivered_.push_back(first);
     history_.push_back(item);
     collect();
     return true;

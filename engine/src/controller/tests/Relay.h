@@ -48,7 +48,8 @@ public:
     void collect();
     // Delivers the oldest queued item of one participant to everyone; false when none is queued.
     bool deliverFrom(size_t sender);
-    // Delivers an item delivered before once more, to everyone (index modulo the delivered count).
+    // Delivers an item delivered before once more (index modulo the delivered count, repeats
+    // included) to the participants that were there at its first delivery; a clear to everyone.
     bool redeliver(size_t index);
     // Delivers every queued item (and whatever the deliveries cause) in round-robin order.
     void deliverAll();
@@ -73,7 +74,8 @@ private:
     std::vector<int64_t> offsets_;
     std::vector<std::unique_ptr<Participant>> participants_;
     std::vector<std::deque<Sent>> queues_;
-    std::vector<Sent> history_;
+    std::vector<Sent> history_;  // every delivery, repeats included
+    std::vector<size_t> firstDelivered_;  // per delivery, the index of the item's first delivery
     // Per participant, the number of items delivered before it was there: a repeated delivery of
     // an earlier item does not reach it.
     std::vector<size_t> joinedAt_;
