@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ohos/OrvaneWbLabelRenderDelegate.h"
+#include "input/tests/NullExternalController.h"
 #include "ohos/tests/RenderTestKit.h"
 
 namespace rendertest {
@@ -260,29 +261,12 @@ TEST_F(RenderTest, UnbindingThePainterWaitsForItsPassInFlight) {
 }
 
 // An input controller that records the callback it is given.
-class CallbackRecordingInput : public IOrvaneWbExternalController {
+class CallbackRecordingInput : public inputtest::NullExternalController {
 public:
-    int onCursorPos(OvPoint, bool, OrvaneAlign) override { return 0; }
-    int onCursorClear(bool) override { return 0; }
-    int onLaserCheck() override { return 0; }
-    int onViewClose() override { return 0; }
-    int enableCursorSync(bool) override { return 0; }
-    int enableLocalCursorLabel(bool) override { return 0; }
-    int enableCursorSyncFinalOnly(bool) override { return 0; }
-    int enableDrawSyncFinalOnly(bool) override { return 0; }
-    int enableMovePosSync(bool) override { return 0; }
-    int enableMultiSelect(bool) override { return 0; }
-    int enableShowSelectLabel(bool) override { return 0; }
-    int enableTouchScreenMode(bool) override { return 0; }
-    int enableLowRefreshRate(bool) override { return 0; }
     void setCallback(Callback* callback) override {
         std::lock_guard<std::mutex> lock(mutex);
         callbacks.push_back(callback);
     }
-    void setUserInfo(orvane::UserID, std::string) override {}
-    void cleanup() override {}
-    uint32_t getActionCount() override { return 0; }
-    int getUndoRedoStatus(bool&, bool&) override { return 0; }
 
     std::vector<Callback*> given() {
         std::lock_guard<std::mutex> lock(mutex);
