@@ -9,9 +9,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/tests/EngineParticipant.h"
+#include "engine/tests/PixelProbe.h"
 #include "input/tests/ManualClock.h"
 #include "ohos/tests/XComponentHostKit.h"
 #include "resources/StbCodec.h"
@@ -29,18 +31,8 @@ constexpr auto kHangLimit = 30s;
 
 struct Picture {
     zv::platform::PresentedFrame frame;
-    const uint8_t* at(int x, int y) const { return &frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4]; }
-    bool darkNear(OvPoint p) const {
-        for (int dy = -3; dy <= 3; ++dy)
-            for (int dx = -3; dx <= 3; ++dx) {
-                const uint8_t* px = at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
-                if (px[0] + px[1] + px[2] < 3 * 100) return true;
-            }
-        return false;
-    }
-    bool background(OvPoint p) const {
-        return std::equal(at(2, 2), at(2, 2) + 4, at(static_cast<int>(p.x), static_cast<int>(p.y)));
-    }
+    bool darkNear(OvPoint p) const { return enginetest::darkNear(frame.rgba.data(), frame.width, p); }
+    bool background(OvPoint p) const { return enginetest::background(frame.rgba.data(), frame.width, p); }
     void save(const std::string& name) const {
         const std::string path = std::string(ZV_TEST_OUTPUT_DIR) + "/" + name;
         EXPECT_NE(orvane::stbcodec::writePng(path.c_str(), frame.width, frame.height, 4, frame.rgba.data(),
@@ -171,6 +163,29 @@ TEST_F(EngineXComponentWindows, BsSurfaceDestroyedAndCreatedAgainShowsTheBoardAg
     EXPECT_GT(again.frame.number, before);
     EXPECT_TRUE(strokeShown(again, points));
     expectBoardAround(again);
+}
+
+// B's window is removed and added again on B's work thread while the UI thread keeps touching
+// B's board: no hang, and B's board shows the stroke afterwards.
+TEST_F(EngineXComponentWindows, BsWindowRemovedAndAddedAgainWhileTouchesArrive) {
+    constexpr int kRounds = 20;
+    constexpr int kTouches = 400;
+    const auto points = diagonal();
+    ASSERT_NE(drawStroke(points), nullptr);
+    relay.settle();
+    std::thread ui([&] {
+        for (int i = 0; i < kTouches; ++i) wb.board.touch(static_cast<float>(i % kWidth), 10);
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        EXPECT_EQ(b.engine().removeWhiteBoardView(wb.id), 0);
+        EXPECT_EQ(b.engine().addWhiteBoardView(wb.id), 0);
+        EXPECT_EQ(b.drain(), 0);
+    }
+    ui.join();
+    EXPECT_EQ(b.engine().setWhiteboardViewSize({kWidth, kHeight}), 0);
+    const Picture after = waitForFrame(wb, [&](const Picture& p) { return strokeShown(p, points); });
+    EXPECT_TRUE(strokeShown(after, points));
+    EXPECT_EQ(zv::platform::requestedBufferCount(wb.overlay.window), 0);
 }
 
 }  // namespace

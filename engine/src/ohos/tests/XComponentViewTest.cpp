@@ -20,6 +20,13 @@ using Calls = std::vector<std::string>;
 
 void* const kWindow = reinterpret_cast<void*>(uintptr_t{0x1000});
 
+OH_NativeXComponent_TouchEvent touchAt(float x, float y) {
+    OH_NativeXComponent_TouchEvent event{};
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
 struct ReplayCase {
     const char* name;
     bool surface;
@@ -68,7 +75,7 @@ TEST(XComponentView, ForwardsAtOnceOnceBoundAndNothingAfterUnbinding) {
     view->setLabelRender(overlay);
     view->setLabelRender(nullptr);
     view->setLabelRender(overlay);
-    view->dispatchTouchEvent(OH_NativeXComponent_TouchEvent{.x = 5, .y = 7});
+    view->dispatchTouchEvent(touchAt(5, 7));
     view->onSurfaceDestroyed();
     EXPECT_EQ(render->calls(), (Calls{"surface W", "size 640x480", "overlay O", "overlay none", "overlay O",
                                       "touch 5,7", "surface gone"}));
