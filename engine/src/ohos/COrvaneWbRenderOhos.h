@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 
+#include "ace/xcomponent/native_interface_xcomponent.h"
 #include "drawing/OvShapeParts.h"
 #include "foundation/CallbackSlot.h"
 #include "input/IOrvaneWbExternalController.h"
@@ -86,6 +87,9 @@ public:
     // Installs the overlay delegate (not owned; null allowed). Its owner calls this with null
     // before destroying it; from then on the render does not call it.
     virtual int setLabelRender(OrvaneWbLabelRenderDelegate* delegate);
+    // A touch of the window, from the host's UI thread. Touch input is not built yet: the event is
+    // only logged.
+    virtual void dispatchTouchEvent(OH_NativeXComponent_TouchEvent event);
 
     // IOrvaneWbExternalController::Callback, in its order.
     void onShapeDrawTypeChanged(OvWbDrawType type) override;

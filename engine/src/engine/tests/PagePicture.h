@@ -12,6 +12,7 @@
 
 #include "controller/tests/GlRenderThread.h"
 #include "engine/tests/EngineParticipant.h"
+#include "engine/tests/PixelProbe.h"
 
 namespace enginetest {
 
@@ -22,15 +23,8 @@ struct PagePicture {
     bool glOk = false;
     std::vector<uint8_t> rgba;
     const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * kWidth + x) * 4]; }
-    bool darkNear(OvPoint p) const {
-        for (int dy = -3; dy <= 3; ++dy)
-            for (int dx = -3; dx <= 3; ++dx) {
-                const uint8_t* px = at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
-                if (px[0] + px[1] + px[2] < 3 * 100) return true;
-            }
-        return false;
-    }
-    bool background(OvPoint p) const { return std::equal(at(2, 2), at(2, 2) + 4, at(static_cast<int>(p.x), static_cast<int>(p.y))); }
+    bool darkNear(OvPoint p) const { return enginetest::darkNear(rgba.data(), kWidth, p); }
+    bool background(OvPoint p) const { return enginetest::background(rgba.data(), kWidth, p); }
     // Whether the pixel at p has the colour (0xRRGGBBAA, alpha not compared) within tolerance.
     bool colourAt(OvPoint p, uint32_t rgba, int tolerance) const {
         const uint8_t* px = at(static_cast<int>(p.x), static_cast<int>(p.y));

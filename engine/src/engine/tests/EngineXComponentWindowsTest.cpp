@@ -1,0 +1,191 @@
+// Two engines, each showing its board in a stand-in XComponent ("wbA", "wbB") with its overlay
+// ("wbA-kelvo-label", "wbB-kelvo-label"). The test plays the host on its own thread (standing for
+// the UI thread): it declares the components and windows, initialises them, forwards their surface
+// callbacks and adds the windows to the engines, which make their renders on their work threads.
+// A stroke drawn through A's input controller travels through A's work thread, the relay and B's
+// work thread, and B's render presents it into B's window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/tests/EngineParticipant.h"
+#include "engine/tests/PixelProbe.h"
+#include "input/tests/ManualClock.h"
+#include "ohos/tests/XComponentHostKit.h"
+#include "resources/StbCodec.h"
+
+namespace {
+
+using enginetest::EngineParticipant;
+using enginetest::EngineRelay;
+using xctest::HostComponent;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr auto kHangLimit = 30s;
+
+struct Picture {
+    zv::platform::PresentedFrame frame;
+    bool darkNear(OvPoint p) const { return enginetest::darkNear(frame.rgba.data(), frame.width, p); }
+    bool background(OvPoint p) const { return enginetest::background(frame.rgba.data(), frame.width, p); }
+    void save(const std::string& name) const {
+        const std::string path = std::string(ZV_TEST_OUTPUT_DIR) + "/" + name;
+        EXPECT_NE(orvane::stbcodec::writePng(path.c_str(), frame.width, frame.height, 4, frame.rgba.data(),
+                                             frame.width * 4),
+                  0)
+            << path;
+    }
+};
+
+// One participant's window: the whiteboard XComponent and its overlay, as the host declares them.
+struct Window {
+    explicit Window(const std::string& id)
+        : id(id), board(id, kWidth, kHeight), overlay(id + "-kelvo-label", kWidth, kHeight) {
+        board.init();
+        overlay.init();
+        board.create();
+        overlay.create();
+    }
+    std::string id;
+    HostComponent board;
+    HostComponent overlay;
+};
+
+class EngineXComponentWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (auto [p, w] : {std::pair{&a, &wa}, std::pair{&b, &wb}}) {
+            ASSERT_EQ(p->engine().addWhiteBoardView(w->id), 0);
+            ASSERT_EQ(p->drain(), 0);
+            ASSERT_EQ(p->engine().setWhiteboardViewSize({kWidth, kHeight}), 0);
+        }
+        relay.settle();
+    }
+    void TearDown() override {
+        for (auto [p, w] : {std::pair{&a, &wa}, std::pair{&b, &wb}}) {
+            EXPECT_EQ(p->engine().removeWhiteBoardView(w->id), 0);
+            EXPECT_EQ(p->drain(), 0);
+        }
+    }
+
+    // Waits for frames B's render presents until one shows what `shows` looks for.
+    Picture waitForFrame(Window& w, const std::function<bool(const Picture&)>& shows) {
+        Picture picture;
+        uint64_t next = zv::platform::presentedFrame(w.board.window).number;
+        for (;;) {
+            picture.frame = zv::platform::presentedFrame(w.board.window);
+            if (picture.frame.number > 0 && shows(picture)) return picture;
+            next = std::max(next, picture.frame.number) + 1;
+            if (!zv::platform::waitForPresentedFrame(w.board.window, next, kHangLimit)) {
+                ADD_FAILURE() << "no frame showing it";
+                return picture;
+            }
+        }
+    }
+
+    std::shared_ptr<IOvShapeObj> drawStroke(const std::vector<OvPoint>& points) {
+        IOrvaneWbExternalController& input = a.input();
+        auto shape = input.onShapeDrawStart(kOvDrawPen, points.front());
+        if (!shape) return nullptr;
+        for (size_t i = 1; i < points.size(); ++i) {
+            clock->advance(10ms);
+            EXPECT_EQ(input.onShapeDrawInProgress(points[i], false), 0);
+            EXPECT_EQ(a.drain(), 0);
+        }
+        EXPECT_EQ(input.onShapeDrawEnd(points.back()), 0);
+        EXPECT_EQ(a.drain(), 0);
+        return shape;
+    }
+
+    static std::vector<OvPoint> diagonal() {
+        std::vector<OvPoint> points;
+        for (int i = 0; i < 20; ++i) points.push_back({40.0f + 12.0f * i, 60.0f + 6.0f * i});
+        return points;
+    }
+
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    EngineRelay relay{2, clock};
+    EngineParticipant& a = relay.at(0);
+    EngineParticipant& b = relay.at(1);
+    Window wa{"wbA"};
+    Window wb{"wbB"};
+};
+
+bool strokeShown(const Picture& picture, const std::vector<OvPoint>& points) {
+    for (size_t i = 1; i < points.size(); i += 3)
+        if (!picture.darkNear(points[i])) return false;
+    return true;
+}
+
+void expectBoardAround(const Picture& picture) {
+    for (OvPoint away : {OvPoint{40, 180}, OvPoint{280, 40}, OvPoint{160, 20}})
+        EXPECT_TRUE(picture.background(away)) << away.x << "," << away.y;
+}
+
+TEST_F(EngineXComponentWindows, AStrokeDrawnThroughAsInputAppearsInBsWindow) {
+    const auto points = diagonal();
+    ASSERT_NE(drawStroke(points), nullptr);
+    relay.settle();
+    ASSERT_EQ(b.drain(), 0);
+    EXPECT_EQ(relay.failedDeliveries(), 0u);
+
+    const Picture inB = waitForFrame(wb, [&](const Picture& p) { return strokeShown(p, points); });
+    EXPECT_TRUE(strokeShown(inB, points));
+    expectBoardAround(inB);
+    inB.save("xcomponent_wbB.png");
+    const Picture inA = waitForFrame(wa, [&](const Picture& p) { return strokeShown(p, points); });
+    inA.save("xcomponent_wbA.png");
+    for (Window* w : {&wa, &wb}) {
+        Picture overlay{zv::platform::presentedFrame(w->overlay.window)};
+        if (overlay.frame.number > 0) overlay.save("xcomponent_" + w->id + "-kelvo-label.png");
+    }
+}
+
+// The app goes to the background and comes back: B's surface is destroyed and created again, and
+// the host does not remove and re-add the window.
+TEST_F(EngineXComponentWindows, BsSurfaceDestroyedAndCreatedAgainShowsTheBoardAgain) {
+    const auto points = diagonal();
+    ASSERT_NE(drawStroke(points), nullptr);
+    relay.settle();
+    ASSERT_EQ(b.drain(), 0);
+    waitForFrame(wb, [&](const Picture& p) { return strokeShown(p, points); });
+
+    wb.board.destroy();
+    const uint64_t before = zv::platform::presentedFrame(wb.board.window).number;
+    wb.board.create();
+    ASSERT_TRUE(zv::platform::waitForPresentedFrame(wb.board.window, before + 1, kHangLimit));
+    const Picture again = waitForFrame(wb, [&](const Picture& p) { return strokeShown(p, points); });
+    EXPECT_GT(again.frame.number, before);
+    EXPECT_TRUE(strokeShown(again, points));
+    expectBoardAround(again);
+}
+
+// B's window is removed and added again on B's work thread while the UI thread keeps touching
+// B's board: no hang, and B's board shows the stroke afterwards.
+TEST_F(EngineXComponentWindows, BsWindowRemovedAndAddedAgainWhileTouchesArrive) {
+    constexpr int kRounds = 20;
+    constexpr int kTouches = 400;
+    const auto points = diagonal();
+    ASSERT_NE(drawStroke(points), nullptr);
+    relay.settle();
+    std::thread ui([&] {
+        for (int i = 0; i < kTouches; ++i) wb.board.touch(static_cast<float>(i % kWidth), 10);
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        EXPECT_EQ(b.engine().removeWhiteBoardView(wb.id), 0);
+        EXPECT_EQ(b.engine().addWhiteBoardView(wb.id), 0);
+        EXPECT_EQ(b.drain(), 0);
+    }
+    ui.join();
+    EXPECT_EQ(b.engine().setWhiteboardViewSize({kWidth, kHeight}), 0);
+    const Picture after = waitForFrame(wb, [&](const Picture& p) { return strokeShown(p, points); });
+    EXPECT_TRUE(strokeShown(after, points));
+    EXPECT_EQ(zv::platform::requestedBufferCount(wb.overlay.window), 0);
+}
+
+}  // namespace

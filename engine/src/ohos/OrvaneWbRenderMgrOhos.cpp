@@ -1,0 +1,127 @@
+#include "ohos/OrvaneWbRenderMgrOhos.h"
+
+#include "arkui/native_interface.h"
+#include "foundation/LogMessage.h"
+#include "ohos/COrvaneWbLabelXComponentView.h"
+#include "ohos/COrvaneWbRenderOhos.h"
+#include "ohos/COrvaneWbXComponentView.h"
+
+OrvaneWbRenderMgrOhos::OrvaneWbRenderMgrOhos()
+    : nodeApi_(static_cast<ArkUI_NativeNodeAPI_1*>(
+          OH_ArkUI_QueryModuleInterfaceByName(ARKUI_NATIVE_NODE, "ArkUI_NativeNodeAPI_1"))) {}
+
+std::shared_ptr<OrvaneWbRenderMgrOhos> OrvaneWbRenderMgrOhos::instance() {
+    static const std::shared_ptr<OrvaneWbRenderMgrOhos> registry = std::make_shared<OrvaneWbRenderMgrOhos>();
+    return registry;
+}
+
+std::shared_ptr<COrvaneWbXComponentView> OrvaneWbRenderMgrOhos::createXComponentView(const std::string& id) {
+    if (auto existing = getXComponentView(id)) return existing;
+    auto view = std::make_shared<COrvaneWbXComponentView>();
+    view->initialize(id);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto [it, added] = views_.try_emplace(id, ViewEntry{view});
+        if (!added) return it->second.view;  // registered meanwhile: the first one stays
+    }
+    ORVANE_LOG_THIS(LS_INFO) << "createXComponentView success " << id;
+    return view;
+}
+
+std::shared_ptr<COrvaneWbLabelXComponentView> OrvaneWbRenderMgrOhos::createLabelXComponentView(const std::string& id) {
+    if (auto existing = getLabelXComponentView(id)) return existing;
+    auto view = std::make_shared<COrvaneWbLabelXComponentView>();
+    view->initialize(id);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto [it, added] = labelViews_.try_emplace(id, view);
+        if (!added) return it->second;
+    }
+    ORVANE_LOG_THIS(LS_INFO) << "createLabelXComponentView success " << id;
+    return view;
+}
+
+std::shared_ptr<COrvaneWbXComponentView> OrvaneWbRenderMgrOhos::getXComponentView(const std::string& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = views_.find(id);
+    return it == views_.end() ? nullptr : it->second.view;
+}
+
+std::shared_ptr<COrvaneWbLabelXComponentView> OrvaneWbRenderMgrOhos::getLabelXComponentView(const std::string& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = labelViews_.find(id);
+    return it == labelViews_.end() ? nullptr : it->second;
+}
+
+void OrvaneWbRenderMgrOhos::disposeXComponentView(const std::string& id) {
+    std::shared_ptr<COrvaneWbXComponentView> dropped;  // destroyed with the mutex released
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = views_.find(id);
+        if (it == views_.end()) return;
+        dropped = std::move(it->second.view);
+        views_.erase(it);
+    }
+    ORVANE_LOG_THIS(LS_INFO) << "disposeXComponentView success " << id;
+}
+
+void OrvaneWbRenderMgrOhos::disposeLabelXComponentView(const std::string& id) {
+    std::shared_ptr<COrvaneWbLabelXComponentView> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = labelViews_.find(id);
+        if (it == labelViews_.end()) return;
+        dropped = std::move(it->second);
+        labelViews_.erase(it);
+    }
+    ORVANE_LOG_THIS(LS_INFO) << "disposeLabelXComponentView success " << id;
+}
+
+bool OrvaneWbRenderMgrOhos::onViewSurface(const std::string& id, bool live) {
+    std::shared_ptr<COrvaneWbXComponentView> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = views_.find(id);
+        if (it == views_.end()) return false;
+        it->second.surfaceLost = !live;
+        if (live || it->second.bound != nullptr) return false;
+        dropped = std::move(it->second.view);
+        views_.erase(it);
+    }
+    ORVANE_LOG_THIS(LS_INFO) << "disposeXComponentView success " << id;
+    return true;
+}
+
+std::shared_ptr<COrvaneWbXComponentView> OrvaneWbRenderMgrOhos::bindRender(
+    const std::string& id, const std::shared_ptr<COrvaneWbRenderOhos>& render) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = views_.find(id);
+    if (it == views_.end()) return nullptr;
+    it->second.bound = render.get();
+    renders_[render.get()] = render;
+    return it->second.view;
+}
+
+OrvaneWbRenderMgrOhos::Released OrvaneWbRenderMgrOhos::releaseRender(IOrvaneWbRender* render) {
+    Released released;
+    std::string dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto owned = renders_.find(render);
+        if (owned == renders_.end()) return released;
+        released.render = std::move(owned->second);
+        renders_.erase(owned);
+        for (auto it = views_.begin(); it != views_.end(); ++it) {
+            if (it->second.bound != released.render.get()) continue;
+            released.view = it->second.view;
+            it->second.bound = nullptr;
+            if (it->second.surfaceLost) {
+                dropped = it->first;
+                views_.erase(it);
+            }
+            break;
+        }
+    }
+    if (!dropped.empty()) ORVANE_LOG_THIS(LS_INFO) << "disposeXComponentView success " << dropped;
+    return released;
+}
