@@ -12,7 +12,7 @@ struct RenderFactory {
     std::function<void(IOrvaneWbRender*& render)> destroy;
     std::function<IOrvaneWbExternalRender*()> createExternal;
 
-    // The render host's factory; in a build without the render host's views no render can be made
-    // (create answers null, so adding a window reports -3).
+    // The render host's factory: create answers null for an id with no registered view (adding
+    // the window then reports -3).
     static RenderFactory platform();
 };
