@@ -11,7 +11,6 @@ using orvane::UserID;
 namespace {
 constexpr uint32_t kAllKinds = 0xFF;
 constexpr uint32_t kOthersKinds = 0x1FF;  // every kind, owned by anyone but the user
-constexpr OrvaneWbClearType kClearByIds = 0;
 
 UserID everyone() {
     return UserID{"admin", "admin"};
@@ -181,7 +180,7 @@ int COrvaneWbControllerImpl::clearAllShapeObj(bool curPage, OrvaneClearReqType r
 }
 
 void COrvaneWbControllerImpl::sendClear(const ClearToSend& clear) {
-    if (clear.send) sendClearObjInfo(kClearByIds, clear.req, clear.user, clear.counts, clear.ids);
+    if (clear.send) sendClearObjInfo(kOrvaneClearByIds, clear.req, clear.user, clear.counts, clear.ids);
 }
 
 bool COrvaneWbControllerImpl::clearShapesLocked(bool curPage, OrvaneClearReqType req, bool local, const UserID& user,
@@ -326,7 +325,7 @@ int COrvaneWbControllerImpl::copyPageShapeObjs(std::string srcFileId, uint32_t s
     if (clear) {
         std::vector<OvShapeID> ids;
         dst->getShapeObjList(everyone(), kAllKinds, ids);
-        sendClearObjInfo(kClearByIds, kOrvaneClearUnknown, user, {{dstPageId, ids.size()}}, ids);
+        sendClearObjInfo(kOrvaneClearByIds, kOrvaneClearUnknown, user, {{dstPageId, ids.size()}}, ids);
     }
     for (auto& shape : shapes) {
         const OvShapeID id{user, std::to_string(randomSeq())};

@@ -63,8 +63,9 @@ using OrvaneImageStatus = uint32_t;
 using OrvaneWbDrawEvent = int32_t;
 // Shape selection of user and document clears (bits: 0x1 shapes, 0x2 background, 0x100 others).
 using OrvaneShapeObjType = uint32_t;
-// Kind of a local clear sent to peers.
+// Kind of a local clear sent to peers; 0 names the cleared objects by id.
 using OrvaneWbClearType = uint32_t;
+constexpr OrvaneWbClearType kOrvaneClearByIds = 0;
 // Kind of a received message list: 0 object, 1 resource, 2 clear, 3 snapshot.
 using OrvaneWbDataType = uint32_t;
 

@@ -13,8 +13,6 @@ namespace {
 // Least time between two interim messages of a moved shape, and between two clear messages.
 constexpr int64_t kEditSendIntervalNs = 101'000'000;
 constexpr OrvaneWbDrawEvent kDrawEventTextUpdated = 9;
-constexpr OrvaneWbClearType kClearByIds = 0;
-constexpr OrvaneClearReqType kRequestByIds = kOrvaneClearUnknown;  // 3: the named objects
 }  // namespace
 
 int COrvaneWbExternalControllerImpl::onShapeMove(OvRectRgn region, std::shared_ptr<IOvShapeObj> shape,
@@ -135,7 +133,7 @@ void COrvaneWbExternalControllerImpl::dropFromSelection(const ShapePtr& shape, O
 
 void COrvaneWbExternalControllerImpl::sendRemoved(const orvane::UserID& op, const RemovedShapes& removed) {
     if (removed.empty()) return;
-    controller_->sendClearObjInfo(kClearByIds, kRequestByIds, op, removed.pageCounts, removed.ids);
+    controller_->sendClearObjInfo(kOrvaneClearByIds, kOrvaneClearUnknown, op, removed.pageCounts, removed.ids);
 }
 
 int COrvaneWbExternalControllerImpl::onShapeReorder(OvOrderType order, std::shared_ptr<IOvShapeObj> shape) {

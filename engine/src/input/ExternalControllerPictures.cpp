@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "input/COrvaneWbExternalControllerImpl.h"
-#include "input/InputChecks.h"
+#include "input/FiniteInput.h"
 #include "input/ShapeRecordParts.h"
 
 #include "foundation/SystemUtils.h"

@@ -1,7 +1,7 @@
 // The local laser pointer (sent at most once per 51 ms; the engine's tick sends a held-back last
 // point later), the eraser-position marker and the hit test of the host's pointer.
 #include "input/COrvaneWbExternalControllerImpl.h"
-#include "input/InputChecks.h"
+#include "input/FiniteInput.h"
 
 #include "shapes/IOvShapeObj.h"
 

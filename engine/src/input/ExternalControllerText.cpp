@@ -6,7 +6,7 @@
 #include <string>
 
 #include "input/COrvaneWbExternalControllerImpl.h"
-#include "input/InputChecks.h"
+#include "input/FiniteInput.h"
 #include "input/ShapeRecordParts.h"
 
 #include "shapes/IOvShapeObj.h"

@@ -10,8 +10,6 @@
 
 namespace {
 constexpr uint32_t kFadeTickMs = 100;
-constexpr OrvaneWbClearType kClearByIds = 0;
-constexpr OrvaneClearReqType kRequestByIds = kOrvaneClearUnknown;  // 3: the named objects
 }  // namespace
 
 void COrvaneWbExternalControllerImpl::onVanishPenUpdated(std::shared_ptr<IOvShapeObj> shape) {
@@ -87,5 +85,5 @@ void COrvaneWbExternalControllerImpl::removeExpiredPens(const std::vector<ShapeP
         ids.push_back(id);
         ++pageCounts[shape->getPageId()];
     }
-    if (!ids.empty()) controller_->sendClearObjInfo(kClearByIds, kRequestByIds, self, pageCounts, ids);
+    if (!ids.empty()) controller_->sendClearObjInfo(kOrvaneClearByIds, kOrvaneClearUnknown, self, pageCounts, ids);
 }
