@@ -1,6 +1,7 @@
 // Demo host. Usage: zorvi_demo <output directory>
 // Builds one shape of every drawing kind from shape records, as received messages do, draws them
-// off-screen on a headless OpenGL ES context and writes the board as a PNG picture.
+// off-screen on a headless OpenGL ES context and writes the board as a PNG picture. Then two
+// engines draw to each other in stand-in windows (TwoEngineDemo.h).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "HeadlessEgl.h"
+#include "TwoEngineDemo.h"
 #include "drawing/COvGraphicsDrawGL.h"
 #include "factory/COvShapeFactory.h"
 #include "pictures/OvGLDraw.h"
@@ -212,5 +214,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("zorvi_demo: wrote %s\n", std::filesystem::absolute(png).string().c_str());
-  return 0;
+  return runTwoEngineDemo(out);
 }
