@@ -38,21 +38,23 @@ bool KelvoStats::reportDrawingStats(const std::string& channelId, int32_t module
 }
 
 void KelvoStats::start() {
-    std::promise<void> ready;
+    // Shared with the thread, so the promise outlives a set_value still returning there.
+    auto ready = std::make_shared<std::promise<void>>();
+    std::future<void> initialised = ready->get_future();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (started_) {
             return;
         }
         started_ = true;
-        thread_ = std::thread([this, &ready] {
+        thread_ = std::thread([this, ready] {
             loop_->init();
-            ready.set_value();
+            ready->set_value();
             loop_->loop(UINT32_MAX);
         });
     }
     // Timers are bound only once the loop belongs to its thread.
-    ready.get_future().wait();
+    initialised.wait();
 }
 
 void KelvoStats::startTimer(const std::string& name, uint32_t intervalMs, std::function<void()> callback) {
