@@ -1,12 +1,9 @@
 // Cost of one log statement: disabled, enabled with the platform output (hilog stand-in and
 // standard error, both sent to /dev/null here) plus 0, 1 or 2 sinks, and sinks alone.
 #include "foundation/LogMessage.h"
-#include "hilog/log_control.h"
+#include "SilencedStderr.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 namespace {
@@ -16,29 +13,6 @@ public:
     void WriteText(const std::string&) override {}
     void WriteLine(const std::string& text, LoggingSeverity, const char*) override { bytes += text.size(); }
     size_t bytes = 0;
-};
-
-// Sends standard error to /dev/null while alive, so the benchmark measures formatting and the
-// write call rather than a terminal.
-class SilencedStderr {
-public:
-    SilencedStderr() {
-        std::fflush(stderr);
-        saved_ = dup(STDERR_FILENO);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        close(null);
-        ZvHilogSetStderrEcho(0);
-    }
-    ~SilencedStderr() {
-        std::fflush(stderr);
-        dup2(saved_, STDERR_FILENO);
-        close(saved_);
-        ZvHilogSetStderrEcho(1);
-    }
-
-private:
-    int saved_ = -1;
 };
 
 void logLines(benchmark::State& state) {
