@@ -4,7 +4,7 @@ set(_zv_whiteboard_parts
   evloop httpc zv_platform_hilog zv_platform_fonts
   zv_foundation zv_resources zv_downloads
   zv_drawing zv_shapes zv_pictures zv_text zv_shape_factory
-  zv_board zv_documents zv_canvas zv_undo zv_messages zv_controller zv_ohos zv_input zv_ohos_render zv_engine)
+  zv_board zv_documents zv_canvas zv_undo zv_messages zv_controller zv_ohos zv_input zv_ohos_render zv_engine zv_sdk)
 set(_zv_present)
 foreach(part ${_zv_whiteboard_parts})
   if(TARGET ${part})
