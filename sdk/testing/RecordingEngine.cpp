@@ -72,3 +72,67 @@ int IOrvaneWbEngine::updateConfigBoolValue(const char* key, bool value) {
   return RecordingEngine::instance().resultOf("updateConfigBoolValue");
 }
 
+// The render host's entry points.
+#include "ohos/OrvaneWbRenderHost.h"
+
+namespace {
+std::vector<std::string> pointers(const void* a, const void* b) {
+  return {kelvo::testing::pointerText(a), kelvo::testing::pointerText(b)};
+}
+}  // namespace
+
+void initOrvaneRender(void* xcomponent) {
+  RecordingEngine::instance().record("initOrvaneRender", {kelvo::testing::pointerText(xcomponent)});
+}
+void onOrvaneSurfaceCreated(void* xcomponent, void* window) {
+  RecordingEngine::instance().record("onOrvaneSurfaceCreated", pointers(xcomponent, window));
+}
+void onOrvaneSurfaceChanged(void* xcomponent, void* window) {
+  RecordingEngine::instance().record("onOrvaneSurfaceChanged", pointers(xcomponent, window));
+}
+void onOrvaneSurfaceDestroyed(void* xcomponent, void* window) {
+  RecordingEngine::instance().record("onOrvaneSurfaceDestroyed", pointers(xcomponent, window));
+}
+void onOrvaneTouchEvent(void* xcomponent, void* window) {
+  RecordingEngine::instance().record("onOrvaneTouchEvent", pointers(xcomponent, window));
+}
+
+// Node views: a view is made for every non-null container unless the script answers -1.
+#include "views/OrvaneNodeViewHost.h"
+
+struct OrvaneWhiteboardView {
+  void* container;
+  void* reserved;
+  bool flag;
+};
+
+OrvaneWhiteboardView* createOrvaneWhiteboardView(void* container, bool flag, bool opaque) {
+  RecordingEngine::instance().record("createOrvaneWhiteboardView",
+                                     {kelvo::testing::pointerText(container), flag ? "1" : "0", opaque ? "1" : "0"});
+  if (container == nullptr || RecordingEngine::instance().resultOf("createOrvaneWhiteboardView") == -1) {
+    return nullptr;
+  }
+  return new OrvaneWhiteboardView{container, nullptr, flag};
+}
+
+void destroyOrvaneWhiteboardView(OrvaneWhiteboardView*& view) {
+  RecordingEngine::instance().record("destroyOrvaneWhiteboardView",
+                                     {kelvo::testing::pointerText(view != nullptr ? view->container : nullptr)});
+  delete view;
+  view = nullptr;
+}
+
+// The resource cache: only the cache directory is recorded.
+#include "resources/OrvaneCacheMgr.h"
+
+namespace orvane {
+
+OrvaneCacheMgr::OrvaneCacheMgr() { RecordingEngine::instance().record("OrvaneCacheMgr", {}); }
+
+OrvaneCacheMgr::~OrvaneCacheMgr() { RecordingEngine::instance().record("~OrvaneCacheMgr", {}); }
+
+void OrvaneCacheMgr::setLocalTempPath(const char* path) {
+  RecordingEngine::instance().record("setLocalTempPath", {text(path)});
+}
+
+}  // namespace orvane
