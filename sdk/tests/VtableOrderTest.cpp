@@ -148,6 +148,27 @@ class SinkRecorder : public IKelvoSignalChannelSink {
   void onSendCmdResult(const char*, const char*, size_t, uint32_t, int) override { calls.push_back("onSendCmdResult"); }
 };
 
+class ViewProxyRecorder : public IKelvoViewProxy {
+ public:
+  std::vector<std::string> calls;
+  void setOpaque(const char*, bool) override { calls.push_back("setOpaque"); }
+  bool getOpaque(const char*) override {
+    calls.push_back("getOpaque");
+    return true;
+  }
+  void proxyCall4(const char*, int64_t, int64_t) override { calls.push_back("proxyCall4"); }
+  void proxyCall5(const char*, const char*) override { calls.push_back("proxyCall5"); }
+  void proxyCall6(const char*) override { calls.push_back("proxyCall6"); }
+  void proxyCall7(const char*, int64_t, int64_t, const char*) override { calls.push_back("proxyCall7"); }
+  void openPdfView(const char*, const char*) override { calls.push_back("openPdfView"); }
+  void showPdfView(const char*) override { calls.push_back("showPdfView"); }
+  void hidePdfView(const char*) override { calls.push_back("hidePdfView"); }
+  void proxyCall11(const char*) override { calls.push_back("proxyCall11"); }
+  void scrollPdfView(const char*, uint32_t, float) override { calls.push_back("scrollPdfView"); }
+  void scalePdfView(const char*, float, float, float) override { calls.push_back("scalePdfView"); }
+  void snapshotPdfPage(const char*, const char*, uint32_t) override { calls.push_back("snapshotPdfPage"); }
+};
+
 // Calls each row on a fresh recorder and expects exactly the row's override.
 template <class Recorder>
 void expectSlots(const std::vector<SlotRow>& rows, size_t slotCount) {
@@ -249,6 +270,26 @@ TEST(VtableOrder, SinkSlots) {
       voidSlot(16, "onSendCmdResult", text, text, size_t{1}, uint32_t{7}, 0),
   };
   expectSlots<SinkRecorder>(rows, 17);
+}
+
+TEST(VtableOrder, ViewProxySlots) {
+  const char* text = "t";
+  std::vector<SlotRow> rows = {
+      voidSlot(2, "setOpaque", text, true),
+      resultSlot<bool>(3, "getOpaque", text),
+      voidSlot(4, "proxyCall4", text, int64_t{1}, int64_t{2}),
+      voidSlot(5, "proxyCall5", text, text),
+      voidSlot(6, "proxyCall6", text),
+      voidSlot(7, "proxyCall7", text, int64_t{1}, int64_t{2}, text),
+      voidSlot(8, "openPdfView", text, text),
+      voidSlot(9, "showPdfView", text),
+      voidSlot(10, "hidePdfView", text),
+      voidSlot(11, "proxyCall11", text),
+      voidSlot(12, "scrollPdfView", text, uint32_t{1}, 0.5f),
+      voidSlot(13, "scalePdfView", text, 2.0f, 0.1f, 0.2f),
+      voidSlot(14, "snapshotPdfPage", text, text, uint32_t{2}),
+  };
+  expectSlots<ViewProxyRecorder>(rows, 15);
 }
 
 }  // namespace

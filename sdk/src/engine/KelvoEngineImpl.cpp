@@ -36,6 +36,18 @@ auto* lookUp(std::mutex& mutex, Map& map, const std::string& id) {
   return found != map.end() ? found->second.get() : nullptr;
 }
 
+// The object under id, made with make() when the map has none (or a null entry). The map's
+// mutex is held while the object is made, so a concurrent lookup waits for it.
+template <class Map, class Make>
+auto* createOrGet(std::mutex& mutex, Map& map, const std::string& id, Make make) {
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& entry = map[id];
+  if (entry == nullptr) {
+    entry = make();
+  }
+  return entry.get();
+}
+
 }  // namespace
 
 KelvoEngineImpl::KelvoEngineImpl() {
@@ -92,12 +104,8 @@ IKelvoWhiteboard* KelvoEngineImpl::createWhiteboard(WBConfig config) {
   if (id.empty()) {
     return nullptr;
   }
-  std::lock_guard<std::mutex> lock(whiteboardMutex_);
-  std::shared_ptr<KelvoWhiteboardImpl>& entry = whiteboards_[id];
-  if (entry == nullptr) {
-    entry = std::make_shared<KelvoWhiteboardImpl>(config, cacheMgr_);
-  }
-  return entry.get();
+  return createOrGet(whiteboardMutex_, whiteboards_, id,
+                     [&] { return std::make_shared<KelvoWhiteboardImpl>(config, cacheMgr_); });
 }
 
 IKelvoAnnotation* KelvoEngineImpl::createAnnotation(AnnoConfig config) {
@@ -107,12 +115,8 @@ IKelvoAnnotation* KelvoEngineImpl::createAnnotation(AnnoConfig config) {
   if (id.empty()) {
     return nullptr;
   }
-  std::lock_guard<std::mutex> lock(annotationMutex_);
-  std::shared_ptr<KelvoAnnotationImpl>& entry = annotations_[id];
-  if (entry == nullptr) {
-    entry = std::make_shared<KelvoAnnotationImpl>(config, cacheMgr_);
-  }
-  return entry.get();
+  return createOrGet(annotationMutex_, annotations_, id,
+                     [&] { return std::make_shared<KelvoAnnotationImpl>(config, cacheMgr_); });
 }
 
 IKelvoWhiteboard* KelvoEngineImpl::getWhiteboard(const char* whiteboardId) {
