@@ -34,6 +34,4 @@ KelvoClockSource installClockSource(KelvoClockSource source) {
   return {gSteadyNs.exchange(source.steadyNs), gSystemUs.exchange(source.systemUs)};
 }
 
-KelvoClockSource systemClockSource() { return {&steadyNsOfSystem, &systemUsOfSystem}; }
-
 }  // namespace kelvo

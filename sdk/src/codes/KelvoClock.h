@@ -19,6 +19,5 @@ uint64_t elapsedMs(uint64_t start, uint64_t end);
 
 // Replaces the clock sources process-wide and returns the previous ones.
 KelvoClockSource installClockSource(KelvoClockSource source);
-KelvoClockSource systemClockSource();
 
 }  // namespace kelvo

@@ -141,6 +141,4 @@ int KelvoEngineImpl::findObjectTypeByChannelId(const std::string& channelId, std
   return kFoundNone;
 }
 
-IKelvoSignalChannelSink* KelvoEngineImpl::channelSink() const { return sink_; }
-
 }  // namespace kelvo

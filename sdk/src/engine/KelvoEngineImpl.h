@@ -47,9 +47,6 @@ class KelvoEngineImpl final : public IKelvoEngine {
   // the annotation mutex, then the whiteboard mutex, one at a time.
   int findObjectTypeByChannelId(const std::string& channelId, std::string& identity);
 
-  // The sink registered at the channel (for the host and for tests of the withdrawal).
-  IKelvoSignalChannelSink* channelSink() const;
-
  private:
   std::shared_ptr<KelvoSignalHandler> handler_;
   KelvoChannelSink* sink_;  // retired, not freed, when the engine goes
