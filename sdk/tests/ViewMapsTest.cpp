@@ -83,13 +83,32 @@ TEST_F(ViewMaps, AViewThatCouldNotBeMadeSticksUntilRemoved) {
   EXPECT_EQ(createKelvoView(node(), true, true), nullptr);
   EXPECT_EQ(createKelvoView2(node(), true, true), nullptr);
   EXPECT_EQ(callsOf("createOrvaneWhiteboardView"), 1u);
-  // Only a record naming the container removes the null entry.
-  KelvoView* naming = new KelvoView{node(), nullptr};
+  // Only a record naming the container removes the null entry (the host's own record here).
+  KelvoView hostRecord{node(), nullptr};
+  KelvoView* naming = &hostRecord;
   destroyKelvoView(&naming);
   KelvoView* made = createKelvoView(node(), true, true);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(callsOf("createOrvaneWhiteboardView"), 2u);
   destroyKelvoView(&made);
+}
+
+TEST_F(ViewMaps, DestroyKelvoViewFreesOnlyItsOwnRecords) {
+  KelvoView* record2 = createKelvoView2(node(), true, true);
+  ASSERT_NE(record2, nullptr);
+  KelvoView* alias = record2;
+  destroyKelvoView(&alias);  // a record of the second map: removes the view, frees nothing
+  EXPECT_EQ(alias, nullptr);
+  EXPECT_EQ(callsOf("destroyOrvaneWhiteboardView"), 1u);
+  EXPECT_EQ(getKelvoView2(node()), record2);
+  EXPECT_EQ(record2->container, node());  // still the map's live record (ASan checks the read)
+  destroyKelvoView2(node());              // frees it, once
+  EXPECT_EQ(getKelvoView2(node()), nullptr);
+
+  KelvoView hostOwned{node(), nullptr};
+  KelvoView* onStack = &hostOwned;
+  destroyKelvoView(&onStack);  // the host's own record is not freed either
+  EXPECT_EQ(onStack, nullptr);
 }
 
 void markRan(void* data) { *static_cast<bool*>(data) = true; }

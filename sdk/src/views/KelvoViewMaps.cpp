@@ -42,7 +42,9 @@ KelvoView* KelvoViewMaps::createView(void* container, bool flag, bool opaque) {
     return nullptr;
   }
   // The render host's record starts with the container and a reserved null pointer.
-  return new KelvoView{container, nullptr};
+  KelvoView* record = new KelvoView{container, nullptr};
+  ownRecords_.insert(record);
+  return record;
 }
 
 void KelvoViewMaps::destroyView(KelvoView** view) {
@@ -50,7 +52,9 @@ void KelvoViewMaps::destroyView(KelvoView** view) {
     return;
   }
   removeView((*view)->container);
-  delete *view;
+  if (ownRecords_.erase(*view) == 1) {
+    delete *view;
+  }
   *view = nullptr;
 }
 
