@@ -4,8 +4,8 @@ set(_zv_whiteboard_parts
   evloop httpc zv_platform_hilog zv_platform_fonts
   zv_foundation zv_resources zv_downloads
   zv_drawing zv_shapes zv_pictures zv_text zv_shape_factory
-  zv_board zv_documents zv_canvas zv_undo zv_messages zv_controller zv_ohos zv_input zv_ohos_render zv_engine)
-# The SDK facade's parts.
+  zv_board zv_documents zv_canvas zv_undo zv_messages zv_controller zv_ohos zv_input zv_ohos_render zv_engine zv_sdk)
+# The SDK facade's log and statistics parts.
 list(APPEND _zv_whiteboard_parts kelvo_log kelvo_stats)
 set(_zv_present)
 foreach(part ${_zv_whiteboard_parts})

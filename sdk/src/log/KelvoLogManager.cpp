@@ -31,11 +31,11 @@ KelvoLogManager::~KelvoLogManager() {
     }
 }
 
-LogLevel KelvoLogManager::CheckedLevel(LogLevel level) {
+int KelvoLogManager::CheckedLevel(int level) {
     if (level >= LS_VERBOSE && level <= LS_NONE) {
         return level;
     }
-    const LogLevel used = level < LS_VERBOSE ? LS_VERBOSE : LS_NONE;
+    const int used = level < LS_VERBOSE ? LS_VERBOSE : LS_NONE;
     std::fprintf(stderr, "ConfigLogging, level %d is outside %d..%d, using %d\n", level, LS_VERBOSE, LS_NONE, used);
     return used;
 }
@@ -49,7 +49,7 @@ void KelvoLogManager::WarnIfBudgetClamped(size_t maxSize) {
     }
 }
 
-void KelvoLogManager::ConfigLogging(LogLevel level, const char* dir, size_t maxSize) {
+void KelvoLogManager::ConfigLogging(int level, const char* dir, size_t maxSize) {
     std::lock_guard<std::mutex> lock(mutex_);
     level_ = CheckedLevel(level);
     const std::string newDir = dir != nullptr ? dir : "";

@@ -15,8 +15,7 @@
 
 namespace kelvo {
 
-// Numerically the engine's LoggingSeverity: 0 verbose ... 6 none.
-using LogLevel = int;
+// Levels are numerically the engine's LoggingSeverity: 0 verbose ... 6 none.
 
 class KelvoLogManager {
 public:
@@ -34,16 +33,16 @@ public:
     // Sets the level everywhere. A null or empty dir keeps the previous directory, a maxSize of 0
     // keeps the previous budget. A call that changes only the level keeps the current files; a
     // new directory or budget starts the files afresh.
-    void ConfigLogging(LogLevel level, const char* dir, size_t maxSize);
+    void ConfigLogging(int level, const char* dir, size_t maxSize);
 
 private:
-    static LogLevel CheckedLevel(LogLevel level);
+    static int CheckedLevel(int level);
     static void WarnIfBudgetClamped(size_t maxSize);
     void RebuildSink();
     void ReregisterSink();
 
     std::mutex mutex_;
-    LogLevel level_ = kDefaultLevel;
+    int level_ = kDefaultLevel;
     std::string dir_;
     size_t maxLogSize_ = kDefaultMaxLogSize;
     std::unique_ptr<SessionFileRotatingLogSink> sink_;

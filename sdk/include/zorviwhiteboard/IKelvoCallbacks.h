@@ -1,0 +1,62 @@
+// The host's callback objects of whiteboards and annotations. Every operation has an empty body,
+// so a host overrides only what it needs.
+//
+// - Callbacks arrive on the session's notification thread, one at a time and in the order their
+//   sources produced them; a notification produced while that thread does not run (before the
+//   session started, or during teardown) arrives on the producing thread.
+// - onWndCreated and onWndDestroyed keep the engine's work thread waiting until they return.
+// - A callback must not call back into its own session and wait for it (for example join, leave,
+//   stop, setRoleType or setCallback); that session's threads are busy delivering.
+// - Every pointer argument is valid only during the call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "KelvoTypes.h"
+
+namespace kelvo {
+
+// Slots 0 to 21, common to both kinds.
+class IKelvoSessionCallback {
+ public:
+  virtual ~IKelvoSessionCallback() {}
+  virtual void onJoinResult(int32_t /*result*/) {}   // 0 joined, -1 failed
+  virtual void onLeaveResult(int32_t /*result*/) {}  // 0 left, -1 failed
+  virtual void onClearResult(int32_t /*result*/, uint32_t /*clearType*/) {}
+  virtual void onSnapshotComplete(int32_t /*result*/, const char* /*path*/) {}
+  virtual void onUndoStatusChanged(bool /*canUndo*/) {}
+  virtual void onRedoStatusChanged(bool /*canRedo*/) {}
+  virtual void onWndCreated(void* /*containerWindow*/, void* /*renderView*/) {}
+  virtual void onWndDestroyed(void* /*containerWindow*/, void* /*renderView*/) {}
+  virtual void onDrawEvent(uint32_t /*event*/) {}
+  virtual void onErrorReport(const KelvoErrorInfo* /*info*/) {}
+  virtual void onException(const SignalException* /*exception*/) {}
+  virtual void onPageNumUpdated(uint32_t /*pageNum*/, uint32_t /*totalPages*/) {}
+  virtual void onAddWhiteboardFileComplete(int32_t /*result*/, const char* /*fileId*/) {}
+  virtual void onRemoveWhiteboardFileComplete(int32_t /*result*/, const char* /*fileId*/) {}
+  virtual void onSwitchWhiteboardFileComplete(int32_t /*result*/, const char* /*fileId*/) {}
+  virtual void onSaveWhiteboardFileComplete(int32_t /*result*/, const char* /*fileId*/, const char* /*path*/) {}
+  virtual void onSaveWhiteboardFileProgress(const char* /*fileId*/, uint32_t /*page*/, uint32_t /*total*/) {}
+  virtual void onWhiteboardContentUpdate(int32_t /*updated*/) {}  // always 1
+  virtual void onCmdRecv(const char* /*from*/, const char* /*cmd*/, size_t /*cmdLen*/, const char* /*data*/, size_t /*dataLen*/) {}
+  virtual void onUserInfoUpdate(const KelvoUserInfo* /*items*/, size_t /*count*/) {}
+};
+
+class IKelvoWhiteboardCallback : public IKelvoSessionCallback {
+ public:
+  virtual void onWhiteboardViewInfoUpdate(float /*zoomScale*/) {}
+  virtual void onVisionShareStart(const char* /*userId*/) {}
+  virtual void onVisionShareStop(const char* /*userId*/) {}
+  virtual void onDownloadImageResult(const char* /*url*/, int32_t /*result*/) {}  // KelvoDownloadResult
+  virtual void onSaveThumbImagesComplete(int32_t /*result*/, const char* /*fileId*/, const char* /*path*/) {}
+  virtual void onSaveThumbImagesProgress(const char* /*fileId*/, uint32_t /*page*/, uint32_t /*total*/) {}
+};
+
+class IKelvoAnnotationCallback : public IKelvoSessionCallback {
+ public:
+  virtual void onMoveWhiteboardView(int32_t /*x*/, int32_t /*y*/) {}
+  virtual void onScaleWhiteboardView(float /*scale*/, int32_t /*x*/, int32_t /*y*/) {}
+};
+
+}  // namespace kelvo

@@ -1,0 +1,46 @@
+// The SDK engine: one per participant of a channel. It owns the whiteboard and annotation objects
+// it makes, each kept by its id until the engine is destroyed. Several engines may exist at once;
+// they share only the process-wide logging, gray configuration and view maps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "IKelvoObjects.h"
+#include "IKelvoSignalChannel.h"
+#include "KelvoTypes.h"
+
+namespace kelvo {
+
+class IKelvoEngine {
+ public:
+  // Sets the channel that carries this engine's requests and registers the engine's sink with
+  // it; the sink is withdrawn from a channel this call replaces. Always 0.
+  virtual int setSignalChannel(IKelvoSignalChannel* channel) = 0;
+  // Directory of the resource cache shared by all objects of this engine: 0; -3 for null.
+  virtual int setCachePath(const char* path) = 0;
+  // The object with the config's id, made on first use (later sizes are ignored); null for a
+  // null or empty id.
+  virtual IKelvoWhiteboard* createWhiteboard(WBConfig config) = 0;
+  virtual IKelvoAnnotation* createAnnotation(AnnoConfig config) = 0;
+  // The object with that id, or null.
+  virtual IKelvoWhiteboard* getWhiteboard(const char* whiteboardId) = 0;
+  virtual IKelvoAnnotation* getAnnotation(const char* annotationId) = 0;
+  virtual ~IKelvoEngine() {}
+
+  // Any thread. create never returns null.
+  static IKelvoEngine* create();
+  // Withdraws the sink, destroys the engine and its objects and sets the variable to null; the
+  // variable may hold null. Do not call the engine from other threads meanwhile. Always 0.
+  static int destroy(IKelvoEngine*& engine);
+  static const char* getSdkVersion();
+  // Levels outside 0..6 are clamped. dir null or empty keeps the earlier directory (none at
+  // first: no log files); maxSize 0 keeps the earlier size budget. Always 0.
+  static int configLogging(LogLevel level, const char* dir, size_t maxSize);
+  // Gray configuration: process-wide, never reset; set values before creating the engines and
+  // objects that read them. -3 for a null or empty key (or string value), else 0.
+  static int updateGrayConfigStringValue(const char* key, const char* value);
+  static int updateGrayConfigBoolValue(const char* key, bool value);
+};
+
+}  // namespace kelvo

@@ -1,0 +1,40 @@
+// The engine's view proxy as the library implements it: every call goes to the host's
+// IKelvoViewProxy (engine slot k to host slot k + 2) with texts as NUL-terminated pointers and
+// other arguments unchanged. Without a host proxy calls are dropped and getOpaque answers false.
+//
+// The host proxy is set on a session thread and read on the engine's work thread, so the pointer
+// is atomic. The adapter never deletes the host proxy.
+#pragma once
+
+#include "foundation/IOrvaneViewProxy.h"
+
+#include <zorviwhiteboard/IKelvoViewProxy.h>
+
+#include <atomic>
+
+namespace kelvo {
+
+class KelvoRenderProxyImpl final : public IOrvaneViewProxy {
+ public:
+  // Sets, replaces or clears (null) the host proxy; always 0.
+  int setViewProxy(IKelvoViewProxy* proxy);
+
+  void setOpaque(const std::string& wbId, bool opaque) override;
+  bool getOpaque(const std::string& wbId) override;
+  void operation2(const std::string& text, int64_t a, int64_t b) override;
+  void operation3(const std::string& text1, const std::string& text2) override;
+  void operation4(const std::string& text) override;
+  void operation5(const std::string& text1, int64_t a, int64_t b, const std::string& text2) override;
+  void openPdfView(const std::string& fileId, const std::string& path) override;
+  void showPdfView(const std::string& viewId) override;
+  void hidePdfView(const std::string& viewId) override;
+  void operation9(const std::string& text) override;
+  void scrollPdfView(const std::string& fileId, uint32_t page, float ratio) override;
+  void scalePdfView(const std::string& fileId, float zoom, float hRatio, float vRatio) override;
+  void snapshotPdfPage(const std::string& fileId, const std::string& path, uint32_t pageIndex) override;
+
+ private:
+  std::atomic<IKelvoViewProxy*> hostProxy_{nullptr};
+};
+
+}  // namespace kelvo

@@ -1,0 +1,42 @@
+// Process-wide record of the engine calls the facade makes, kept by the recording engine stand-in
+// (RecordingEngine.cpp defines the engine's functions). Each call is recorded with its arguments
+// as text and its thread; a result can be scripted per function name.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kelvo::testing {
+
+struct EngineCall {
+  std::string name;
+  std::vector<std::string> args;
+  std::thread::id thread;
+};
+
+class RecordingEngine {
+ public:
+  static RecordingEngine& instance();
+
+  void record(std::string name, std::vector<std::string> args);
+  std::vector<EngineCall> calls();
+  std::vector<EngineCall> callsOf(const std::string& name);
+  void clear();
+
+  // The result the named function answers with next (kept until replaced); 0 when unscripted.
+  void scriptResult(const std::string& name, int result);
+  int resultOf(const std::string& name);
+
+ private:
+  std::mutex mutex_;
+  std::vector<EngineCall> calls_;
+  std::map<std::string, int> results_;
+};
+
+// Pointer text as the recorder writes it.
+std::string pointerText(const void* pointer);
+
+}  // namespace kelvo::testing

@@ -1,0 +1,40 @@
+// Collects the library's log lines at info and above for the duration of a test.
+#pragma once
+
+#include "foundation/LogMessage.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kelvo::testing {
+
+class SdkLogLines : public LogSink {
+ public:
+  SdkLogLines() { LogMessage::AddLogToStream(this, LS_INFO); }
+  ~SdkLogLines() override { LogMessage::RemoveLogToStream(this); }
+  SdkLogLines(const SdkLogLines&) = delete;
+  SdkLogLines& operator=(const SdkLogLines&) = delete;
+
+  void WriteText(const std::string&) override {}
+  void WriteLine(const std::string& text, LoggingSeverity, const char*) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.push_back(text);
+  }
+
+  // Number of lines containing the text.
+  size_t count(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t found = 0;
+    for (const std::string& line : lines_) {
+      found += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return found;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace kelvo::testing
