@@ -9,6 +9,10 @@
 #include "shapes/IOvShapeObj.h"
 #include "undo/COrvaneWbLocalCommandManager.h"
 
+namespace {
+bool neverPlaced(const OvShapeObjInfo& record) { return record.type == kOvDrawImage && record.imageInfo.url.empty(); }
+}  // namespace
+
 // Reported on the thread that cleared, with no controller lock held. The edit lock is held only
 // to move the cleared shapes out of the active list, with nothing called inside, so this handler
 // never waits on a thread that holds the edit lock while it calls the controller or the host.
@@ -59,14 +63,16 @@ void COrvaneWbExternalControllerImpl::onClearObjects(const std::vector<std::shar
     recordClearedObjects(shapes);
 }
 
-// Vanishing pens fade away by themselves: undo does not bring them back.
+// Vanishing pens fade away by themselves: undo does not bring them back. Nor does it bring back a
+// picture whose download had not ended (it has no picture URL yet): it was never placed nor sent,
+// and a clear of nothing else records no step.
 void COrvaneWbExternalControllerImpl::recordClearedObjects(const std::vector<ShapePtr>& shapes) {
     const auto manager = currentUndo_;
     if (!manager) return;
     manager->onGroupCommandBegin();
     for (const auto& shape : shapes) {
         const OvShapeObjInfo record = readRecord(shape, inputparts::kAllButRegion);
-        if (record.type == kOvDrawVanishingPen) continue;
+        if (record.type == kOvDrawVanishingPen || neverPlaced(record)) continue;
         manager->onGroupCommandUpdate(shape->getShapeId(), record, OvShapeObjInfo{});
     }
     manager->onGroupCommandEnd();

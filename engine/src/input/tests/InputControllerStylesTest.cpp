@@ -106,6 +106,18 @@ TEST_F(InputControllerFixture, ViewerGetsNoToolAndCannotChooseAStamp) {
     EXPECT_EQ(input->getDrawType(), kOvDrawRect);
 }
 
+TEST_F(InputControllerFixture, StampsReachTheControllerWhoseFailuresAreNotPassedOn) {
+    ASSERT_EQ(input->addStamp("star", "/stamps/star.png", true), 0);
+    ASSERT_EQ(input->setStamp("star"), 0);
+    const auto added = controller->calls("addStamp");
+    const auto chosen = controller->calls("setStamp");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].text, "star|/stamps/star.png");
+    EXPECT_TRUE(added[0].nonNull) << "resizable";
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].text, "star");
+}
+
 TEST_F(InputControllerFixture, BackgroundColourPassesUnchanged) {
     ASSERT_EQ(input->setBgColor({255, 2, 0.5f, 300}), 0);
     const auto calls = controller->calls("setBgColor");
@@ -262,6 +274,18 @@ TEST_F(StyleFixture, WithNothingSelectedOnlyTheToolValueChanges) {
     auto next = rect(100, 100, 140, 140);
     expectColor(styleOf(next).lineColor, {1, 0, 0, 1});
     EXPECT_EQ(styleOf(next).fillType, kOvFillColorBorder);
+}
+
+TEST_F(StyleFixture, BackgroundColourIsReadBackFromTheController) {
+    ASSERT_EQ(input->setBgColor({0.5f, 0.25f, 1, 1}), 0);
+    OvColor color{9, 9, 9, 9};
+    ASSERT_EQ(input->getBgColor(color), 0);
+    expectColor(color, {0.5f, 0.25f, 1, 1});
+
+    COrvaneWbExternalControllerImpl fresh(clock);
+    OvColor untouched{9, 9, 9, 9};
+    ASSERT_EQ(fresh.getBgColor(untouched), 0);
+    expectColor(untouched, {9, 9, 9, 9});
 }
 
 TEST_F(StyleFixture, AreaEraserTakesTheEraserSizeAsHotZoneAndLeavingItRestoresTheOldOne) {

@@ -59,6 +59,18 @@ public:
         record(call);
         return 0;
     }
+    int addStamp(std::string stampId, std::string path, bool resizable) override {
+        ControllerCall call = namedCall("addStamp", resizable);
+        call.text = stampId + "|" + path;
+        record(call);
+        return -1;
+    }
+    int setStamp(std::string stampId) override {
+        ControllerCall call = namedCall("setStamp");
+        call.text = std::move(stampId);
+        record(call);
+        return -1;
+    }
     int sendClearCursor() override {
         record(namedCall("sendClearCursor"));
         return 0;
