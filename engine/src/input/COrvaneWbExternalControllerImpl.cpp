@@ -9,7 +9,8 @@
 COrvaneWbExternalControllerImpl::COrvaneWbExternalControllerImpl(std::shared_ptr<const InputClock> clock)
     : clock_(clock ? std::move(clock) : std::make_shared<const InputClock>()),
       lastLaserTime_(nowNs()),
-      lastCursorTime_(nowNs()) {
+      lastCursorTime_(nowNs()),
+      lastPageTime_(nowNs()) {
     lastRemovalTime_ = nowNs();
     lastClipTime_ = lastRemovalTime_;
     toolStyle_.lineColor = {0, 0, 0, 1};

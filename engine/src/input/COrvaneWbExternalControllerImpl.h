@@ -50,6 +50,7 @@
 #include "drawing/OvShapeParts.h"
 #include "input/InFlightSlot.h"
 #include "input/IOrvaneWbExternalController.h"
+#include "input/OrvaneWbExternalControllerStats.h"
 #include "input/InputClock.h"
 #include "input/RemovedShapes.h"
 #include "input/StrokeStats.h"
@@ -120,15 +121,50 @@ public:
     // Sends the clip state of each shape as an interim message; work thread.
     void onShapeClipped(const std::set<std::shared_ptr<IOvShapeObj>>& shapes);
 
+    // Pages and steps (ExternalControllerPages.cpp).
+    int addWbPage(uint32_t index, bool select) override;
+    int removeWbPage(uint32_t index, bool select) override;
+    int selectWbPage(uint32_t index) override;
+    int nextWbPage() override;
+    int prevWbPage() override;
+    int nextStep() override;
+    int prevStep() override;
+    // The follow-up of a page change: drops the selection and sends the current document's
+    // resource message. The arguments are carried along only.
+    void onPageAction(uint32_t ctrlType, uint32_t index, const std::string& pageId);
+    // Scrolls the PDF view of the current document to the page; the controller's result.
+    int onPdfPageAction(uint32_t index);
+
     // Undo and redo of the current page (ExternalControllerUndo.cpp).
     int undo() override;
     int redo() override;
+    int clearHistory() override;
+    int snapshot(OrvaneSnapshotMode mode, std::string path) override;
 
     // Cursors, laser re-send, view close.
     int onCursorPos(OvPoint point, bool finalState, OrvaneAlign align) override;
     int onCursorClear(bool force) override;
     int onLaserCheck() override;
     int onViewClose() override;
+
+    // Tool style and the restyling of the selection (ExternalControllerStyles.cpp).
+    int setLineColor(OvColor color) override;
+    int setLineWidth(uint32_t width) override;
+    int setFillColor(OvColor color) override;
+    int setFillType(OvFillType type) override;
+    int setFontStyle(OvFontStyle style) override;
+    int setFontSize(uint32_t size) override;
+    int setFontColor(OvColor color) override;
+    int setBgColor(OvColor color) override;
+    // Tool, eraser size and stamps (ExternalControllerTools.cpp).
+    int setEraserSize(float size) override;
+    int setDrawType(OvWbDrawType type) override;
+    int addStamp(std::string stampId, std::string path, bool resizable) override;
+    int setStamp(std::string stampId) override;
+
+    // Reads each component as 0..1 when it is at most 1 and as 0..255 above that: above 255
+    // becomes 1, above 1 is divided by 255, below 0 and NaN become 0.
+    static void clampColor(OvColor& color);
 
     // Switches.
     int enableCursorSync(bool on) override;
@@ -147,8 +183,14 @@ public:
     void cleanup() override;
 
     // Getters.
+    OvWbDrawType getDrawType() override;
+    OvTextFormat getTextFormat() override;
     uint32_t getActionCount() override;
+    int getBgColor(OvColor& color) override;
+    uint32_t getLineWidth() override;
     int getUndoRedoStatus(bool& canUndo, bool& canRedo) override;
+    // ExternalControllerStats.cpp.
+    void getStats(OrvaneWbExternalControllerStats& out, bool reset) override;
 
     // -4 for a null loop or controller; the loop need not run yet.
     int initialize(evloop::EventLoop* loop, std::shared_ptr<IOrvaneWbController> controller);
@@ -187,6 +229,8 @@ public:
                               OrvaneAlign& align);
     // Counts a drawn shape, and a path's duration and points.
     void collectShapeObjDrawStats(const std::shared_ptr<IOvShapeObj>& shape);
+    // Adds one finished path: its duration since the draw start and its point count.
+    void collectPathDrawStats(const std::shared_ptr<IOvShapeObj>& shape);
     StrokeStats drawStats();
 
     // Vanishing pens (ExternalControllerVanishingPens.cpp): starts the 100 ms fade timer unless it
@@ -245,6 +289,36 @@ private:
     void sendFinalCursor(const ShapePtr& shape, const OvShapeObjInfo& record, OvPoint point);
     void releaseEndedStroke(const ShapePtr& shape, OvWbDrawType recordType);
     int cancelStroke();
+
+    // Restyling (ExternalControllerStyles.cpp): applies `change` to the record of each selected
+    // shape read with `part`, sends it final and adds it to the pending undo group; counts an
+    // action when something was selected and `counted`. Work thread.
+    void restyleSelection(uint16_t part, bool counted, const std::function<void(IOvShapeObj&, OvShapeObjInfo&)>& change);
+    void restyleText(bool counted, const std::function<void(OvTextFormat&)>& change);
+    OvTextFormat textFormat();
+
+    // Pages (ExternalControllerPages.cpp).
+    int pageRefusal() const;
+    // Runs the page action on the work thread (posted from another).
+    void pageActionOnWorkThread(uint32_t ctrlType, uint32_t index, const std::string& pageId);
+    // The page id the controller gives for a change, followed by the page action or the PDF
+    // scroll; -2 when it refuses.
+    int changePage(OrvaneWbCtrlType ctrlType, uint32_t index, bool select);
+    // False when the last turn or step was less than 300 ms ago; otherwise takes now as its time.
+    bool takePageTurn();
+    int step(bool next);
+
+    // Path and drawn-shape counts of a finished shape (ExternalControllerStats.cpp).
+    struct PathSample {
+        OvWbDrawType type = kOvDrawUnknown;
+        uint32_t durationMs = 0;
+        uint32_t points = 0;
+    };
+    PathSample pathSample(const ShapePtr& shape);
+
+    // Clear reports (ExternalControllerClears.cpp); work thread.
+    void clearPageHistories(const std::vector<std::string>& pageIds);
+    void recordClearedObjects(const std::vector<ShapePtr>& shapes);
 
     // Undo (ExternalControllerUndo.cpp); work thread.
     void recordCreate(const OvShapeID& id, const OvShapeObjInfo& record);
@@ -357,6 +431,7 @@ private:
 
     std::atomic<Nanos> lastLaserTime_;
     std::atomic<Nanos> lastCursorTime_;
+    std::atomic<Nanos> lastPageTime_;
 
     // Set once by initialize, before the initialised flag.
     std::shared_ptr<IOrvaneWbController> controller_;
@@ -385,6 +460,8 @@ private:
     std::atomic<uint32_t> maxPathPointNum_{3000};
     std::mutex statsMutex_;
     StrokeStats stats_;
-    float savedHotZoneSize_ = 10.0f;
-    float eraserSize_ = 100.0f;
+    OrvaneWbLocalCommandStats undoStats_;  // the current page's, as getStats last read them
+    // The area eraser: the controller's hot-zone size from before it was chosen, and its width.
+    std::atomic<float> savedHotZoneSize_{10.0f};
+    std::atomic<float> eraserSize_{100.0f};
 };

@@ -157,27 +157,3 @@ OvPoint COrvaneWbExternalControllerImpl::getShapeCursorPos(const std::shared_ptr
     }
     return {x, rgn.top};
 }
-
-void COrvaneWbExternalControllerImpl::collectShapeObjDrawStats(const std::shared_ptr<IOvShapeObj>& shape) {
-    if (!shape) return;
-    OvWbDrawType type = kOvDrawUnknown;
-    uint32_t points = 0;
-    editShape(shape, [&](IOvShapeObj& s) {
-        s.getType(type);
-        s.getPointNum(points);
-    });
-    Nanos start = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(editMutex_);
-        start = drawStart_;
-    }
-    const auto durationMs = static_cast<uint32_t>((nowNs() - start) / 1'000'000);
-    std::lock_guard<std::mutex> lock(statsMutex_);
-    ++stats_.drawn[type];
-    if (isPathType(type)) stats_.addPath(durationMs, points);
-}
-
-StrokeStats COrvaneWbExternalControllerImpl::drawStats() {
-    std::lock_guard<std::mutex> lock(statsMutex_);
-    return stats_;
-}

@@ -36,10 +36,3 @@ void COrvaneWbExternalControllerImpl::onRoleTypeChange(OrvaneRoleType role) {
     }
     callback_.call([role](Callback& cb) { cb.onRoleTypeChanged(role); });
 }
-
-// The reports below drive clear and page-list handling that the selection and page operations
-// of the input controller bring; until they exist there is
-// nothing for these reports to update, and they change nothing.
-void COrvaneWbExternalControllerImpl::onClearCompleted(const std::vector<std::shared_ptr<IOvShapeObj>>&, bool) {}
-void COrvaneWbExternalControllerImpl::onClearPageList(std::vector<std::string>) {}
-void COrvaneWbExternalControllerImpl::onClearObjects(const std::vector<std::shared_ptr<IOvShapeObj>>&) {}

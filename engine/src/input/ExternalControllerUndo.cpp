@@ -61,3 +61,24 @@ void COrvaneWbExternalControllerImpl::onPageUpdate(const std::string& pageId) {
         cb.onCursorRemoved(localLabelUser());
     });
 }
+
+int COrvaneWbExternalControllerImpl::clearHistory() {
+    if (!initialised_) return -8;
+    if (handOff([this] { clearHistory(); })) return 0;
+    if (const auto manager = currentUndo_) {
+        manager->clearUndoCommand();
+        manager->clearRedoCommand();
+    }
+    refreshUndoStatus();
+    controller_->onUndoRedoStatus(false, false);
+    clearActiveShape();
+    callback_.call([](Callback& cb) { cb.onAllShapeUnselected(); });
+    return 0;
+}
+
+// Recorded by the controller for its next drawing pass.
+int COrvaneWbExternalControllerImpl::snapshot(OrvaneSnapshotMode mode, std::string path) {
+    if (!initialised_) return -8;
+    if (handOff([this, mode, path] { snapshot(mode, path); })) return 0;
+    return controller_->snapshot(mode, path);
+}

@@ -19,6 +19,7 @@
 #include "foundation/OvColor.h"
 #include "foundation/OvEnums.h"
 #include "foundation/UserID.h"
+#include "input/OrvaneWbExternalControllerStats.h"
 
 class IOvShapeObj;
 
@@ -117,6 +118,29 @@ public:
     virtual int onLaserCheck() = 0;
     virtual int onViewClose() = 0;
 
+    // Tool style. Colours may be given in 0..1 or 0..255 per component (see clampColor); the
+    // line width is kept within 1..20 and the font size within 10..96, in view units. A change of
+    // line, fill or text style also restyles the selected shapes, sends them and adds them to the
+    // current page's pending undo group (on the work thread). -8 not initialised, -5 no
+    // controller (fill type, font and background setters).
+    virtual int setLineColor(OvColor color) = 0;
+    virtual int setLineWidth(uint32_t width) = 0;
+    virtual int setFillColor(OvColor color) = 0;
+    virtual int setFillType(OvFillType type) = 0;
+    virtual int setFontStyle(OvFontStyle style) = 0;
+    virtual int setFontSize(uint32_t size) = 0;
+    virtual int setFontColor(OvColor color) = 0;
+    // The page background colour, passed on as given.
+    virtual int setBgColor(OvColor color) = 0;
+    // The area eraser's width (a non-finite or negative size keeps the old one); 0.
+    virtual int setEraserSize(float size) = 0;
+    // The current tool, on the caller's thread: -8, else 0.
+    virtual int setDrawType(OvWbDrawType type) = 0;
+    // Stamps: passed on to the controller (its own failures are not reported); setStamp refuses a
+    // viewer with -121.
+    virtual int addStamp(std::string stampId, std::string path, bool resizable) = 0;
+    virtual int setStamp(std::string stampId) = 0;
+
     // Behaviour switches: each stores its flag and returns 0.
     virtual int enableCursorSync(bool on) = 0;
     virtual int enableLocalCursorLabel(bool on) = 0;
@@ -128,9 +152,26 @@ public:
     virtual int enableTouchScreenMode(bool on) = 0;
     virtual int enableLowRefreshRate(bool on) = 0;
 
+    // Pages of the current document (counted from 1) and steps: the controller changes the page
+    // on the caller's thread, the deselection and the document's resource message follow on the
+    // work thread. 0, 1 a turn or step within 300 ms of the last, -2 the controller refused the
+    // page, -7 pages cannot be added to or removed from the current document, -8, -121 a viewer.
+    virtual int addWbPage(uint32_t index, bool select) = 0;
+    virtual int removeWbPage(uint32_t index, bool select) = 0;
+    virtual int selectWbPage(uint32_t index) = 0;
+    virtual int nextWbPage() = 0;
+    virtual int prevWbPage() = 0;
+    virtual int nextStep() = 0;
+    virtual int prevStep() = 0;
+
     // Undo and redo of the current page's own edits (on the work thread): 0, -8, -121 a viewer.
     virtual int undo() = 0;
     virtual int redo() = 0;
+    // Forgets the current page's undo and redo history and drops the selection: 0, -8.
+    virtual int clearHistory() = 0;
+    // Asks for a snapshot at the next drawing pass: -8, else the controller's result (0 when the
+    // call moved to the work thread).
+    virtual int snapshot(OrvaneSnapshotMode mode, std::string path) = 0;
 
     // Set-up.
     virtual void setCallback(Callback* callback) = 0;
@@ -143,9 +184,19 @@ public:
     virtual int setMaxPathPointNum(uint32_t count) = 0;
 
     // Getters.
+    // 1 (no tool) for a viewer, else the current tool.
+    virtual OvWbDrawType getDrawType() = 0;
+    // The text format with its size in view units.
+    virtual OvTextFormat getTextFormat() = 0;
     virtual uint32_t getActionCount() = 0;
+    // The controller's background colour; the argument is left as it was without a controller.
+    virtual int getBgColor(OvColor& color) = 0;
+    // The line width in view units, at least 1.
+    virtual uint32_t getLineWidth() = 0;
     // The current page's undo and redo availability; both left as they were without one.
     virtual int getUndoRedoStatus(bool& canUndo, bool& canRedo) = 0;
+    // What was drawn, removed and undone locally; with reset, the counters start again from 0.
+    virtual void getStats(OrvaneWbExternalControllerStats& out, bool reset) = 0;
 
     virtual ~IOrvaneWbExternalController() = default;
 };

@@ -42,6 +42,18 @@ public:
     int onCursorClear(bool) override { return 0; }
     int onLaserCheck() override { return 0; }
     int onViewClose() override { return 0; }
+    int setLineColor(OvColor) override { return 0; }
+    int setLineWidth(uint32_t) override { return 0; }
+    int setFillColor(OvColor) override { return 0; }
+    int setFillType(OvFillType) override { return 0; }
+    int setFontStyle(OvFontStyle) override { return 0; }
+    int setFontSize(uint32_t) override { return 0; }
+    int setFontColor(OvColor) override { return 0; }
+    int setBgColor(OvColor) override { return 0; }
+    int setEraserSize(float) override { return 0; }
+    int setDrawType(OvWbDrawType) override { return 0; }
+    int addStamp(std::string, std::string, bool) override { return 0; }
+    int setStamp(std::string) override { return 0; }
     int enableCursorSync(bool) override { return 0; }
     int enableLocalCursorLabel(bool) override { return 0; }
     int enableCursorSyncFinalOnly(bool) override { return 0; }
@@ -51,15 +63,29 @@ public:
     int enableShowSelectLabel(bool) override { return 0; }
     int enableTouchScreenMode(bool) override { return 0; }
     int enableLowRefreshRate(bool) override { return 0; }
+    int addWbPage(uint32_t, bool) override { return 0; }
+    int removeWbPage(uint32_t, bool) override { return 0; }
+    int selectWbPage(uint32_t) override { return 0; }
+    int nextWbPage() override { return 0; }
+    int prevWbPage() override { return 0; }
+    int nextStep() override { return 0; }
+    int prevStep() override { return 0; }
     int undo() override { return 0; }
     int redo() override { return 0; }
+    int clearHistory() override { return 0; }
+    int snapshot(OrvaneSnapshotMode, std::string) override { return 0; }
     void setCallback(Callback*) override {}
     void setUserInfo(orvane::UserID, std::string) override {}
     void cleanup() override {}
     int setMaxDrawDuration(uint32_t) override { return 0; }
     int setMaxPathPointNum(uint32_t) override { return 0; }
+    OvWbDrawType getDrawType() override { return kOvDrawUnknown; }
+    OvTextFormat getTextFormat() override { return {}; }
     uint32_t getActionCount() override { return 0; }
+    int getBgColor(OvColor&) override { return 0; }
+    uint32_t getLineWidth() override { return 1; }
     int getUndoRedoStatus(bool&, bool&) override { return 0; }
+    void getStats(OrvaneWbExternalControllerStats&, bool) override {}
 };
 
 }  // namespace inputtest

@@ -12,11 +12,11 @@
 
 class RecordingInputCallback : public IOrvaneWbExternalController::Callback {
 public:
-    void onShapeDrawTypeChanged(OvWbDrawType) override {}
+    void onShapeDrawTypeChanged(OvWbDrawType type) override { add(drawTypes, type); }
     void onTextFormatChanged(OvTextFormat) override {}
-    void onFontStyleChanged(OvFontStyle) override {}
-    void onFontSizeChanged(uint32_t) override {}
-    void onFontColorChanged(OvColor) override {}
+    void onFontStyleChanged(OvFontStyle style) override { add(fontStyles, style); }
+    void onFontSizeChanged(uint32_t size) override { add(fontSizes, size); }
+    void onFontColorChanged(OvColor color) override { add(fontColors, color); }
     void onShapeSelected(std::vector<std::shared_ptr<IOvShapeObj>> shapes) override {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -31,7 +31,7 @@ public:
     }
     void onForceMultistageShapeEnd() override { note("force-end"); }
     void onSnapshotRequested(OrvaneSnapshotMode, const std::string&) override {}
-    void onRoleTypeChanged(OrvaneRoleType) override {}
+    void onRoleTypeChanged(OrvaneRoleType role) override { add(roles, role); }
     void onCursorAdded(OrvaneCursor cursor) override { add(added, cursor); }
     void onCursorUpdated(OrvaneCursor cursor) override {
         add(updated, cursor);
@@ -42,7 +42,10 @@ public:
         removed.push_back(user);
     }
     void onRemoveAllCursor() override {}
-    void onClearCompleted(std::vector<std::shared_ptr<IOvShapeObj>>, bool) override {}
+    void onClearCompleted(std::vector<std::shared_ptr<IOvShapeObj>> shapes, bool all) override {
+        add(clearReports, ClearReport{std::move(shapes), all});
+        if (onClear) onClear();
+    }
 
     std::vector<std::string> takeNotes() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -57,6 +60,19 @@ public:
     std::vector<OrvaneCursor> updated;
     std::vector<orvane::UserID> removed;
     std::vector<std::vector<std::shared_ptr<IOvShapeObj>>> selected;
+    // The tool reports, each in order.
+    std::vector<OvWbDrawType> drawTypes;
+    std::vector<OvFontStyle> fontStyles;
+    std::vector<uint32_t> fontSizes;
+    std::vector<OvColor> fontColors;
+    std::vector<OrvaneRoleType> roles;
+    struct ClearReport {
+        std::vector<std::shared_ptr<IOvShapeObj>> shapes;
+        bool all = false;
+    };
+    std::vector<ClearReport> clearReports;
+    // Run inside onClearCompleted without the mutex held; set before the callback is given.
+    std::function<void()> onClear;
     // Run inside onShapeSelected without the mutex held; set before the callback is given.
     std::function<void(const std::vector<std::shared_ptr<IOvShapeObj>>&)> onSelected;
     // Run inside onCursorUpdated and after each shape or selection report, without the mutex
@@ -74,8 +90,9 @@ private:
         }
         if (hook) hook(text);
     }
-    void add(std::vector<OrvaneCursor>& list, const OrvaneCursor& cursor) {
+    template <class T>
+    void add(std::vector<T>& list, T value) {
         std::lock_guard<std::mutex> lock(mutex);
-        list.push_back(cursor);
+        list.push_back(std::move(value));
     }
 };

@@ -17,6 +17,8 @@ struct ControllerCall {
     OvPoint point{0, 0};
     bool finalState = false;
     OvColor color;
+    uint32_t number = 0;  // a page number or index argument
+    std::string text;     // a page, file or stamp id argument
 };
 
 inline ControllerCall namedCall(const char* name, bool nonNull = false) {
@@ -57,6 +59,18 @@ public:
         record(call);
         return 0;
     }
+    int addStamp(std::string stampId, std::string path, bool resizable) override {
+        ControllerCall call = namedCall("addStamp", resizable);
+        call.text = stampId + "|" + path;
+        record(call);
+        return -1;
+    }
+    int setStamp(std::string stampId) override {
+        ControllerCall call = namedCall("setStamp");
+        call.text = std::move(stampId);
+        record(call);
+        return -1;
+    }
     int sendClearCursor() override {
         record(namedCall("sendClearCursor"));
         return 0;
@@ -96,7 +110,7 @@ public:
     std::function<void(const ControllerCall&)> onCall;
     std::function<void(OrvaneWbControllerHelper*)> onSetHelper;
 
-private:
+protected:
     void record(ControllerCall call) {
         call.thread = std::this_thread::get_id();
         {
@@ -106,6 +120,7 @@ private:
         if (onCall) onCall(call);
     }
 
+private:
     std::mutex mutex_;
     std::vector<ControllerCall> calls_;
     cmdObserver* observer_ = nullptr;
