@@ -4,12 +4,6 @@
 
 namespace {
 
-ArkUI_NumberValue f32(float value) {
-    ArkUI_NumberValue v;
-    v.f32 = value;
-    return v;
-}
-
 // The table node events are read through: the receiver is a plain function, and the process has
 // one node table, which every wrapper is made with.
 std::atomic<ArkUI_NativeNodeAPI_1*>& eventApi() {
@@ -59,6 +53,16 @@ void OrvaneArkUINode::setNumbers(ArkUI_NodeAttributeType attribute, const ArkUI_
     api_->setAttribute(handle_, attribute, &item);
 }
 
+void OrvaneArkUINode::setFloats(ArkUI_NodeAttributeType attribute, std::initializer_list<float> values) {
+    ArkUI_NumberValue v[4];
+    int32_t count = 0;
+    for (float value : values) {
+        if (count == 4) break;
+        v[count++].f32 = value;
+    }
+    setNumbers(attribute, v, count);
+}
+
 void OrvaneArkUINode::setString(ArkUI_NodeAttributeType attribute, const char* text) {
     ArkUI_AttributeItem item{nullptr, 0, text, nullptr};
     api_->setAttribute(handle_, attribute, &item);
@@ -70,15 +74,9 @@ const ArkUI_AttributeItem* OrvaneArkUINode::numbers(ArkUI_NodeAttributeType attr
     return item;
 }
 
-void OrvaneArkUINode::SetWidth(float width) {
-    const ArkUI_NumberValue v[] = {f32(width)};
-    setNumbers(NODE_WIDTH, v, 1);
-}
+void OrvaneArkUINode::SetWidth(float width) { setFloats(NODE_WIDTH, {width}); }
 
-void OrvaneArkUINode::SetHeight(float height) {
-    const ArkUI_NumberValue v[] = {f32(height)};
-    setNumbers(NODE_HEIGHT, v, 1);
-}
+void OrvaneArkUINode::SetHeight(float height) { setFloats(NODE_HEIGHT, {height}); }
 
 void OrvaneArkUINode::SetBackgroundColor(uint32_t argb) {
     ArkUI_NumberValue v[1];
@@ -86,25 +84,13 @@ void OrvaneArkUINode::SetBackgroundColor(uint32_t argb) {
     setNumbers(NODE_BACKGROUND_COLOR, v, 1);
 }
 
-void OrvaneArkUINode::SetPadding(float top, float right, float bottom, float left) {
-    const ArkUI_NumberValue v[] = {f32(top), f32(right), f32(bottom), f32(left)};
-    setNumbers(NODE_PADDING, v, 4);
-}
+void OrvaneArkUINode::SetPadding(float top, float right, float bottom, float left) { setFloats(NODE_PADDING, {top, right, bottom, left}); }
 
-void OrvaneArkUINode::SetMargin(float top, float right, float bottom, float left) {
-    const ArkUI_NumberValue v[] = {f32(top), f32(right), f32(bottom), f32(left)};
-    setNumbers(NODE_MARGIN, v, 4);
-}
+void OrvaneArkUINode::SetMargin(float top, float right, float bottom, float left) { setFloats(NODE_MARGIN, {top, right, bottom, left}); }
 
-void OrvaneArkUINode::SetOpacity(float opacity) {
-    const ArkUI_NumberValue v[] = {f32(opacity)};
-    setNumbers(NODE_OPACITY, v, 1);
-}
+void OrvaneArkUINode::SetOpacity(float opacity) { setFloats(NODE_OPACITY, {opacity}); }
 
-void OrvaneArkUINode::SetBorderRadius(float radius) {
-    const ArkUI_NumberValue v[] = {f32(radius)};
-    setNumbers(NODE_BORDER_RADIUS, v, 1);
-}
+void OrvaneArkUINode::SetBorderRadius(float radius) { setFloats(NODE_BORDER_RADIUS, {radius}); }
 
 void OrvaneArkUINode::SetHitTestMode(ArkUI_HitTestMode mode) {
     ArkUI_NumberValue v[1];
@@ -112,20 +98,11 @@ void OrvaneArkUINode::SetHitTestMode(ArkUI_HitTestMode mode) {
     setNumbers(NODE_HIT_TEST_BEHAVIOR, v, 1);
 }
 
-void OrvaneArkUINode::SetPosition(float x, float y) {
-    const ArkUI_NumberValue v[] = {f32(x), f32(y)};
-    setNumbers(NODE_POSITION, v, 2);
-}
+void OrvaneArkUINode::SetPosition(float x, float y) { setFloats(NODE_POSITION, {x, y}); }
 
-void OrvaneArkUINode::SetPercentWidth(float fraction) {
-    const ArkUI_NumberValue v[] = {f32(fraction)};
-    setNumbers(NODE_WIDTH_PERCENT, v, 1);
-}
+void OrvaneArkUINode::SetPercentWidth(float fraction) { setFloats(NODE_WIDTH_PERCENT, {fraction}); }
 
-void OrvaneArkUINode::SetPercentHeight(float fraction) {
-    const ArkUI_NumberValue v[] = {f32(fraction)};
-    setNumbers(NODE_HEIGHT_PERCENT, v, 1);
-}
+void OrvaneArkUINode::SetPercentHeight(float fraction) { setFloats(NODE_HEIGHT_PERCENT, {fraction}); }
 
 float OrvaneArkUINode::GetWidth() {
     const ArkUI_AttributeItem* item = numbers(NODE_WIDTH, 1);

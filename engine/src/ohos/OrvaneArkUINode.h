@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "arkui/native_node.h"
 #include "ohos/OrvaneArkUIBaseNode.h"
@@ -43,6 +44,8 @@ protected:
     void ChildAttachedAt(const std::shared_ptr<OrvaneArkUIBaseNode>& child, int32_t index) override;
 
     void setNumbers(ArkUI_NodeAttributeType attribute, const ArkUI_NumberValue* values, int32_t count);
+    // Up to four float values.
+    void setFloats(ArkUI_NodeAttributeType attribute, std::initializer_list<float> values);
     void setString(ArkUI_NodeAttributeType attribute, const char* text);
     // The attribute's item when it holds at least `count` numbers, else null.
     const ArkUI_AttributeItem* numbers(ArkUI_NodeAttributeType attribute, int32_t count);
