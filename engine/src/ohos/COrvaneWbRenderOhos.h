@@ -1,6 +1,7 @@
-// The OpenHarmony render of one whiteboard window (XComponent mode): an EGL context and window
-// surface on a render thread of its own, drawing passes driven by the controller's change reports,
-// and the binding to the controller, the input controller and the overlay painter.
+// The OpenHarmony render of one whiteboard window (an XComponent, or a node tree in a NodeContent):
+// an EGL context and window surface on a render thread of its own, drawing passes driven by the
+// controller's change reports, and the binding to the controller, the input controller and the
+// overlay painter. Node mode's settings live in COrvaneWbRenderOhosNodeMode.cpp.
 //
 // Threads and locks:
 // - The render thread (OrvaneRenderThread) runs every EGL and GL call: set-up, surface, passes,
