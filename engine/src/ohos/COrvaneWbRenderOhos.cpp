@@ -17,13 +17,7 @@
 namespace {
 
 constexpr int kInvalidParameter = -4;
-constexpr int kConflict = -2;
 constexpr uint32_t kLaserTool = 18;
-
-// The id under which a node tree registers the render of a NodeContent handle.
-std::string nodeIdOf(const void* handle) {
-    return "orvane-node-" + std::to_string(static_cast<int64_t>(reinterpret_cast<intptr_t>(handle)));
-}
 
 int32_t toSide(uint32_t value) { return static_cast<int32_t>(std::min<uint32_t>(value, INT32_MAX)); }
 
@@ -44,17 +38,11 @@ int COrvaneWbRenderOhos::initialize(void* handle, OrvaneWbRenderProp prop, IOrva
     }
     callback_ = callback;
     if ((prop.handleIsId & 1) == 0) {
-        // Node mode: the render belongs to a node tree registered under the handle's node id;
-        // this build registers no node trees, so none is found.
-        const std::string id = nodeIdOf(handle);
-        {
-            std::lock_guard<std::mutex> lock(idMutex_);
-            renderId_ = id;
-        }
-        ORVANE_LOG_THIS(LS_ERROR) << "initialize not found wb node " << id;
-        return kConflict;
+        // Node mode: the render belongs to the node tree registered under the handle's node id.
+        const int result = initializeNodeMode(handle);
+        if (result != 0) return result;
     }
-    // XComponent mode: the handle is the host's view object; the id comes with
+    // In XComponent mode the handle is the host's view object; the id comes with
     // registerXComponentCallback.
     int32_t dpi = 160;
     OH_NativeDisplayManager_GetDefaultDisplayDensityDpi(&dpi);
@@ -136,10 +124,6 @@ void COrvaneWbRenderOhos::setLimitSize(uint32_t width, uint32_t height) {
     ORVANE_LOG_THIS(LS_INFO) << "setLiimitSize " << width << "," << height;
 }
 
-// Node-mode settings: an XComponent render has no node whose hit testing or background they set.
-void COrvaneWbRenderOhos::enableUIResponse(bool) {}
-void COrvaneWbRenderOhos::setOpaque(bool) {}
-
 // Settings this platform's render does not use.
 void COrvaneWbRenderOhos::enableScaleMoveGesture(bool) {}
 void COrvaneWbRenderOhos::setRenderWinPos(OvRect) {}
@@ -181,6 +165,11 @@ void COrvaneWbRenderOhos::onDrawUpdate() {
 }
 
 void COrvaneWbRenderOhos::onLabelUpdate() {
+    if (nodeMode_.load()) {
+        // The label node re-renders itself on the UI thread.
+        label_.call([](OrvaneWbLabelRenderDelegate* delegate) { delegate->onDrawUpdate(); });
+        return;
+    }
     thread_.postDrawing([this] {
         label_.call([](OrvaneWbLabelRenderDelegate* delegate) { delegate->drawCanvas(); });
     });

@@ -1,6 +1,7 @@
-// The OpenHarmony render of one whiteboard window (XComponent mode): an EGL context and window
-// surface on a render thread of its own, drawing passes driven by the controller's change reports,
-// and the binding to the controller, the input controller and the overlay painter.
+// The OpenHarmony render of one whiteboard window (an XComponent, or a node tree in a NodeContent):
+// an EGL context and window surface on a render thread of its own, drawing passes driven by the
+// controller's change reports, and the binding to the controller, the input controller and the
+// overlay painter. Node mode's settings live in COrvaneWbRenderOhosNodeMode.cpp.
 //
 // Threads and locks:
 // - The render thread (OrvaneRenderThread) runs every EGL and GL call: set-up, surface, passes,
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +36,7 @@ class OrvaneEglContext;
 class OrvaneEglSurface;
 class OrvaneFrameDrawer;
 class OrvaneWbLabelRenderDelegate;
+class OrvaneArkUIXComponentNode;
 
 class COrvaneWbRenderOhos : public IOrvaneWbRender, public IOrvaneWbExternalController::Callback {
 public:
@@ -111,7 +114,8 @@ public:
 
     // The controller's object-update observer: marks the picture dirty and posts a pass.
     void onDrawUpdate();
-    // Refreshes the overlay: a task on the render thread that lets the delegate paint.
+    // Refreshes the overlay: in node mode the label node marks itself for re-rendering; otherwise a
+    // task on the render thread lets the delegate paint.
     void onLabelUpdate();
 
     // State read back by the host and by tests.
@@ -122,8 +126,14 @@ public:
     int32_t dpi() const { return dpi_.load(); }
     bool multiSelect() const { return multiSelect_.load(); }
     bool laserTrail() const { return laserTrail_.load(); }
+    bool nodeMode() const { return nodeMode_.load(); }
 
 private:
+    // Node mode (COrvaneWbRenderOhosNodeMode.cpp): finds the tree's XComponent and label nodes.
+    int initializeNodeMode(void* handle);
+    // Runs the step with the XComponent node on the UI thread, if the node still exists then.
+    void withXComponentNode(std::function<void(OrvaneArkUIXComponentNode&)> step);
+
     std::shared_ptr<IOrvaneWbController> controller();
     std::shared_ptr<IOrvaneWbExternalController> inputController();
     // Render-thread steps.
@@ -151,6 +161,12 @@ private:
     std::atomic<int32_t> width_{0};
     std::atomic<int32_t> height_{0};
     IOrvaneWbRender::Callback* callback_ = nullptr;  // kept; this render reports nothing through it
+
+    // Node mode: the tree's XComponent node, by weak reference. It is locked only on the UI
+    // thread, so the node is never let go of (and disposed) on another.
+    std::atomic<bool> nodeMode_{false};
+    std::mutex nodeMutex_;
+    std::weak_ptr<OrvaneArkUIXComponentNode> xcomponentNode_;
 
     std::mutex lifecycleMutex_;
     std::mutex surfaceMutex_;

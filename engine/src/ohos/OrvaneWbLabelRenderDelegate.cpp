@@ -18,6 +18,7 @@
 #include "native_drawing/drawing_rect.h"
 #include "native_drawing/drawing_sampling_options.h"
 #include "native_drawing/drawing_text_blob.h"
+#include "ohos/OrvaneArgbColor.h"
 #include "window_manager/oh_display_manager.h"
 
 namespace {
@@ -28,14 +29,9 @@ constexpr size_t kLabelMaxBytes = 10;
 constexpr float kLabelTextSize = 24;
 constexpr uint32_t kFrameColor = 0xFF101010u;  // ARGB 255, 16, 16, 16
 
-// A peer's colour channel as a byte: clamped to [0, 1] (NaN as 0), times 255, truncated.
-uint32_t channelByte(float value) {
-  if (!(value > 0)) return 0;  // also NaN
-  if (value >= 1) return 255;
-  return static_cast<uint32_t>(value * 255.0f);
-}
-
-uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
+// A peer's colour channel: clamped to [0, 1] (NaN as 0) before it is scaled to a byte.
+using orvane::argb;
+using orvane::channelByte;
 
 // The label of a cursor: the name, or when it is longer than 10 bytes its first bytes up to a
 // code-point boundary at most 10 bytes in, followed by "..". Names come from peers, so a cut in

@@ -1,12 +1,14 @@
 // Initialising the host's XComponents and dispatching their surface and touch events by id: node
-// ids first (their nodes come with node mode; no node is registered in this build), then overlay
-// ids, then whiteboard ids.
+// ids first (the XComponent nodes of node trees, whose callbacks come here too), then overlay ids,
+// then whiteboard ids.
 #include <cstdint>
 #include <string>
 
 #include "foundation/LogMessage.h"
 #include "ohos/COrvaneWbLabelXComponentView.h"
 #include "ohos/COrvaneWbXComponentView.h"
+#include "ohos/OrvaneArkUILabelNode.h"
+#include "ohos/OrvaneArkUIXComponentNode.h"
 #include "ohos/OrvaneWbRenderHost.h"
 #include "ohos/OrvaneWbRenderIds.h"
 #include "ohos/OrvaneWbRenderMgrOhos.h"
@@ -48,9 +50,21 @@ std::string eventTarget(OH_NativeXComponent* component, void* window) {
     return getXComponentId(component);
 }
 
-// Logs a node-mode event that finds no node: node trees are not built here.
-void noNode(const char* handler, const std::string& id) {
-    ORVANE_LOG(LS_WARNING) << handler << " not find render for id:" << id;
+// Colours a label node takes on surface events; setting one re-renders the overlay.
+constexpr uint32_t kLabelOnSurfaceCreated = 0xFFFF00FFu;
+constexpr uint32_t kLabelOnSurfaceChanged = 0xFFFFFF00u;
+
+// A node tree's board got a surface or a new size (window null: size only).
+void nodeSurface(const char* handler, const std::string& id, void* window, SurfaceSize size, uint32_t labelColour) {
+    auto registry = OrvaneWbRenderMgrOhos::instance();
+    auto board = registry->getXComponentNode(id);
+    if (!board) {
+        ORVANE_LOG(LS_WARNING) << handler << " not find render for id:" << id;
+        return;
+    }
+    if (window != nullptr) board->OnSurfaceReady(window);
+    board->SetRenderSize(size.width, size.height);
+    if (auto label = registry->getLabelNode(id)) label->SetRectColor(labelColour);
 }
 
 }  // namespace
@@ -81,7 +95,7 @@ void OnSurfaceCreatedCB(OH_NativeXComponent* component, void* window) {
     SurfaceSize size;
     if (!readSurfaceSize(component, window, "OnSurfaceCreatedCB", size)) return;
     auto registry = OrvaneWbRenderMgrOhos::instance();
-    if (isNodeId(id)) return noNode("OnSurfaceCreatedCB", id);
+    if (isNodeId(id)) return nodeSurface("OnSurfaceCreatedCB", id, window, size, kLabelOnSurfaceCreated);
     if (isLabelId(id)) {
         if (auto label = registry->getLabelXComponentView(id)) {
             label->onSurfaceReady(window);
@@ -106,7 +120,7 @@ void OnSurfaceChangedCB(OH_NativeXComponent* component, void* window) {
     SurfaceSize size;
     if (!readSurfaceSize(component, window, "OnSurfaceChangedCB", size)) return;
     auto registry = OrvaneWbRenderMgrOhos::instance();
-    if (isNodeId(id)) return noNode("OnSurfaceChangedCB", id);
+    if (isNodeId(id)) return nodeSurface("OnSurfaceChangedCB", id, nullptr, size, kLabelOnSurfaceChanged);
     if (isLabelId(id)) {
         if (auto label = registry->getLabelXComponentView(id)) label->setRenderSize(size.width, size.height);
         return;
@@ -124,7 +138,11 @@ void OnSurfaceDestroyedCB(OH_NativeXComponent* component, void* window) {
     if (id.empty()) return;
     ORVANE_LOG(LS_INFO) << "OnSurfaceDestroyedCB " << static_cast<const void*>(component) << "," << id;
     auto registry = OrvaneWbRenderMgrOhos::instance();
-    if (isNodeId(id)) return;
+    if (isNodeId(id)) {
+        // The tree stays; its board shows again when a surface comes back.
+        if (auto board = registry->getXComponentNode(id)) board->OnSurfaceDestroyed();
+        return;
+    }
     if (isLabelId(id)) {
         auto label = registry->getLabelXComponentView(id);
         if (!label) return;
@@ -150,7 +168,10 @@ void DispatchTouchEventCB(OH_NativeXComponent* component, void* window) {
         ORVANE_LOG(LS_WARNING) << "DispatchTouchEventCB GetTouchEvent failed " << id;
         return;
     }
-    if (isNodeId(id)) return;
+    if (isNodeId(id)) {
+        if (auto board = OrvaneWbRenderMgrOhos::instance()->getXComponentNode(id)) board->DispatchTouchEvent(event);
+        return;
+    }
     // Overlay ids have no whiteboard view: their touches reach nothing.
     if (auto view = OrvaneWbRenderMgrOhos::instance()->getXComponentView(id)) view->dispatchTouchEvent(event);
 }

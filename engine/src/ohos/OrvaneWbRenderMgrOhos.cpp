@@ -5,10 +5,51 @@
 #include "ohos/COrvaneWbLabelXComponentView.h"
 #include "ohos/COrvaneWbRenderOhos.h"
 #include "ohos/COrvaneWbXComponentView.h"
+#include "ohos/OrvaneArkUILabelNode.h"
+#include "ohos/OrvaneArkUIWbNode.h"
+#include "ohos/OrvaneArkUIXComponentNode.h"
+#include "ohos/OrvaneUiThread.h"
 
 OrvaneWbRenderMgrOhos::OrvaneWbRenderMgrOhos()
     : nodeApi_(static_cast<ArkUI_NativeNodeAPI_1*>(
           OH_ArkUI_QueryModuleInterfaceByName(ARKUI_NATIVE_NODE, "ArkUI_NativeNodeAPI_1"))) {}
+
+namespace {
+
+template <class Node>
+std::shared_ptr<Node> findNode(std::mutex& mutex, std::unordered_map<std::string, std::shared_ptr<Node>>& nodes,
+                               const std::string& id) {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = nodes.find(id);
+    return it == nodes.end() ? nullptr : it->second;
+}
+
+// Registers a node made by `make` unless one is registered under id; returns the registered one.
+template <class Node, class Make>
+std::shared_ptr<Node> addNode(std::mutex& mutex, std::unordered_map<std::string, std::shared_ptr<Node>>& nodes,
+                              const std::string& id, Make make, bool& added) {
+    added = false;
+    if (auto existing = findNode(mutex, nodes, id)) return existing;
+    std::shared_ptr<Node> node = make();
+    std::lock_guard<std::mutex> lock(mutex);
+    auto [it, inserted] = nodes.try_emplace(id, node);
+    added = inserted;
+    return it->second;
+}
+
+template <class Node>
+bool eraseNode(std::mutex& mutex, std::unordered_map<std::string, std::shared_ptr<Node>>& nodes,
+               const std::string& id) {
+    std::shared_ptr<Node> dropped;  // let go of with the mutex released
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = nodes.find(id);
+    if (it == nodes.end()) return false;
+    dropped = std::move(it->second);
+    nodes.erase(it);
+    return true;
+}
+
+}  // namespace
 
 std::shared_ptr<OrvaneWbRenderMgrOhos> OrvaneWbRenderMgrOhos::instance() {
     static const std::shared_ptr<OrvaneWbRenderMgrOhos> registry = std::make_shared<OrvaneWbRenderMgrOhos>();
@@ -124,4 +165,61 @@ OrvaneWbRenderMgrOhos::Released OrvaneWbRenderMgrOhos::releaseRender(IOrvaneWbRe
     }
     if (!dropped.empty()) ORVANE_LOG_THIS(LS_INFO) << "disposeXComponentView success " << dropped;
     return released;
+}
+
+std::shared_ptr<OrvaneArkUIWbNode> OrvaneWbRenderMgrOhos::createWbNode(const std::string& id) {
+    if (nodeApi_ == nullptr) return nullptr;
+    bool added = false;
+    auto node = addNode(mutex_, wbNodes_, id, [this] { return orvane::ui::makeUiOwned<OrvaneArkUIWbNode>(nodeApi_); },
+                        added);
+    if (added) ORVANE_LOG_THIS(LS_INFO) << "createWbNode success " << id;
+    return node;
+}
+
+std::shared_ptr<OrvaneArkUIXComponentNode> OrvaneWbRenderMgrOhos::createXComponentNode(const std::string& id) {
+    if (nodeApi_ == nullptr) return nullptr;
+    bool added = false;
+    auto node = addNode(
+        mutex_, xcomponentNodes_, id,
+        [this, &id] { return orvane::ui::makeUiOwned<OrvaneArkUIXComponentNode>(nodeApi_, id); }, added);
+    if (added) ORVANE_LOG_THIS(LS_INFO) << "createXComponentNode success " << id;
+    return node;
+}
+
+std::shared_ptr<OrvaneArkUILabelNode> OrvaneWbRenderMgrOhos::createLabelNode(const std::string& id) {
+    if (nodeApi_ == nullptr) return nullptr;
+    bool added = false;
+    auto node = addNode(
+        mutex_, labelNodes_, id, [this] { return orvane::ui::makeUiOwned<OrvaneArkUILabelNode>(nodeApi_); }, added);
+    if (added) ORVANE_LOG_THIS(LS_INFO) << "createLabelNode success " << id;
+    return node;
+}
+
+std::shared_ptr<OrvaneArkUIWbNode> OrvaneWbRenderMgrOhos::getWbNode(const std::string& id) {
+    return findNode(mutex_, wbNodes_, id);
+}
+
+std::shared_ptr<OrvaneArkUIXComponentNode> OrvaneWbRenderMgrOhos::getXComponentNode(const std::string& id) {
+    return findNode(mutex_, xcomponentNodes_, id);
+}
+
+std::shared_ptr<OrvaneArkUILabelNode> OrvaneWbRenderMgrOhos::getLabelNode(const std::string& id) {
+    return findNode(mutex_, labelNodes_, id);
+}
+
+void OrvaneWbRenderMgrOhos::disposeWbNode(const std::string& id) {
+    if (eraseNode(mutex_, wbNodes_, id)) ORVANE_LOG_THIS(LS_INFO) << "disposeWbNode success. " << id;
+}
+
+void OrvaneWbRenderMgrOhos::disposeXComponentNode(const std::string& id) {
+    if (eraseNode(mutex_, xcomponentNodes_, id)) ORVANE_LOG_THIS(LS_INFO) << "disposeXComponentNode success. " << id;
+}
+
+void OrvaneWbRenderMgrOhos::disposeLabelNode(const std::string& id) {
+    if (eraseNode(mutex_, labelNodes_, id)) ORVANE_LOG_THIS(LS_INFO) << "disposeLabelNode success. " << id;
+}
+
+void OrvaneWbRenderMgrOhos::keepRender(const std::shared_ptr<COrvaneWbRenderOhos>& render) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    renders_[render.get()] = render;
 }

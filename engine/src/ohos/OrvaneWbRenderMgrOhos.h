@@ -1,6 +1,8 @@
 // The process-wide registry that ties the host's XComponent views to whiteboard renders, with the
 // exported entry points the host forwards its XComponent callbacks to (OrvaneWbRenderHost.h).
 //
+// Node mode adds the node trees the library builds in the host's NodeContents (OrvaneWbNodeTree).
+//
 // Threads: the host's UI thread adds and removes views (initOrvaneRender, surface events) while the
 // engine's work thread creates and destroys renders, so the maps are guarded by one mutex. It is
 // held only to read or change the maps: views are called with it released, through the shared
@@ -21,6 +23,9 @@
 
 class COrvaneWbXComponentView;
 class COrvaneWbLabelXComponentView;
+class OrvaneArkUIWbNode;
+class OrvaneArkUIXComponentNode;
+class OrvaneArkUILabelNode;
 class COrvaneWbRenderOhos;
 class IOrvaneWbRender;
 
@@ -36,6 +41,22 @@ public:
     std::shared_ptr<COrvaneWbLabelXComponentView> getLabelXComponentView(const std::string& id);
     void disposeXComponentView(const std::string& id);
     void disposeLabelXComponentView(const std::string& id);
+
+    // Node mode: the three nodes of a whiteboard node tree under its node id. Made and disposed on
+    // the UI thread (null when the node table is missing); each node is destroyed on the UI thread
+    // whichever holder lets go of it last.
+    std::shared_ptr<OrvaneArkUIWbNode> createWbNode(const std::string& id);
+    std::shared_ptr<OrvaneArkUIXComponentNode> createXComponentNode(const std::string& id);
+    std::shared_ptr<OrvaneArkUILabelNode> createLabelNode(const std::string& id);
+    std::shared_ptr<OrvaneArkUIWbNode> getWbNode(const std::string& id);
+    std::shared_ptr<OrvaneArkUIXComponentNode> getXComponentNode(const std::string& id);
+    std::shared_ptr<OrvaneArkUILabelNode> getLabelNode(const std::string& id);
+    void disposeWbNode(const std::string& id);
+    void disposeXComponentNode(const std::string& id);
+    void disposeLabelNode(const std::string& id);
+
+    // Keeps the engine's reference to a node-mode render until releaseRender.
+    void keepRender(const std::shared_ptr<COrvaneWbRenderOhos>& render);
 
     // The whiteboard view's surface came (live) or went. A view that lost its surface and has no
     // render bound is dropped; returns whether it was.
@@ -70,5 +91,8 @@ private:
     std::unordered_map<std::string, ViewEntry> views_;
     std::unordered_map<std::string, std::shared_ptr<COrvaneWbLabelXComponentView>> labelViews_;
     std::unordered_map<const IOrvaneWbRender*, std::shared_ptr<COrvaneWbRenderOhos>> renders_;
+    std::unordered_map<std::string, std::shared_ptr<OrvaneArkUIWbNode>> wbNodes_;
+    std::unordered_map<std::string, std::shared_ptr<OrvaneArkUIXComponentNode>> xcomponentNodes_;
+    std::unordered_map<std::string, std::shared_ptr<OrvaneArkUILabelNode>> labelNodes_;
     ArkUI_NativeNodeAPI_1* nodeApi_ = nullptr;
 };
