@@ -97,6 +97,12 @@ void onOrvaneTouchEvent(void* xcomponent, void* window) {
   RecordingEngine::instance().record("onOrvaneTouchEvent", pointers(xcomponent, window));
 }
 
+#include "ohos/OrvaneUiThread.h"
+
+void setOrvaneUiTaskRunner(OrvaneUiTaskRunner run, void* user) {
+  RecordingEngine::instance().record("setOrvaneUiTaskRunner", pointers(reinterpret_cast<const void*>(run), user));
+}
+
 // Node views: a view is made for every non-null container unless the script answers -1.
 #include "views/OrvaneNodeViewHost.h"
 

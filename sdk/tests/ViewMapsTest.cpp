@@ -1,7 +1,6 @@
 // The exported view functions and their two process-wide maps, with the recording engine stand-in
 // as render host. Containers are addresses of locals, distinct per test.
 #include "RecordingEngine.h"
-#include "engine/KelvoUiTaskRunner.h"
 
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
@@ -111,28 +110,18 @@ TEST_F(ViewMaps, DestroyKelvoViewFreesOnlyItsOwnRecords) {
   EXPECT_EQ(onStack, nullptr);
 }
 
-void markRan(void* data) { *static_cast<bool*>(data) = true; }
+void hostRunner(KelvoUiTask task, void* taskData, void*) { task(taskData); }
 
-struct RunnerLog {
-  int runs = 0;
-};
-
-void countingRunner(KelvoUiTask task, void* taskData, void* user) {
-  ++static_cast<RunnerLog*>(user)->runs;
-  task(taskData);
-}
-
-TEST(UiTaskRunner, TasksGoThroughTheHostsRunner) {
-  bool ran = false;
+TEST(UiTaskRunner, TheHostsRunnerReachesTheRenderHostUnchanged) {
+  RecordingEngine::instance().clear();
+  int user = 0;
+  setKelvoUiTaskRunner(&hostRunner, &user);
   setKelvoUiTaskRunner(nullptr, nullptr);
-  EXPECT_FALSE(runOnUiThread(&markRan, &ran));
-  EXPECT_FALSE(ran);
-  RunnerLog log;
-  setKelvoUiTaskRunner(&countingRunner, &log);
-  EXPECT_TRUE(runOnUiThread(&markRan, &ran));
-  EXPECT_TRUE(ran);
-  EXPECT_EQ(log.runs, 1);
-  setKelvoUiTaskRunner(nullptr, nullptr);
+  const auto set = RecordingEngine::instance().callsOf("setOrvaneUiTaskRunner");
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[0].args, (std::vector<std::string>{pointerText(reinterpret_cast<const void*>(&hostRunner)),
+                                                   pointerText(&user)}));
+  EXPECT_EQ(set[1].args, (std::vector<std::string>{pointerText(nullptr), pointerText(nullptr)}));
 }
 
 }  // namespace
