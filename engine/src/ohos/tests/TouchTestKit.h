@@ -119,6 +119,8 @@ public:
         log_.add("moveShape " + idOf(shape) + " " + rgn(r));
         check({r.left, r.top});
         check({r.right, r.bottom});
+        // The shape moves at once, as the work thread may move it before the next step comes.
+        if (shape) shape->setShapeRect(r);
         return 0;
     }
     int onShapeRemove(std::shared_ptr<IOvShapeObj> shape) override {
@@ -286,7 +288,7 @@ constexpr auto kCancel = OH_NATIVEXCOMPONENT_CANCEL;
 // A render with recording fakes, bound to a stand-in XComponent whose touches the test fires
 // through the host's entry point, as the platform does on the UI thread.
 class TouchFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         host.init();
         view = OrvaneWbRenderMgrOhos::instance()->getXComponentView(kId);
