@@ -3,6 +3,7 @@
 // changes and selection reports, in any order. The render's input controller, controller and
 // overlay are fakes that note any value that is not finite (or a scale that is not positive) as a
 // fault. Used by the fuzz harness and by the seeded random driver of the tests; no test framework.
+// Its users put fuzz/ on their include path (FuzzReader.h).
 #pragma once
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzReader.h"
 #include "input/tests/NullExternalController.h"
 #include "ohos/COrvaneWbRenderOhos.h"
 #include "ohos/OrvaneWbLabelRenderDelegate.h"
@@ -112,25 +114,14 @@ public:
 };
 
 // Reads the bytes: mostly small coordinates, sometimes any bit pattern.
-class ByteSource {
+class ByteSource : public FuzzReader {
 public:
-    ByteSource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    bool empty() const { return pos_ >= size_; }
-    uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+    using FuzzReader::FuzzReader;
     float coordinate() {
         const uint8_t kind = byte();
         if (kind < 220) return static_cast<float>(byte()) * 2.0f + static_cast<float>(kind % 8) * 0.125f;
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i) bits = (bits << 8) | byte();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
+        return floatBits();
     }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
 };
 
 // Plays the bytes on a fresh render with the checking fakes; returns the faults seen.
