@@ -17,6 +17,7 @@
 
 #include "HeadlessGlContext.h"
 #include "PenStroke.h"
+#include "XComponentRender.h"
 #include "controller/COrvaneWbControllerImpl.h"
 #include "foundation/LogMessage.h"
 #include "native_window/native_window_control.h"
@@ -57,16 +58,7 @@ public:
             const OvShapeObjInfo info = benchsupport::penStroke(kPeer, 50, static_cast<float>(i % 97) * 3.0f);
             controller_->drawShapeObj(OvShapeID{kPeer, "s" + std::to_string(i)}, info);
         }
-        static int hostView = 0;
-        OrvaneWbRenderProp prop;
-        prop.opaque = 1;
-        prop.visible = 1;
-        prop.handleIsId = 1;
-        render_ = std::make_unique<COrvaneWbRenderOhos>();
-        render_->initialize(&hostView, prop, nullptr);
-        render_->registerXComponentCallback("wb-bench");
-        render_->setController(controller_);
-        render_->setRenderSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+        render_ = benchsupport::makeXComponentRender("wb-bench", controller_, width, height);
         render_->onSurfaceReady(window_);
         ready_ = zv::platform::waitForPresentedFrame(window_, 1, kFrameLimit);
         frames_ = 1;

@@ -155,10 +155,6 @@ int COrvaneWbRenderOhos::setLabelRender(OrvaneWbLabelRenderDelegate* delegate) {
     return 0;
 }
 
-void COrvaneWbRenderOhos::dispatchTouchEvent(OH_NativeXComponent_TouchEvent event) {
-    ORVANE_LOG_THIS(LS_INFO) << "dispatchTouchEvent type " << static_cast<int>(event.type) << " not handled";
-}
-
 void COrvaneWbRenderOhos::onDrawUpdate() {
     frames_->markDirty();
     thread_.postDrawing([this] { drawProc(); });

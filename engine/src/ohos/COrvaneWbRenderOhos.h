@@ -31,6 +31,7 @@
 #include "input/IOrvaneWbExternalController.h"
 #include "ohos/IOrvaneWbRender.h"
 #include "ohos/OrvaneRenderThread.h"
+#include "ohos/OrvaneTouchGestures.h"
 
 class OrvaneEglContext;
 class OrvaneEglSurface;
@@ -38,7 +39,9 @@ class OrvaneFrameDrawer;
 class OrvaneWbLabelRenderDelegate;
 class OrvaneArkUIXComponentNode;
 
-class COrvaneWbRenderOhos : public IOrvaneWbRender, public IOrvaneWbExternalController::Callback {
+class COrvaneWbRenderOhos : public IOrvaneWbRender,
+                            public IOrvaneWbExternalController::Callback,
+                            public OrvaneTouchGestures::Handler {
 public:
     COrvaneWbRenderOhos();
     // Detaches from the controller, destroys the EGL context on the render thread (starting it for
@@ -90,9 +93,19 @@ public:
     // Installs the overlay delegate (not owned; null allowed). Its owner calls this with null
     // before destroying it; from then on the render does not call it.
     virtual int setLabelRender(OrvaneWbLabelRenderDelegate* delegate);
-    // A touch of the window, from the host's UI thread. Touch input is not built yet: the event is
-    // only logged.
+    // A touch of the window, from the host's UI thread: one finger is pointer input for the
+    // current tool, two fingers pan and pinch the view (OrvaneTouchGestures).
     virtual void dispatchTouchEvent(OH_NativeXComponent_TouchEvent event);
+
+    // Pointer input by tool, and the two-finger view steps (COrvaneWbRenderOhosTouch.cpp). The
+    // pointer handlers do nothing without an input controller or for a viewer; the view steps
+    // need only a controller.
+    void mouseDown(OvPoint point) override;
+    void mouseUp(OvPoint point) override;
+    void mouseDragged(OvPoint point) override;
+    void touchesCancelled() override;
+    void handlePan(OvPoint delta) override;
+    void handleScale(OvPoint center, float factor) override;
 
     // IOrvaneWbExternalController::Callback, in its order.
     void onShapeDrawTypeChanged(OvWbDrawType type) override;
@@ -116,7 +129,7 @@ public:
     void onDrawUpdate();
     // Refreshes the overlay: in node mode the label node marks itself for re-rendering; otherwise a
     // task on the render thread lets the delegate paint.
-    void onLabelUpdate();
+    virtual void onLabelUpdate();
 
     // State read back by the host and by tests.
     int32_t renderWidth() const { return width_.load(); }
@@ -127,12 +140,22 @@ public:
     bool multiSelect() const { return multiSelect_.load(); }
     bool laserTrail() const { return laserTrail_.load(); }
     bool nodeMode() const { return nodeMode_.load(); }
+    OvTextFormat textFormat();
+    uint32_t gestureFlags() { return gestures_.flags(); }
 
 private:
     // Node mode (COrvaneWbRenderOhosNodeMode.cpp): finds the tree's XComponent and label nodes.
     int initializeNodeMode(void* handle);
     // Runs the step with the XComponent node on the UI thread, if the node still exists then.
     void withXComponentNode(std::function<void(OrvaneArkUIXComponentNode&)> step);
+
+    // Where the pointer is in a gesture of the current tool; under pointerMutex_.
+    struct PointerState {
+        OvPoint anchor{0, 0};     // where a selection gesture began
+        OvPoint last{0, 0};       // the previous pointer position
+        bool multistageOpen = false;  // a polyline or polygon is being drawn
+        bool moveGroupOpen = false;   // a selection drag has opened an action group
+    };
 
     std::shared_ptr<IOrvaneWbController> controller();
     std::shared_ptr<IOrvaneWbExternalController> inputController();
@@ -141,6 +164,23 @@ private:
     void drawProc();
     bool cleanGL();
     bool cleanupEGL();
+    // Shows the laser when the tool becomes 18 and hides it when it leaves 18, then refreshes.
+    void updateLaserShow(int32_t newType);
+    // The draw type the tools act on: selection for a viewer, else the input controller's tool.
+    int32_t effectiveDrawType(int32_t tool, int32_t role) const;
+    // Ends an open polyline or polygon (the tool changed or the shape closed).
+    void endMultistage();
+    // Tool rows (COrvaneWbRenderOhosTouch.cpp, COrvaneWbRenderOhosSelection.cpp).
+    void selectionDown(IOrvaneWbExternalController& input, OvPoint point);
+    void selectionDragged(IOrvaneWbExternalController& input, OvPoint point);
+    void selectionUp(IOrvaneWbExternalController& input, OvPoint point);
+    void selectionCancelled(IOrvaneWbExternalController& input);
+    void multistageDown(IOrvaneWbExternalController& input, int32_t type, OvPoint point);
+    void eraserStep(IOrvaneWbExternalController& input, int32_t type, OvPoint point, bool first);
+    void eraserUp(IOrvaneWbExternalController& input, int32_t type, OvPoint point);
+    void laserStep(IOrvaneWbExternalController& input, OvPoint point);
+    void moveView(OvPoint point);
+    OvPoint exchangeLast(OvPoint point);
 
     std::mutex controllerMutex_;
     std::shared_ptr<IOrvaneWbController> controller_;
@@ -155,8 +195,14 @@ private:
 
     std::atomic<bool> multiSelect_{true};
     std::atomic<bool> laserTrail_{false};
-    std::atomic<int32_t> drawType_{1};  // OvWbDrawType: 1 selection
+    std::atomic<int32_t> drawType_{1};  // OvWbDrawType the tools act on: 1 selection
+    std::atomic<int32_t> toolType_{1};  // the input controller's tool as last reported
     std::atomic<int32_t> userRole_{1};
+    std::mutex formatMutex_;
+    OvTextFormat textFormat_;  // under formatMutex_
+    std::mutex pointerMutex_;
+    PointerState pointer_;
+    OrvaneTouchGestures gestures_;
     std::atomic<int32_t> dpi_{160};
     std::atomic<int32_t> width_{0};
     std::atomic<int32_t> height_{0};

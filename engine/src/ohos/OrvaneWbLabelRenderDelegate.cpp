@@ -209,35 +209,68 @@ void OrvaneWbLabelRenderDelegate::drawCursor() {
 
 // ---- selection ----
 
+namespace {
+
+OvRectRgn regionOf(IOvShapeObj& shape) {
+  OvRectRgn rgn;
+  shape.getShapeRect(rgn);
+  return rgn;
+}
+
+OvWbDrawType typeOf(IOvShapeObj& shape) {
+  OvWbDrawType type = kOvDrawUnknown;
+  shape.getType(type);
+  return type;
+}
+
+}  // namespace
+
 void OrvaneWbLabelRenderDelegate::onSelectObject(std::shared_ptr<IOvShapeObj> shape) {
   OvShapeID id;
-  if (shape) id = shape->getShapeId();
+  OvRectRgn rgn;
+  if (shape) {
+    id = shape->getShapeId();
+    rgn = regionOf(*shape);
+  }
   std::lock_guard<std::mutex> lock(selectionMutex_);
   selected_.clear();
   selectedIds_.clear();
+  regions_.clear();
+  dragTarget_.reset();
   if (!shape) return;
   selectedIds_.push_back(std::move(id));
   selected_.push_back(std::move(shape));
+  regions_.push_back(rgn);
 }
 
 void OrvaneWbLabelRenderDelegate::onSelectObjects(std::vector<std::shared_ptr<IOvShapeObj>> shapes) {
-  // The ids are read before the lock: getShapeId is a call into the shape.
-  std::vector<std::pair<OvShapeID, std::shared_ptr<IOvShapeObj>>> incoming;
+  // Ids and regions are read before the lock: they are calls into the shape.
+  struct Incoming {
+    OvShapeID id;
+    OvRectRgn rgn;
+    std::shared_ptr<IOvShapeObj> shape;
+  };
+  std::vector<Incoming> incoming;
   for (std::shared_ptr<IOvShapeObj>& shape : shapes)
-    if (shape) incoming.emplace_back(shape->getShapeId(), std::move(shape));
+    if (shape) incoming.push_back({shape->getShapeId(), regionOf(*shape), std::move(shape)});
   std::lock_guard<std::mutex> lock(selectionMutex_);
-  for (auto& [id, shape] : incoming) {
+  for (Incoming& in : incoming) {
     // One entry per shape id: a shape selected twice would be framed and moved twice, and a shape
     // replaced under its id takes the place of the stale object (as drag target too).
-    auto same = std::find_if(selectedIds_.begin(), selectedIds_.end(), [&](const OvShapeID& s) { return s == id; });
+    auto same = std::find_if(selectedIds_.begin(), selectedIds_.end(), [&](const OvShapeID& s) { return s == in.id; });
     if (same == selectedIds_.end()) {
-      selectedIds_.push_back(id);
-      selected_.push_back(std::move(shape));
+      selectedIds_.push_back(in.id);
+      selected_.push_back(std::move(in.shape));
+      regions_.push_back(in.rgn);
       continue;
     }
-    std::shared_ptr<IOvShapeObj>& stale = selected_[static_cast<size_t>(same - selectedIds_.begin())];
-    if (dragTarget_ == stale) dragTarget_ = shape;
-    stale = std::move(shape);
+    const size_t index = static_cast<size_t>(same - selectedIds_.begin());
+    std::shared_ptr<IOvShapeObj>& stale = selected_[index];
+    if (dragTarget_ == stale) dragTarget_ = in.shape;
+    stale = std::move(in.shape);
+    regions_[index] = in.rgn;
+    // A drag in progress continues from the replacement's region.
+    if (index < dragStart_.size()) dragStart_[index] = in.rgn;
   }
 }
 
@@ -245,6 +278,8 @@ void OrvaneWbLabelRenderDelegate::onUnSelectAll() {
   std::lock_guard<std::mutex> lock(selectionMutex_);
   selected_.clear();
   selectedIds_.clear();
+  regions_.clear();
+  dragStart_.clear();
   dragTarget_.reset();
 }
 
@@ -267,57 +302,79 @@ bool OrvaneWbLabelRenderDelegate::inRect(OvPoint point, const OvRectRgn& rgn) {
 }
 
 AnchorType OrvaneWbLabelRenderDelegate::anchorTypeWithPoint(OvPoint point, const std::shared_ptr<IOvShapeObj>& shape) {
-  if (!shape || !finitePoint(point)) return kAnchorNone;
-  OvRectRgn rgn;
-  shape->getShapeRect(rgn);
-  if (!finiteRegion(rgn)) return kAnchorNone;
-  OvWbDrawType type = kOvDrawUnknown;
-  shape->getType(type);
+  if (!shape) return kAnchorNone;
+  return anchorAt(point, typeOf(*shape), regionOf(*shape));
+}
+
+AnchorType OrvaneWbLabelRenderDelegate::anchorAt(OvPoint point, OvWbDrawType type, const OvRectRgn& rgn) const {
+  if (!finitePoint(point) || !finiteRegion(rgn)) return kAnchorNone;
   return orvane::overlay::hitAnchor(point, type, rgn, handleSize_);
 }
 
 bool OrvaneWbLabelRenderDelegate::inSelectObjects(OvPoint point) {
-  std::lock_guard<std::mutex> lock(selectionMutex_);
-  for (auto it = selected_.rbegin(); it != selected_.rend(); ++it) {
-    anchor_ = anchorTypeWithPoint(point, *it);
-    if (anchor_ != kAnchorNone) {
-      dragTarget_ = *it;
-      return true;
-    }
+  std::vector<std::pair<std::shared_ptr<IOvShapeObj>, OvWbDrawType>> shapes;
+  {
+    std::lock_guard<std::mutex> lock(selectionMutex_);
+    for (const auto& shape : selected_) shapes.emplace_back(shape, kOvDrawUnknown);
   }
+  // The kinds are read with the lock free: getType is a call into the shape.
+  for (auto& [shape, type] : shapes) type = typeOf(*shape);
+  std::lock_guard<std::mutex> lock(selectionMutex_);
   dragTarget_.reset();
+  dragStart_.clear();
+  anchor_ = kAnchorNone;
+  // The later a shape was selected, the higher it is tested.
+  for (size_t i = selected_.size(); i-- > 0;) {
+    auto kind = std::find_if(shapes.begin(), shapes.end(), [&](const auto& s) { return s.first == selected_[i]; });
+    const OvWbDrawType type = kind == shapes.end() ? kOvDrawUnknown : kind->second;  // selected meanwhile
+    anchor_ = anchorAt(point, type, regions_[i]);
+    if (anchor_ == kAnchorNone) continue;
+    dragTarget_ = selected_[i];
+    dragOrigin_ = point;
+    dragStart_ = regions_;
+    dragStartAnchor_ = anchor_;
+    return true;
+  }
   return false;
 }
 
-void OrvaneWbLabelRenderDelegate::dragObjects(OvPoint point, OvPoint lastPoint) {
-  const OvPoint d{point.x - lastPoint.x, point.y - lastPoint.y};
-  if (!finitePoint(d)) return;
+std::vector<OrvaneShapeDrag> OrvaneWbLabelRenderDelegate::dragObjects(OvPoint point) {
+  std::vector<OrvaneShapeDrag> moves;
+  if (!finitePoint(point)) return moves;
   std::lock_guard<std::mutex> lock(selectionMutex_);
-  if (!dragTarget_) return;
-  if (anchor_ == kAnchorInside) {
-    for (const std::shared_ptr<IOvShapeObj>& shape : selected_) {
-      OvRectRgn rgn;
-      shape->getShapeRect(rgn);
-      shape->setShapeRect({rgn.left + d.x, rgn.top + d.y, rgn.right + d.x, rgn.bottom + d.y});
+  if (!dragTarget_ || dragStart_.size() != selected_.size()) return moves;
+  const OvPoint d{point.x - dragOrigin_.x, point.y - dragOrigin_.y};
+  if (!finitePoint(d)) return moves;
+  if (dragStartAnchor_ == kAnchorInside) {
+    for (size_t i = 0; i < selected_.size(); ++i) {
+      const OvRectRgn& from = dragStart_[i];
+      if (!finiteRegion(from)) continue;
+      regions_[i] = {from.left + d.x, from.top + d.y, from.right + d.x, from.bottom + d.y};
+      moves.push_back({selected_[i], regions_[i]});
     }
-    return;
+    return moves;
   }
-  OvRectRgn rgn;
-  dragTarget_->getShapeRect(rgn);
-  orvane::overlay::dragRegion(rgn, anchor_, d);
-  dragTarget_->setShapeRect(rgn);
+  const size_t i = static_cast<size_t>(std::find(selected_.begin(), selected_.end(), dragTarget_) - selected_.begin());
+  if (i == selected_.size()) return moves;
+  OvRectRgn rgn = dragStart_[i];
+  AnchorType anchor = dragStartAnchor_;
+  if (!orvane::overlay::dragRegion(rgn, anchor, d)) return moves;
+  anchor_ = anchor;
+  regions_[i] = rgn;
+  moves.push_back({selected_[i], rgn});
+  return moves;
 }
 
 void OrvaneWbLabelRenderDelegate::drawShapeBorder() {
   if (canvas_ == nullptr) return;
-  std::lock_guard<std::mutex> lock(selectionMutex_);
-  for (const std::shared_ptr<IOvShapeObj>& shape : selected_) {
-    OvRectRgn rgn;
-    shape->getShapeRect(rgn);
+  std::vector<std::pair<std::shared_ptr<IOvShapeObj>, OvRectRgn>> frames;
+  {
+    std::lock_guard<std::mutex> lock(selectionMutex_);
+    for (size_t i = 0; i < selected_.size(); ++i) frames.emplace_back(selected_[i], regions_[i]);
+  }
+  for (const auto& [shape, rgn] : frames) {
     if (!finiteRegion(rgn)) continue;
-    OvWbDrawType type = kOvDrawUnknown;
-    shape->getType(type);
-    drawShapeBorder(type, rgn);
+    drawShapeBorder(typeOf(*shape), rgn);
   }
   OH_Drawing_CanvasDetachPen(canvas_);
 }

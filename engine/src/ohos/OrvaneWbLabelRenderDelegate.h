@@ -32,6 +32,12 @@ struct OH_Drawing_Pen;
 struct OH_Drawing_PathEffect;
 struct OH_Drawing_Rect;
 
+// One step of a selection drag: a dragged shape and the region the step gives it, in view pixels.
+struct OrvaneShapeDrag {
+  std::shared_ptr<IOvShapeObj> shape;
+  OvRectRgn region;
+};
+
 class OrvaneWbLabelRenderDelegate {
  public:
   // Source of the trail's timestamps in milliseconds (the monotonic tick by default).
@@ -53,8 +59,14 @@ class OrvaneWbLabelRenderDelegate {
   virtual void onUnSelectAll();
   virtual bool hasObjectSelected();
   virtual void updateTrackRect(OvRectRgn rgn, bool hide);
+  // Hit test of the selection; a hit starts a drag at `point` from the regions shown now.
   virtual bool inSelectObjects(OvPoint point);
-  virtual void dragObjects(OvPoint point, OvPoint lastPoint);
+  // One step of the drag that the last hit started: the regions the dragged shapes take with the
+  // finger at `point`, computed from the drag's start (a move shifts every selected shape, a
+  // handle reshapes its shape). The overlay shows them at once; the shapes themselves are not
+  // written: the caller hands the regions to the input controller. Empty without a drag target or
+  // for a non-finite point.
+  virtual std::vector<OrvaneShapeDrag> dragObjects(OvPoint point);
   virtual void showLaser(bool flag);
   virtual void enableLaserTrail(bool flag);
   virtual void onUpdateLaser(OvPoint point);
@@ -94,6 +106,7 @@ class OrvaneWbLabelRenderDelegate {
   void initCursorBitmap();
   void initDrawingResource();
   void drawShapeBorder(OvWbDrawType type, const OvRectRgn& rgn);
+  AnchorType anchorAt(OvPoint point, OvWbDrawType type, const OvRectRgn& rgn) const;
   void drawResizeHandle(OvPoint point);
   void drawLaserTrail(const std::vector<OvPointEx>& trail);
   int64_t now() const;
@@ -110,6 +123,13 @@ class OrvaneWbLabelRenderDelegate {
   std::mutex selectionMutex_;
   std::vector<std::shared_ptr<IOvShapeObj>> selected_;
   std::vector<OvShapeID> selectedIds_;  // the id of each selected shape, read when it was selected
+  // The region shown for each selected shape: read when it is selected, then set by drags. The
+  // painting thread frames these copies and never reads a shape the work thread may be moving.
+  std::vector<OvRectRgn> regions_;
+  // The drag the last hit started: where the finger went down, the regions and the anchor then.
+  OvPoint dragOrigin_{0, 0};
+  std::vector<OvRectRgn> dragStart_;
+  AnchorType dragStartAnchor_ = kAnchorNone;
   AnchorType anchor_ = kAnchorNone;
   std::shared_ptr<IOvShapeObj> dragTarget_;
 

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "ace/xcomponent/touch_script.h"
 #include "engine/tests/EngineParticipant.h"
 #include "engine/tests/PixelProbe.h"
 #include "input/tests/ManualClock.h"
@@ -33,6 +35,9 @@ struct Picture {
     zv::platform::PresentedFrame frame;
     bool darkNear(OvPoint p) const { return enginetest::darkNear(frame.rgba.data(), frame.width, p); }
     bool background(OvPoint p) const { return enginetest::background(frame.rgba.data(), frame.width, p); }
+    int paintedNear(OvPoint p, int radius, bool light = false) const {
+        return enginetest::paintedNear(frame.rgba.data(), frame.width, frame.height, p, radius, light);
+    }
     void save(const std::string& name) const {
         const std::string path = std::string(ZV_TEST_OUTPUT_DIR) + "/" + name;
         EXPECT_NE(orvane::stbcodec::writePng(path.c_str(), frame.width, frame.height, 4, frame.rgba.data(),
@@ -73,15 +78,19 @@ protected:
         }
     }
 
-    // Waits for frames B's render presents until one shows what `shows` looks for.
+    // Waits for frames the window's board presents until one shows what `shows` looks for.
     Picture waitForFrame(Window& w, const std::function<bool(const Picture&)>& shows) {
+        return waitForFrame(w.board.window, shows);
+    }
+    // The same for any window (the overlay's buffers land in its window's presented frames too).
+    Picture waitForFrame(OHNativeWindow* window, const std::function<bool(const Picture&)>& shows) {
         Picture picture;
-        uint64_t next = zv::platform::presentedFrame(w.board.window).number;
+        uint64_t next = zv::platform::presentedFrame(window).number;
         for (;;) {
-            picture.frame = zv::platform::presentedFrame(w.board.window);
+            picture.frame = zv::platform::presentedFrame(window);
             if (picture.frame.number > 0 && shows(picture)) return picture;
             next = std::max(next, picture.frame.number) + 1;
-            if (!zv::platform::waitForPresentedFrame(w.board.window, next, kHangLimit)) {
+            if (!zv::platform::waitForPresentedFrame(window, next, kHangLimit)) {
                 ADD_FAILURE() << "no frame showing it";
                 return picture;
             }
@@ -146,6 +155,84 @@ TEST_F(EngineXComponentWindows, AStrokeDrawnThroughAsInputAppearsInBsWindow) {
     }
 }
 
+// A's pointer as a remote cursor: with cursor sync on A and remote cursors shown on B, A's cursor
+// and its name label appear in B's overlay buffer, and go when A withdraws the cursor.
+TEST_F(EngineXComponentWindows, AsCursorWithItsNameAppearsInBsOverlayAndGoesWhenWithdrawn) {
+    ASSERT_EQ(a.input().enableCursorSync(true), 0);
+    ASSERT_EQ(a.input().enableMovePosSync(true), 0);  // the selection tool's pointer is sent too
+    b.controller().showRemoteCursor(true);  // set-up the engine does not offer yet
+    const OvPoint at{120, 100};
+    clock->advance(200ms);  // past the send interval since the start
+    ASSERT_EQ(a.input().onCursorPos(at, false, kOrvaneAlignLeft), 0);
+    ASSERT_EQ(a.drain(), 0);
+    relay.settle();
+    ASSERT_EQ(b.drain(), 0);
+
+    constexpr int kNear = 80;
+    const Picture shown = waitForFrame(wb.overlay.window, [&](const Picture& p) { return p.paintedNear(at, kNear) > 0; });
+    shown.save("xcomponent_wbB-kelvo-label_cursor.png");
+    EXPECT_GT(shown.paintedNear(at, kNear), 100);                  // the cursor picture and the label box
+    EXPECT_GT(shown.paintedNear(at, kNear, true), 0);              // the name's white text on the label
+    EXPECT_EQ(shown.paintedNear({kWidth - 1, kHeight - 1}, 40), 0);  // the rest of the overlay is clear
+    const Picture inA{zv::platform::presentedFrame(wa.overlay.window)};
+    if (inA.frame.number > 0) inA.save("xcomponent_wbA-kelvo-label_cursor.png");
+
+    ASSERT_EQ(a.input().onCursorClear(true), 0);
+    ASSERT_EQ(a.drain(), 0);
+    relay.settle();
+    ASSERT_EQ(b.drain(), 0);
+    const Picture gone = waitForFrame(wb.overlay.window, [&](const Picture& p) { return p.paintedNear(at, kNear) == 0; });
+    EXPECT_EQ(gone.paintedNear(at, kNear), 0);
+    EXPECT_EQ(relay.failedDeliveries(), 0u);
+}
+
+// A rectangle drawn on A is selected and dragged by touches on A's XComponent (the host's touch
+// entry point, A's render and overlay): the move reaches B's presented frame, and one undo on A
+// puts the rectangle back on both boards.
+TEST_F(EngineXComponentWindows, ASelectionDraggedOnAMovesOnBAndOneUndoPutsItBack) {
+    IOrvaneWbExternalController& input = a.input();
+    ASSERT_NE(input.onShapeDrawStart(kOvDrawRect, {60, 60}), nullptr);
+    clock->advance(10ms);
+    EXPECT_EQ(input.onShapeDrawInProgress({140, 120}, false), 0);
+    EXPECT_EQ(input.onShapeDrawEnd({140, 120}), 0);
+    ASSERT_EQ(a.drain(), 0);
+    relay.settle();
+    ASSERT_EQ(b.drain(), 0);
+    const OvPoint oldTop{100, 60}, newBottom{140, 160};
+    waitForFrame(wb, [&](const Picture& p) { return p.darkNear(oldTop) && p.background(newBottom); });
+
+    // Press to select, press on it again and drag it 40 px right and down, release.
+    zv::platform::TouchScript()
+        .down(0, 60, 80)
+        .up(0)
+        .down(0, 60, 80)
+        .moveTo(0, 100, 120, 10)
+        .up(0)
+        .queueOn(wa.board.component);
+    while (zv::platform::queuedTouchEventCount(wa.board.component) > 0) {
+        clock->advance(20ms);
+        ASSERT_TRUE(zv::platform::fireTouchEvent(wa.board.component, wa.board.window));
+    }
+    ASSERT_EQ(a.drain(), 0);
+    relay.settle();
+    ASSERT_EQ(b.drain(), 0);
+    const Picture moved = waitForFrame(wb, [&](const Picture& p) { return p.darkNear(newBottom) && p.background(oldTop); });
+    EXPECT_TRUE(moved.darkNear(newBottom));
+    EXPECT_TRUE(moved.background(oldTop));
+    moved.save("xcomponent_wbB_dragged.png");
+
+    ASSERT_EQ(input.undo(), 0);
+    ASSERT_EQ(a.drain(), 0);
+    relay.settle();
+    ASSERT_EQ(b.drain(), 0);
+    for (Window* w : {&wb, &wa}) {
+        const Picture back = waitForFrame(*w, [&](const Picture& p) { return p.darkNear(oldTop) && p.background(newBottom); });
+        EXPECT_TRUE(back.darkNear(oldTop)) << w->id;
+        EXPECT_TRUE(back.background(newBottom)) << w->id;
+    }
+    EXPECT_EQ(relay.failedDeliveries(), 0u);
+}
+
 // The app goes to the background and comes back: B's surface is destroyed and created again, and
 // the host does not remove and re-add the window.
 TEST_F(EngineXComponentWindows, BsSurfaceDestroyedAndCreatedAgainShowsTheBoardAgain) {
@@ -176,7 +263,15 @@ TEST_F(EngineXComponentWindows, BsWindowRemovedAndAddedAgainWhileTouchesArrive) 
     std::thread ui([&] {
         for (int i = 0; i < kTouches; ++i) wb.board.touch(static_cast<float>(i % kWidth), 10);
     });
+    // A's cursor keeps arriving at B while B's window comes and goes.
+    ASSERT_EQ(a.input().enableCursorSync(true), 0);
+    ASSERT_EQ(a.input().enableMovePosSync(true), 0);
+    b.controller().showRemoteCursor(true);
     for (int i = 0; i < kRounds; ++i) {
+        clock->advance(200ms);
+        EXPECT_EQ(a.input().onCursorPos({20.0f + 10 * i, 50}, false, kOrvaneAlignLeft), 0);
+        EXPECT_EQ(a.drain(), 0);
+        relay.settle();
         EXPECT_EQ(b.engine().removeWhiteBoardView(wb.id), 0);
         EXPECT_EQ(b.engine().addWhiteBoardView(wb.id), 0);
         EXPECT_EQ(b.drain(), 0);

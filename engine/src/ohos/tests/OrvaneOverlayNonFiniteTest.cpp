@@ -101,8 +101,11 @@ TEST(OverlayNonFinite, SelectionIgnoresNonFiniteRegionsPointsAndDrags) {
     EXPECT_EQ(overlay.anchorTypeWithPoint({20, 20}, broken), 0);
     EXPECT_FALSE(overlay.inSelectObjects({bad, 100}));
     ASSERT_TRUE(overlay.inSelectObjects({100, 100}));  // inside the sound shape: a move
-    overlay.dragObjects({bad, 110}, {100, 100});
-    overlay.dragObjects({110, 110}, {100, bad});
+    EXPECT_TRUE(overlay.dragObjects({bad, 110}).empty());
+    const auto step = overlay.dragObjects({110, 110});
+    ASSERT_EQ(step.size(), 1u);  // the sound shape only
+    EXPECT_EQ(step[0].shape, sound);
+    EXPECT_EQ(step[0].region.left, 60);
     EXPECT_EQ(sound->writes, 0);
     EXPECT_EQ(broken->writes, 0);
 

@@ -130,59 +130,15 @@ TEST(OverlayDrag, HandleDragsResizeAndMirror) {
   }
 }
 
-TEST_F(OverlaySelection, GestureContinuesWithTheMirroredHandle) {
-  TestOverlay overlay;
-  auto shape = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
-  overlay.onSelectObject(shape);
-  ASSERT_TRUE(overlay.inSelectObjects({0, 0}));
-  EXPECT_EQ(overlay.currentAnchor(), 7);
-  overlay.dragObjects({150, 150}, {0, 0});
-  EXPECT_EQ(str(shape->region()), str({100, 100, 150, 150}));
-  EXPECT_EQ(overlay.currentAnchor(), 3);
-  overlay.dragObjects({160, 170}, {150, 150});  // now the bottom-right corner follows the finger
-  EXPECT_EQ(str(shape->region()), str({100, 100, 160, 170}));
-  EXPECT_EQ(shape->writes, 2);
+// "shape: region" for each step result, in order.
+std::string movesOf(const std::vector<OrvaneShapeDrag>& moves) {
+  std::string out;
+  for (const OrvaneShapeDrag& m : moves) out += m.shape->getShapeId().id + ":" + str(m.region) + " ";
+  return out;
 }
 
-TEST_F(OverlaySelection, MoveDragsEachSelectedShapeOnce) {
-  TestOverlay overlay;
-  auto a = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
-  auto b = std::make_shared<RegionShape>(kOvDrawEllipse, OvRectRgn{200, 0, 300, 100});
-  overlay.onSelectObject(a);
-  overlay.onSelectObjects({a, b, b, nullptr});  // already selected or repeated: kept once
-  ASSERT_TRUE(overlay.inSelectObjects({250, 50}));
-  EXPECT_EQ(overlay.currentAnchor(), 11);
-  overlay.dragObjects({260, 45}, {250, 50});
-  EXPECT_EQ(str(a->region()), str({10, -5, 110, 95}));
-  EXPECT_EQ(str(b->region()), str({210, -5, 310, 95}));
-  EXPECT_EQ(a->writes, 1);
-  EXPECT_EQ(b->writes, 1);
-}
-
-TEST_F(OverlaySelection, LastSelectedShapeWinsAndMissesDragNothing) {
-  TestOverlay overlay;
-  auto under = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
-  auto over = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{50, 50, 150, 150});
-  overlay.onSelectObjects({under, over});
-  // (100, 100) is the bottom-right corner of `under` and inside `over`: the later shape is tested first.
-  ASSERT_TRUE(overlay.inSelectObjects({100, 100}));
-  EXPECT_EQ(overlay.currentAnchor(), 11);
-  ASSERT_TRUE(overlay.inSelectObjects({150, 150}));
-  overlay.dragObjects({160, 160}, {150, 150});
-  EXPECT_EQ(str(over->region()), str({50, 50, 160, 160}));
-  EXPECT_EQ(under->writes, 0);
-
-  EXPECT_FALSE(overlay.inSelectObjects({400, 400}));
-  overlay.dragObjects({410, 410}, {400, 400});
-  EXPECT_EQ(over->writes, 1);
-
-  // A handle is the drag target (a move would drag nothing once the selection is empty).
-  ASSERT_TRUE(overlay.inSelectObjects({160, 160}));
-  EXPECT_EQ(overlay.currentAnchor(), 3);
-  overlay.onUnSelectAll();
-  EXPECT_FALSE(overlay.hasObjectSelected());
-  overlay.dragObjects({170, 170}, {160, 160});
-  EXPECT_EQ(over->writes, 1);
+std::string moved(const std::shared_ptr<RegionShape>& shape, const OvRectRgn& r) {
+  return shape->getShapeId().id + ":" + str(r) + " ";
 }
 
 // The dashed frames a pass draws, one per selected shape, in selection order.
@@ -197,6 +153,90 @@ std::vector<RecordedRect> framesDrawn(TestOverlay& overlay) {
   return frames;
 }
 
+TEST_F(OverlaySelection, GestureContinuesWithTheMirroredHandle) {
+  TestOverlay overlay;
+  auto shape = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+  overlay.onSelectObject(shape);
+  ASSERT_TRUE(overlay.inSelectObjects({0, 0}));
+  EXPECT_EQ(overlay.currentAnchor(), 7);
+  EXPECT_EQ(movesOf(overlay.dragObjects({150, 150})), moved(shape, {100, 100, 150, 150}));
+  EXPECT_EQ(overlay.currentAnchor(), 3);
+  // now the bottom-right corner follows the finger
+  EXPECT_EQ(movesOf(overlay.dragObjects({160, 170})), moved(shape, {100, 100, 160, 170}));
+  EXPECT_EQ(framesDrawn(overlay), (std::vector<RecordedRect>{{100, 100, 160, 170}}));
+  EXPECT_EQ(shape->writes, 0);  // the caller hands the regions on; the overlay writes no shape
+}
+
+TEST_F(OverlaySelection, MoveDragsEachSelectedShapeOnce) {
+  TestOverlay overlay;
+  auto a = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+  auto b = std::make_shared<RegionShape>(kOvDrawEllipse, OvRectRgn{200, 0, 300, 100});
+  overlay.onSelectObject(a);
+  overlay.onSelectObjects({a, b, b, nullptr});  // already selected or repeated: kept once
+  ASSERT_TRUE(overlay.inSelectObjects({250, 50}));
+  EXPECT_EQ(overlay.currentAnchor(), 11);
+  EXPECT_EQ(movesOf(overlay.dragObjects({260, 45})), moved(a, {10, -5, 110, 95}) + moved(b, {210, -5, 310, 95}));
+  EXPECT_EQ(framesDrawn(overlay), (std::vector<RecordedRect>{{10, -5, 110, 95}, {210, -5, 310, 95}}));
+}
+
+// Each step's regions follow from where the drag began, not from the step before: a step handed
+// over twice, or steps applied in another order, give the same regions.
+TEST_F(OverlaySelection, DragStepsAreComputedFromTheDragsStart) {
+  struct Case {
+    OvPoint hit;
+    std::vector<OvPoint> steps;
+    OvRectRgn want;
+  } cases[] = {
+      {{50, 50}, {{60, 60}, {70, 55}, {65, 80}}, {15, 30, 115, 130}},            // a move
+      {{100, 100}, {{120, 130}, {110, 110}, {90, 95}}, {0, 0, 90, 95}},           // the bottom-right handle
+      {{0, 0}, {{150, 150}, {40, 40}, {20, 10}}, {20, 10, 100, 100}},              // crossed and back
+  };
+  for (const Case& c : cases) {
+    auto forwards = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+    auto fresh = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+    TestOverlay overlay;
+    overlay.onSelectObject(forwards);
+    ASSERT_TRUE(overlay.inSelectObjects(c.hit));
+    // The work thread applies each step's region to the shape one step late, as it may.
+    std::vector<std::string> results;
+    std::vector<OrvaneShapeDrag> late;
+    for (OvPoint p : c.steps) {
+      auto step = overlay.dragObjects(p);
+      results.push_back(movesOf(step));
+      for (const OrvaneShapeDrag& m : late) m.shape->setShapeRect(m.region);
+      late = step;
+    }
+    EXPECT_EQ(results.back(), moved(forwards, c.want)) << c.hit.x;
+    // Only the last step again, straight after the hit: the same region.
+    TestOverlay once;
+    once.onSelectObject(fresh);
+    ASSERT_TRUE(once.inSelectObjects(c.hit));
+    EXPECT_EQ(movesOf(once.dragObjects(c.steps.back())), moved(fresh, c.want)) << c.hit.x;
+  }
+}
+
+TEST_F(OverlaySelection, LastSelectedShapeWinsAndMissesDragNothing) {
+  TestOverlay overlay;
+  auto under = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
+  auto over = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{50, 50, 150, 150});
+  overlay.onSelectObjects({under, over});
+  // (100, 100) is the bottom-right corner of `under` and inside `over`: the later shape is tested first.
+  ASSERT_TRUE(overlay.inSelectObjects({100, 100}));
+  EXPECT_EQ(overlay.currentAnchor(), 11);
+  ASSERT_TRUE(overlay.inSelectObjects({150, 150}));
+  EXPECT_EQ(movesOf(overlay.dragObjects({160, 160})), moved(over, {50, 50, 160, 160}));
+
+  EXPECT_FALSE(overlay.inSelectObjects({400, 400}));
+  EXPECT_TRUE(overlay.dragObjects({410, 410}).empty());
+
+  // A handle is the drag target (a move would drag nothing once the selection is empty).
+  ASSERT_TRUE(overlay.inSelectObjects({160, 160}));
+  EXPECT_EQ(overlay.currentAnchor(), 3);
+  overlay.onUnSelectAll();
+  EXPECT_FALSE(overlay.hasObjectSelected());
+  EXPECT_TRUE(overlay.dragObjects({170, 170}).empty());
+}
+
 TEST_F(OverlaySelection, SelectObjectReplacesTheWholeSelection) {
   TestOverlay overlay;
   auto a = std::make_shared<RegionShape>(kOvDrawRect, OvRectRgn{0, 0, 100, 100});
@@ -209,9 +249,7 @@ TEST_F(OverlaySelection, SelectObjectReplacesTheWholeSelection) {
   EXPECT_FALSE(overlay.inSelectObjects({50, 50}));
   EXPECT_FALSE(overlay.inSelectObjects({250, 50}));
   ASSERT_TRUE(overlay.inSelectObjects({50, 200}));
-  overlay.dragObjects({60, 210}, {50, 200});
-  EXPECT_EQ(a->writes + b->writes, 0);
-  EXPECT_EQ(c->writes, 1);
+  EXPECT_EQ(movesOf(overlay.dragObjects({60, 210})), moved(c, {10, 160, 110, 260}));
   overlay.onSelectObject(nullptr);  // selects nothing
   EXPECT_FALSE(overlay.hasObjectSelected());
 }
@@ -226,18 +264,14 @@ TEST_F(OverlaySelection, ShapeReplacedUnderItsIdIsFramedAndDraggedOnce) {
   overlay.onSelectObjects({fresh});
   // The fresh object takes the stale one's place in the selection and as drag target.
   EXPECT_EQ(framesDrawn(overlay), (std::vector<RecordedRect>{{10, 10, 110, 110}, {200, 0, 300, 100}}));
-  overlay.dragObjects({5, 5}, {0, 0});
-  EXPECT_EQ(stale->writes, 0);
-  EXPECT_EQ(str(fresh->region()), str({15, 15, 110, 110}));
+  const auto step = overlay.dragObjects({5, 5});
+  ASSERT_EQ(step.size(), 1u);
+  EXPECT_EQ(step[0].shape, fresh);
+  EXPECT_EQ(str(step[0].region), str({15, 15, 110, 110}));
 
   ASSERT_TRUE(overlay.inSelectObjects({60, 60}));
   EXPECT_EQ(overlay.currentAnchor(), 11);
-  overlay.dragObjects({70, 60}, {60, 60});
-  EXPECT_EQ(str(fresh->region()), str({25, 15, 120, 110}));
-  EXPECT_EQ(str(other->region()), str({210, 0, 310, 100}));
-  EXPECT_EQ(stale->writes, 0);
-  EXPECT_EQ(fresh->writes, 2);
-  EXPECT_EQ(other->writes, 1);
+  EXPECT_EQ(movesOf(overlay.dragObjects({70, 60})), moved(fresh, {25, 15, 120, 110}) + moved(other, {210, 0, 310, 100}));
 }
 
 TEST_F(OverlaySelection, FrameAndHandlesOnTheRecord) {

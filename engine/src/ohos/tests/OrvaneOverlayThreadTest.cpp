@@ -58,7 +58,7 @@ TEST(OverlayThreads, UiTimerAndRenderTogether) {
       overlay->onSelectObject(a);
       overlay->onSelectObjects({a, b});
     }
-    if (overlay->inSelectObjects({60, 60})) overlay->dragObjects({61, 61}, {60, 60});
+    if (overlay->inSelectObjects({60, 60})) overlay->dragObjects({61, 61});
     if (i % 11 == 0) overlay->onUnSelectAll();
     overlay->updateTrackRect({f, f, f + 50, f + 40}, i % 4 == 0);
     if (i % 3 == 0) overlay->onUpdateLaser({100 + f, 100 + f});
