@@ -619,6 +619,21 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"undo", 2, 2263420569, 3373994674, 1473560210},
           {"leave-and-return", 2, 127065820, 974977741, 2552600010}},
          RunKind::kJoining},
+        {"a participant back from its dump, its own switch of a tie it lost still on its way", 223,
+         {{"join", 2, 2555790659, 2632225736, 3027257865},
+          {"deliver", 1, 809982024, 0, 0},
+          {"switch-doc", 1, 2611139041, 4223640437, 3495971146},
+          {"deliver", 2, 2994140709, 0, 0},
+          {"deliver", 1, 2015378159, 0, 0},
+          {"deliver", 2, 112319122, 0, 0},
+          {"switch-any-doc", 0, 3748107117, 2614696473, 2021224023},
+          {"deliver", 2, 473230281, 0, 0},
+          {"deliver", 2, 3538550767, 0, 0},
+          {"deliver", 2, 3465602658, 0, 0},
+          {"switch-any-doc", 2, 2763519850, 4068054226, 1725910195},
+          {"deliver", 2, 4154232534, 0, 0},
+          {"leave-and-return", 0, 3879078278, 3805309650, 4066425012}},
+         RunKind::kJoining},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
