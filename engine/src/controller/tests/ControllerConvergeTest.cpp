@@ -634,6 +634,15 @@ TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
           {"deliver", 2, 4154232534, 0, 0},
           {"leave-and-return", 0, 3879078278, 3805309650, 4066425012}},
          RunKind::kJoining},
+        {"a switch to a document whose removal reached a late joiner that never had it", 933,
+         {{"create", 1, 1149518034, 1638413092, 3880703182},
+          {"remove-doc", 0, 2373621593, 20809742, 4274544056},
+          {"switch-doc", 1, 1603486183, 289123756, 4008923673}},
+         RunKind::kJoining},
+        {"a participant back from its dump, a document it removed announced by a late joiner", 340,
+         {{"remove-doc", 1, 767470866, 3140666358, 3880271122},
+          {"leave-and-return", 1, 207308377, 883554803, 2050182897}},
+         RunKind::kJoining},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
