@@ -86,6 +86,10 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 }
             } else {
                 // Removed here already, or never here: it may still be remembered as the active one.
+                // One that never arrived is remembered as removed all the same, so a switch to it
+                // or its document message still on its way (sent before its sender took the
+                // removal) ends as it does for everyone who had it.
+                noteDocumentNeverHereRemoved(id.id);
                 forgetActiveDocument(id.id);
             }
         }

@@ -227,6 +227,14 @@ void COrvaneWbControllerImpl::noteDocumentRemoved(const std::string& fileId, uin
     removedDocs.push_back(RemovedDoc{fileId, time});
 }
 
+void COrvaneWbControllerImpl::noteDocumentNeverHereRemoved(const std::string& fileId) {
+    if (fileId == kDefaultDocId || !OrvaneWbFileManager::isValidFileId(fileId) || wasRemoved(fileId)) return;
+    // Its creator, and so the time of its last document message, is unknown here: it is remembered
+    // with the oldest time, which drops re-sends of a document nobody edited (the others drop
+    // them against the time they knew); a later edit of it arriving here is not told apart.
+    noteDocumentRemoved(fileId, ReceiveOrderLedger::kOldestOperationTime);
+}
+
 void COrvaneWbControllerImpl::noteDocumentAdded(const std::string& fileId) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     std::erase_if(removedDocs, [&](const RemovedDoc& d) { return d.fileId == fileId; });

@@ -152,6 +152,8 @@ public:
     void noteDocumentRemoved(const std::string& fileId, uint64_t time);
     void noteDocumentAdded(const std::string& fileId);
     bool wasRemoved(const std::string& fileId);
+    // A received removal of a document that was never here.
+    void noteDocumentNeverHereRemoved(const std::string& fileId);
     // True when a document message of fileId at time re-sends state older than its removal here.
     bool removedSince(const std::string& fileId, uint64_t time);
 

@@ -46,7 +46,7 @@ bool COrvaneWbControllerImpl::backgroundSuperseded(const PictureWaiter& waiter) 
 }
 
 orvane::OrvaneMessageWriter::TimeFor COrvaneWbControllerImpl::resendTimes() {
-    return [this](const OvShapeID& identity) { return orderLedger.resendTime(identity); };
+    return [this, localNid = messageWriter.nid()](const OvShapeID& identity) { return orderLedger.resendStamp(identity, localNid); };
 }
 
 int COrvaneWbControllerImpl::onRecvMsg(const std::string& text) {

@@ -46,7 +46,7 @@ int COrvaneWbControllerImpl::sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo
     // latest background, and counts against older ones that arrive later, whoever owns them.
     const std::string localNid = messageWriter.nid();
     return sendShapeMessage(id, info, finalState, [this, &localNid](const OvShapeID& identity) {
-        return orderLedger.backgroundEditTime(identity, localNid);
+        return orvane::OrvaneMessageWriter::Stamp{orderLedger.backgroundEditTime(identity, localNid), {}};
     });
 }
 

@@ -81,6 +81,19 @@ uint64_t ReceiveOrderLedger::resendTime(const OvShapeID& identity) const {
     return std::max(kOldestOperationTime, clock_.latest(identity));
 }
 
+orvane::OrvaneMessageWriter::Stamp ReceiveOrderLedger::resendStamp(const OvShapeID& identity,
+                                                                    const std::string& localNid) const {
+    const uint64_t time = resendTime(identity);
+    const uint64_t written = clock_.written(identity);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto entry = entries_.find(identity);
+    if (entry == entries_.end()) entry = entries_.find(backgroundSlot(identity.id));
+    if (entry == entries_.end() || entry->second.time != time || entry->second.editor.empty()) return {time, localNid};
+    // An own edit of the same time holds the state when it is ordered after the received one.
+    if (written == time && !olderThan(time, true, localNid, time, entry->second.editor)) return {time, localNid};
+    return {time, entry->second.editor};
+}
+
 bool ReceiveOrderLedger::stored(const OvShapeID& key, uint64_t& time, std::string& editor) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = entries_.find(key);

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "drawing/OvShapeID.h"
+#include "messages/OrvaneMessageWriter.h"
 #include "messages/OrvaneOperationClock.h"
 
 class ReceiveOrderLedger {
@@ -76,6 +77,13 @@ public:
     uint64_t backgroundEditTime(const OvShapeID& identity, const std::string& localNid);
     // Time a re-send of the identity carries: the one it already has.
     uint64_t resendTime(const OvShapeID& identity) const;
+    // Time and editor a re-send of the identity carries: those of the state it holds here, the
+    // received message that set it (also under its background slot) or this participant's own
+    // edit (editor localNid), whichever is ordered last. Written under this participant's node id,
+    // a re-sent state could win or lose a tie of equal times differently from the edit that made
+    // it, and a receiver of the re-send would then order a later message of that time otherwise
+    // than everyone else.
+    orvane::OrvaneMessageWriter::Stamp resendStamp(const OvShapeID& identity, const std::string& localNid) const;
 
     // Time and editor stored for key; false when none.
     bool stored(const OvShapeID& key, uint64_t& time, std::string& editor) const;

@@ -60,8 +60,8 @@ std::string OrvaneMessageWriter::nid() const {
     return nid_;
 }
 
-uint64_t OrvaneMessageWriter::timeOf(const OvShapeID& identity, const TimeFor& timeFor) {
-    return timeFor ? timeFor(identity) : clock_.stamp(identity);
+OrvaneMessageWriter::Stamp OrvaneMessageWriter::timeOf(const OvShapeID& identity, const TimeFor& timeFor) {
+    return timeFor ? timeFor(identity) : Stamp{clock_.stamp(identity), {}};
 }
 
 std::string OrvaneMessageWriter::envelope(const OvShapeID& identity, const char* type, bool autoDelete, json payload) {
@@ -69,13 +69,13 @@ std::string OrvaneMessageWriter::envelope(const OvShapeID& identity, const char*
 }
 
 std::string OrvaneMessageWriter::envelopeAt(const OvShapeID& identity, const char* type, bool autoDelete,
-                                            json payload, uint64_t operationTime) {
+                                            json payload, uint64_t operationTime, const std::string& editor) {
     std::string channelId;
-    std::string nid;
+    std::string nid = editor;
     {
         std::lock_guard<std::mutex> lock(joinMutex_);
         channelId = channelId_;
-        nid = nid_;
+        if (nid.empty()) nid = nid_;
     }
     json msg = json::object();
     msg["updateTime"] = -1;
@@ -189,19 +189,20 @@ json OrvaneMessageWriter::buildDrawPayload(const OvShapeObjInfo& info, bool end,
 std::string OrvaneMessageWriter::toDrawJson(const OvShapeID& id, const OvShapeObjInfo& info, bool end,
                                             const std::string* ownerName, const TimeFor& timeFor) {
     const OvShapeID identity{info.user, id.id};
-    const uint64_t time = timeOf(identity, timeFor);
+    const Stamp stamp = timeOf(identity, timeFor);
     if (!(info.flags & kOvInfoPoints) || info.points.empty()) {
-        return envelopeAt(identity, "object", false, drawPayload(info, end, ownerName), time);
+        return envelopeAt(identity, "object", false, drawPayload(info, end, ownerName), stamp.time, stamp.editor);
     }
     // The point text is most of a stroke message and holds only digits, signs, points, 'e' and
     // blanks, which need no escaping. It is left empty in the tree and written straight into the
     // finished text. Every quote inside a string value is escaped, so the unescaped pair
     // "data":"" can only be the payload's own key.
-    std::string text = envelopeAt(identity, "object", false, buildDrawPayload(info, end, ownerName, false), time);
+    std::string text =
+        envelopeAt(identity, "object", false, buildDrawPayload(info, end, ownerName, false), stamp.time, stamp.editor);
     static constexpr char kEmptyData[] = "\"data\":\"\"";
     const size_t at = text.find(kEmptyData);
     if (at == std::string::npos) {
-        return envelopeAt(identity, "object", false, drawPayload(info, end, ownerName), time);
+        return envelopeAt(identity, "object", false, drawPayload(info, end, ownerName), stamp.time, stamp.editor);
     }
     const size_t valueAt = at + sizeof(kEmptyData) - 2;  // between the two quotes of the value
     std::string out;
@@ -248,7 +249,8 @@ std::string OrvaneMessageWriter::toDocJson(const OvDocResource& doc, const TimeF
         payload["crop"] = compactText(crop);
     }
     const OvShapeID identity{doc.creator, doc.fileId};
-    return envelopeAt(identity, "resource", false, std::move(payload), timeOf(identity, timeFor));
+    const Stamp stamp = timeOf(identity, timeFor);
+    return envelopeAt(identity, "resource", false, std::move(payload), stamp.time, stamp.editor);
 }
 
 std::string OrvaneMessageWriter::toActiveJson(const std::string& messageId, const std::string& currentFileId,
@@ -256,7 +258,8 @@ std::string OrvaneMessageWriter::toActiveJson(const std::string& messageId, cons
     json payload = resourcePayload("active");
     payload["active"] = currentFileId;
     const OvShapeID identity{adminUser(), messageId};
-    return envelopeAt(identity, "resource", false, std::move(payload), timeOf(identity, timeFor));
+    const Stamp stamp = timeOf(identity, timeFor);
+    return envelopeAt(identity, "resource", false, std::move(payload), stamp.time, stamp.editor);
 }
 
 std::string OrvaneMessageWriter::toVisionJson(const std::string& messageId, float minx, float miny, float width,
@@ -267,7 +270,8 @@ std::string OrvaneMessageWriter::toVisionJson(const std::string& messageId, floa
     payload["width"] = fixedText(width);
     payload["height"] = fixedText(height);
     const OvShapeID identity{adminUser(), messageId};
-    return envelopeAt(identity, "resource", false, std::move(payload), timeOf(identity, timeFor));
+    const Stamp stamp = timeOf(identity, timeFor);
+    return envelopeAt(identity, "resource", false, std::move(payload), stamp.time, stamp.editor);
 }
 
 std::string OrvaneMessageWriter::toLaserJson(const UserID& user, OvPoint boardPoint) {

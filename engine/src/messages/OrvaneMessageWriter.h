@@ -65,16 +65,21 @@ public:
     std::string nid() const;
     OrvaneOperationClock& clock() { return clock_; }
 
-    // The operation time a message of an identity carries. Without one, the writer stamps the
-    // message as an edit (the clock's next time for the identity); a re-send of state already
-    // held passes the time the identity already has.
-    using TimeFor = std::function<uint64_t(const OvShapeID&)>;
+    // The operation time and editor a message of an identity carries. Without one, the writer
+    // stamps the message as an edit (the clock's next time for the identity, this node as
+    // editor); a re-send of state already held passes the time and editor that state has, so
+    // every receiver orders it exactly as the edit that made it. An empty editor is this node.
+    struct Stamp {
+        uint64_t time = 0;
+        std::string editor;
+    };
+    using TimeFor = std::function<Stamp(const OvShapeID&)>;
 
     // The finished envelope around a payload. The operation time is stamped for the identity.
     std::string envelope(const OvShapeID& identity, const char* type, bool autoDelete, nlohmann::json payload);
-    // The same with the given operation time.
+    // The same with the given operation time and editor (empty: this node).
     std::string envelopeAt(const OvShapeID& identity, const char* type, bool autoDelete, nlohmann::json payload,
-                           uint64_t operationTime);
+                           uint64_t operationTime, const std::string& editor = {});
 
     // Object message of one shape: message id = id.id, "userDTO" = info.user. ownerName null leaves
     // the "name" key out.
@@ -98,7 +103,7 @@ public:
                              OrvaneCursorType type, OrvaneAlign align);
 
 private:
-    uint64_t timeOf(const OvShapeID& identity, const TimeFor& timeFor);
+    Stamp timeOf(const OvShapeID& identity, const TimeFor& timeFor);
     static nlohmann::json buildDrawPayload(const OvShapeObjInfo& info, bool end, const std::string* ownerName,
                                            bool withPoints);
 

@@ -181,6 +181,44 @@ TEST(ReceiveOrderLedger, ResendsCarryTheTimeTheIdentityHas) {
     }
 }
 
+// A re-sent state names the editor whose edit made it, so a later message of the same time is
+// ordered against it as every other participant orders it against that edit.
+TEST(ReceiveOrderLedger, ResendsCarryTheEditorOfTheStateHeld) {
+    const OvShapeID background{{"u-peer", "a"}, "bg-doc1-1"};
+    struct Row {
+        const char* name;
+        OvShapeID identity;
+        uint64_t received;     // time of a message accepted from "n-peer"; 0 none
+        bool underSlot;        // received as a page background (ordered under its slot)
+        bool editedBefore;     // an own edit before the message arrived
+        bool editedAfter;      // an own edit after it
+        const char* editor;
+    };
+    const uint64_t ahead = kWallMs + 9000;
+    const Row rows[] = {
+        {"nobody edited it", kShape, 0, false, false, false, "n-local"},
+        {"edited here", kShape, 0, false, false, true, "n-local"},
+        {"received", kShape, ahead, false, false, false, "n-peer"},
+        {"received, then edited here", kShape, ahead, false, false, true, "n-local"},
+        {"an own edit, then one of the same time by a greater editor", kShape, kWallMs, false, true, false, "n-peer"},
+        {"a background received under its page's slot", background, ahead, true, false, false, "n-peer"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        if (row.editedBefore) ASSERT_EQ(f.ledger.editTime(row.identity), row.received);
+        if (row.received != 0) {
+            ReceiveOrderLedger::Arrival a = f.arrival(row.identity, row.received, "n-peer");
+            if (row.underSlot) a.orderKey = ReceiveOrderLedger::backgroundSlot(row.identity.id);
+            ASSERT_EQ(f.admit(a), Verdict::kAccepted);
+        }
+        if (row.editedAfter) f.ledger.editTime(row.identity);
+        const orvane::OrvaneMessageWriter::Stamp stamp = f.ledger.resendStamp(row.identity, "n-local");
+        EXPECT_EQ(stamp.time, f.ledger.resendTime(row.identity));
+        EXPECT_EQ(stamp.editor, row.editor);
+    }
+}
+
 TEST(ReceiveOrderLedger, BackgroundSentHereIsNewerThanItsSlotAndHoldsIt) {
     const OvShapeID peerBackground{{"u-peer", "a"}, "bg-doc1-1"};
     const OvShapeID ownBackground{{"u-own", "a"}, "bg-doc1-1"};
