@@ -15,7 +15,5 @@ int COrvaneWbEngineImpl::updateWhiteboardFile(std::string, OrvaneWhiteboardFile)
 int COrvaneWbEngineImpl::switchWhiteboardFile(std::string) { return kNotBuilt; }
 int COrvaneWbEngineImpl::saveWhiteboardFile(std::string, std::string, OrvaneSnapshotMode) { return kNotBuilt; }
 int COrvaneWbEngineImpl::copyWhiteboardFilePage(std::string, uint32_t, std::string, uint32_t, bool) { return kNotBuilt; }
-int COrvaneWbEngineImpl::setOption(OrvaneEngineOptionType, void*, uint32_t) { return kNotBuilt; }
-int COrvaneWbEngineImpl::getOption(OrvaneEngineOptionType, void*, uint32_t) { return kNotBuilt; }
 int COrvaneWbEngineImpl::onPullExtRenderData(orvane::OvImgFormat&, unsigned char*, uint32_t&) { return kNotBuilt; }
 int COrvaneWbEngineImpl::onVisionDataMsg(std::string) { return kNotBuilt; }

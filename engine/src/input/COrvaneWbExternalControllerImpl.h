@@ -77,6 +77,9 @@ public:
     int setMaxDrawDuration(uint32_t ms) override;
     int setMaxPathPointNum(uint32_t count) override;
 
+    // Tool style (ExternalControllerStyleSetters.cpp).
+    int setEraserSize(float size) override;
+
     // Text (ExternalControllerText.cpp).
     int onTextInput(OvTextFormat format, const char* text, size_t length, OvPoint point) override;
     int onTextDraw(OvTextFormat format, const char* text, size_t length, OvRect rect) override;
@@ -386,5 +389,5 @@ private:
     std::mutex statsMutex_;
     StrokeStats stats_;
     float savedHotZoneSize_ = 10.0f;
-    float eraserSize_ = 100.0f;
+    float eraserSize_ = 100.0f;  // guarded by toolMutex_
 };

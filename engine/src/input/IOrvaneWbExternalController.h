@@ -138,6 +138,9 @@ public:
     // Forgets the work loop, so every later operation runs on its caller's thread.
     virtual void cleanup() = 0;
 
+    // Tool style: the eraser size in whiteboard units. Returns 0.
+    virtual int setEraserSize(float size) = 0;
+
     // Limits of a freehand stroke: its duration in ms and its number of points. Each returns 0.
     virtual int setMaxDrawDuration(uint32_t ms) = 0;
     virtual int setMaxPathPointNum(uint32_t count) = 0;

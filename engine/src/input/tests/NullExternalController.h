@@ -56,6 +56,7 @@ public:
     void setCallback(Callback*) override {}
     void setUserInfo(orvane::UserID, std::string) override {}
     void cleanup() override {}
+    int setEraserSize(float) override { return 0; }
     int setMaxDrawDuration(uint32_t) override { return 0; }
     int setMaxPathPointNum(uint32_t) override { return 0; }
     uint32_t getActionCount() override { return 0; }
