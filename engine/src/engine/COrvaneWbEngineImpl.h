@@ -168,6 +168,9 @@ public:
     std::string getWhiteboardFileId(uint32_t index) override;
     std::string getCurrentWhiteboardFileId() override;
     OrvaneWhiteboardFileInfo getWhiteboardFileInfo(std::string fileId) override;
+    // True for a list of one or two URLs whose first contains ".html" (".pdf").
+    static bool isHtmlFile(const std::vector<std::string>& urls);
+    static bool isPdfFile(const std::vector<std::string>& urls);
     int setOption(OrvaneEngineOptionType type, void* value, uint32_t size) override;
     int getOption(OrvaneEngineOptionType type, void* value, uint32_t size) override;
     int getWbExternalController(IOrvaneWbExternalController** out) override;
@@ -232,6 +235,8 @@ public:
 private:
     // The option rows' actions (EngineOptions.cpp): a member so they reach the kept values.
     struct Options;
+    // The document commands' checks, hand-off and reports (EngineDocuments.cpp).
+    struct Documents;
 
     // The region the tick delivers, with its change flag, under the view-notify mutex.
     struct DrawRegion {

@@ -133,6 +133,7 @@ struct OptionsRig {
             return input;
         });
         EXPECT_EQ(engine->initialize(config, nullptr, nullptr, &sink), 0);
+        log.clear();  // the set-up's own calls
     }
     void drain() { ASSERT_EQ(engine->loop().sync([] {}), 0); }
     void addWindow() {
