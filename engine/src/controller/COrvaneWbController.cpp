@@ -1,6 +1,8 @@
 // The controller object: creation, initialisation and destruction, users and roles, the observers
 // and the random sequence of shape ids.
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "controller/COrvaneWbControllerImpl.h"
 #include "factory/COvShapeFactory.h"
@@ -10,7 +12,12 @@
 
 const char* const kDefaultDocId = "doc0";
 const char* const kExtHtmlFileKey = "lumo-external-html";
-const uint32_t uDownloadTimeout = 10000;
+std::atomic<uint32_t> uDownloadTimeout{10000};
+
+uint32_t downloadTimeoutMs(int factor) {
+    const uint64_t ms = static_cast<uint64_t>(uDownloadTimeout.load()) * static_cast<uint64_t>(factor > 0 ? factor : 1);
+    return static_cast<uint32_t>(std::min<uint64_t>(ms, UINT32_MAX));
+}
 
 namespace orvane {
 

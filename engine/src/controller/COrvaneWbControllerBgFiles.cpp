@@ -282,7 +282,7 @@ void COrvaneWbControllerImpl::downloadBgFile(std::shared_ptr<OrvaneWbFile> file,
     const std::string fileUrl = file->url;
     const std::shared_ptr<PictureDownloads> life = pictureDownloads.table();
     requestDownload(
-        download, uDownloadTimeout * kDocFileTimeoutFactor, priority,
+        download, downloadTimeoutMs(kDocFileTimeoutFactor), priority,
         [weak, life, url, fileUrl, ext](const std::vector<uint8_t>& bytes) {
             int result = 0;
             life->withOwner([&](COrvaneWbControllerImpl& c) { result = c.onBgFileFetched(weak, url, fileUrl, ext, bytes); });

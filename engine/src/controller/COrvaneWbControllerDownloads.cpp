@@ -32,11 +32,6 @@ OvShapeObjInfo describe(const std::shared_ptr<IOvShapeObj>& shape) {
     return info;
 }
 
-uint32_t timeoutFor(int factor) {
-    const int64_t ms = static_cast<int64_t>(uDownloadTimeout) * (factor > 0 ? factor : 1);
-    return static_cast<uint32_t>(std::min<int64_t>(ms, UINT32_MAX));
-}
-
 }  // namespace
 
 int COrvaneWbControllerImpl::drawShapeObjWithUrl(const std::shared_ptr<IOvShapeObj>& shape,
@@ -195,7 +190,7 @@ int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOvShapeObj>& s
     waiter.index = index;
     const int priority = kInsertedImageDownloadPriority - static_cast<int>(std::min<uint32_t>(index, 1u << 30));
     bool started = false;
-    joinOrStartDownload({info.imageInfo.url, false}, info.imageInfo.url, timeoutFor(factor), priority,
+    joinOrStartDownload({info.imageInfo.url, false}, info.imageInfo.url, downloadTimeoutMs(factor), priority,
                         std::move(waiter), started);
     return 0;
 }
@@ -226,7 +221,7 @@ int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOrvaneWbCanvas
     waiter.index = pageNum;
     noteBackgroundWaiting(waiter);
     bool started = false;
-    joinOrStartDownload({info.imageInfo.url, false}, info.imageInfo.url, timeoutFor(factor), priority,
+    joinOrStartDownload({info.imageInfo.url, false}, info.imageInfo.url, downloadTimeoutMs(factor), priority,
                         std::move(waiter), started);
     return 0;
 }
@@ -236,7 +231,7 @@ int COrvaneWbControllerImpl::downloadStamp(const std::string& stampId, const std
     PictureWaiter waiter;
     waiter.kind = PictureWaiter::kStamp;
     bool started = false;
-    joinOrStartDownload({stampId, true}, url, timeoutFor(factor), kStampDownloadPriority, std::move(waiter), started);
+    joinOrStartDownload({stampId, true}, url, downloadTimeoutMs(factor), kStampDownloadPriority, std::move(waiter), started);
     return 0;
 }
 
@@ -255,7 +250,7 @@ int COrvaneWbControllerImpl::downloadStamp(const std::shared_ptr<IOrvaneWbCanvas
     waiter.id = std::move(id);
     waiter.user = std::move(user);
     bool started = false;
-    joinOrStartDownload({stampId, true}, url, timeoutFor(factor), kStampDownloadPriority, std::move(waiter), started);
+    joinOrStartDownload({stampId, true}, url, downloadTimeoutMs(factor), kStampDownloadPriority, std::move(waiter), started);
     return 0;
 }
 

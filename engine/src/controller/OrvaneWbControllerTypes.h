@@ -2,6 +2,7 @@
 // render host.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -73,5 +74,10 @@ using OrvaneWbDataType = uint32_t;
 extern const char* const kDefaultDocId;
 // Key of an external HTML document.
 extern const char* const kExtHtmlFileKey;
-// Download time-out of the controller in milliseconds (multiplied by the caller's factor).
-extern const uint32_t uDownloadTimeout;
+// Download time-out of every controller in the process, in milliseconds (initially 10000). The
+// engine's download time-out option writes it on its caller's thread; each download reads it when
+// it is asked for and multiplies it by its factor (downloadTimeoutMs).
+extern std::atomic<uint32_t> uDownloadTimeout;
+// The time-out of a download asked for now: uDownloadTimeout times factor (a factor below 1
+// counts as 1), at most UINT32_MAX.
+uint32_t downloadTimeoutMs(int factor);

@@ -89,7 +89,8 @@ void COrvaneWbEngineImpl::createHelper() {
 }
 
 void COrvaneWbEngineImpl::createInputController() {
-    inputController_ = std::make_shared<COrvaneWbExternalControllerImpl>(inputClock_);
+    inputController_ = makeInputController_ ? makeInputController_(inputClock_)
+                                            : std::make_shared<COrvaneWbExternalControllerImpl>(inputClock_);
     if (inputController_->initialize(&workThread_.loop(), controller_) != 0) {
         ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbEngineImpl::initialize init external controller failed";
     }

@@ -42,6 +42,9 @@ public:
     // Makes the engine's controller; null when it cannot. The default is createOrvaneWbController.
     using ControllerFactory = std::function<std::shared_ptr<IOrvaneWbController>(
         const OrvaneWbCtrlConfig&, orvane::OrvaneCacheMgr*, IOrvaneWbController::Callback*)>;
+    // Makes the engine's input controller from the clock; the default makes the plain one.
+    using InputControllerFactory =
+        std::function<std::shared_ptr<COrvaneWbExternalControllerImpl>(std::shared_ptr<const InputClock>)>;
 
     // Tests shorten the tick interval, may give a controller of their own and a clock for the
     // input controller's throttles, limits and fades (null: the steady clock).
@@ -82,7 +85,10 @@ public:
 
     // Option values that the option setters change.
     void setWorkerThreadEnabled(bool on) { workThread_.setEnabled(on); }
+    // Tests may make the input controller a recording one; set before initialize.
+    void setInputControllerFactory(InputControllerFactory factory) { makeInputController_ = std::move(factory); }
     void setOfflineMode(bool on) { offlineMode_ = on; }
+    bool offlineMode() const { return offlineMode_; }
 
     // Read by the engine's own parts and its tests.
     const std::string& whiteboardId() const { return whiteboardId_; }
@@ -162,6 +168,9 @@ public:
     std::string getWhiteboardFileId(uint32_t index) override;
     std::string getCurrentWhiteboardFileId() override;
     OrvaneWhiteboardFileInfo getWhiteboardFileInfo(std::string fileId) override;
+    // True for a list of one or two URLs whose first contains ".html" (".pdf").
+    static bool isHtmlFile(const std::vector<std::string>& urls);
+    static bool isPdfFile(const std::vector<std::string>& urls);
     int setOption(OrvaneEngineOptionType type, void* value, uint32_t size) override;
     int getOption(OrvaneEngineOptionType type, void* value, uint32_t size) override;
     int getWbExternalController(IOrvaneWbExternalController** out) override;
@@ -224,6 +233,11 @@ public:
     void onRenderError(int32_t type, std::string message, int code) override;
 
 private:
+    // The option rows' actions (EngineOptions.cpp): a member so they reach the kept values.
+    struct Options;
+    // The document commands' checks, hand-off and reports (EngineDocuments.cpp).
+    struct Documents;
+
     // The region the tick delivers, with its change flag, under the view-notify mutex.
     struct DrawRegion {
         float offsetX = 0, offsetY = 0, width = 0, height = 0, width2 = 0, height2 = 0;
@@ -263,6 +277,7 @@ private:
     uint32_t tickIntervalMs_;
     ControllerFactory makeController_;
     std::shared_ptr<const InputClock> inputClock_;
+    InputControllerFactory makeInputController_;
     std::atomic<uint32_t> tickCount_{0};
     std::atomic<uint32_t> joinState_{0};
     std::string channelId_;

@@ -59,3 +59,9 @@ int COrvaneWbEngineImpl::syncVision() {
         },
         [](IOrvaneWbController& controller) { controller.sendVisionResourceInfo(true); });
 }
+
+// A vision message from the host: the controller takes it on the caller's thread.
+int COrvaneWbEngineImpl::onVisionDataMsg(std::string msg) {
+    if (auto controller = controller_) controller->setVisionMsg(msg);
+    return 0;
+}

@@ -169,7 +169,10 @@ class Handler(BaseHTTPRequestHandler):
             self._send(200, b"b" * size)
 
     def route_png(self, path, query):
-        # A PNG of w x h pixels in one colour (rgba as 8 hex digits), for picture downloads.
+        # A PNG of w x h pixels in one colour (rgba as 8 hex digits), for picture downloads; sent
+        # after ms milliseconds when ms is given.
+        if SHUTDOWN.wait(int(query.get("ms", "0")) / 1000.0):
+            return
         w, h = int(query.get("w", "4")), int(query.get("h", "4"))
         rgba = bytes.fromhex(query.get("rgba", "ff0000ff"))
         raw = b"".join(b"\x00" + rgba * w for _ in range(h))

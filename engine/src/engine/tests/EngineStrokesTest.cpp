@@ -91,7 +91,31 @@ protected:
     EngineParticipant& b = relay.at(1);
 };
 
-TEST_F(EngineStrokes, APenStrokeOnAAppearsOnBAsAsShape) {
+// The pen stroke with the worker-thread option on (handed-off calls run on the work thread) and
+// off on both engines (every call runs on its caller's thread, here the test's).
+class EngineStrokesWorkerThread : public EngineStrokes, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        const uint8_t on = GetParam() ? 1 : 0;
+        for (EngineParticipant* p : {&a, &b}) {
+            uint8_t value = on;
+            ASSERT_EQ(p->engine().setOption(kOptionWorkerThread, &value, 1), 0);
+        }
+        EngineStrokes::SetUp();
+    }
+    // The thread on which A's engine passes on the message of its stroke's start.
+    std::string expectedSendThread() {
+        if (!GetParam()) return currentThreadName();
+        std::string name;
+        EXPECT_EQ(a.engine().loop().sync([&] { name = currentThreadName(); }), 0);
+        return name;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Option, EngineStrokesWorkerThread, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+
+TEST_P(EngineStrokesWorkerThread, APenStrokeOnAAppearsOnBAsAsShape) {
     const size_t before = relay.delivered();
     relay.settle();
     EXPECT_EQ(relay.delivered(), before) << "nothing reaches B while A is idle";
@@ -109,6 +133,15 @@ TEST_F(EngineStrokes, APenStrokeOnAAppearsOnBAsAsShape) {
     for (size_t i = 0; i + 1 < sent.size(); ++i) EXPECT_FALSE(sent[i].finalState) << i;
     // 24 moves 10 ms apart: the first move, then one more than 100 ms after each send.
     EXPECT_EQ(sent.size(), 2u + 3u) << "start, interims at 10, 120 and 230 ms, final";
+    // The start runs on the host thread and its message reaches the sink through the engine's
+    // hand-off: on the work thread with the option on, on the host thread with it off.
+    std::string startThread;
+    for (const auto& report : a.sink().named("onSendData(")) {
+        if (report.text.find("\"" + id.id + "\"") == std::string::npos) continue;
+        startThread = report.thread;
+        break;
+    }
+    EXPECT_EQ(startThread, expectedSendThread());
 
     relay.settle();
     EXPECT_EQ(relay.failedDeliveries(), 0u);

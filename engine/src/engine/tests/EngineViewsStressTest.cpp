@@ -1,6 +1,7 @@
-// The window comes and goes while another thread sends view commands and a render thread draws
-// the engine's page and makes the controller's reports that reach the render. Run under ASan and
-// TSan: no render is used after its release, none is destroyed while a call is in it, nothing hangs.
+// The window comes and goes while another thread sends view commands, a third sets the options that
+// reach the render and relays the PDF viewer's completions, and a render thread draws the engine's
+// page and makes the controller's reports that reach the render. Run under ASan and TSan: no render
+// is used after its release, none is destroyed while a call is in it, nothing hangs.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,7 +27,7 @@ TEST(EngineViewsStress, TheWindowComesAndGoesWhileViewsAndReportsReachTheRender)
     ASSERT_EQ(engine.initialize({}, nullptr, nullptr, &sink), 0);
     IOrvaneWbController& controller = *engine.controller();
 
-    std::latch start(3);
+    std::latch start(4);
     std::atomic<bool> done{false};
     ctltest::GlRenderThread render(start, 160, 120, [&](IOvGraphicsDraw* backend) {
         for (int i = 0; i < 50 || !done; ++i) {
@@ -49,6 +50,23 @@ TEST(EngineViewsStress, TheWindowComesAndGoesWhileViewsAndReportsReachTheRender)
         }
     });
 
+    std::thread host([&] {
+        start.arrive_and_wait();
+        OrvanePalmEraserConfig palm;
+        for (int i = 0; i < 50 || !done; ++i) {
+            uint8_t flag = i % 2;
+            EXPECT_EQ(engine.setOption(kOptionUIResponse, &flag, 1), 0);
+            EXPECT_EQ(engine.setOption(kOptionEnableLaserTrail, &flag, 1), 0);
+            EXPECT_EQ(engine.setOption(kOptionEnableEraseTrail, &flag, 1), 0);
+            OvRect position{0, 0, float(100 + i % 3), 80};
+            EXPECT_EQ(engine.setOption(kOptionWindowPos, &position, sizeof position), 0);
+            palm.enable = flag != 0;
+            EXPECT_EQ(engine.setOption(kOptionPalmEraserConfig, &palm, sizeof palm), 0);
+            EXPECT_EQ(engine.onPdfLoadComplete("f1", {{100, 200}}), 0);
+            EXPECT_EQ(engine.onPdfSnapshotComplete("f1", "/tmp/f1.png"), 0);
+        }
+    });
+
     start.arrive_and_wait();
     int surface = 0;
     for (int i = 0; i < kCycles; ++i) {
@@ -59,6 +77,8 @@ TEST(EngineViewsStress, TheWindowComesAndGoesWhileViewsAndReportsReachTheRender)
     ASSERT_EQ(engine.loop().sync([] {}), 0);
     done = true;
     viewer.join();
+    host.join();
+    ASSERT_EQ(engine.loop().sync([] {}), 0);  // the completions the host thread handed over
     render.join();
     ASSERT_TRUE(render.glOk()) << "no headless GL context";
 

@@ -21,8 +21,18 @@ namespace enginetest {
 class RenderLog {
 public:
     void add(std::string text) {
+        std::function<void(const std::string&)> hook;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            calls_.push_back(text);
+            hook = onAdd_;
+        }
+        if (hook) hook(text);
+    }
+    // Runs after each call is logged, without the log's mutex (may be set while renders run).
+    void setOnAdd(std::function<void(const std::string&)> hook) {
         std::lock_guard<std::mutex> lock(mutex_);
-        calls_.push_back(std::move(text));
+        onAdd_ = std::move(hook);
     }
     std::vector<std::string> calls() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -43,6 +53,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::string> calls_;
+    std::function<void(const std::string&)> onAdd_;
 };
 
 inline std::string numberText(float value) {
