@@ -66,6 +66,7 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   bool beginLayer(OvLayer& layer, int w, int h, bool& clear) override;
   void endLayer(OvLayer& layer) override;
   void drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) override;
+  void copyLayer(OvLayer& layer) override;
   void destroyLayer(OvLayer& layer) override;
 
   bool createTexture(OvVertexBuffer& vb, int w, int h) override;
@@ -107,6 +108,7 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   bool sizeFitsRenderbuffer(uint64_t w, uint64_t h) const;
   bool beginTextureTarget(int w, int h, OvTexDrawCtx& ctx);
   bool makeLayerStorage(OvLayer& layer, int w, int h, int samples);
+  void bindLayerQuad(OvLayer& layer);
   std::array<int, 4> windowRect(const OvRectRgn& area, const float* matrix, bool padded) const;
 
   IOvGraphicsDraw::Cb* cb_;
