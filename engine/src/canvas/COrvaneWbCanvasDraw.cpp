@@ -43,15 +43,10 @@ void COrvaneWbCanvasImpl::updateMaxRgn(const OvRectRgn& rgn) {
   unite(maxRgn_, rgn);
 }
 
-OvRectRgn COrvaneWbCanvasImpl::calculateMaxRgn() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  bool started = false;
-  OvRectRgn rgn;
-  if (bgShape_ && bgShape_->getVisible()) {
-    bgShape_->getShapeRect(rgn);
-    started = true;
-  }
-  for (const ShapeObjElement& e : zOrderList_) {
+bool COrvaneWbCanvasImpl::uniteShapeRects(ShapeObjList::const_iterator first, ShapeObjList::const_iterator last,
+                                          OvRectRgn& rgn, bool started) {
+  for (auto it = first; it != last; ++it) {
+    const ShapeObjElement& e = *it;
     if (!e.shape || !e.shape->getVisible()) continue;
     const OvWbDrawType type = typeOf(e.shape);
     if (type == kOvDrawEraser) continue;
@@ -65,6 +60,19 @@ OvRectRgn COrvaneWbCanvasImpl::calculateMaxRgn() {
       started = true;
     }
   }
+  return started;
+}
+
+bool COrvaneWbCanvasImpl::backgroundRect(OvRectRgn& rgn) {
+  if (!bgShape_ || !bgShape_->getVisible()) return false;
+  bgShape_->getShapeRect(rgn);
+  return true;
+}
+
+OvRectRgn COrvaneWbCanvasImpl::calculateMaxRgn() {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  OvRectRgn rgn;
+  const bool started = uniteShapeRects(zOrderList_.begin(), zOrderList_.end(), rgn, backgroundRect(rgn));
   // An empty page has no content: the region is cleared rather than left from an earlier pass.
   maxRgn_ = started ? rgn : OvRectRgn{};
   return maxRgn_;
@@ -139,8 +147,12 @@ void COrvaneWbCanvasImpl::draw(void* frame, bool drawShapes) {
       scissorPending_ = false;
     }
     glDraw_.useOsrDraw(frame, false);
-    if (!drawLayered(frame, drawShapes)) draw_i(frame, drawShapes);
-    calculateMaxRgn();
+    if (drawLayered(frame, drawShapes)) {
+      maxRgn_ = layeredMaxRgn();
+    } else {
+      draw_i(frame, drawShapes);
+      calculateMaxRgn();
+    }
     maxRgn_ = contentBox(rgn);
     drawRgn_ = rgn;
     dirtyAgain = viewDirty_;

@@ -198,6 +198,17 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
   // The on-screen pass through the page layer; false when this pass is to be drawn directly.
   bool drawLayered(void* frame, bool drawShapes);
   PageLayer::Look layerLook(IOvGraphicsDraw& g) const;
+  // The settled bottom of the order: up to the first shape edited since the last pass or of a
+  // kind that changes by itself. Entries the layer holds unchanged are taken without a look.
+  ShapeObjList::const_iterator settledEnd(size_t& settled) const;
+  // calculateMaxRgn of a layered pass: the region of what the layer holds, kept with it, and the
+  // shapes above it.
+  OvRectRgn layeredMaxRgn();
+  // Widens `rgn` (taken as empty unless `started`) by the visible non-eraser shapes of the range;
+  // true when it holds anything then.
+  bool uniteShapeRects(ShapeObjList::const_iterator first, ShapeObjList::const_iterator last, OvRectRgn& rgn,
+                       bool started);
+  bool backgroundRect(OvRectRgn& rgn);
   // Draws what the plan asks into the layer: everything settled, or the settled entries above
   // what it holds. False (layer forgotten) when no layer could be made.
   bool updateLayer(void* frame, const PageLayer::Look& look, PageLayer::Update update,

@@ -69,17 +69,29 @@ PageLayer::Look COrvaneWbCanvasImpl::layerLook(IOvGraphicsDraw& g) const {
   return look;
 }
 
+ShapeObjList::const_iterator COrvaneWbCanvasImpl::settledEnd(size_t& settled) const {
+  auto split = zOrderList_.cbegin();
+  settled = 0;
+  for (; split != zOrderList_.cend() && pageLayer_.holdsUnchanged(settled, split->shape.get()); ++split) ++settled;
+  for (; split != zOrderList_.cend(); ++split, ++settled) {
+    if (split->shape && (pageLayer_.touched(split->shape.get()) || !settles(typeOf(split->shape)))) break;
+  }
+  return split;
+}
+
+OvRectRgn COrvaneWbCanvasImpl::layeredMaxRgn() {
+  OvRectRgn rgn;
+  const bool started = pageLayer_.region(rgn);
+  const auto above = std::next(zOrderList_.cbegin(), static_cast<std::ptrdiff_t>(pageLayer_.heldCount()));
+  return uniteShapeRects(above, zOrderList_.cend(), rgn, started) ? rgn : OvRectRgn{};
+}
+
 bool COrvaneWbCanvasImpl::drawLayered(void* frame, bool drawShapes) {
   auto* g = static_cast<IOvGraphicsDraw*>(frame);
   if (g == nullptr) return false;
   const PageLayer::Look look = layerLook(*g);
-  // The settled bottom of the order: up to the first shape edited since the last pass or of a
-  // kind that changes by itself.
-  auto split = zOrderList_.begin();
   size_t settled = 0;
-  for (; split != zOrderList_.end(); ++split, ++settled) {
-    if (split->shape && (pageLayer_.touched(split->shape.get()) || !settles(typeOf(split->shape)))) break;
-  }
+  const auto split = settledEnd(settled);
   // Directly: when switched off, for a snapshot's target, with nothing settled to keep, under a
   // playing background, or when a live eraser would have to erase what the layer holds.
   const bool usable = pageLayerOn_ && drawShapes && g->getSkipSwap() == 0 && look.width > 0 && look.height > 0 &&
@@ -117,18 +129,23 @@ bool COrvaneWbCanvasImpl::updateLayer(void* frame, const PageLayer::Look& look, 
     return false;
   }
   uint32_t drawn = 0;
+  OvRectRgn rgn;
+  bool any = false;
   if (clear) {
     // From the bottom (also when the storage was made anew): the pass as it reaches the screen.
     pageLayer_.lost();
     glDraw_.draw(frame);
     if (bgShape_ && bgShape_->getVisible()) bgShape_->draw(frame);
     drawn = drawRange(frame, zOrderList_.begin(), split);
+    any = uniteShapeRects(zOrderList_.cbegin(), split, rgn, backgroundRect(rgn));
   } else {
     // Only the newly settled entries, over what the layer holds; none of them erases.
     g->setBlendMode(kOvBlendAdd);
     const auto from = std::next(zOrderList_.cbegin(), static_cast<std::ptrdiff_t>(pageLayer_.heldCount()));
     drawn = drawRange(frame, from, split);
+    any = uniteShapeRects(from, split, rgn, pageLayer_.region(rgn));
   }
+  pageLayer_.setRegion(rgn, any);
   g->endLayer(layer);
   pageLayer_.drawn(zOrderList_, settled, drawn);
   return true;

@@ -17,9 +17,7 @@ PageLayer::Update PageLayer::plan(const Look& look, const ShapeObjList& list, si
   // A held shape edited since the last pass, or an entry that is no longer where it was (inserted,
   // removed or moved), means the layer is drawn again.
   size_t i = 0;
-  for (auto it = list.begin(); holds && i < shapes_.size(); ++it, ++i) {
-    if (it->shape.get() != shapes_[i] || touched(shapes_[i])) holds = false;
-  }
+  for (auto it = list.begin(); holds && i < shapes_.size(); ++it, ++i) holds = holdsUnchanged(i, it->shape.get());
   touched_.clear();
   look_ = look;
   if (!holds) {
@@ -52,4 +50,5 @@ void PageLayer::release(IOvGraphicsDraw& g) {
   touched_.clear();
   valid_ = false;
   drawnShapes_ = 0;
+  hasRegion_ = false;
 }

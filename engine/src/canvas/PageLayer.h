@@ -54,6 +54,20 @@ class PageLayer {
   // which count as drawn shapes.
   void drawn(const ShapeObjList& list, size_t settled, uint32_t drawnShapes);
   uint32_t drawnShapes() const { return drawnShapes_; }
+  // Whether the i-th entry of the order is the layer's i-th shape, unedited since the last pass.
+  bool holdsUnchanged(size_t i, const IOvShapeObj* shape) const {
+    return i < shapes_.size() && shapes_[i] == shape && (touched_.empty() || !touched(shape));
+  }
+  // The content region (view pixels) of what the layer holds, background included; kept by the
+  // canvas when it draws into the layer.
+  void setRegion(const OvRectRgn& rgn, bool any) {
+    region_ = rgn;
+    hasRegion_ = any;
+  }
+  bool region(OvRectRgn& rgn) const {
+    if (hasRegion_) rgn = region_;
+    return hasRegion_;
+  }
   // The layer's storage was lost (not made, or made anew and empty).
   void lost() { valid_ = false; }
 
@@ -73,6 +87,8 @@ class PageLayer {
   std::vector<const IOvShapeObj*> shapes_;  // what the layer holds, bottom first
   std::vector<const IOvShapeObj*> touched_;  // edited since the last pass; a few at a time
   uint32_t drawnShapes_ = 0;
+  OvRectRgn region_;
+  bool hasRegion_ = false;
   uint64_t redraws_ = 0;
   uint64_t appended_ = 0;
 };

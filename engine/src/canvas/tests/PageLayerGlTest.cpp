@@ -81,6 +81,10 @@ class PageLayerGl : public ::testing::Test {
     layered_.getObjCountInfo(own, total, drawnLayered);
     direct_.getObjCountInfo(own, total, drawnDirect);
     EXPECT_EQ(drawnLayered, drawnDirect) << when;
+    const OvRectRgn a = layered_.getMaxRgn(), b = direct_.getMaxRgn();
+    EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
+        << when << ": content box " << a.left << "," << a.top << "," << a.right << "," << a.bottom << " against "
+        << b.left << "," << b.top << "," << b.right << "," << b.bottom;
     return without;
   }
 
@@ -204,7 +208,7 @@ TEST_F(PageLayerGl, ALiveStrokeIsDrawnAboveTheLayerAndJoinsItOnceItRests) {
   auto grow = [&](int step) {
     for (int i = 0; i < 2; ++i) {
       canvases[i]->editShapeObj(live[i], [step](IOvShapeObj& s) {
-        s.addPoint({20.0f + 17.0f * static_cast<float>(step), 20.0f + static_cast<float>((step * 23) % 60)});
+        s.addPoint({20.0f + 17.0f * static_cast<float>(step), 20.0f + 9.0f * static_cast<float>(step)});
       });
     }
   };
