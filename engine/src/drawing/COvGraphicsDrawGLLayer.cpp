@@ -7,6 +7,7 @@
 
 #include "drawing/COvGraphicsDrawGL.h"
 #include "drawing/OvGLShader.h"
+#include "drawing/OvGLShaderSources.h"
 #include "foundation/LogMessage.h"
 
 namespace {
@@ -192,21 +193,47 @@ std::array<int, 4> clipTo(const std::array<int, 4>& r, const GLint* box) {
 }  // namespace
 
 void COvGraphicsDrawGL::bindLayerQuad(OvLayer& layer) {
-  glUseProgram(program_);
+  if (!layerShaderTried_) {
+    layerShaderTried_ = true;
+    int major = 0, minor = 0;
+    OvGLShader::getVersion(major, minor);
+    if (major >= 3) {
+      layerShader_ = new OvGLShader();
+      if (layerShader_->LoadShader(ovshader::kLayerVertexEs3, ovshader::kLayerFragmentEs3) == 0) {
+        delete layerShader_;
+        layerShader_ = nullptr;
+      }
+    }
+  }
+  if (layerShader_ != nullptr) {
+    // Attributes at the same locations as the board program's, so the quad serves both.
+    if (layer.quad.vertexArray == 0) bindLayerQuadWith(layer, program_);
+    glUseProgram(layerShader_->getShaderProgram());
+    glBindVertexArray(layer.quad.vertexArray);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
+    glUniform1i(glGetUniformLocation(layerShader_->getShaderProgram(), "tex"), 0);
+    return;
+  }
+  bindLayerQuadWith(layer, program_);
+}
+
+void COvGraphicsDrawGL::bindLayerQuadWith(OvLayer& layer, uint32_t program) {
+  glUseProgram(program);
   if (layer.quad.vertexArray == 0) {
     createVertexData(layer.quad, std::vector<OvPoint>{}, std::vector<OvPoint>{});
     glBindVertexArray(layer.quad.vertexArray);
-    quadAttribute(program_, layer.quad.positionBuffer, "aPos", kQuadPositions);
-    quadAttribute(program_, layer.quad.texCoordBuffer, "aTexCoord", kQuadTexCoords);
+    quadAttribute(program, layer.quad.positionBuffer, "aPos", kQuadPositions);
+    quadAttribute(program, layer.quad.texCoordBuffer, "aTexCoord", kQuadTexCoords);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
   }
   glBindVertexArray(layer.quad.vertexArray);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, layer.texture);
-  glUniform1i(glGetUniformLocation(program_, "tex"), 0);
-  glUniform1i(glGetUniformLocation(program_, "type"), kUniformImage);
-  glUniformMatrix4fv(glGetUniformLocation(program_, "rotMat"), 1, GL_FALSE, kIdentity);
-  glUniformMatrix4fv(glGetUniformLocation(program_, "transform"), 1, GL_FALSE, kIdentity);
+  glUniform1i(glGetUniformLocation(program, "tex"), 0);
+  glUniform1i(glGetUniformLocation(program, "type"), kUniformImage);
+  glUniformMatrix4fv(glGetUniformLocation(program, "rotMat"), 1, GL_FALSE, kIdentity);
+  glUniformMatrix4fv(glGetUniformLocation(program, "transform"), 1, GL_FALSE, kIdentity);
 }
 
 void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
