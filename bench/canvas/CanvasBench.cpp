@@ -1,6 +1,7 @@
-// Drawing passes of one page of pen strokes on the headless context, against the floor of the same
-// triangles drawn from one buffer in one draw call; and the cost of adding or updating one shape on
-// a page of 10,000.
+// Drawing passes of one unchanged page of pen strokes on the headless context: through the page
+// layer against the empty page, and without the layer against the floor of the same triangles
+// drawn from one buffer in one draw call; and the cost of adding or updating one shape on a page
+// of 10,000.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
@@ -111,7 +112,10 @@ zvtest::HeadlessGlContext& context() {
   return gl;
 }
 
-void BM_DrawPass(benchmark::State& state) {
+// Passes over an unchanged page: through the page layer (the settled strokes are copied from it)
+// or, with the layer off, every stroke drawn every pass. 0 strokes is the empty page the layered
+// page of 10,000 is compared with.
+void drawPasses(benchmark::State& state, bool pageLayer) {
   if (!context().ok()) {
     state.SkipWithError(context().error().c_str());
     return;
@@ -119,23 +123,36 @@ void BM_DrawPass(benchmark::State& state) {
   CountingBackend backend;
   backend.setViewport(0, 0, kViewW, kViewH);
   Page page(static_cast<int>(state.range(0)));
+  page.canvas.enablePageLayer(pageLayer);
   page.canvas.draw(&backend, true);  // the first pass tessellates and uploads every stroke
+  page.canvas.draw(&backend, true);  // the second puts the settled strokes into the layer
   glFinish();
   const int64_t firstUploads = backend.uploads;
   backend.uploads = backend.drawCalls = backend.triangles = 0;
+  const uint64_t redraws = page.canvas.pageLayerStats().redraws;
   for (auto _ : state) {
     page.canvas.draw(&backend, true);
     glFinish();
   }
+  // An unchanged page must not have been drawn into the layer again.
+  if (page.canvas.pageLayerStats().redraws != redraws) state.SkipWithError("the layer was drawn again");
+  uint32_t own = 0, total = 0, drawn = 0;
+  page.canvas.getObjCountInfo(own, total, drawn);
+  if (drawn != static_cast<uint32_t>(state.range(0))) state.SkipWithError("not every stroke was shown");
   const double passes = static_cast<double>(state.iterations());
   state.counters["strokes"] = static_cast<double>(state.range(0));
   state.counters["first_pass_uploads"] = static_cast<double>(firstUploads);
   state.counters["uploads_per_pass"] = static_cast<double>(backend.uploads) / passes;
   state.counters["draw_calls_per_pass"] = static_cast<double>(backend.drawCalls) / passes;
   state.counters["triangles_per_pass"] = static_cast<double>(backend.triangles) / passes;
+  state.counters["layer_MiB"] = static_cast<double>(page.canvas.pageLayerStats().bytes) / (1024.0 * 1024.0);
   page.canvas.clearDraw(&backend);
 }
-BENCHMARK(BM_DrawPass)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_DrawPass(benchmark::State& state) { drawPasses(state, true); }
+void BM_DrawPassNoLayer(benchmark::State& state) { drawPasses(state, false); }
+BENCHMARK(BM_DrawPass)->Arg(0)->Arg(1000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPassNoLayer)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The floor: the same triangles, one buffer, one draw call, with the same pass set-up and clear.
 void BM_DrawFloorOneCall(benchmark::State& state) {

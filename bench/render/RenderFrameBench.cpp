@@ -1,5 +1,6 @@
 // Time from a change report (onDrawUpdate) to the presented frame (the stand-in window's frame
-// counter), with 0, 1,000 and 10,000 pen strokes of 50 points on the page at 1280 x 720 and
+// counter) of an unchanged page (its strokes in the page layer), with 0, 1,000 and 10,000 pen
+// strokes of 50 points on the page at 1280 x 720 and
 // 1920 x 1080, against one frame at 60 Hz (16.7 ms); the EGL window shim's read-back of each frame
 // (a real window has none) is measured apart on a context of the same size. And how many passes are
 // drawn for a burst of 1,000 reports.
@@ -62,6 +63,9 @@ public:
         render_->onSurfaceReady(window_);
         ready_ = zv::platform::waitForPresentedFrame(window_, 1, kFrameLimit);
         frames_ = 1;
+        // The first frame shows the strokes as just received (drawn live); the second puts them
+        // into the page layer, as any page at rest has them. Timing starts after both.
+        if (ready_) ready_ = reportToFrame() >= 0;
     }
     ~RenderedPage() {
         render_->onSurfaceDestroyed();

@@ -23,6 +23,7 @@ bool COrvaneWbCanvasImpl::selectsBackground(const orvane::UserID& selector, uint
 void COrvaneWbCanvasImpl::dropBackground() {
   if (bgShape_) pendingClearList_.push_back(bgShape_);
   bgShape_.reset();
+  pageLayer_.invalidate();
 }
 
 int COrvaneWbCanvasImpl::clearAllShapeObj(uint32_t flags) {

@@ -43,15 +43,10 @@ void COrvaneWbCanvasImpl::updateMaxRgn(const OvRectRgn& rgn) {
   unite(maxRgn_, rgn);
 }
 
-OvRectRgn COrvaneWbCanvasImpl::calculateMaxRgn() {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  bool started = false;
-  OvRectRgn rgn;
-  if (bgShape_ && bgShape_->getVisible()) {
-    bgShape_->getShapeRect(rgn);
-    started = true;
-  }
-  for (const ShapeObjElement& e : zOrderList_) {
+bool COrvaneWbCanvasImpl::uniteShapeRects(ShapeObjList::const_iterator first, ShapeObjList::const_iterator last,
+                                          OvRectRgn& rgn, bool started) {
+  for (auto it = first; it != last; ++it) {
+    const ShapeObjElement& e = *it;
     if (!e.shape || !e.shape->getVisible()) continue;
     const OvWbDrawType type = typeOf(e.shape);
     if (type == kOvDrawEraser) continue;
@@ -65,28 +60,50 @@ OvRectRgn COrvaneWbCanvasImpl::calculateMaxRgn() {
       started = true;
     }
   }
+  return started;
+}
+
+bool COrvaneWbCanvasImpl::backgroundRect(OvRectRgn& rgn) {
+  if (!bgShape_ || !bgShape_->getVisible()) return false;
+  bgShape_->getShapeRect(rgn);
+  return true;
+}
+
+OvRectRgn COrvaneWbCanvasImpl::calculateMaxRgn() {
+  std::lock_guard<std::recursive_mutex> guard(lock_);
+  OvRectRgn rgn;
+  const bool started = uniteShapeRects(zOrderList_.begin(), zOrderList_.end(), rgn, backgroundRect(rgn));
   // An empty page has no content: the region is cleared rather than left from an earlier pass.
   maxRgn_ = started ? rgn : OvRectRgn{};
   return maxRgn_;
 }
 
-void COrvaneWbCanvasImpl::draw_i(void* frame, bool drawShapes) {
-  glDraw_.draw(frame);
+void COrvaneWbCanvasImpl::releasePending(void* frame) {
   for (const std::shared_ptr<IOvShapeObj>& shape : pendingClearList_) shape->clearDraw(frame);
   pendingClearList_.clear();
+}
 
+void COrvaneWbCanvasImpl::draw_i(void* frame, bool drawShapes) {
+  glDraw_.draw(frame);
+  releasePending(frame);
   drawnShapeCount_ = 0;
   if (bgShape_ && bgShape_->getVisible()) bgShape_->draw(frame);
   if (!drawShapes) return;
+  drawnShapeCount_ = drawRange(frame, zOrderList_.begin(), zOrderList_.end());
+}
 
-  // Every eraser first raises the stencil where it erases; walking up the order, each eraser lowers
-  // it again, so an eraser hides what lies below it and nothing above it.
+uint32_t COrvaneWbCanvasImpl::drawRange(void* frame, ShapeObjList::const_iterator first,
+                                        ShapeObjList::const_iterator last) {
+  // Every eraser of the range first raises the stencil where it erases; walking up the order, each
+  // eraser lowers it again, so an eraser hides what lies below it and nothing above it.
   glDraw_.stencilDraw(true, true, kStencilMask);
-  for (const ShapeObjElement& e : eraserList_) {
-    if (e.shape) e.shape->draw(frame);
+  for (auto it = first; it != last; ++it) {
+    if (it->shape && typeOf(it->shape) == kOvDrawEraser) it->shape->draw(frame);
   }
   glDraw_.stencilDraw(false, true, kStencilMask);
-  for (const ShapeObjElement& e : zOrderList_) {
+  uint32_t drawn = 0;
+  for (auto it = first; it != last; ++it) {
+    const ShapeObjElement& e = *it;
     if (!e.shape || !e.shape->getVisible()) continue;
     const bool eraser = typeOf(e.shape) == kOvDrawEraser;
     if (eraser) glDraw_.stencilDraw(true, false, kStencilMask);
@@ -94,9 +111,10 @@ void COrvaneWbCanvasImpl::draw_i(void* frame, bool drawShapes) {
     if (eraser) {
       glDraw_.stencilDraw(false, false, kStencilMask);
     } else {
-      ++drawnShapeCount_;
+      ++drawn;
     }
   }
+  return drawn;
 }
 
 OvRectRgn COrvaneWbCanvasImpl::contentBox(DrawRgn& rgn) {
@@ -129,8 +147,12 @@ void COrvaneWbCanvasImpl::draw(void* frame, bool drawShapes) {
       scissorPending_ = false;
     }
     glDraw_.useOsrDraw(frame, false);
-    draw_i(frame, drawShapes);
-    calculateMaxRgn();
+    if (drawLayered(frame, drawShapes)) {
+      maxRgn_ = layeredMaxRgn();
+    } else {
+      draw_i(frame, drawShapes);
+      calculateMaxRgn();
+    }
     maxRgn_ = contentBox(rgn);
     drawRgn_ = rgn;
     dirtyAgain = viewDirty_;
@@ -169,7 +191,7 @@ void COrvaneWbCanvasImpl::clearDraw(void* frame) {
     if (e.shape) e.shape->clearDraw(frame);
   }
   // Shapes removed since the last pass hold resources of this backend as well.
-  for (const std::shared_ptr<IOvShapeObj>& shape : pendingClearList_) shape->clearDraw(frame);
-  pendingClearList_.clear();
+  releasePending(frame);
+  if (frame != nullptr) pageLayer_.release(*static_cast<IOvGraphicsDraw*>(frame));
   glDraw_.clearDraw(frame);
 }

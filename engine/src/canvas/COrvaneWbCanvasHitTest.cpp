@@ -39,7 +39,9 @@ int COrvaneWbCanvasImpl::findShapeObj(OvRectRgn rgn, std::vector<std::shared_ptr
 int COrvaneWbCanvasImpl::clipShapeObj(OvPoint p, float width, std::vector<std::shared_ptr<IOvShapeObj>>& out) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   for (const ShapeObjElement& e : zOrderList_) {
-    if (isCandidate(e) && e.shape->clipShape(p, width)) out.push_back(e.shape);
+    if (!isCandidate(e) || !e.shape->clipShape(p, width)) continue;
+    touchShape(e.shape);
+    out.push_back(e.shape);
   }
   return 0;
 }
@@ -56,7 +58,9 @@ int COrvaneWbCanvasImpl::clipShapeObj(OvPoint p1, OvPoint p2, float width,
   segment.halfWidth = width;
   segment.init();
   for (const ShapeObjElement& e : zOrderList_) {
-    if (isCandidate(e) && e.shape->clipShape(segment)) out.push_back(e.shape);
+    if (!isCandidate(e) || !e.shape->clipShape(segment)) continue;
+    touchShape(e.shape);
+    out.push_back(e.shape);
   }
   return 0;
 }

@@ -179,6 +179,7 @@ void COrvaneWbCanvasImpl::insertShape(const OvShapeID& id, const orvane::UserID&
   // drawn that can no longer be found, selected, erased or cleared by its id.
   removeShape(id);
   shapeMap_[id] = shape;
+  touchShape(shape);
   if (type == kOvDrawEraser) {
     eraserList_.push_back({id, listUser, shape});
   } else if (isMedia(type)) {
@@ -233,6 +234,7 @@ std::shared_ptr<IOvShapeObj> COrvaneWbCanvasImpl::createBgShapeObj(OvShapeID id,
   shape->setOrderInfo(kOvOrderBg, orderTime);
   dropBackground();
   bgShape_ = shape;
+  pageLayer_.invalidate();
   bgUser_ = user_;
   CANVAS_LOG(LS_INFO) << "createBgShapeObj seq = " << id.id;
   return shape;
@@ -250,6 +252,7 @@ void COrvaneWbCanvasImpl::editShapeObj(const std::shared_ptr<IOvShapeObj>& shape
                                        const std::function<void(IOvShapeObj&)>& edit) {
   if (!shape || !edit) return;
   std::lock_guard<std::recursive_mutex> guard(lock_);
+  touchShape(shape);
   edit(*shape);
 }
 
@@ -294,6 +297,7 @@ int COrvaneWbCanvasImpl::drawShapeObj(OvShapeID id, orvane::UserID owner, const 
     if (!bgShape_) createBgShapeObj(id, owner, info.type);
     bgUser_ = owner;
     if (!bgShape_) return kOrvaneCanvasNotFound;
+    touchShape(bgShape_);
     bgShape_->setShapeInfo(info);
     bgShape_->setUserId(owner);
     if (info.type == kOvDrawVideo) {
@@ -313,6 +317,7 @@ int COrvaneWbCanvasImpl::drawShapeObj(OvShapeID id, orvane::UserID owner, const 
       }
       const std::shared_ptr<IOvShapeObj>& shape = found->second;
       const OrderWatch watch = watchOrder(shape);
+      touchShape(shape);
       ShapeOrderKey before;
       shape->getOrderInfo(before.order, before.time);
       shape->setShapeInfo(info);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canvas/IOrvaneWbCanvas.h"
+#include "canvas/PageLayer.h"
 #include "canvas/ShapeObjElement.h"
 #include "canvas/ShapeOrder.h"
 #include "drawing/OvRenderContext.h"
@@ -112,6 +113,17 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
   OvRectRgn getMaxRgn();
   OvRectRgn getSnapshotRgn();
 
+  // Whether passes keep the settled shapes in the page layer (on by default); off draws every
+  // shape every pass. The layer's state, for the tests and the benchmarks.
+  void enablePageLayer(bool on);
+  struct PageLayerStats {
+    uint64_t bytes = 0;
+    uint64_t redraws = 0;
+    uint64_t appended = 0;
+    size_t held = 0;
+  };
+  PageLayerStats pageLayerStats();
+
  protected:
   // The size and placement of one snapshot target.
   struct OsrTarget {
@@ -122,6 +134,14 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
 
   // The shape pass shared by draw and drawOsr. Caller holds lock_.
   void draw_i(void* frame, bool drawShapes);
+  // The entries [first, last) of the drawing order with their erasers; returns the shapes drawn
+  // (erasers not counted). Caller holds lock_.
+  uint32_t drawRange(void* frame, ShapeObjList::const_iterator first, ShapeObjList::const_iterator last);
+  // Clears the drawing resources of the shapes removed since the last pass. Caller holds lock_.
+  void releasePending(void* frame);
+  // Marks a shape edited for the page layer (the background: the layer is drawn again). Caller
+  // holds lock_.
+  void touchShape(const std::shared_ptr<IOvShapeObj>& shape);
   // The snapshot from a region in view pixels: target set-up, pass, file, report. Caller holds lock_.
   // Returns the file's result; the caller reports it with notifySnapshot once the lock is released.
   int drawOsrRegion(void* frame, OrvaneSnapshotMode mode, const std::string& path, OvRectRgn region);
@@ -175,6 +195,24 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
   void sortZOrder();
   void sortMedia();
   OvRectRgn contentBox(DrawRgn& rgn);
+  // The on-screen pass through the page layer; false when this pass is to be drawn directly.
+  bool drawLayered(void* frame, bool drawShapes);
+  PageLayer::Look layerLook(IOvGraphicsDraw& g) const;
+  // The settled bottom of the order: up to the first shape edited since the last pass or of a
+  // kind that changes by itself. Entries the layer holds unchanged are taken without a look.
+  ShapeObjList::const_iterator settledEnd(size_t& settled) const;
+  // calculateMaxRgn of a layered pass: the region of what the layer holds, kept with it, and the
+  // shapes above it.
+  OvRectRgn layeredMaxRgn();
+  // Widens `rgn` (taken as empty unless `started`) by the visible non-eraser shapes of the range;
+  // true when it holds anything then.
+  bool uniteShapeRects(ShapeObjList::const_iterator first, ShapeObjList::const_iterator last, OvRectRgn& rgn,
+                       bool started);
+  bool backgroundRect(OvRectRgn& rgn);
+  // Draws what the plan asks into the layer: everything settled, or the settled entries above
+  // what it holds. False (layer forgotten) when no layer could be made.
+  bool updateLayer(void* frame, const PageLayer::Look& look, PageLayer::Update update,
+                   ShapeObjList::const_iterator split, size_t settled);
   void notifyDrawRgn(const DrawRgn& rgn, bool force);
 
   OsrTarget setupOsr(void* frame, OrvaneSnapshotMode mode, OvRectRgn region, bool& refused);
@@ -219,6 +257,9 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
   OrvaneSnapshotMode snapshotMode_ = kOrvaneSnapshotView;
   std::string snapshotPath_;
   uint32_t maxSnapshotSide_ = kDefaultMaxSnapshotSide;
+
+  PageLayer pageLayer_;
+  bool pageLayerOn_ = true;
 
   std::mutex cbLock_;
   CanvasCb* canvasCb_ = nullptr;

@@ -88,6 +88,7 @@ COvGraphicsDrawGL::COvGraphicsDrawGL(IOvGraphicsDraw::Cb* cb) : cb_(cb) {
 
 COvGraphicsDrawGL::~COvGraphicsDrawGL() {
   glyphTexture_.release(*this);
+  delete layerShader_;
   delete shader_;
   ORVANE_LOG_THIS(LS_INFO) << "~COvGraphicsDrawGL";
 }

@@ -66,6 +66,7 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   bool beginLayer(OvLayer& layer, int w, int h, bool& clear) override;
   void endLayer(OvLayer& layer) override;
   void drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) override;
+  void copyLayer(OvLayer& layer) override;
   void destroyLayer(OvLayer& layer) override;
 
   bool createTexture(OvVertexBuffer& vb, int w, int h) override;
@@ -107,6 +108,8 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   bool sizeFitsRenderbuffer(uint64_t w, uint64_t h) const;
   bool beginTextureTarget(int w, int h, OvTexDrawCtx& ctx);
   bool makeLayerStorage(OvLayer& layer, int w, int h, int samples);
+  void bindLayerQuad(OvLayer& layer);
+  void bindLayerQuadWith(OvLayer& layer, uint32_t program);
   std::array<int, 4> windowRect(const OvRectRgn& area, const float* matrix, bool padded) const;
 
   IOvGraphicsDraw::Cb* cb_;
@@ -120,4 +123,8 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   uint32_t osrRenderbuffers_[2] = {0, 0};
   uint32_t osrMsaaRenderbuffers_[2] = {0, 0};
   OvGlyphTexture glyphTexture_;
+  // The layers' copying program (ES 3 only; made at the first composite). Without it the board
+  // program's image path is used.
+  OvGLShader* layerShader_ = nullptr;
+  bool layerShaderTried_ = false;
 };

@@ -7,6 +7,7 @@
 
 #include "drawing/COvGraphicsDrawGL.h"
 #include "drawing/OvGLShader.h"
+#include "drawing/OvGLShaderSources.h"
 #include "foundation/LogMessage.h"
 
 namespace {
@@ -27,13 +28,37 @@ void quadAttribute(GLuint program, GLuint buffer, const char* name, const float*
   glEnableVertexAttribArray(static_cast<GLuint>(location));
 }
 
-// Clears the bound framebuffer's colour to transparent, whatever the scissor.
-void clearColourEverywhere() {
+// Clears the bound framebuffer's colour to transparent (and its whole stencil to 0 when asked),
+// whatever the scissor and stencil write mask.
+void clearEverywhere(bool stencil) {
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
+  GLbitfield bits = GL_COLOR_BUFFER_BIT;
+  GLint stencilMask = 0;
+  if (stencil) {
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &stencilMask);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    bits |= GL_STENCIL_BUFFER_BIT;
+  }
+  glClear(bits);
+  if (stencil) glStencilMask(static_cast<GLuint>(stencilMask));
   if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
+// A depth-stencil buffer for the layer's drawing framebuffer (bound), multisampled like it.
+GLuint attachStencil(int w, int h, int samples) {
+  GLuint rb = 0;
+  glGenRenderbuffers(1, &rb);
+  glBindRenderbuffer(GL_RENDERBUFFER, rb);
+  if (samples > 0) {
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+  } else {
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  }
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rb);
+  return rb;
 }
 
 }  // namespace
@@ -58,6 +83,11 @@ bool COvGraphicsDrawGL::makeLayerStorage(OvLayer& layer, int w, int h, int sampl
     glGenFramebuffers(1, &layer.msaaFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, layer.msaaFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.msaaRenderbuffer);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  if (complete && layer.withStencil) {
+    // The stencil goes with the framebuffer drawn into: the multisample one when there is one.
+    layer.stencilRenderbuffer = attachStencil(w, h, samples);
     complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(layer.savedFramebuffer));
@@ -87,7 +117,7 @@ bool COvGraphicsDrawGL::beginLayer(OvLayer& layer, int w, int h, bool& clear) {
     clear = true;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, layer.samples > 0 ? layer.msaaFramebuffer : layer.framebuffer);
-  if (clear) clearColourEverywhere();
+  if (clear) clearEverywhere(layer.stencilRenderbuffer != 0);
   // Colour blends as on the screen; alpha accumulates coverage, so the layer holds premultiplied
   // colour that composites with (1, 1 - source alpha).
   glEnable(GL_BLEND);
@@ -162,6 +192,50 @@ std::array<int, 4> clipTo(const std::array<int, 4>& r, const GLint* box) {
 
 }  // namespace
 
+void COvGraphicsDrawGL::bindLayerQuad(OvLayer& layer) {
+  if (!layerShaderTried_) {
+    layerShaderTried_ = true;
+    int major = 0, minor = 0;
+    OvGLShader::getVersion(major, minor);
+    if (major >= 3) {
+      layerShader_ = new OvGLShader();
+      if (layerShader_->LoadShader(ovshader::kLayerVertexEs3, ovshader::kLayerFragmentEs3) == 0) {
+        delete layerShader_;
+        layerShader_ = nullptr;
+      }
+    }
+  }
+  if (layerShader_ != nullptr) {
+    // Attributes at the same locations as the board program's, so the quad serves both.
+    if (layer.quad.vertexArray == 0) bindLayerQuadWith(layer, program_);
+    glUseProgram(layerShader_->getShaderProgram());
+    glBindVertexArray(layer.quad.vertexArray);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
+    glUniform1i(glGetUniformLocation(layerShader_->getShaderProgram(), "tex"), 0);
+    return;
+  }
+  bindLayerQuadWith(layer, program_);
+}
+
+void COvGraphicsDrawGL::bindLayerQuadWith(OvLayer& layer, uint32_t program) {
+  glUseProgram(program);
+  if (layer.quad.vertexArray == 0) {
+    createVertexData(layer.quad, std::vector<OvPoint>{}, std::vector<OvPoint>{});
+    glBindVertexArray(layer.quad.vertexArray);
+    quadAttribute(program, layer.quad.positionBuffer, "aPos", kQuadPositions);
+    quadAttribute(program, layer.quad.texCoordBuffer, "aTexCoord", kQuadTexCoords);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  glBindVertexArray(layer.quad.vertexArray);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, layer.texture);
+  glUniform1i(glGetUniformLocation(program, "tex"), 0);
+  glUniform1i(glGetUniformLocation(program, "type"), kUniformImage);
+  glUniformMatrix4fv(glGetUniformLocation(program, "rotMat"), 1, GL_FALSE, kIdentity);
+  glUniformMatrix4fv(glGetUniformLocation(program, "transform"), 1, GL_FALSE, kIdentity);
+}
+
 void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
   if (layer.texture == 0 || areas.empty()) return;
   // Only the parts that hold anything are composited: on a software rasteriser a quad over the
@@ -191,21 +265,7 @@ void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& 
     for (auto& r : rects) r = clipTo(r, saved);
   }
   glEnable(GL_SCISSOR_TEST);
-  glUseProgram(program_);
-  if (layer.quad.vertexArray == 0) {
-    createVertexData(layer.quad, std::vector<OvPoint>{}, std::vector<OvPoint>{});
-    glBindVertexArray(layer.quad.vertexArray);
-    quadAttribute(program_, layer.quad.positionBuffer, "aPos", kQuadPositions);
-    quadAttribute(program_, layer.quad.texCoordBuffer, "aTexCoord", kQuadTexCoords);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-  }
-  glBindVertexArray(layer.quad.vertexArray);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, layer.texture);
-  glUniform1i(glGetUniformLocation(program_, "tex"), 0);
-  glUniform1i(glGetUniformLocation(program_, "type"), kUniformImage);
-  glUniformMatrix4fv(glGetUniformLocation(program_, "rotMat"), 1, GL_FALSE, kIdentity);
-  glUniformMatrix4fv(glGetUniformLocation(program_, "transform"), 1, GL_FALSE, kIdentity);
+  bindLayerQuad(layer);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBlendEquation(GL_FUNC_ADD);
@@ -228,13 +288,52 @@ void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& 
   useProgram();  // puts the view's matrices back
 }
 
+void COvGraphicsDrawGL::copyLayer(OvLayer& layer) {
+  if (layer.texture == 0) return;
+  GLint drawFb = 0, readFb = 0, samples = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFb);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFb);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  glDisable(GL_SCISSOR_TEST);
+  const int x = viewport_[0], y = viewport_[1];
+  if (samples == 0 && layer.width == viewport_[2] && layer.height == viewport_[3]) {
+    // A plain copy; a multisample target cannot be blitted into, so it takes the quad below.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.framebuffer);
+    glBlitFramebuffer(0, 0, layer.width, layer.height, x, y, x + layer.width, y + layer.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFb));
+  } else {
+    const bool stencil = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+    GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    bindLayerQuad(layer);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    if (stencil) glEnable(GL_STENCIL_TEST);
+    setBlendMode(kOvBlendAdd);
+    useProgram();
+  }
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::copyLayer gl error " + std::to_string(err);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
 void COvGraphicsDrawGL::destroyLayer(OvLayer& layer) {
+  if (layer.stencilRenderbuffer != 0) glDeleteRenderbuffers(1, &layer.stencilRenderbuffer);
   if (layer.texture != 0) glDeleteTextures(1, &layer.texture);
   if (layer.framebuffer != 0) glDeleteFramebuffers(1, &layer.framebuffer);
   if (layer.msaaFramebuffer != 0) glDeleteFramebuffers(1, &layer.msaaFramebuffer);
   if (layer.msaaRenderbuffer != 0) glDeleteRenderbuffers(1, &layer.msaaRenderbuffer);
   if (layer.quad.vertexArray != 0) destroyVertexData(layer.quad);
   const int32_t saved = layer.savedFramebuffer;
+  const bool withStencil = layer.withStencil;
   layer = OvLayer{};
   layer.savedFramebuffer = saved;
+  layer.withStencil = withStencil;
 }

@@ -49,14 +49,21 @@ struct OvLayer {
   uint32_t texture = 0;
   uint32_t msaaFramebuffer = 0;
   uint32_t msaaRenderbuffer = 0;
+  // Set by the owner before the first beginLayer: the layer gets a stencil buffer of its own (for
+  // passes that erase through the stencil), cleared with the colour.
+  bool withStencil = false;
+  uint32_t stencilRenderbuffer = 0;
   OvVertexBuffer quad;  // the full-view quad that composites the texture
   int width = 0;
   int height = 0;
   int samples = 0;
   int32_t savedFramebuffer = 0;  // the framebuffer beginLayer switched away from
-  // Bytes of GPU memory the layer holds (texture plus multisample buffer).
+  // Bytes of GPU memory the layer holds (texture, multisample buffer, stencil buffer).
   uint64_t bytes() const {
-    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u * (1u + static_cast<uint64_t>(samples));
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t samplesEach = samples > 0 ? static_cast<uint64_t>(samples) : 1u;
+    const uint64_t colour = pixels * 4u * (1u + (samples > 0 ? samplesEach : 0u));
+    return colour + (stencilRenderbuffer != 0 ? pixels * 4u * samplesEach : 0u);
   }
 };
 
@@ -135,6 +142,9 @@ class IOvGraphicsDraw {
   // the vertices drawn into it, `matrix` applied as to them) over the current framebuffer; stencil
   // and scissor apply.
   virtual void drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) = 0;
+  // Replaces the colour of the current framebuffer's whole viewport with the layer's: no blending,
+  // whatever the scissor, stencil and colour state; the stencil buffer is left as it is.
+  virtual void copyLayer(OvLayer& layer) = 0;
   virtual void destroyLayer(OvLayer& layer) = 0;
 
   virtual bool createTexture(OvVertexBuffer& vb, int w, int h) = 0;

@@ -118,4 +118,24 @@ void main() {
 }
 )";
 
+const char* const kLayerVertexEs3 = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aTexCoord;
+out vec2 ourTexCoord;
+void main() {
+  gl_Position = vec4(aPos.x, aPos.y, 0.0, 1.0);
+  ourTexCoord = aTexCoord;
+}
+)";
+
+const char* const kLayerFragmentEs3 = R"(#version 300 es
+precision mediump float;
+in vec2 ourTexCoord;
+out vec4 FragColor;
+uniform sampler2D tex;
+void main() {
+  FragColor = texture(tex, ourTexCoord);
+}
+)";
+
 }  // namespace ovshader
