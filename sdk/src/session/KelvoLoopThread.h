@@ -35,6 +35,8 @@ class KelvoLoopThread {
   bool running() const { return running_; }
   bool inThread() const { return loop_.inSameThread(); }
   evloop::EventLoop& loop() { return loop_; }
+  // The id of the loop's thread; set by start() before it returns.
+  std::thread::id threadId() const { return thread_.get_id(); }
   // True when a call from this thread is handed over: the loop runs and this is another thread.
   bool handsOver() const { return running() && !inThread(); }
 

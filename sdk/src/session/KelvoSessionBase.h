@@ -68,6 +68,7 @@ class KelvoSessionBase : public KelvoForwardingSink {
   bool inSequenceThread() const { return sequenceLoop_.inThread(); }
   bool inNotifyThread() const { return notifyLoop_.inThread(); }
   bool closing() const { return closing_; }
+  std::thread::id notifyThreadId() const { return notifyLoop_.threadId(); }
 
  protected:
   // The teardown above; the most-derived destructor calls it first. Runs once.

@@ -1,7 +1,8 @@
 // Teardown against the real whiteboard engine: while the engine's work thread sends messages (each
 // reaches the host as a notification), a render-like thread reports page counts and windows and a
 // host thread posts operations, the sessions are destroyed at a varying point. No host callback
-// may run once a session's destruction has returned, and none on the destroying thread.
+// may run once a session's destruction has returned, none on the destroying thread, and every
+// one on the session's notification thread.
 #include "session/DeliveringSession.h"
 
 #include "engine/IOrvaneWbEngine.h"
@@ -34,6 +35,8 @@ class WatchingHost : public IKelvoWhiteboardCallback {
   std::atomic<std::thread::id> destroyingThread{};
   std::atomic<int> late{0};
   std::atomic<int> onDestroyingThread{0};
+  std::atomic<int> offNotifyThread{0};
+  std::thread::id notifyThread;  // set before the host is installed
   std::atomic<int> delivered{0};
   std::atomic<int> sends{0};
 
@@ -42,6 +45,9 @@ class WatchingHost : public IKelvoWhiteboardCallback {
     delivered.fetch_add(1);
     if (destroyed) {
       late.fetch_add(1);
+    }
+    if (std::this_thread::get_id() != notifyThread) {
+      offNotifyThread.fetch_add(1);
     }
     if (std::this_thread::get_id() == destroyingThread.load()) {
       onDestroyingThread.fetch_add(1);
@@ -77,6 +83,7 @@ class RenderLikeThread {
 struct Board {
   Board(const char* id, const std::shared_ptr<orvane::OrvaneCacheMgr>& cache)
       : session(std::make_unique<DeliveringSession>(id, cache)), render(*session) {
+    host.notifyThread = session->notifyThreadId();
     session->setCallback(&host);
     // unique_ptr::reset empties the pointer before the destructor runs: keep the object's address.
     session->onCloseWindow([this, closing = session.get()] {
@@ -120,6 +127,7 @@ TEST(SessionTeardownStress, NoCallbackRunsAfterDestructionOrOnTheDestroyingThrea
     for (Board* board : {&whiteboard, &annotation}) {
       ASSERT_EQ(board->host.late.load(), 0) << "round " << round;
       ASSERT_EQ(board->host.onDestroyingThread.load(), 0) << "round " << round;
+      ASSERT_EQ(board->host.offNotifyThread.load(), 0) << "round " << round;
       sendsHeard += board->host.sends.load();
     }
   }
