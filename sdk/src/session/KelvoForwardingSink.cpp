@@ -3,165 +3,111 @@
 namespace kelvo {
 
 void KelvoForwardingSink::onPageNumUpdated(uint32_t current, uint32_t total) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onPageNumUpdated(current, total);
-  }
+  forward(&IOrvaneWbEngineSink::onPageNumUpdated, current, total);
 }
 
 void KelvoForwardingSink::onDownloadImageResult(uint32_t index, const std::string& url, OrvaneImageStatus status, const std::string& detail) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onDownloadImageResult(index, url, status, detail);
-  }
+  forward(&IOrvaneWbEngineSink::onDownloadImageResult, index, url, status, detail);
 }
 
 void KelvoForwardingSink::onWhiteboardViewInfoUpdate(float scale) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onWhiteboardViewInfoUpdate(scale);
-  }
+  forward(&IOrvaneWbEngineSink::onWhiteboardViewInfoUpdate, scale);
 }
 
 void KelvoForwardingSink::onWhiteboardContentUpdate() {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onWhiteboardContentUpdate();
-  }
+  forward(&IOrvaneWbEngineSink::onWhiteboardContentUpdate);
 }
 
 void KelvoForwardingSink::onSnapshotComplete(OrvaneResult result, const std::string& path) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onSnapshotComplete(result, path);
-  }
+  forward(&IOrvaneWbEngineSink::onSnapshotComplete, result, path);
 }
 
 void KelvoForwardingSink::onSetWhiteboardFileComplete(OrvaneResult result, const std::string& fileId) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onSetWhiteboardFileComplete(result, fileId);
-  }
+  forward(&IOrvaneWbEngineSink::onSetWhiteboardFileComplete, result, fileId);
 }
 
 void KelvoForwardingSink::onAddWhiteboardFileComplete(OrvaneResult result, const std::string& fileId) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onAddWhiteboardFileComplete(result, fileId);
-  }
+  forward(&IOrvaneWbEngineSink::onAddWhiteboardFileComplete, result, fileId);
 }
 
 void KelvoForwardingSink::onRemoveWhiteboardFileComplete(OrvaneResult result, const std::string& fileId) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onRemoveWhiteboardFileComplete(result, fileId);
-  }
+  forward(&IOrvaneWbEngineSink::onRemoveWhiteboardFileComplete, result, fileId);
 }
 
 void KelvoForwardingSink::onSwitchWhiteboardFileComplete(OrvaneResult result, const std::string& fileId) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onSwitchWhiteboardFileComplete(result, fileId);
-  }
+  forward(&IOrvaneWbEngineSink::onSwitchWhiteboardFileComplete, result, fileId);
 }
 
 void KelvoForwardingSink::onUnusedReport() {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onUnusedReport();
-  }
+  forward(&IOrvaneWbEngineSink::onUnusedReport);
 }
 
 void KelvoForwardingSink::onSaveWhiteboardFileComplete(OrvaneResult result, const std::string& fileId, const std::string& path, bool thumbnail) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onSaveWhiteboardFileComplete(result, fileId, path, thumbnail);
-  }
+  forward(&IOrvaneWbEngineSink::onSaveWhiteboardFileComplete, result, fileId, path, thumbnail);
 }
 
 void KelvoForwardingSink::onSaveWhiteboardFileProgress(const std::string& fileId, uint32_t page, uint32_t total, bool thumbnail) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onSaveWhiteboardFileProgress(fileId, page, total, thumbnail);
-  }
+  forward(&IOrvaneWbEngineSink::onSaveWhiteboardFileProgress, fileId, page, total, thumbnail);
 }
 
 void KelvoForwardingSink::onWhiteboardViewUpdated(float offsetX, float offsetY, float width, float height, float width2, float height2) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onWhiteboardViewUpdated(offsetX, offsetY, width, height, width2, height2);
-  }
+  forward(&IOrvaneWbEngineSink::onWhiteboardViewUpdated, offsetX, offsetY, width, height, width2, height2);
 }
 
 void KelvoForwardingSink::onScaleWhiteboardView(float scale, int x, int y) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onScaleWhiteboardView(scale, x, y);
-  }
+  forward(&IOrvaneWbEngineSink::onScaleWhiteboardView, scale, x, y);
 }
 
 void KelvoForwardingSink::onMoveWhiteboardView(int dx, int dy) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onMoveWhiteboardView(dx, dy);
-  }
+  forward(&IOrvaneWbEngineSink::onMoveWhiteboardView, dx, dy);
 }
 
 void KelvoForwardingSink::onVisionShareStart(orvane::UserID user) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onVisionShareStart(user);
-  }
+  forward(&IOrvaneWbEngineSink::onVisionShareStart, user);
 }
 
 void KelvoForwardingSink::onVisionShareStop(orvane::UserID user) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onVisionShareStop(user);
-  }
+  forward(&IOrvaneWbEngineSink::onVisionShareStop, user);
 }
 
 void KelvoForwardingSink::onVisionLockStop() {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onVisionLockStop();
-  }
+  forward(&IOrvaneWbEngineSink::onVisionLockStop);
 }
 
 void KelvoForwardingSink::onRenderWndCreated(uint32_t id) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onRenderWndCreated(id);
-  }
+  forward(&IOrvaneWbEngineSink::onRenderWndCreated, id);
 }
 
 void KelvoForwardingSink::onRenderWndDestroyed(uint32_t id) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onRenderWndDestroyed(id);
-  }
+  forward(&IOrvaneWbEngineSink::onRenderWndDestroyed, id);
 }
 
 void KelvoForwardingSink::onMsgWndCreated(uint32_t id) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onMsgWndCreated(id);
-  }
+  forward(&IOrvaneWbEngineSink::onMsgWndCreated, id);
 }
 
 void KelvoForwardingSink::onMsgWndDestroyed(uint32_t id) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onMsgWndDestroyed(id);
-  }
+  forward(&IOrvaneWbEngineSink::onMsgWndDestroyed, id);
 }
 
 void KelvoForwardingSink::onUndoStatusChanged(bool canUndo) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onUndoStatusChanged(canUndo);
-  }
+  forward(&IOrvaneWbEngineSink::onUndoStatusChanged, canUndo);
 }
 
 void KelvoForwardingSink::onRedoStatusChanged(bool canRedo) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onRedoStatusChanged(canRedo);
-  }
+  forward(&IOrvaneWbEngineSink::onRedoStatusChanged, canRedo);
 }
 
 void KelvoForwardingSink::onDomainSwitch(const std::string& url, const std::string& host, const std::string& backHost, bool success) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onDomainSwitch(url, host, backHost, success);
-  }
+  forward(&IOrvaneWbEngineSink::onDomainSwitch, url, host, backHost, success);
 }
 
 void KelvoForwardingSink::onDrawEvent(OrvaneWbDrawEvent event) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onDrawEvent(event);
-  }
+  forward(&IOrvaneWbEngineSink::onDrawEvent, event);
 }
 
 void KelvoForwardingSink::onErrorReport(int type, const std::string& message, int code, const std::string& extra) {
-  if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
-    delegate->onErrorReport(type, message, code, extra);
-  }
+  forward(&IOrvaneWbEngineSink::onErrorReport, type, message, code, extra);
 }
 
 }  // namespace kelvo

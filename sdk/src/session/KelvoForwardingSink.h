@@ -6,6 +6,7 @@
 #include "engine/IOrvaneWbEngineSink.h"
 
 #include <atomic>
+#include <utility>
 
 namespace kelvo {
 
@@ -54,6 +55,14 @@ class KelvoForwardingSink : public IOrvaneWbEngineSink {
   void onErrorReport(int type, const std::string& message, int code, const std::string& extra) override;
 
  private:
+  // Calls the delegate's report of the same slot, when a delegate is set.
+  template <class... Params, class... Args>
+  void forward(void (IOrvaneWbEngineSink::*report)(Params...), Args&&... args) {
+    if (IOrvaneWbEngineSink* delegate = delegate_.load()) {
+      (delegate->*report)(std::forward<Args>(args)...);
+    }
+  }
+
   std::atomic<IOrvaneWbEngineSink*> delegate_{nullptr};
 };
 
