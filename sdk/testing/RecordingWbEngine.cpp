@@ -6,6 +6,7 @@
 
 #include "engine/IOrvaneWbEngine.h"
 #include "foundation/IOrvaneRenderProxy.h"
+#include "input/IOrvaneWbExternalController.h"
 
 #include <cstring>
 
@@ -14,6 +15,319 @@ using kelvo::testing::RecordingEngine;
 namespace kelvo::testing {
 
 namespace {
+
+// The engine's input controller: every call recorded as "input." and its name.
+class RecordingInputController final : public IOrvaneWbExternalController {
+ public:
+  std::shared_ptr<IOvShapeObj> onShapeDrawStart(OvWbDrawType, OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeDrawStart", {});
+    return {};
+  }
+  int onShapeDrawInProgress(OvPoint, bool) override {
+    RecordingEngine::instance().record("input.onShapeDrawInProgress", {});
+    return RecordingEngine::instance().resultOf("input.onShapeDrawInProgress");
+  }
+  int onShapeDrawEnd(OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeDrawEnd", {});
+    return RecordingEngine::instance().resultOf("input.onShapeDrawEnd");
+  }
+  int onShapeDrawCancel() override {
+    RecordingEngine::instance().record("input.onShapeDrawCancel", {});
+    return RecordingEngine::instance().resultOf("input.onShapeDrawCancel");
+  }
+  int onTextInput(OvTextFormat, const char*, size_t, OvPoint) override {
+    RecordingEngine::instance().record("input.onTextInput", {});
+    return RecordingEngine::instance().resultOf("input.onTextInput");
+  }
+  int onTextDraw(OvTextFormat, const char*, size_t, OvRect) override {
+    RecordingEngine::instance().record("input.onTextDraw", {});
+    return RecordingEngine::instance().resultOf("input.onTextDraw");
+  }
+  int onImageDraw(OvOrderType, std::string, std::string, uint32_t) override {
+    RecordingEngine::instance().record("input.onImageDraw", {});
+    return RecordingEngine::instance().resultOf("input.onImageDraw");
+  }
+  int onMediaDraw(std::string, std::string, OvWbDrawType) override {
+    RecordingEngine::instance().record("input.onMediaDraw", {});
+    return RecordingEngine::instance().resultOf("input.onMediaDraw");
+  }
+  int onMediaUpdate(std::shared_ptr<IOvShapeObj>, OvMediaPlay) override {
+    RecordingEngine::instance().record("input.onMediaUpdate", {});
+    return RecordingEngine::instance().resultOf("input.onMediaUpdate");
+  }
+  int onLaserDraw(OvPoint, bool) override {
+    RecordingEngine::instance().record("input.onLaserDraw", {});
+    return RecordingEngine::instance().resultOf("input.onLaserDraw");
+  }
+  int onEraserPosDraw(OvPoint, bool) override {
+    RecordingEngine::instance().record("input.onEraserPosDraw", {});
+    return RecordingEngine::instance().resultOf("input.onEraserPosDraw");
+  }
+  std::shared_ptr<IOvShapeObj> onInShapeRgn(OvPoint) override {
+    RecordingEngine::instance().record("input.onInShapeRgn", {});
+    return {};
+  }
+  int setAutoSelected(bool) override {
+    RecordingEngine::instance().record("input.setAutoSelected", {});
+    return RecordingEngine::instance().resultOf("input.setAutoSelected");
+  }
+  std::shared_ptr<IOvShapeObj> onShapeSelect(OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeSelect", {});
+    return {};
+  }
+  std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvPoint, OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeSelect", {});
+    return {};
+  }
+  std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvRectRgn) override {
+    RecordingEngine::instance().record("input.onShapeSelect", {});
+    return {};
+  }
+  int onShapeUnselect() override {
+    RecordingEngine::instance().record("input.onShapeUnselect", {});
+    return RecordingEngine::instance().resultOf("input.onShapeUnselect");
+  }
+  int onShapeActionGroupBegin(OrvaneWbDrawEvent) override {
+    RecordingEngine::instance().record("input.onShapeActionGroupBegin", {});
+    return RecordingEngine::instance().resultOf("input.onShapeActionGroupBegin");
+  }
+  int onShapeMove(OvRectRgn, std::shared_ptr<IOvShapeObj>, std::shared_ptr<std::vector<OvPoint>>) override {
+    RecordingEngine::instance().record("input.onShapeMove", {});
+    return RecordingEngine::instance().resultOf("input.onShapeMove");
+  }
+  int onShapeRemove(std::shared_ptr<IOvShapeObj>) override {
+    RecordingEngine::instance().record("input.onShapeRemove", {});
+    return RecordingEngine::instance().resultOf("input.onShapeRemove");
+  }
+  int onShapeRemove() override {
+    RecordingEngine::instance().record("input.onShapeRemove", {});
+    return RecordingEngine::instance().resultOf("input.onShapeRemove");
+  }
+  int onShapeReorder(OvOrderType, std::shared_ptr<IOvShapeObj>) override {
+    RecordingEngine::instance().record("input.onShapeReorder", {});
+    return RecordingEngine::instance().resultOf("input.onShapeReorder");
+  }
+  int onTextUpdate(OvTextFormat, const char*, size_t, OvRect, std::shared_ptr<IOvShapeObj>) override {
+    RecordingEngine::instance().record("input.onTextUpdate", {});
+    return RecordingEngine::instance().resultOf("input.onTextUpdate");
+  }
+  int onShapeActionGroupEnd(OrvaneWbDrawEvent) override {
+    RecordingEngine::instance().record("input.onShapeActionGroupEnd", {});
+    return RecordingEngine::instance().resultOf("input.onShapeActionGroupEnd");
+  }
+  int onShapeActionGroupCancel() override {
+    RecordingEngine::instance().record("input.onShapeActionGroupCancel", {});
+    return RecordingEngine::instance().resultOf("input.onShapeActionGroupCancel");
+  }
+  int onShapeCopy() override {
+    RecordingEngine::instance().record("input.onShapeCopy", {});
+    return RecordingEngine::instance().resultOf("input.onShapeCopy");
+  }
+  int onShapePaste(std::vector<std::shared_ptr<IOvShapeObj>>) override {
+    RecordingEngine::instance().record("input.onShapePaste", {});
+    return RecordingEngine::instance().resultOf("input.onShapePaste");
+  }
+  int onShapeClip(OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeClip", {});
+    return RecordingEngine::instance().resultOf("input.onShapeClip");
+  }
+  int onShapeClip(OvPoint, OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeClip", {});
+    return RecordingEngine::instance().resultOf("input.onShapeClip");
+  }
+  int onCursorPos(OvPoint, bool, OrvaneAlign) override {
+    RecordingEngine::instance().record("input.onCursorPos", {});
+    return RecordingEngine::instance().resultOf("input.onCursorPos");
+  }
+  int onCursorClear(bool) override {
+    RecordingEngine::instance().record("input.onCursorClear", {});
+    return RecordingEngine::instance().resultOf("input.onCursorClear");
+  }
+  int onLaserCheck() override {
+    RecordingEngine::instance().record("input.onLaserCheck", {});
+    return RecordingEngine::instance().resultOf("input.onLaserCheck");
+  }
+  int onViewClose() override {
+    RecordingEngine::instance().record("input.onViewClose", {});
+    return RecordingEngine::instance().resultOf("input.onViewClose");
+  }
+  int setLineColor(OvColor) override {
+    RecordingEngine::instance().record("input.setLineColor", {});
+    return RecordingEngine::instance().resultOf("input.setLineColor");
+  }
+  int setLineWidth(uint32_t width) override {
+    RecordingEngine::instance().record("input.setLineWidth", {std::to_string(width)});
+    return RecordingEngine::instance().resultOf("input.setLineWidth");
+  }
+  int setFillColor(OvColor) override {
+    RecordingEngine::instance().record("input.setFillColor", {});
+    return RecordingEngine::instance().resultOf("input.setFillColor");
+  }
+  int setFillType(OvFillType) override {
+    RecordingEngine::instance().record("input.setFillType", {});
+    return RecordingEngine::instance().resultOf("input.setFillType");
+  }
+  int setFontStyle(OvFontStyle) override {
+    RecordingEngine::instance().record("input.setFontStyle", {});
+    return RecordingEngine::instance().resultOf("input.setFontStyle");
+  }
+  int setFontSize(uint32_t) override {
+    RecordingEngine::instance().record("input.setFontSize", {});
+    return RecordingEngine::instance().resultOf("input.setFontSize");
+  }
+  int setFontColor(OvColor) override {
+    RecordingEngine::instance().record("input.setFontColor", {});
+    return RecordingEngine::instance().resultOf("input.setFontColor");
+  }
+  int setBgColor(OvColor) override {
+    RecordingEngine::instance().record("input.setBgColor", {});
+    return RecordingEngine::instance().resultOf("input.setBgColor");
+  }
+  int setEraserSize(float) override {
+    RecordingEngine::instance().record("input.setEraserSize", {});
+    return RecordingEngine::instance().resultOf("input.setEraserSize");
+  }
+  int setDrawType(OvWbDrawType type) override {
+    RecordingEngine::instance().record("input.setDrawType", {std::to_string(static_cast<int>(type))});
+    return RecordingEngine::instance().resultOf("input.setDrawType");
+  }
+  int addStamp(std::string, std::string, bool) override {
+    RecordingEngine::instance().record("input.addStamp", {});
+    return RecordingEngine::instance().resultOf("input.addStamp");
+  }
+  int setStamp(std::string) override {
+    RecordingEngine::instance().record("input.setStamp", {});
+    return RecordingEngine::instance().resultOf("input.setStamp");
+  }
+  int enableCursorSync(bool) override {
+    RecordingEngine::instance().record("input.enableCursorSync", {});
+    return RecordingEngine::instance().resultOf("input.enableCursorSync");
+  }
+  int enableLocalCursorLabel(bool) override {
+    RecordingEngine::instance().record("input.enableLocalCursorLabel", {});
+    return RecordingEngine::instance().resultOf("input.enableLocalCursorLabel");
+  }
+  int enableCursorSyncFinalOnly(bool) override {
+    RecordingEngine::instance().record("input.enableCursorSyncFinalOnly", {});
+    return RecordingEngine::instance().resultOf("input.enableCursorSyncFinalOnly");
+  }
+  int enableDrawSyncFinalOnly(bool) override {
+    RecordingEngine::instance().record("input.enableDrawSyncFinalOnly", {});
+    return RecordingEngine::instance().resultOf("input.enableDrawSyncFinalOnly");
+  }
+  int enableMovePosSync(bool) override {
+    RecordingEngine::instance().record("input.enableMovePosSync", {});
+    return RecordingEngine::instance().resultOf("input.enableMovePosSync");
+  }
+  int enableMultiSelect(bool) override {
+    RecordingEngine::instance().record("input.enableMultiSelect", {});
+    return RecordingEngine::instance().resultOf("input.enableMultiSelect");
+  }
+  int enableShowSelectLabel(bool) override {
+    RecordingEngine::instance().record("input.enableShowSelectLabel", {});
+    return RecordingEngine::instance().resultOf("input.enableShowSelectLabel");
+  }
+  int enableTouchScreenMode(bool) override {
+    RecordingEngine::instance().record("input.enableTouchScreenMode", {});
+    return RecordingEngine::instance().resultOf("input.enableTouchScreenMode");
+  }
+  int enableLowRefreshRate(bool) override {
+    RecordingEngine::instance().record("input.enableLowRefreshRate", {});
+    return RecordingEngine::instance().resultOf("input.enableLowRefreshRate");
+  }
+  int addWbPage(uint32_t, bool) override {
+    RecordingEngine::instance().record("input.addWbPage", {});
+    return RecordingEngine::instance().resultOf("input.addWbPage");
+  }
+  int removeWbPage(uint32_t, bool) override {
+    RecordingEngine::instance().record("input.removeWbPage", {});
+    return RecordingEngine::instance().resultOf("input.removeWbPage");
+  }
+  int selectWbPage(uint32_t) override {
+    RecordingEngine::instance().record("input.selectWbPage", {});
+    return RecordingEngine::instance().resultOf("input.selectWbPage");
+  }
+  int nextWbPage() override {
+    RecordingEngine::instance().record("input.nextWbPage", {});
+    return RecordingEngine::instance().resultOf("input.nextWbPage");
+  }
+  int prevWbPage() override {
+    RecordingEngine::instance().record("input.prevWbPage", {});
+    return RecordingEngine::instance().resultOf("input.prevWbPage");
+  }
+  int nextStep() override {
+    RecordingEngine::instance().record("input.nextStep", {});
+    return RecordingEngine::instance().resultOf("input.nextStep");
+  }
+  int prevStep() override {
+    RecordingEngine::instance().record("input.prevStep", {});
+    return RecordingEngine::instance().resultOf("input.prevStep");
+  }
+  int undo() override {
+    RecordingEngine::instance().record("input.undo", {});
+    return RecordingEngine::instance().resultOf("input.undo");
+  }
+  int redo() override {
+    RecordingEngine::instance().record("input.redo", {});
+    return RecordingEngine::instance().resultOf("input.redo");
+  }
+  int clearHistory() override {
+    RecordingEngine::instance().record("input.clearHistory", {});
+    return RecordingEngine::instance().resultOf("input.clearHistory");
+  }
+  int snapshot(OrvaneSnapshotMode, std::string) override {
+    RecordingEngine::instance().record("input.snapshot", {});
+    return RecordingEngine::instance().resultOf("input.snapshot");
+  }
+  void setCallback(Callback*) override {
+    RecordingEngine::instance().record("input.setCallback", {});
+    
+  }
+  void setUserInfo(orvane::UserID, std::string) override {
+    RecordingEngine::instance().record("input.setUserInfo", {});
+    
+  }
+  void cleanup() override {
+    RecordingEngine::instance().record("input.cleanup", {});
+    
+  }
+  int setMaxDrawDuration(uint32_t) override {
+    RecordingEngine::instance().record("input.setMaxDrawDuration", {});
+    return RecordingEngine::instance().resultOf("input.setMaxDrawDuration");
+  }
+  int setMaxPathPointNum(uint32_t) override {
+    RecordingEngine::instance().record("input.setMaxPathPointNum", {});
+    return RecordingEngine::instance().resultOf("input.setMaxPathPointNum");
+  }
+  OvWbDrawType getDrawType() override {
+    RecordingEngine::instance().record("input.getDrawType", {});
+    return {};
+  }
+  OvTextFormat getTextFormat() override {
+    RecordingEngine::instance().record("input.getTextFormat", {});
+    return {};
+  }
+  uint32_t getActionCount() override {
+    RecordingEngine::instance().record("input.getActionCount", {});
+    return {};
+  }
+  int getBgColor(OvColor&) override {
+    RecordingEngine::instance().record("input.getBgColor", {});
+    return RecordingEngine::instance().resultOf("input.getBgColor");
+  }
+  uint32_t getLineWidth() override {
+    RecordingEngine::instance().record("input.getLineWidth", {});
+    return {};
+  }
+  int getUndoRedoStatus(bool&, bool&) override {
+    RecordingEngine::instance().record("input.getUndoRedoStatus", {});
+    return RecordingEngine::instance().resultOf("input.getUndoRedoStatus");
+  }
+  void getStats(OrvaneWbExternalControllerStats&, bool) override {
+    RecordingEngine::instance().record("input.getStats", {});
+    
+  }
+};
 
 class RecordingWbEngine final : public IOrvaneWbEngine {
  public:
@@ -268,9 +582,14 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("getOption", {});
     return RecordingEngine::instance().resultOf("getOption");
   }
-  int getWbExternalController(IOrvaneWbExternalController**) override {
+  // Hands out the input controller unless the script answers -1.
+  int getWbExternalController(IOrvaneWbExternalController** out) override {
     RecordingEngine::instance().record("getWbExternalController", {});
-    return RecordingEngine::instance().resultOf("getWbExternalController");
+    const int result = RecordingEngine::instance().resultOf("getWbExternalController");
+    if (out != nullptr && result != -1) {
+      *out = &input_;
+    }
+    return result;
   }
   int onPullExtRenderData(orvane::OvImgFormat&, unsigned char*, uint32_t&) override {
     RecordingEngine::instance().record("onPullExtRenderData", {});
@@ -283,6 +602,7 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
 
  private:
   IOrvaneWbEngineSink* sink_;
+  RecordingInputController input_;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "session/KelvoSessionBase.h"
 
+#include "codes/KelvoConversions.h"
+#include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
+#include "input/IOrvaneWbExternalController.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "foundation/IOrvaneRenderProxy.h"
 #include "gray/KelvoGrayConfig.h"
@@ -11,6 +14,8 @@ namespace kelvo {
 
 namespace {
 constexpr int32_t kJoined = 2;
+constexpr int kNoEngine = -11;
+constexpr int kNoInputController = -1;
 }
 
 KelvoSessionBase::KelvoSessionBase(const char* uniqueId) : uniqueId_(uniqueId != nullptr ? uniqueId : "") {
@@ -110,6 +115,48 @@ int KelvoSessionBase::runOnSequenceWaiting(const KelvoLoopThread::Operation& ope
 
 int KelvoSessionBase::runOnSequencePosted(KelvoLoopThread::Operation operation) {
   return sequenceLoop_.runPosted(std::move(operation));
+}
+
+IOrvaneWbExternalController* KelvoSessionBase::inputController() const {
+  IOrvaneWbExternalController* input = nullptr;
+  if (engine_ != nullptr) {
+    engine_->getWbExternalController(&input);
+  }
+  return input;
+}
+
+int KelvoSessionBase::setToolType(KelvoToolType type) {
+  return runOnSequenceWaiting([this, type] {
+    if (engine_ == nullptr) {
+      return kNoEngine;
+    }
+    IOrvaneWbExternalController* input = inputController();
+    if (input == nullptr) {
+      return kNoInputController;
+    }
+    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setToolType type: " << static_cast<int>(type) << " [" << uniqueId_
+                            << "]";
+    return mapEngineResult(input->setDrawType(static_cast<OvWbDrawType>(toEngineToolType(type))));
+  });
+}
+
+int KelvoSessionBase::setLineWidth(uint32_t size) {
+  if (sequenceLoop_.handsOver()) {
+    // Called again through the virtual slot on the sequence thread, so a session kind's own
+    // version is the one that runs.
+    return runOnSequencePosted([this, size] { return setLineWidth(size); });
+  }
+  if (engine_ == nullptr) {
+    return kNoEngine;
+  }
+  IOrvaneWbExternalController* input = inputController();
+  if (input == nullptr) {
+    return kNoInputController;
+  }
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setLineWidth size: " << size << " [" << uniqueId_ << "]";
+  input->onShapeActionGroupBegin(false);
+  input->setLineWidth(size);
+  return mapEngineResult(input->onShapeActionGroupEnd(false));
 }
 
 void KelvoSessionBase::onSequenceTimer() {

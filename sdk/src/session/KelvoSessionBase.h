@@ -16,6 +16,8 @@
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
 
+#include <zorviwhiteboard/KelvoTypes.h>
+
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -27,6 +29,7 @@
 
 class IOrvaneWbEngine;
 class IOrvaneRenderProxy;
+class IOrvaneWbExternalController;
 namespace orvane {
 class OrvaneCacheMgr;
 }
@@ -54,6 +57,15 @@ class KelvoSessionBase : public KelvoForwardingSink {
   int runOnSequenceWaiting(const KelvoLoopThread::Operation& operation);
   // An operation posted to the sequence loop: 0 at once from another thread.
   int runOnSequencePosted(KelvoLoopThread::Operation operation);
+
+  // The tool: waits on the sequence loop and gives the input controller's mapped result (a caller
+  // on another thread waits anyway, so it hears a refusal too). -11 without engine, -1 without
+  // input controller.
+  virtual int setToolType(KelvoToolType type);
+  // The line width inside an action group: posted to the sequence loop (0 at once from another
+  // thread); on the sequence thread the mapped end of the group, -11 without engine, -1 without
+  // input controller.
+  virtual int setLineWidth(uint32_t size);
 
   const std::string& uniqueId() const { return uniqueId_; }
   int32_t type() const { return type_; }
@@ -90,6 +102,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
 
  private:
   void onSequenceTimer();
+  // The engine's input controller, or null without engine or input controller.
+  IOrvaneWbExternalController* inputController() const;
   void destroyEngine();
 
   std::string appId_;

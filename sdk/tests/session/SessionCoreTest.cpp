@@ -3,6 +3,7 @@
 #include "session/DeliveringSession.h"
 
 #include "RecordingEngine.h"
+#include "codes/KelvoConversions.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "gray/KelvoGrayConfig.h"
 
@@ -195,6 +196,48 @@ TEST_F(SessionCore, ASessionWhoseEngineWasNotMadeSendsNoOptionsAndTearsDownClean
   }
   EXPECT_TRUE(RecordingEngine::instance().callsOf("setOption").empty());
   EXPECT_TRUE(RecordingEngine::instance().callsOf("destroyOrvaneWbEngine").empty());
+}
+
+TEST_F(SessionCore, SetToolTypeFromAHostThreadWaitsAndGivesTheEnginesRefusal) {
+  DeliveringSession session("wb-1");
+  RecordingEngine::instance().scriptResult("input.setDrawType", 102);  // the engine is busy
+  EXPECT_EQ(session.setToolType(kToolPen), kKelvoEngineBusy);
+  const std::vector<EngineCall> calls = RecordingEngine::instance().callsOf("input.setDrawType");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args[0], std::to_string(toEngineToolType(kToolPen)));
+  EXPECT_NE(calls[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(SessionCore, SetLineWidthFromAHostThreadAnswersZeroAtOnceAndRunsTheGroupOnTheSequenceThread) {
+  DeliveringSession session("wb-1");
+  EXPECT_EQ(session.setLineWidth(6), 0);
+  session.runOnSequenceWaiting([] { return 0; });  // the posted operation ran before this one
+  std::vector<std::string> inputCalls;
+  for (const EngineCall& call : RecordingEngine::instance().calls()) {
+    if (call.name.rfind("input.", 0) == 0) {
+      inputCalls.push_back(call.name);
+      EXPECT_NE(call.thread, std::this_thread::get_id()) << call.name;
+    }
+  }
+  EXPECT_EQ(inputCalls, (std::vector<std::string>{"input.onShapeActionGroupBegin", "input.setLineWidth",
+                                                  "input.onShapeActionGroupEnd"}));
+  EXPECT_EQ(RecordingEngine::instance().callsOf("input.setLineWidth")[0].args[0], "6");
+}
+
+TEST_F(SessionCore, WithoutAnInputControllerSetLineWidthAnswersZeroFromAHostThreadAndMinusOneOnTheSequenceThread) {
+  DeliveringSession session("wb-1");
+  RecordingEngine::instance().scriptResult("getWbExternalController", -1);
+  EXPECT_EQ(session.setLineWidth(6), 0);
+  EXPECT_EQ(session.runOnSequenceWaiting([&] { return session.setLineWidth(6); }), -1);
+  EXPECT_EQ(session.setToolType(kToolPen), -1);
+  EXPECT_TRUE(RecordingEngine::instance().callsOf("input.setLineWidth").empty());
+}
+
+TEST_F(SessionCore, WithoutAnEngineTheToolOperationsAnswerNoEngine) {
+  RecordingEngine::instance().scriptResult("createOrvaneWbEngine", -1);
+  DeliveringSession session("wb-1");
+  EXPECT_EQ(session.setToolType(kToolPen), kKelvoNoEngine);
+  EXPECT_EQ(session.runOnSequenceWaiting([&] { return session.setLineWidth(6); }), kKelvoNoEngine);
 }
 
 TEST_F(SessionCore, ANullIdIsEmpty) {
