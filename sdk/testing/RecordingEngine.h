@@ -36,6 +36,13 @@ class RecordingEngine {
   std::map<std::string, int> results_;
 };
 
+}  // namespace kelvo::testing
+class IOrvaneWbEngine;
+class IOrvaneWbEngineSink;
+namespace kelvo::testing {
+// The sink a recording engine was made with (null for a null engine).
+IOrvaneWbEngineSink* sinkOf(IOrvaneWbEngine* engine);
+
 // Pointer text as the recorder writes it.
 std::string pointerText(const void* pointer);
 

@@ -1,0 +1,59 @@
+// One event loop and the thread that runs it: a session has two (the sequence loop and the
+// notification loop). Other threads hand it work in two forms: waiting (the caller receives the
+// operation's result) and posting (the caller receives 0 at once). A call made on the loop's own
+// thread, or while the loop does not run, runs at once on the calling thread.
+#pragma once
+
+#include "evloop/EventLoop.h"
+
+#include <atomic>
+#include <functional>
+#include <future>
+#include <thread>
+
+namespace kelvo {
+
+class KelvoLoopThread {
+ public:
+  using Task = std::function<void()>;
+  using Operation = std::function<int()>;
+
+  KelvoLoopThread();
+  // Stops and joins the thread when it still runs.
+  ~KelvoLoopThread();
+  KelvoLoopThread(const KelvoLoopThread&) = delete;
+  KelvoLoopThread& operator=(const KelvoLoopThread&) = delete;
+
+  // Starts the thread and returns once it has bound the loop; nothing when already started.
+  // onBound runs first on the new thread (a timer is made there), onExit last, after the loop ended.
+  void start(Task onBound = nullptr, Task onExit = nullptr);
+  // Stops the loop and joins the thread; nothing when not started. Called on the loop's thread
+  // itself it only stops the loop.
+  void stop();
+
+  // True from start() until the thread leaves its loop.
+  bool running() const { return running_; }
+  bool inThread() const { return loop_.inSameThread(); }
+  evloop::EventLoop& loop() { return loop_; }
+  // The id of the loop's thread; set by start() before it returns.
+  std::thread::id threadId() const { return thread_.get_id(); }
+  // True when a call from this thread is handed over: the loop runs and this is another thread.
+  bool handsOver() const { return running() && !inThread(); }
+
+  // Waits for the operation on the loop thread and gives its result; -7 when the loop stopped
+  // before running it.
+  int runWaiting(const Operation& operation);
+  // Queues the operation and gives 0 at once; the operation's own result on the loop thread.
+  int runPosted(Operation operation);
+  // Queues the task, also from the loop thread; dropped once the loop stopped.
+  void post(Task task);
+
+ private:
+  void run(Task onBound, Task onExit, std::promise<void>& bound);
+
+  evloop::EventLoop loop_;
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+};
+
+}  // namespace kelvo

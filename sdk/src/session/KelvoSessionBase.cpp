@@ -1,0 +1,168 @@
+#include "session/KelvoSessionBase.h"
+
+#include "codes/KelvoConversions.h"
+#include "codes/KelvoResultMapping.h"
+#include "common/KelvoLog.h"
+#include "input/IOrvaneWbExternalController.h"
+#include "engine/IOrvaneWbEngine.h"
+#include "foundation/IOrvaneRenderProxy.h"
+#include "gray/KelvoGrayConfig.h"
+#include "proxy/KelvoRenderProxyImpl.h"
+#include "session/KelvoSessionGrayValues.h"
+
+namespace kelvo {
+
+namespace {
+constexpr int32_t kJoined = 2;
+constexpr int kNoEngine = -11;
+constexpr int kNoInputController = -1;
+}
+
+KelvoSessionBase::KelvoSessionBase(const char* uniqueId) : uniqueId_(uniqueId != nullptr ? uniqueId : "") {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::ctor, uniqueId: " << uniqueId_ << " [" << uniqueId_ << "]";
+  sequenceCheckInterval_ = sequenceCheckIntervalFrom(
+      KelvoGrayConfig::instance().getStringValue(kGraySequenceCheckInterval, "10000"));
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::ctor, sequenceCheckInterval_: " << sequenceCheckInterval_ << " ["
+                          << uniqueId_ << "]";
+  isTavrix_ = KelvoGrayConfig::instance().getBoolValue(kGrayTavrix, false);
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::ctor, is_tavrix_: " << isTavrix_ << " [" << uniqueId_ << "]";
+  sequenceLoop_.start(
+      [this] {
+        sequenceCheckTimer_ = std::make_unique<evloop::Timer>(&sequenceLoop_.loop());
+        sequenceCheckTimer_->schedule(sequenceCheckInterval_, evloop::Timer::kRepeating, [this] { onSequenceTimer(); });
+      },
+      [this] { sequenceCheckTimer_.reset(); });
+  notifyLoop_.start();
+}
+
+KelvoSessionBase::~KelvoSessionBase() {
+  shutdown();
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::dtor [" << uniqueId_ << "]";
+}
+
+void KelvoSessionBase::shutdown() {
+  if (shutDown_) {
+    return;
+  }
+  shutDown_ = true;
+  closeWindowForTeardown();
+  closing_ = true;
+  // On the sequence thread, so no posted operation runs on a destroyed engine; the engine's work
+  // thread ends here, and a window notification it still waits for is dropped by the closing mark.
+  sequenceLoop_.runWaiting([this] {
+    destroyEngine();
+    return 0;
+  });
+  sequenceLoop_.stop();  // the timer is cancelled and destroyed on its own thread as it leaves
+  notifyLoop_.stop();
+  viewProxyImpl_.reset();
+  if (renderProxy_ != nullptr) {
+    destroyOrvaneWbRenderProxy(renderProxy_);
+  }
+  cacheMgr_.reset();
+}
+
+void KelvoSessionBase::init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::init type: " << type << " [" << uniqueId_ << "]";
+  type_ = type;
+  cacheMgr_ = std::move(cacheMgr);
+  if (renderProxy_ != nullptr) {
+    destroyOrvaneWbRenderProxy(renderProxy_);
+  }
+  renderProxy_ = createOrvaneWbRenderProxy("", "");
+  auto adapter = std::make_unique<KelvoRenderProxyImpl>();
+  if (renderProxy_ != nullptr) {
+    renderProxy_->setProxyObj(adapter.get());
+  }
+  viewProxyImpl_ = std::move(adapter);
+  createEngine();
+}
+
+void KelvoSessionBase::createEngine() {
+  IOrvaneWbEngine* created = createOrvaneWbEngine(engineConfig_, cacheMgr_.get(), renderProxy_, this);
+  destroyEngine();
+  engine_ = created;
+  if (engine_ == nullptr) {
+    KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::createEngine, no engine [" << uniqueId_ << "]";
+  } else {
+    const auto apply = [this](const char* key, OrvaneEngineOptionType option) {
+      std::optional<int32_t> limit = drawLimitFrom(KelvoGrayConfig::instance().getStringValue(key, ""));
+      if (limit) {
+        int32_t value = *limit;
+        engine_->setOption(option, &value, sizeof(value));
+      }
+    };
+    apply(kGrayMaxDrawDuration, kOptionMaxDrawDurationMs);
+    apply(kGrayMaxDrawPointNum, kOptionMaxPathPointNum);
+  }
+  needRecreateEngine_ = false;
+}
+
+void KelvoSessionBase::destroyEngine() {
+  if (engine_ != nullptr) {
+    destroyOrvaneWbEngine(engine_);
+  }
+}
+
+int KelvoSessionBase::runOnSequenceWaiting(const KelvoLoopThread::Operation& operation) {
+  if (inWaitingDelivery()) {
+    KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase: a waiting operation from a window callback is refused ["
+                             << uniqueId_ << "]";
+    return -1;
+  }
+  return sequenceLoop_.runWaiting(operation);
+}
+
+int KelvoSessionBase::runOnSequencePosted(KelvoLoopThread::Operation operation) {
+  return sequenceLoop_.runPosted(std::move(operation));
+}
+
+IOrvaneWbExternalController* KelvoSessionBase::inputController() const {
+  IOrvaneWbExternalController* input = nullptr;
+  if (engine_ != nullptr) {
+    engine_->getWbExternalController(&input);
+  }
+  return input;
+}
+
+int KelvoSessionBase::setToolType(KelvoToolType type) {
+  return runOnSequenceWaiting([this, type] {
+    if (engine_ == nullptr) {
+      return kNoEngine;
+    }
+    IOrvaneWbExternalController* input = inputController();
+    if (input == nullptr) {
+      return kNoInputController;
+    }
+    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setToolType type: " << static_cast<int>(type) << " [" << uniqueId_
+                            << "]";
+    return mapEngineResult(input->setDrawType(static_cast<OvWbDrawType>(toEngineToolType(type))));
+  });
+}
+
+int KelvoSessionBase::setLineWidth(uint32_t size) {
+  if (sequenceLoop_.handsOver()) {
+    // Called again through the virtual slot on the sequence thread, so a session kind's own
+    // version is the one that runs.
+    return runOnSequencePosted([this, size] { return setLineWidth(size); });
+  }
+  if (engine_ == nullptr) {
+    return kNoEngine;
+  }
+  IOrvaneWbExternalController* input = inputController();
+  if (input == nullptr) {
+    return kNoInputController;
+  }
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setLineWidth size: " << size << " [" << uniqueId_ << "]";
+  input->onShapeActionGroupBegin(false);
+  input->setLineWidth(size);
+  return mapEngineResult(input->onShapeActionGroupEnd(false));
+}
+
+void KelvoSessionBase::onSequenceTimer() {
+  if (sessionState_ == kJoined) {
+    checkSequenceState();
+  }
+}
+
+}  // namespace kelvo

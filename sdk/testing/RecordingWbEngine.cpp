@@ -1,0 +1,632 @@
+// The whiteboard engine as the facade tests see it: every operation is recorded under its name
+// and answers with the scripted result; setOption also records the option number and, for a
+// 4-byte value, the value. The engine keeps the sink it was made with so a test can report
+// through it.
+#include "RecordingEngine.h"
+
+#include "engine/IOrvaneWbEngine.h"
+#include "foundation/IOrvaneRenderProxy.h"
+#include "input/IOrvaneWbExternalController.h"
+
+#include <cstring>
+
+using kelvo::testing::RecordingEngine;
+
+namespace kelvo::testing {
+
+namespace {
+
+// The engine's input controller: every call recorded as "input." and its name.
+class RecordingInputController final : public IOrvaneWbExternalController {
+ public:
+  std::shared_ptr<IOvShapeObj> onShapeDrawStart(OvWbDrawType, OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeDrawStart", {});
+    return {};
+  }
+  int onShapeDrawInProgress(OvPoint, bool) override {
+    RecordingEngine::instance().record("input.onShapeDrawInProgress", {});
+    return RecordingEngine::instance().resultOf("input.onShapeDrawInProgress");
+  }
+  int onShapeDrawEnd(OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeDrawEnd", {});
+    return RecordingEngine::instance().resultOf("input.onShapeDrawEnd");
+  }
+  int onShapeDrawCancel() override {
+    RecordingEngine::instance().record("input.onShapeDrawCancel", {});
+    return RecordingEngine::instance().resultOf("input.onShapeDrawCancel");
+  }
+  int onTextInput(OvTextFormat, const char*, size_t, OvPoint) override {
+    RecordingEngine::instance().record("input.onTextInput", {});
+    return RecordingEngine::instance().resultOf("input.onTextInput");
+  }
+  int onTextDraw(OvTextFormat, const char*, size_t, OvRect) override {
+    RecordingEngine::instance().record("input.onTextDraw", {});
+    return RecordingEngine::instance().resultOf("input.onTextDraw");
+  }
+  int onImageDraw(OvOrderType, std::string, std::string, uint32_t) override {
+    RecordingEngine::instance().record("input.onImageDraw", {});
+    return RecordingEngine::instance().resultOf("input.onImageDraw");
+  }
+  int onMediaDraw(std::string, std::string, OvWbDrawType) override {
+    RecordingEngine::instance().record("input.onMediaDraw", {});
+    return RecordingEngine::instance().resultOf("input.onMediaDraw");
+  }
+  int onMediaUpdate(std::shared_ptr<IOvShapeObj>, OvMediaPlay) override {
+    RecordingEngine::instance().record("input.onMediaUpdate", {});
+    return RecordingEngine::instance().resultOf("input.onMediaUpdate");
+  }
+  int onLaserDraw(OvPoint, bool) override {
+    RecordingEngine::instance().record("input.onLaserDraw", {});
+    return RecordingEngine::instance().resultOf("input.onLaserDraw");
+  }
+  int onEraserPosDraw(OvPoint, bool) override {
+    RecordingEngine::instance().record("input.onEraserPosDraw", {});
+    return RecordingEngine::instance().resultOf("input.onEraserPosDraw");
+  }
+  std::shared_ptr<IOvShapeObj> onInShapeRgn(OvPoint) override {
+    RecordingEngine::instance().record("input.onInShapeRgn", {});
+    return {};
+  }
+  int setAutoSelected(bool) override {
+    RecordingEngine::instance().record("input.setAutoSelected", {});
+    return RecordingEngine::instance().resultOf("input.setAutoSelected");
+  }
+  std::shared_ptr<IOvShapeObj> onShapeSelect(OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeSelect", {});
+    return {};
+  }
+  std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvPoint, OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeSelect", {});
+    return {};
+  }
+  std::vector<std::shared_ptr<IOvShapeObj>> onShapeSelect(OvRectRgn) override {
+    RecordingEngine::instance().record("input.onShapeSelect", {});
+    return {};
+  }
+  int onShapeUnselect() override {
+    RecordingEngine::instance().record("input.onShapeUnselect", {});
+    return RecordingEngine::instance().resultOf("input.onShapeUnselect");
+  }
+  int onShapeActionGroupBegin(OrvaneWbDrawEvent) override {
+    RecordingEngine::instance().record("input.onShapeActionGroupBegin", {});
+    return RecordingEngine::instance().resultOf("input.onShapeActionGroupBegin");
+  }
+  int onShapeMove(OvRectRgn, std::shared_ptr<IOvShapeObj>, std::shared_ptr<std::vector<OvPoint>>) override {
+    RecordingEngine::instance().record("input.onShapeMove", {});
+    return RecordingEngine::instance().resultOf("input.onShapeMove");
+  }
+  int onShapeRemove(std::shared_ptr<IOvShapeObj>) override {
+    RecordingEngine::instance().record("input.onShapeRemove", {});
+    return RecordingEngine::instance().resultOf("input.onShapeRemove");
+  }
+  int onShapeRemove() override {
+    RecordingEngine::instance().record("input.onShapeRemove", {});
+    return RecordingEngine::instance().resultOf("input.onShapeRemove");
+  }
+  int onShapeReorder(OvOrderType, std::shared_ptr<IOvShapeObj>) override {
+    RecordingEngine::instance().record("input.onShapeReorder", {});
+    return RecordingEngine::instance().resultOf("input.onShapeReorder");
+  }
+  int onTextUpdate(OvTextFormat, const char*, size_t, OvRect, std::shared_ptr<IOvShapeObj>) override {
+    RecordingEngine::instance().record("input.onTextUpdate", {});
+    return RecordingEngine::instance().resultOf("input.onTextUpdate");
+  }
+  int onShapeActionGroupEnd(OrvaneWbDrawEvent) override {
+    RecordingEngine::instance().record("input.onShapeActionGroupEnd", {});
+    return RecordingEngine::instance().resultOf("input.onShapeActionGroupEnd");
+  }
+  int onShapeActionGroupCancel() override {
+    RecordingEngine::instance().record("input.onShapeActionGroupCancel", {});
+    return RecordingEngine::instance().resultOf("input.onShapeActionGroupCancel");
+  }
+  int onShapeCopy() override {
+    RecordingEngine::instance().record("input.onShapeCopy", {});
+    return RecordingEngine::instance().resultOf("input.onShapeCopy");
+  }
+  int onShapePaste(std::vector<std::shared_ptr<IOvShapeObj>>) override {
+    RecordingEngine::instance().record("input.onShapePaste", {});
+    return RecordingEngine::instance().resultOf("input.onShapePaste");
+  }
+  int onShapeClip(OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeClip", {});
+    return RecordingEngine::instance().resultOf("input.onShapeClip");
+  }
+  int onShapeClip(OvPoint, OvPoint) override {
+    RecordingEngine::instance().record("input.onShapeClip", {});
+    return RecordingEngine::instance().resultOf("input.onShapeClip");
+  }
+  int onCursorPos(OvPoint, bool, OrvaneAlign) override {
+    RecordingEngine::instance().record("input.onCursorPos", {});
+    return RecordingEngine::instance().resultOf("input.onCursorPos");
+  }
+  int onCursorClear(bool) override {
+    RecordingEngine::instance().record("input.onCursorClear", {});
+    return RecordingEngine::instance().resultOf("input.onCursorClear");
+  }
+  int onLaserCheck() override {
+    RecordingEngine::instance().record("input.onLaserCheck", {});
+    return RecordingEngine::instance().resultOf("input.onLaserCheck");
+  }
+  int onViewClose() override {
+    RecordingEngine::instance().record("input.onViewClose", {});
+    return RecordingEngine::instance().resultOf("input.onViewClose");
+  }
+  int setLineColor(OvColor) override {
+    RecordingEngine::instance().record("input.setLineColor", {});
+    return RecordingEngine::instance().resultOf("input.setLineColor");
+  }
+  int setLineWidth(uint32_t width) override {
+    RecordingEngine::instance().record("input.setLineWidth", {std::to_string(width)});
+    return RecordingEngine::instance().resultOf("input.setLineWidth");
+  }
+  int setFillColor(OvColor) override {
+    RecordingEngine::instance().record("input.setFillColor", {});
+    return RecordingEngine::instance().resultOf("input.setFillColor");
+  }
+  int setFillType(OvFillType) override {
+    RecordingEngine::instance().record("input.setFillType", {});
+    return RecordingEngine::instance().resultOf("input.setFillType");
+  }
+  int setFontStyle(OvFontStyle) override {
+    RecordingEngine::instance().record("input.setFontStyle", {});
+    return RecordingEngine::instance().resultOf("input.setFontStyle");
+  }
+  int setFontSize(uint32_t) override {
+    RecordingEngine::instance().record("input.setFontSize", {});
+    return RecordingEngine::instance().resultOf("input.setFontSize");
+  }
+  int setFontColor(OvColor) override {
+    RecordingEngine::instance().record("input.setFontColor", {});
+    return RecordingEngine::instance().resultOf("input.setFontColor");
+  }
+  int setBgColor(OvColor) override {
+    RecordingEngine::instance().record("input.setBgColor", {});
+    return RecordingEngine::instance().resultOf("input.setBgColor");
+  }
+  int setEraserSize(float) override {
+    RecordingEngine::instance().record("input.setEraserSize", {});
+    return RecordingEngine::instance().resultOf("input.setEraserSize");
+  }
+  int setDrawType(OvWbDrawType type) override {
+    RecordingEngine::instance().record("input.setDrawType", {std::to_string(static_cast<int>(type))});
+    return RecordingEngine::instance().resultOf("input.setDrawType");
+  }
+  int addStamp(std::string, std::string, bool) override {
+    RecordingEngine::instance().record("input.addStamp", {});
+    return RecordingEngine::instance().resultOf("input.addStamp");
+  }
+  int setStamp(std::string) override {
+    RecordingEngine::instance().record("input.setStamp", {});
+    return RecordingEngine::instance().resultOf("input.setStamp");
+  }
+  int enableCursorSync(bool) override {
+    RecordingEngine::instance().record("input.enableCursorSync", {});
+    return RecordingEngine::instance().resultOf("input.enableCursorSync");
+  }
+  int enableLocalCursorLabel(bool) override {
+    RecordingEngine::instance().record("input.enableLocalCursorLabel", {});
+    return RecordingEngine::instance().resultOf("input.enableLocalCursorLabel");
+  }
+  int enableCursorSyncFinalOnly(bool) override {
+    RecordingEngine::instance().record("input.enableCursorSyncFinalOnly", {});
+    return RecordingEngine::instance().resultOf("input.enableCursorSyncFinalOnly");
+  }
+  int enableDrawSyncFinalOnly(bool) override {
+    RecordingEngine::instance().record("input.enableDrawSyncFinalOnly", {});
+    return RecordingEngine::instance().resultOf("input.enableDrawSyncFinalOnly");
+  }
+  int enableMovePosSync(bool) override {
+    RecordingEngine::instance().record("input.enableMovePosSync", {});
+    return RecordingEngine::instance().resultOf("input.enableMovePosSync");
+  }
+  int enableMultiSelect(bool) override {
+    RecordingEngine::instance().record("input.enableMultiSelect", {});
+    return RecordingEngine::instance().resultOf("input.enableMultiSelect");
+  }
+  int enableShowSelectLabel(bool) override {
+    RecordingEngine::instance().record("input.enableShowSelectLabel", {});
+    return RecordingEngine::instance().resultOf("input.enableShowSelectLabel");
+  }
+  int enableTouchScreenMode(bool) override {
+    RecordingEngine::instance().record("input.enableTouchScreenMode", {});
+    return RecordingEngine::instance().resultOf("input.enableTouchScreenMode");
+  }
+  int enableLowRefreshRate(bool) override {
+    RecordingEngine::instance().record("input.enableLowRefreshRate", {});
+    return RecordingEngine::instance().resultOf("input.enableLowRefreshRate");
+  }
+  int addWbPage(uint32_t, bool) override {
+    RecordingEngine::instance().record("input.addWbPage", {});
+    return RecordingEngine::instance().resultOf("input.addWbPage");
+  }
+  int removeWbPage(uint32_t, bool) override {
+    RecordingEngine::instance().record("input.removeWbPage", {});
+    return RecordingEngine::instance().resultOf("input.removeWbPage");
+  }
+  int selectWbPage(uint32_t) override {
+    RecordingEngine::instance().record("input.selectWbPage", {});
+    return RecordingEngine::instance().resultOf("input.selectWbPage");
+  }
+  int nextWbPage() override {
+    RecordingEngine::instance().record("input.nextWbPage", {});
+    return RecordingEngine::instance().resultOf("input.nextWbPage");
+  }
+  int prevWbPage() override {
+    RecordingEngine::instance().record("input.prevWbPage", {});
+    return RecordingEngine::instance().resultOf("input.prevWbPage");
+  }
+  int nextStep() override {
+    RecordingEngine::instance().record("input.nextStep", {});
+    return RecordingEngine::instance().resultOf("input.nextStep");
+  }
+  int prevStep() override {
+    RecordingEngine::instance().record("input.prevStep", {});
+    return RecordingEngine::instance().resultOf("input.prevStep");
+  }
+  int undo() override {
+    RecordingEngine::instance().record("input.undo", {});
+    return RecordingEngine::instance().resultOf("input.undo");
+  }
+  int redo() override {
+    RecordingEngine::instance().record("input.redo", {});
+    return RecordingEngine::instance().resultOf("input.redo");
+  }
+  int clearHistory() override {
+    RecordingEngine::instance().record("input.clearHistory", {});
+    return RecordingEngine::instance().resultOf("input.clearHistory");
+  }
+  int snapshot(OrvaneSnapshotMode, std::string) override {
+    RecordingEngine::instance().record("input.snapshot", {});
+    return RecordingEngine::instance().resultOf("input.snapshot");
+  }
+  void setCallback(Callback*) override {
+    RecordingEngine::instance().record("input.setCallback", {});
+    
+  }
+  void setUserInfo(orvane::UserID, std::string) override {
+    RecordingEngine::instance().record("input.setUserInfo", {});
+    
+  }
+  void cleanup() override {
+    RecordingEngine::instance().record("input.cleanup", {});
+    
+  }
+  int setMaxDrawDuration(uint32_t) override {
+    RecordingEngine::instance().record("input.setMaxDrawDuration", {});
+    return RecordingEngine::instance().resultOf("input.setMaxDrawDuration");
+  }
+  int setMaxPathPointNum(uint32_t) override {
+    RecordingEngine::instance().record("input.setMaxPathPointNum", {});
+    return RecordingEngine::instance().resultOf("input.setMaxPathPointNum");
+  }
+  OvWbDrawType getDrawType() override {
+    RecordingEngine::instance().record("input.getDrawType", {});
+    return {};
+  }
+  OvTextFormat getTextFormat() override {
+    RecordingEngine::instance().record("input.getTextFormat", {});
+    return {};
+  }
+  uint32_t getActionCount() override {
+    RecordingEngine::instance().record("input.getActionCount", {});
+    return {};
+  }
+  int getBgColor(OvColor&) override {
+    RecordingEngine::instance().record("input.getBgColor", {});
+    return RecordingEngine::instance().resultOf("input.getBgColor");
+  }
+  uint32_t getLineWidth() override {
+    RecordingEngine::instance().record("input.getLineWidth", {});
+    return {};
+  }
+  int getUndoRedoStatus(bool&, bool&) override {
+    RecordingEngine::instance().record("input.getUndoRedoStatus", {});
+    return RecordingEngine::instance().resultOf("input.getUndoRedoStatus");
+  }
+  void getStats(OrvaneWbExternalControllerStats&, bool) override {
+    RecordingEngine::instance().record("input.getStats", {});
+    
+  }
+};
+
+class RecordingWbEngine final : public IOrvaneWbEngine {
+ public:
+  explicit RecordingWbEngine(IOrvaneWbEngineSink* sink) : sink_(sink) {}
+  IOrvaneWbEngineSink* sink() const { return sink_; }
+
+  int onWhiteboardJoined(std::string, std::string) override {
+    RecordingEngine::instance().record("onWhiteboardJoined", {});
+    return RecordingEngine::instance().resultOf("onWhiteboardJoined");
+  }
+  int onWhiteboardLeft(int) override {
+    RecordingEngine::instance().record("onWhiteboardLeft", {});
+    return RecordingEngine::instance().resultOf("onWhiteboardLeft");
+  }
+  int onWhiteboardSynced(bool) override {
+    RecordingEngine::instance().record("onWhiteboardSynced", {});
+    return RecordingEngine::instance().resultOf("onWhiteboardSynced");
+  }
+  int onDataReceived(unsigned char*, int) override {
+    RecordingEngine::instance().record("onDataReceived", {});
+    return RecordingEngine::instance().resultOf("onDataReceived");
+  }
+  int onDataListReceived(OrvaneWbDataType, std::vector<std::string>) override {
+    RecordingEngine::instance().record("onDataListReceived", {});
+    return RecordingEngine::instance().resultOf("onDataListReceived");
+  }
+  int onDataClearReceived(OrvaneClearReqType, OrvaneClearReqType, std::string, orvane::UserID, std::vector<std::string>) override {
+    RecordingEngine::instance().record("onDataClearReceived", {});
+    return RecordingEngine::instance().resultOf("onDataClearReceived");
+  }
+  int setDataObserver(IOrvaneWbDataObserver*) override {
+    RecordingEngine::instance().record("setDataObserver", {});
+    return RecordingEngine::instance().resultOf("setDataObserver");
+  }
+  int setUserName(orvane::UserID, const char*) override {
+    RecordingEngine::instance().record("setUserName", {});
+    return RecordingEngine::instance().resultOf("setUserName");
+  }
+  int loadWhiteBoard(const char*) override {
+    RecordingEngine::instance().record("loadWhiteBoard", {});
+    return RecordingEngine::instance().resultOf("loadWhiteBoard");
+  }
+  int saveWhiteBoard(const char*) override {
+    RecordingEngine::instance().record("saveWhiteBoard", {});
+    return RecordingEngine::instance().resultOf("saveWhiteBoard");
+  }
+  int clearWhiteBoard(bool, OrvaneClearReqType) override {
+    RecordingEngine::instance().record("clearWhiteBoard", {});
+    return RecordingEngine::instance().resultOf("clearWhiteBoard");
+  }
+  int clearUserShapeObj(orvane::UserID, bool, OrvaneShapeObjType) override {
+    RecordingEngine::instance().record("clearUserShapeObj", {});
+    return RecordingEngine::instance().resultOf("clearUserShapeObj");
+  }
+  int clearFileShapeObj(std::string, OrvaneShapeObjType) override {
+    RecordingEngine::instance().record("clearFileShapeObj", {});
+    return RecordingEngine::instance().resultOf("clearFileShapeObj");
+  }
+  int addWhiteBoardView(std::string) override {
+    RecordingEngine::instance().record("addWhiteBoardView", {});
+    return RecordingEngine::instance().resultOf("addWhiteBoardView");
+  }
+  int removeWhiteBoardView(std::string) override {
+    RecordingEngine::instance().record("removeWhiteBoardView", {});
+    return RecordingEngine::instance().resultOf("removeWhiteBoardView");
+  }
+  int addWhiteBoardView(void*) override {
+    RecordingEngine::instance().record("addWhiteBoardView", {});
+    return RecordingEngine::instance().resultOf("addWhiteBoardView");
+  }
+  int removeWhiteBoardView(void*) override {
+    RecordingEngine::instance().record("removeWhiteBoardView", {});
+    return RecordingEngine::instance().resultOf("removeWhiteBoardView");
+  }
+  int addExternalRender() override {
+    RecordingEngine::instance().record("addExternalRender", {});
+    return RecordingEngine::instance().resultOf("addExternalRender");
+  }
+  int removeExternalRender() override {
+    RecordingEngine::instance().record("removeExternalRender", {});
+    return RecordingEngine::instance().resultOf("removeExternalRender");
+  }
+  int setWhiteboardViewSize(OvSize) override {
+    RecordingEngine::instance().record("setWhiteboardViewSize", {});
+    return RecordingEngine::instance().resultOf("setWhiteboardViewSize");
+  }
+  int setWhiteboardViewZoomRatio(float) override {
+    RecordingEngine::instance().record("setWhiteboardViewZoomRatio", {});
+    return RecordingEngine::instance().resultOf("setWhiteboardViewZoomRatio");
+  }
+  int setWhiteboardViewZoomRatioWithTranslate(float, float, float) override {
+    RecordingEngine::instance().record("setWhiteboardViewZoomRatioWithTranslate", {});
+    return RecordingEngine::instance().resultOf("setWhiteboardViewZoomRatioWithTranslate");
+  }
+  int updateWhiteboardViewWithOffset(float, float) override {
+    RecordingEngine::instance().record("updateWhiteboardViewWithOffset", {});
+    return RecordingEngine::instance().resultOf("updateWhiteboardViewWithOffset");
+  }
+  int updateWhiteboardViewWithScale(float, OvPoint) override {
+    RecordingEngine::instance().record("updateWhiteboardViewWithScale", {});
+    return RecordingEngine::instance().resultOf("updateWhiteboardViewWithScale");
+  }
+  int focusOnWhiteboardViewPoint(OvPoint) override {
+    RecordingEngine::instance().record("focusOnWhiteboardViewPoint", {});
+    return RecordingEngine::instance().resultOf("focusOnWhiteboardViewPoint");
+  }
+  int resetWhiteboardToInitPos() override {
+    RecordingEngine::instance().record("resetWhiteboardToInitPos", {});
+    return RecordingEngine::instance().resultOf("resetWhiteboardToInitPos");
+  }
+  int setWhiteboardMinScale(float) override {
+    RecordingEngine::instance().record("setWhiteboardMinScale", {});
+    return RecordingEngine::instance().resultOf("setWhiteboardMinScale");
+  }
+  int setWhiteboardMaxScale(float) override {
+    RecordingEngine::instance().record("setWhiteboardMaxScale", {});
+    return RecordingEngine::instance().resultOf("setWhiteboardMaxScale");
+  }
+  int setViewBaseScale(float) override {
+    RecordingEngine::instance().record("setViewBaseScale", {});
+    return RecordingEngine::instance().resultOf("setViewBaseScale");
+  }
+  int setViewBaseScaleWithTranslate(float, float, float) override {
+    RecordingEngine::instance().record("setViewBaseScaleWithTranslate", {});
+    return RecordingEngine::instance().resultOf("setViewBaseScaleWithTranslate");
+  }
+  int setViewBaseMinScale(float) override {
+    RecordingEngine::instance().record("setViewBaseMinScale", {});
+    return RecordingEngine::instance().resultOf("setViewBaseMinScale");
+  }
+  int setViewBaseMaxScale(float) override {
+    RecordingEngine::instance().record("setViewBaseMaxScale", {});
+    return RecordingEngine::instance().resultOf("setViewBaseMaxScale");
+  }
+  int getWhiteboardViewInfo(OvPoint&, OvSize&, float&) override {
+    RecordingEngine::instance().record("getWhiteboardViewInfo", {});
+    return RecordingEngine::instance().resultOf("getWhiteboardViewInfo");
+  }
+  int getWhiteboardScaleRange(float&, float&) override {
+    RecordingEngine::instance().record("getWhiteboardScaleRange", {});
+    return RecordingEngine::instance().resultOf("getWhiteboardScaleRange");
+  }
+  int getWhiteboardInitPos(OvPoint&, float&) override {
+    RecordingEngine::instance().record("getWhiteboardInitPos", {});
+    return RecordingEngine::instance().resultOf("getWhiteboardInitPos");
+  }
+  int getViewBaseScaleRange(float&, float&) override {
+    RecordingEngine::instance().record("getViewBaseScaleRange", {});
+    return RecordingEngine::instance().resultOf("getViewBaseScaleRange");
+  }
+  int startVisionShare() override {
+    RecordingEngine::instance().record("startVisionShare", {});
+    return RecordingEngine::instance().resultOf("startVisionShare");
+  }
+  int stopVisionShare() override {
+    RecordingEngine::instance().record("stopVisionShare", {});
+    return RecordingEngine::instance().resultOf("stopVisionShare");
+  }
+  int startVisionFollow() override {
+    RecordingEngine::instance().record("startVisionFollow", {});
+    return RecordingEngine::instance().resultOf("startVisionFollow");
+  }
+  int stopVisionFollow() override {
+    RecordingEngine::instance().record("stopVisionFollow", {});
+    return RecordingEngine::instance().resultOf("stopVisionFollow");
+  }
+  int syncVision() override {
+    RecordingEngine::instance().record("syncVision", {});
+    return RecordingEngine::instance().resultOf("syncVision");
+  }
+  int refresh() override {
+    RecordingEngine::instance().record("refresh", {});
+    return RecordingEngine::instance().resultOf("refresh");
+  }
+  int addToolboxView(void*) override {
+    RecordingEngine::instance().record("addToolboxView", {});
+    return RecordingEngine::instance().resultOf("addToolboxView");
+  }
+  int removeToolboxView(void*) override {
+    RecordingEngine::instance().record("removeToolboxView", {});
+    return RecordingEngine::instance().resultOf("removeToolboxView");
+  }
+  int onRenderSurfaceReady(void*) override {
+    RecordingEngine::instance().record("onRenderSurfaceReady", {});
+    return RecordingEngine::instance().resultOf("onRenderSurfaceReady");
+  }
+  int onRenderSurfaceDestroyed(void*) override {
+    RecordingEngine::instance().record("onRenderSurfaceDestroyed", {});
+    return RecordingEngine::instance().resultOf("onRenderSurfaceDestroyed");
+  }
+  int onPdfLoadComplete(const std::string&, std::vector<OvSize>) override {
+    RecordingEngine::instance().record("onPdfLoadComplete", {});
+    return RecordingEngine::instance().resultOf("onPdfLoadComplete");
+  }
+  int onPdfSnapshotComplete(const std::string&, const std::string&) override {
+    RecordingEngine::instance().record("onPdfSnapshotComplete", {});
+    return RecordingEngine::instance().resultOf("onPdfSnapshotComplete");
+  }
+  int setWhiteboardFile(std::vector<std::string>) override {
+    RecordingEngine::instance().record("setWhiteboardFile", {});
+    return RecordingEngine::instance().resultOf("setWhiteboardFile");
+  }
+  int addWhiteboardFile(std::string, std::string, OrvaneWhiteboardFile) override {
+    RecordingEngine::instance().record("addWhiteboardFile", {});
+    return RecordingEngine::instance().resultOf("addWhiteboardFile");
+  }
+  int removeWhiteboardFile(std::string) override {
+    RecordingEngine::instance().record("removeWhiteboardFile", {});
+    return RecordingEngine::instance().resultOf("removeWhiteboardFile");
+  }
+  int updateWhiteboardFile(std::string, OrvaneWhiteboardFile) override {
+    RecordingEngine::instance().record("updateWhiteboardFile", {});
+    return RecordingEngine::instance().resultOf("updateWhiteboardFile");
+  }
+  int switchWhiteboardFile(std::string) override {
+    RecordingEngine::instance().record("switchWhiteboardFile", {});
+    return RecordingEngine::instance().resultOf("switchWhiteboardFile");
+  }
+  int saveWhiteboardFile(std::string, std::string, OrvaneSnapshotMode) override {
+    RecordingEngine::instance().record("saveWhiteboardFile", {});
+    return RecordingEngine::instance().resultOf("saveWhiteboardFile");
+  }
+  int copyWhiteboardFilePage(std::string, uint32_t, std::string, uint32_t, bool) override {
+    RecordingEngine::instance().record("copyWhiteboardFilePage", {});
+    return RecordingEngine::instance().resultOf("copyWhiteboardFilePage");
+  }
+  uint32_t getWhiteboardFileCount() override {
+    RecordingEngine::instance().record("getWhiteboardFileCount", {});
+    return 0;
+  }
+  std::string getWhiteboardFileId(uint32_t) override {
+    RecordingEngine::instance().record("getWhiteboardFileId", {});
+    return {};
+  }
+  std::string getCurrentWhiteboardFileId() override {
+    RecordingEngine::instance().record("getCurrentWhiteboardFileId", {});
+    return {};
+  }
+  OrvaneWhiteboardFileInfo getWhiteboardFileInfo(std::string) override {
+    RecordingEngine::instance().record("getWhiteboardFileInfo", {});
+    return {};
+  }
+  int setOption(OrvaneEngineOptionType type, void* value, uint32_t size) override {
+    int32_t number = 0;
+    if (value != nullptr && size == sizeof(number)) {
+      std::memcpy(&number, value, sizeof(number));
+    }
+    RecordingEngine::instance().record("setOption", {std::to_string(type), std::to_string(number), std::to_string(size)});
+    return RecordingEngine::instance().resultOf("setOption");
+  }
+  int getOption(OrvaneEngineOptionType, void*, uint32_t) override {
+    RecordingEngine::instance().record("getOption", {});
+    return RecordingEngine::instance().resultOf("getOption");
+  }
+  // Hands out the input controller unless the script answers -1.
+  int getWbExternalController(IOrvaneWbExternalController** out) override {
+    RecordingEngine::instance().record("getWbExternalController", {});
+    const int result = RecordingEngine::instance().resultOf("getWbExternalController");
+    if (out != nullptr && result != -1) {
+      *out = &input_;
+    }
+    return result;
+  }
+  int onPullExtRenderData(orvane::OvImgFormat&, unsigned char*, uint32_t&) override {
+    RecordingEngine::instance().record("onPullExtRenderData", {});
+    return RecordingEngine::instance().resultOf("onPullExtRenderData");
+  }
+  int onVisionDataMsg(std::string) override {
+    RecordingEngine::instance().record("onVisionDataMsg", {});
+    return RecordingEngine::instance().resultOf("onVisionDataMsg");
+  }
+
+ private:
+  IOrvaneWbEngineSink* sink_;
+  RecordingInputController input_;
+};
+
+}  // namespace
+
+IOrvaneWbEngineSink* sinkOf(IOrvaneWbEngine* engine) {
+  return engine != nullptr ? static_cast<RecordingWbEngine*>(engine)->sink() : nullptr;
+}
+
+}  // namespace kelvo::testing
+
+// A null engine when "createOrvaneWbEngine" is scripted to -1.
+IOrvaneWbEngine* createOrvaneWbEngine(OrvaneWbEngineConfig& config, orvane::OrvaneCacheMgr* cacheMgr,
+                                      IOrvaneRenderProxy* renderProxy, IOrvaneWbEngineSink* sink) {
+  RecordingEngine::instance().record("createOrvaneWbEngine",
+                                     {config.id != nullptr ? config.id : "(null)", kelvo::testing::pointerText(cacheMgr),
+                                      kelvo::testing::pointerText(renderProxy), kelvo::testing::pointerText(sink)});
+  if (RecordingEngine::instance().resultOf("createOrvaneWbEngine") == -1) {
+    return nullptr;
+  }
+  return new kelvo::testing::RecordingWbEngine(sink);
+}
+
+void destroyOrvaneWbEngine(IOrvaneWbEngine*& engine) {
+  RecordingEngine::instance().record("destroyOrvaneWbEngine", {kelvo::testing::pointerText(engine)});
+  delete engine;
+  engine = nullptr;
+}
