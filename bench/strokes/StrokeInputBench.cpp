@@ -21,7 +21,7 @@
 #include "PenStroke.h"
 #include "controller/COrvaneWbControllerImpl.h"
 #include "engine/COrvaneWbEngineImpl.h"
-#include "engine/IOrvaneWbEngineSink.h"
+#include "engine/EmptyEngineSink.h"
 #include "input/COrvaneWbExternalControllerImpl.h"
 #include "input/InputClock.h"
 #include "messages/OrvaneMessageWriter.h"
@@ -40,44 +40,13 @@ private:
 };
 
 // Counts what the engine sends; every other report is dropped.
-class CountingSink : public IOrvaneWbEngineSink {
+class CountingSink : public EmptyEngineSink {
 public:
     void onSendData(const std::string& message, OrvaneMsgSendType, bool) override {
         bytes += message.size();
         ++messages;
         last = message.size();
     }
-    void onSendClearReq(OrvaneClearReqType, OrvaneClearReqType, const std::string&, const std::string&,
-                        const std::vector<OvShapeID>&) override {}
-    void onPageNumUpdated(uint32_t, uint32_t) override {}
-    void onDownloadImageResult(uint32_t, const std::string&, OrvaneImageStatus, const std::string&) override {}
-    void onWhiteboardViewInfoUpdate(float) override {}
-    void onWhiteboardContentUpdate() override {}
-    void onSnapshotComplete(OrvaneResult, const std::string&) override {}
-    void onSetWhiteboardFileComplete(OrvaneResult, const std::string&) override {}
-    void onAddWhiteboardFileComplete(OrvaneResult, const std::string&) override {}
-    void onRemoveWhiteboardFileComplete(OrvaneResult, const std::string&) override {}
-    void onSwitchWhiteboardFileComplete(OrvaneResult, const std::string&) override {}
-    void onSaveWhiteboardFileComplete(OrvaneResult, const std::string&, const std::string&, bool) override {}
-    void onSaveWhiteboardFileProgress(const std::string&, uint32_t, uint32_t, bool) override {}
-    void onWhiteboardViewUpdated(float, float, float, float, float, float) override {}
-    void onScaleWhiteboardView(float, int, int) override {}
-    void onMoveWhiteboardView(int, int) override {}
-    void onVisionShareStart(orvane::UserID) override {}
-    void onVisionShareStop(orvane::UserID) override {}
-    void onVisionLockStop() override {}
-    void onRenderWndCreated(uint32_t) override {}
-    void onRenderWndDestroyed(uint32_t) override {}
-    void onMsgWndCreated(uint32_t) override {}
-    void onMsgWndDestroyed(uint32_t) override {}
-    void onUndoStatusChanged(bool) override {}
-    void onRedoStatusChanged(bool) override {}
-    void onDomainSwitch(const std::string&, const std::string&, const std::string&, bool) override {}
-    void onDrawEvent(OrvaneWbDrawEvent) override {}
-    void onWndCreated(void*, void*) override {}
-    void onWndDestroyed(void*, void*) override {}
-    void onWhiteboardCleared(int, OrvaneClearReqType) override {}
-    void onErrorReport(int, const std::string&, int, const std::string&) override {}
 
     // Written on the work thread, read on the bench thread after a drain.
     std::atomic<size_t> bytes{0};
