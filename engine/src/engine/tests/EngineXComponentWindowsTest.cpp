@@ -155,6 +155,34 @@ TEST_F(EngineXComponentWindows, AStrokeDrawnThroughAsInputAppearsInBsWindow) {
     }
 }
 
+// The pen chosen through A's input controller and a stroke drawn by touches on A's XComponent
+// (the host's touch entry point and A's render): the stroke reaches B's presented frame.
+TEST_F(EngineXComponentWindows, APenStrokeTouchedOnAAppearsInBsWindow) {
+    ASSERT_EQ(a.input().setDrawType(kOvDrawPen), 0);
+    ASSERT_EQ(a.drain(), 0);
+    const OvPoint from{40, 60}, to{280, 180};
+    constexpr int kMoves = 30;
+    zv::platform::TouchScript().down(0, from.x, from.y).moveTo(0, to.x, to.y, kMoves).up(0).queueOn(wa.board.component);
+    while (zv::platform::queuedTouchEventCount(wa.board.component) > 0) {
+        clock->advance(10ms);
+        ASSERT_TRUE(zv::platform::fireTouchEvent(wa.board.component, wa.board.window));
+        ASSERT_EQ(a.drain(), 0);
+    }
+    relay.settle();
+    ASSERT_EQ(b.drain(), 0);
+    EXPECT_EQ(relay.failedDeliveries(), 0u);
+
+    std::vector<OvPoint> along;
+    for (int i = 0; i <= kMoves; ++i) {
+        const float t = static_cast<float>(i) / kMoves;
+        along.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    const Picture inB = waitForFrame(wb, [&](const Picture& p) { return strokeShown(p, along); });
+    EXPECT_TRUE(strokeShown(inB, along));
+    expectBoardAround(inB);
+    inB.save("xcomponent_wbB_touched_pen.png");
+}
+
 // A's pointer as a remote cursor: with cursor sync on A and remote cursors shown on B, A's cursor
 // and its name label appear in B's overlay buffer, and go when A withdraws the cursor.
 TEST_F(EngineXComponentWindows, AsCursorWithItsNameAppearsInBsOverlayAndGoesWhenWithdrawn) {
