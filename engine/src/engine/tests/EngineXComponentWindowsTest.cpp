@@ -97,6 +97,16 @@ protected:
         }
     }
 
+    // Fires the touches queued on the window's board one at a time, as the host's UI thread does,
+    // the clock moving on between them, and lets the participant's work thread finish each.
+    void playTouches(Window& w, EngineParticipant& p, std::chrono::milliseconds step) {
+        while (zv::platform::queuedTouchEventCount(w.board.component) > 0) {
+            clock->advance(step);
+            ASSERT_TRUE(zv::platform::fireTouchEvent(w.board.component, w.board.window));
+            ASSERT_EQ(p.drain(), 0);
+        }
+    }
+
     std::shared_ptr<IOvShapeObj> drawStroke(const std::vector<OvPoint>& points) {
         IOrvaneWbExternalController& input = a.input();
         auto shape = input.onShapeDrawStart(kOvDrawPen, points.front());
@@ -163,11 +173,7 @@ TEST_F(EngineXComponentWindows, APenStrokeTouchedOnAAppearsInBsWindow) {
     const OvPoint from{40, 60}, to{280, 180};
     constexpr int kMoves = 30;
     zv::platform::TouchScript().down(0, from.x, from.y).moveTo(0, to.x, to.y, kMoves).up(0).queueOn(wa.board.component);
-    while (zv::platform::queuedTouchEventCount(wa.board.component) > 0) {
-        clock->advance(10ms);
-        ASSERT_TRUE(zv::platform::fireTouchEvent(wa.board.component, wa.board.window));
-        ASSERT_EQ(a.drain(), 0);
-    }
+    playTouches(wa, a, 10ms);
     relay.settle();
     ASSERT_EQ(b.drain(), 0);
     EXPECT_EQ(relay.failedDeliveries(), 0u);
@@ -237,10 +243,7 @@ TEST_F(EngineXComponentWindows, ASelectionDraggedOnAMovesOnBAndOneUndoPutsItBack
         .moveTo(0, 100, 120, 10)
         .up(0)
         .queueOn(wa.board.component);
-    while (zv::platform::queuedTouchEventCount(wa.board.component) > 0) {
-        clock->advance(20ms);
-        ASSERT_TRUE(zv::platform::fireTouchEvent(wa.board.component, wa.board.window));
-    }
+    playTouches(wa, a, 20ms);
     ASSERT_EQ(a.drain(), 0);
     relay.settle();
     ASSERT_EQ(b.drain(), 0);
