@@ -148,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"EndingExactlyAtTheEdgeAt320Dpi", 320, 1280, {880, 0}, 30, {440, 0}, 50},
         OpenCase{"RightEdgeAt160DpiMinimumHeight", 160, 640, {630, 20}, 10, {440, 20}, 50},
         // A render narrower than the box: the box starts at the left edge, not beyond it.
-        OpenCase{"RenderNarrowerThanTheBox", 320, 300, {10, 10}, 30, {0, 5}, 50}),
+        OpenCase{"RenderNarrowerThanTheBox", 320, 300, {10, 10}, 30, {0, 5}, 50},
+        // A display that reports no usable density counts as 160 dpi.
+        OpenCase{"ZeroDensityCountsAs160Dpi", 0, 640, {630, 20}, 10, {440, 20}, 50},
+        OpenCase{"NegativeDensityCountsAs160Dpi", -320, 640, {100, 20}, 100, {100, 20}, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RenderTextBox, TheNextPressCommitsTheTypedTextThroughOnTextDrawAndClosesTheBox) {
