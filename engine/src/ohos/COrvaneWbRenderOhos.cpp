@@ -44,9 +44,11 @@ int COrvaneWbRenderOhos::initialize(void* handle, OrvaneWbRenderProp prop, IOrva
     }
     // In XComponent mode the handle is the host's view object; the id comes with
     // registerXComponentCallback.
+    // Pixel and virtual-pixel conversions divide by the density: one the display cannot give
+    // (a failed query, zero or negative) counts as 160, where the two coincide.
     int32_t dpi = 160;
     OH_NativeDisplayManager_GetDefaultDisplayDensityDpi(&dpi);
-    dpi_ = dpi;
+    dpi_ = dpi > 0 ? dpi : 160;
     ORVANE_LOG_THIS(LS_INFO) << "initialize dpi " << dpi;
     return 0;
 }

@@ -38,6 +38,8 @@ class OrvaneEglSurface;
 class OrvaneFrameDrawer;
 class OrvaneWbLabelRenderDelegate;
 class OrvaneArkUIXComponentNode;
+class OrvaneArkUITextAreaNode;
+class OrvaneArkUIWbNode;
 
 class COrvaneWbRenderOhos : public IOrvaneWbRender,
                             public IOrvaneWbExternalController::Callback,
@@ -181,6 +183,14 @@ private:
     void laserStep(IOrvaneWbExternalController& input, OvPoint point);
     void moveView(OvPoint point);
     OvPoint exchangeLast(OvPoint point);
+    // The text tool in node mode (COrvaneWbRenderOhosTextBox.cpp): a press opens a text box, the
+    // next press commits it through onTextDraw and closes it. UI thread.
+    void textBoxDown(IOrvaneWbExternalController& input, OvPoint point);
+    void openTextBox(IOrvaneWbExternalController& input, OrvaneArkUIWbNode& container, OvPoint point);
+    void commitTextBox(IOrvaneWbExternalController& input, OrvaneArkUIWbNode& container,
+                       std::shared_ptr<OrvaneArkUITextAreaNode> box);
+    // Takes an open text box off the container on the UI thread (the render is going).
+    void dropTextBox();
 
     std::mutex controllerMutex_;
     std::shared_ptr<IOrvaneWbController> controller_;
@@ -213,6 +223,7 @@ private:
     std::atomic<bool> nodeMode_{false};
     std::mutex nodeMutex_;
     std::weak_ptr<OrvaneArkUIXComponentNode> xcomponentNode_;
+    std::shared_ptr<OrvaneArkUITextAreaNode> textBox_;  // the open text box, if any; under nodeMutex_
 
     std::mutex lifecycleMutex_;
     std::mutex surfaceMutex_;

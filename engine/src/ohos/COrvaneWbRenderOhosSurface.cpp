@@ -87,6 +87,7 @@ COrvaneWbRenderOhos::~COrvaneWbRenderOhos() {
         input = std::move(inputController_);
     }
     if (input) input->setCallback(nullptr);
+    dropTextBox();
     ORVANE_LOG_THIS(LS_INFO) << "~COrvaneWbRenderOhos end";
 }
 

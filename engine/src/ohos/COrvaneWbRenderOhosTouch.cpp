@@ -87,6 +87,8 @@ void COrvaneWbRenderOhos::mouseDown(OvPoint point) {
         eraserStep(*input, type, point, true);
     } else if (type == kOvDrawLaserImage) {
         laserStep(*input, point);
+    } else if (type == kOvDrawText) {
+        textBoxDown(*input, point);
     }
 }
 

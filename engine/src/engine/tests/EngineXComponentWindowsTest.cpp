@@ -97,6 +97,16 @@ protected:
         }
     }
 
+    // Fires the touches queued on the window's board one at a time, as the host's UI thread does,
+    // the clock moving on between them, and lets the participant's work thread finish each.
+    void playTouches(Window& w, EngineParticipant& p, std::chrono::milliseconds step) {
+        while (zv::platform::queuedTouchEventCount(w.board.component) > 0) {
+            clock->advance(step);
+            ASSERT_TRUE(zv::platform::fireTouchEvent(w.board.component, w.board.window));
+            ASSERT_EQ(p.drain(), 0);
+        }
+    }
+
     std::shared_ptr<IOvShapeObj> drawStroke(const std::vector<OvPoint>& points) {
         IOrvaneWbExternalController& input = a.input();
         auto shape = input.onShapeDrawStart(kOvDrawPen, points.front());
@@ -155,6 +165,30 @@ TEST_F(EngineXComponentWindows, AStrokeDrawnThroughAsInputAppearsInBsWindow) {
     }
 }
 
+// The pen chosen through A's input controller and a stroke drawn by touches on A's XComponent
+// (the host's touch entry point and A's render): the stroke reaches B's presented frame.
+TEST_F(EngineXComponentWindows, APenStrokeTouchedOnAAppearsInBsWindow) {
+    ASSERT_EQ(a.input().setDrawType(kOvDrawPen), 0);
+    ASSERT_EQ(a.drain(), 0);
+    const OvPoint from{40, 60}, to{280, 180};
+    constexpr int kMoves = 30;
+    zv::platform::TouchScript().down(0, from.x, from.y).moveTo(0, to.x, to.y, kMoves).up(0).queueOn(wa.board.component);
+    playTouches(wa, a, 10ms);
+    relay.settle();
+    ASSERT_EQ(b.drain(), 0);
+    EXPECT_EQ(relay.failedDeliveries(), 0u);
+
+    std::vector<OvPoint> along;
+    for (int i = 0; i <= kMoves; ++i) {
+        const float t = static_cast<float>(i) / kMoves;
+        along.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    const Picture inB = waitForFrame(wb, [&](const Picture& p) { return strokeShown(p, along); });
+    EXPECT_TRUE(strokeShown(inB, along));
+    expectBoardAround(inB);
+    inB.save("xcomponent_wbB_touched_pen.png");
+}
+
 // A's pointer as a remote cursor: with cursor sync on A and remote cursors shown on B, A's cursor
 // and its name label appear in B's overlay buffer, and go when A withdraws the cursor.
 TEST_F(EngineXComponentWindows, AsCursorWithItsNameAppearsInBsOverlayAndGoesWhenWithdrawn) {
@@ -209,10 +243,7 @@ TEST_F(EngineXComponentWindows, ASelectionDraggedOnAMovesOnBAndOneUndoPutsItBack
         .moveTo(0, 100, 120, 10)
         .up(0)
         .queueOn(wa.board.component);
-    while (zv::platform::queuedTouchEventCount(wa.board.component) > 0) {
-        clock->advance(20ms);
-        ASSERT_TRUE(zv::platform::fireTouchEvent(wa.board.component, wa.board.window));
-    }
+    playTouches(wa, a, 20ms);
     ASSERT_EQ(a.drain(), 0);
     relay.settle();
     ASSERT_EQ(b.drain(), 0);

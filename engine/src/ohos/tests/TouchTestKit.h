@@ -189,6 +189,8 @@ private:
 class RecordingOverlay : public overlaytest::TestOverlay {
 public:
     explicit RecordingOverlay(CallLog& log) : log_(log) {}
+    // The laser trail's timer calls this overlay's virtual functions: it stops before this part goes.
+    ~RecordingOverlay() override { stopLaserTimer(); }
     void onCursorAdded(OrvaneCursor c) override {
         log_.add("overlay.cursorAdded " + c.user.userId + " " + c.name);
         TestOverlay::onCursorAdded(std::move(c));
