@@ -1,6 +1,8 @@
 // Drawing passes of the render with a controller that clears the frame to a colour: the first
 // frame, bursts collapsing into one pass, passes asked for from inside a pass, surface loss and
 // return, sizes, and the overlay delegate.
+#include <atomic>
+#include <future>
 #include <thread>
 
 #include "ohos/OrvaneWbLabelRenderDelegate.h"
@@ -123,6 +125,23 @@ TEST_F(RenderTest, ThePassDrawsAtTheRenderSizeAndIgnoresAZeroSide) {
     EXPECT_EQ(logs.count(lineOf(render.get(), "setLiimitSize 1280,720")), 1u);
 }
 
+// An overlay painter whose first paint holds the render thread until the test lets it go.
+class HeldOverlay : public OrvaneWbLabelRenderDelegate {
+public:
+    ~HeldOverlay() override { stopLaserTimer(); }
+    void onDrawUpdate() override {}
+    void drawCanvas() override {
+        if (painted_.exchange(true)) return;
+        entered.set_value();
+        release.get_future().wait();
+    }
+    std::promise<void> entered;
+    std::promise<void> release;
+
+private:
+    std::atomic<bool> painted_{false};
+};
+
 TEST_F(RenderTest, AControllerBoundLaterGetsTheSizeAndTheOldOneLosesTheObserver) {
     auto first = std::make_shared<ColourController>(kTeal);
     auto second = std::make_shared<ColourController>(kOrange);
@@ -138,13 +157,20 @@ TEST_F(RenderTest, AControllerBoundLaterGetsTheSizeAndTheOldOneLosesTheObserver)
     ASSERT_TRUE(waitForFrame(window, 2));
     EXPECT_EQ(centre(), kOrange);
 
-    // A pass with no controller clears the flag and presents nothing.
+    // A pass with no controller clears the flag and presents nothing. The render thread is held in
+    // an overlay paint while both reports mark the flag, so the second pass finds it clear.
     render->setController(nullptr);
     EXPECT_FALSE(second->hasObserver());
+    HeldOverlay held;
+    ASSERT_EQ(render->setLabelRender(&held), 0);
+    render->onLabelUpdate();
+    held.entered.get_future().wait();
     render->onDrawUpdate();
     render->onDrawUpdate();
+    held.release.set_value();
     ASSERT_TRUE(logs.waitFor(lineOf(render.get(), "drawProc update false")));
     EXPECT_EQ(frameNumber(), 2u);
+    render->setLabelRender(nullptr);
 }
 
 // An overlay painter that counts its passes and the thread they ran on.
