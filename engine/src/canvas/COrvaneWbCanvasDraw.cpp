@@ -5,17 +5,12 @@
 
 #include "canvas/COrvaneWbCanvasImpl.h"
 #include "canvas/CanvasLog.h"
+#include "canvas/ShapeType.h"
 #include "shapes/IOvShapeObj.h"
 
 namespace {
 
 constexpr int kStencilMask = 127;
-
-OvWbDrawType typeOf(const std::shared_ptr<IOvShapeObj>& shape) {
-  OvWbDrawType type = kOvDrawUnknown;
-  shape->getType(type);
-  return type;
-}
 
 // Lines, arrows, arcs and curves report their rectangle from start to end point.
 bool spansEndPoints(OvWbDrawType type) {

@@ -8,15 +8,10 @@
 #include "factory/IOvShapeFactory.h"
 #include "foundation/SystemUtils.h"
 #include "pictures/OvStampManager.h"
+#include "canvas/ShapeType.h"
 #include "shapes/IOvShapeObj.h"
 
 namespace {
-
-OvWbDrawType typeOf(const std::shared_ptr<IOvShapeObj>& shape) {
-  OvWbDrawType type = kOvDrawUnknown;
-  if (shape) shape->getType(type);
-  return type;
-}
 
 bool isMedia(OvWbDrawType type) { return type == kOvDrawVideo || type == kOvDrawAudio; }
 

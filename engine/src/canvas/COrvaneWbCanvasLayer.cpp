@@ -3,15 +3,10 @@
 #include <iterator>
 
 #include "canvas/COrvaneWbCanvasImpl.h"
+#include "canvas/ShapeType.h"
 #include "shapes/IOvShapeObj.h"
 
 namespace {
-
-OvWbDrawType typeOf(const std::shared_ptr<IOvShapeObj>& shape) {
-  OvWbDrawType type = kOvDrawUnknown;
-  shape->getType(type);
-  return type;
-}
 
 // Kinds whose pixels change without an edit (playing media, a pen that fades) are always drawn live.
 bool settles(OvWbDrawType type) {
