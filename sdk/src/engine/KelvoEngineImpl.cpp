@@ -105,7 +105,11 @@ IKelvoWhiteboard* KelvoEngineImpl::createWhiteboard(WBConfig config) {
     return nullptr;
   }
   return createOrGet(whiteboardMutex_, whiteboards_, id,
-                     [&] { return std::make_shared<KelvoWhiteboardImpl>(config, cacheMgr_); });
+                     [&] {
+                       auto object = std::make_shared<KelvoWhiteboardImpl>(config, cacheMgr_);
+                       object->setSignalHandler(handler_.get());
+                       return object;
+                     });
 }
 
 IKelvoAnnotation* KelvoEngineImpl::createAnnotation(AnnoConfig config) {
@@ -116,7 +120,11 @@ IKelvoAnnotation* KelvoEngineImpl::createAnnotation(AnnoConfig config) {
     return nullptr;
   }
   return createOrGet(annotationMutex_, annotations_, id,
-                     [&] { return std::make_shared<KelvoAnnotationImpl>(config, cacheMgr_); });
+                     [&] {
+                       auto object = std::make_shared<KelvoAnnotationImpl>(config, cacheMgr_);
+                       object->setSignalHandler(handler_.get());
+                       return object;
+                     });
 }
 
 IKelvoWhiteboard* KelvoEngineImpl::getWhiteboard(const char* whiteboardId) {
@@ -129,6 +137,18 @@ IKelvoAnnotation* KelvoEngineImpl::getAnnotation(const char* annotationId) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoEngineImpl::getAnnotation, annotationId: " << kelvoTextOr(annotationId, "nullptr");
   const std::string id = idOf(annotationId);
   return id.empty() ? nullptr : lookUp(annotationMutex_, annotations_, id);
+}
+
+std::shared_ptr<KelvoWhiteboardImpl> KelvoEngineImpl::findWhiteboard(const std::string& whiteboardId) {
+  std::lock_guard<std::mutex> lock(whiteboardMutex_);
+  auto found = whiteboards_.find(whiteboardId);
+  return found != whiteboards_.end() ? found->second : nullptr;
+}
+
+std::shared_ptr<KelvoAnnotationImpl> KelvoEngineImpl::findAnnotation(const std::string& annotationId) {
+  std::lock_guard<std::mutex> lock(annotationMutex_);
+  auto found = annotations_.find(annotationId);
+  return found != annotations_.end() ? found->second : nullptr;
 }
 
 int KelvoEngineImpl::findObjectTypeByChannelId(const std::string& channelId, std::string& identity) {

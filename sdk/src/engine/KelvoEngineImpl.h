@@ -47,6 +47,11 @@ class KelvoEngineImpl final : public IKelvoEngine {
   // the annotation mutex, then the whiteboard mutex, one at a time.
   int findObjectTypeByChannelId(const std::string& channelId, std::string& identity);
 
+  // The objects by identity for the signalling adaptor's entries (null when there is none). The
+  // shared pointer keeps the object alive for the delivery even if the maps are cleared meanwhile.
+  std::shared_ptr<KelvoWhiteboardImpl> findWhiteboard(const std::string& whiteboardId);
+  std::shared_ptr<KelvoAnnotationImpl> findAnnotation(const std::string& annotationId);
+
  private:
   std::shared_ptr<KelvoSignalHandler> handler_;
   KelvoChannelSink* sink_;  // retired, not freed, when the engine goes

@@ -10,9 +10,13 @@
 
 #include <zorviwhiteboard/IKelvoObjects.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kelvo {
+
+class KelvoSignalHandler;
 
 template <class Interface>
 class KelvoSessionObjectBase : public Interface {
@@ -20,6 +24,37 @@ class KelvoSessionObjectBase : public Interface {
   explicit KelvoSessionObjectBase(std::string sessionId) : sessionId_(std::move(sessionId)) {}
 
   KelvoChannelIdSlot& channelIdSlot() { return channelId_; }
+
+  // The signalling adaptor of the owning SDK engine; set once, right after construction.
+  void setSignalHandler(KelvoSignalHandler* handler) { signalHandler_ = handler; }
+
+  // Entries through which the signalling adaptor hands results and pushes to the session. Each
+  // takes its own copies of the texts. Until the object owns a session they answer as a session
+  // without a whiteboard engine does.
+  int onMessageListRecv(const std::string& /*messageType*/, const std::vector<std::string>& /*messages*/) {
+    return kKelvoNoEngine;
+  }
+  int onClearPushRecv(const std::string& /*clearType*/, const std::string& /*clearSubType*/,
+                      const std::string& /*messageType*/, const std::string& /*userId*/,
+                      const std::string& /*appId*/, const std::vector<std::string>& /*clearedIds*/) {
+    return kKelvoNoEngine;
+  }
+  int onSequenceRecv(const std::string& /*messageType*/, int64_t /*sequence*/, int /*source*/) {
+    return kKelvoNoEngine;
+  }
+  int onJoinResult(bool /*success*/, const std::string& /*channelId*/, const std::string& /*participantId*/) {
+    return kKelvoNoEngine;
+  }
+  int onLeaveResult(bool /*success*/, int32_t /*reason*/) { return kKelvoNoEngine; }
+  int onClearResult(bool /*success*/, int32_t /*clearType*/) { return kKelvoOk; }
+  int onException(const SignalException& /*exception*/) { return kKelvoOk; }
+  int onStopResult(bool /*success*/) { return kKelvoNoEngine; }
+  int onUserInfoUpdate(const std::vector<KelvoUserInfo>& /*items*/) { return kKelvoOk; }
+  int onSnapshotEnd(bool /*empty*/) { return kKelvoNoEngine; }
+  int onCmdRecv(const std::string& /*from*/, const std::string& /*cmd*/, const std::string& /*data*/) {
+    return kKelvoOk;
+  }
+  int onSendCmdResult(const std::string& /*data*/, bool /*success*/) { return kKelvoUnsupported; }
 
   int setUserInfo(KelvoUserParam) override { return kKelvoNoEngine; }
   int setRoleType(int32_t) override { return kKelvoNoEngine; }
@@ -87,6 +122,7 @@ class KelvoSessionObjectBase : public Interface {
  private:
   const std::string sessionId_;
   KelvoChannelIdSlot channelId_;
+  KelvoSignalHandler* signalHandler_ = nullptr;
 };
 
 }  // namespace kelvo

@@ -34,6 +34,9 @@ class KelvoWhiteboardImpl final : public KelvoSessionObjectBase<IKelvoWhiteboard
   int onPdfLoadComplete(const char*, const float*, size_t) override { return kKelvoNoEngine; }
   int onPdfSnapshotComplete(const char*, const char*) override { return kKelvoNoEngine; }
 
+  // The board size a join response carries (signalling adaptor entry).
+  int onJoinConfig(int32_t /*width*/, int32_t /*height*/) { return kKelvoOk; }
+
  private:
   std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr_;
 };
