@@ -201,7 +201,7 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual void checkSequenceState() {}
 
   void setSessionState(int32_t state) { sessionState_ = state; }
-  // The request of a signalling operation that cannot be sent: runs on the sequence loop, -1.
+  // The join request itself, run by join on the sequence loop; -1 while no request can be sent.
   virtual int doJoin(const char* channelId, bool rejoin);
 
   KelvoLoopThread& notifyLoop() { return notifyLoop_; }
