@@ -322,3 +322,69 @@ TEST(SignalEntryGuardTest, NoExceptionLeavesASinkEntry) {
 
 }  // namespace
 }  // namespace kelvo
+
+namespace kelvo {
+namespace {
+
+// The channel answers a join inside the join call, and the object answers the join result with a
+// subscribe through the same handler: neither waits on the other (the handler holds no lock while
+// it calls the channel or an object).
+TEST(SignalReentryTest, AnInlineResultMayCallBackIntoTheHandler) {
+  class InlineChannel : public testing::RecordingSignalChannel {
+   public:
+    int join(const SignalJoinReq* r) override {
+      RecordingSignalChannel::join(r);
+      sink()->onJoinResult(true, r->tag, R"({"participant":{"participantId":"p2"}})");
+      return 0;
+    }
+  };
+  class SubscribingTarget : public testing::RecordingSignalTarget {
+   public:
+    SubscribingTarget(testing::SignalJournal& journal, KelvoSignalHandler*& handler)
+        : RecordingSignalTarget("wb:w", journal), handler_(handler) {}
+    void onJoinResult(bool success, const std::string& channelId, const std::string& participantId) override {
+      RecordingSignalTarget::onJoinResult(success, channelId, participantId);
+      SignalTag tag;
+      tag.identity = "w";
+      tag.channel = channelId;
+      tag.type = kSignalTagWhiteboard;
+      tag.pid = participantId;
+      handler_->subscribe(tag, R"(["object"])");
+    }
+
+   private:
+    KelvoSignalHandler*& handler_;
+  };
+  class Objects : public IKelvoSignalObjects {
+   public:
+    explicit Objects(KelvoSignalHandler*& handler) : target(std::make_shared<SubscribingTarget>(journal, handler)) {}
+    std::shared_ptr<IKelvoSignalTarget> findTarget(int32_t type, const std::string& id) override {
+      return type == kSignalTagWhiteboard && id == "w" ? target : nullptr;
+    }
+    int32_t findTypeByChannel(const std::string&, std::string&) override { return -1; }
+    testing::SignalJournal journal;
+    std::shared_ptr<SubscribingTarget> target;
+  };
+
+  KelvoSignalHandler* handlerRef = nullptr;
+  auto objects = std::make_shared<Objects>(handlerRef);
+  KelvoSignalHandler handler(objects, false, false);
+  handlerRef = &handler;
+  InlineChannel channel;
+  channel.setSink(&handler);
+  handler.setSignalChannel(&channel);
+
+  SignalTag tag;
+  tag.identity = "w";
+  tag.channel = "room1";
+  tag.type = kSignalTagWhiteboard;
+  EXPECT_EQ(handler.join(tag, R"(["resource","object"])", ""), 0);
+  EXPECT_EQ(objects->journal.entries(), (std::vector<std::string>{"wb:w.onJoinResult(1,room1,p2)"}));
+  const auto calls = channel.calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].kind, "subscribe");
+  EXPECT_EQ(calls[1].fields[0], R"({"api":"","channel":"room1","clearType":-1,"identity":"w","pid":"p2","type":0})");
+}
+
+}  // namespace
+}  // namespace kelvo
