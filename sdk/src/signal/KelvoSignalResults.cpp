@@ -56,10 +56,12 @@ bool boardSide(const nlohmann::json& value, int32_t& side) {
 
 std::shared_ptr<IKelvoSignalTarget> KelvoSignalResults::begin(const char* entry, bool success, const char* tagText,
                                                               const char* resp, SignalTag& tag, bool debugLevel) {
-  KELVO_LOG(debugLevel ? LS_DEBUG : LS_INFO) << "[SIGNAL] " << entry << ", success : " << success
-                                             << ", tag length : " << signalTextLength(tagText)
-                                             << (resp == nullptr ? " resp : null" : " resp length : ")
-                                             << (resp == nullptr ? std::string() : std::to_string(signalTextLength(resp)));
+  const LoggingSeverity severity = debugLevel ? LS_DEBUG : LS_INFO;
+  if (LogMessage::Loggable(severity)) {
+    const std::string respText = resp == nullptr ? "null" : "length " + std::to_string(signalTextLength(resp));
+    KELVO_LOG(severity) << "[SIGNAL] " << entry << ", success : " << success
+                        << ", tag length : " << signalTextLength(tagText) << ", resp : " << respText;
+  }
   return routeSignalTag(*objects_, entry, tagText, tag);
 }
 
