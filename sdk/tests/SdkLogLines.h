@@ -1,4 +1,5 @@
-// Collects the library's log lines at info and above for the duration of a test.
+// Collects the library's log lines (at info and above unless another level is given) for the
+// duration of a test.
 #pragma once
 
 #include "foundation/LogMessage.h"
@@ -11,7 +12,7 @@ namespace kelvo::testing {
 
 class SdkLogLines : public LogSink {
  public:
-  SdkLogLines() { LogMessage::AddLogToStream(this, LS_INFO); }
+  explicit SdkLogLines(LoggingSeverity level = LS_INFO) { LogMessage::AddLogToStream(this, level); }
   ~SdkLogLines() override { LogMessage::RemoveLogToStream(this); }
   SdkLogLines(const SdkLogLines&) = delete;
   SdkLogLines& operator=(const SdkLogLines&) = delete;
@@ -20,6 +21,11 @@ class SdkLogLines : public LogSink {
   void WriteLine(const std::string& text, LoggingSeverity, const char*) override {
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.push_back(text);
+  }
+
+  std::vector<std::string> lines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
   }
 
   // Number of lines containing the text.

@@ -1,7 +1,7 @@
 // What the host's channel delivers unasked: pushes routed by channel (annotations first), data
 // texts, commands, command results and user information routed by tag, and the bad inputs.
 #include "RecordingSignalObjects.h"
-#include "SignalLogCapture.h"
+#include "SdkLogLines.h"
 #include "signal/KelvoSignalHandler.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace kelvo {
 namespace {
 
 using testing::RecordingSignalObjects;
-using testing::SignalLogCapture;
+using testing::SdkLogLines;
 using Entries = std::vector<std::string>;
 
 // A push for channel with the body given as JSON (it travels as a string).
@@ -101,7 +101,7 @@ TEST_F(SignalDeliveryTest, PushesOfTheWrongShapeAreDroppedWithTheirLine) {
     auto objects = std::make_shared<RecordingSignalObjects>();
     objects->add(kSignalTagWhiteboard, "board", "roomW");
     KelvoSignalHandler handler(objects, false, false);
-    SignalLogCapture lines;
+    SdkLogLines lines(LS_VERBOSE);
     handler.onMessagePushRecv(c.data.c_str());
     EXPECT_EQ(objects->journal.entries(), c.expected) << c.data;
     if (c.line != nullptr) {
@@ -134,7 +134,7 @@ TEST_F(SignalDeliveryTest, ADataTextIsOneMessageOfAtMostItsOwnLength) {
   EXPECT_EQ(journal(), (Entries{"wb:board.onMessageListRecv(resource,[" + text + "])",
                                 "wb:board.onMessageListRecv(resource,[" + text + "])",
                                 "wb:board.onMessageListRecv(resource,[" + text.substr(0, 8) + "])"}));
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   handler_.onDataRecv(wbTag_.c_str(), "[1]", 3);
   handler_.onDataRecv(wbTag_.c_str(), R"({"type":3})", 10);
   EXPECT_EQ(lines.count("[SIGNAL]onDataRecv data is not object"), 1u);
@@ -155,7 +155,7 @@ TEST_F(SignalDeliveryTest, CommandsAndCommandResultsReachTheTagsObject) {
 TEST_F(SignalDeliveryTest, UserInformationIsCopiedInOrder) {
   const KelvoUserInfo users[] = {{"u1", nullptr}, {"u2", nullptr}};
   handler_.onUserInfoUpdate(wbTag_.c_str(), users, 2);
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   handler_.onUserInfoUpdate("not a tag", users, 0);
   handler_.onUserInfoUpdate(wbTag_.c_str(), nullptr, 2);
   handler_.onStatusSync(wbTag_.c_str());
@@ -164,7 +164,7 @@ TEST_F(SignalDeliveryTest, UserInformationIsCopiedInOrder) {
 }
 
 TEST_F(SignalDeliveryTest, TaggedDeliveriesWithoutAUsableTagAreDropped) {
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   const KelvoUserInfo user{"u1", nullptr};
   handler_.onDataRecv(nullptr, R"({"type":"object"})", 17);
   handler_.onCmdRecv("", "p2", "c", 1, "d", 1);
@@ -180,7 +180,7 @@ TEST_F(SignalDeliveryTest, TaggedDeliveriesWithoutAUsableTagAreDropped) {
 // A whole exchange through the adaptor writes no line holding a message text, a user id, a
 // command's contents or a URL, at any level.
 TEST_F(SignalDeliveryTest, NoLineCarriesReceivedOrSentContent) {
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   const std::string message =
       R"({"message":{"text":"SECRET words","url":"https://SECRET.example/a.png"},"type":"object",)"
       R"("zorviMessageIdDTO":{"channelId":"roomW","messageId":"s1","userDTO":{"appId":"app","userId":"SECRET-u"}}})";

@@ -3,7 +3,7 @@
 // bad inputs a server may send.
 #include "RecordingSignalChannel.h"
 #include "RecordingSignalObjects.h"
-#include "SignalLogCapture.h"
+#include "SdkLogLines.h"
 #include "signal/KelvoSignalHandler.h"
 #include "signal/SignalJsonText.h"
 
@@ -15,7 +15,7 @@ namespace kelvo {
 namespace {
 
 using testing::RecordingSignalObjects;
-using testing::SignalLogCapture;
+using testing::SdkLogLines;
 using Entries = std::vector<std::string>;
 
 std::string tagText(int type, const std::string& identity, const std::string& channel, const std::string& api = "",
@@ -102,7 +102,7 @@ TEST_F(SignalResultTest, AJoinWithoutParticipantFailsButAppliesItsSnapshot) {
 }
 
 TEST_F(SignalResultTest, AFailedJoinReportsTheFailureAndItsException) {
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   handler_.onJoinResult(false, wbTag_.c_str(), nullptr);
   handler_.onJoinResult(false, annoTag_.c_str(), R"({"code":"403","reason":"banned"})");
   EXPECT_EQ(journal(), (Entries{"wb:same.onJoinResult(0,roomW,)", "anno:same.onJoinResult(0,roomA,)",
@@ -111,7 +111,7 @@ TEST_F(SignalResultTest, AFailedJoinReportsTheFailureAndItsException) {
 }
 
 TEST_F(SignalResultTest, GenericResultsAreDispatchedByTheTagsApi) {
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   const char* resp = R"({"subscriptionSnapshot":{"finalSequences":{"object":5}}})";
   handler_.onRequestResult(true, tagText(0, "same", "roomW", kSignalRefreshPath).c_str(), resp);
   handler_.onRequestResult(true, tagText(1, "same", "roomA", kSignalSubscribePath).c_str(), resp);
@@ -157,7 +157,7 @@ TEST_F(SignalResultTest, AResultWithoutAUsableTagIsDroppedWithALine) {
       {unknown.c_str(), "onLeaveResult, no object for tag"},
   };
   for (const Case& c : cases) {
-    SignalLogCapture lines;
+    SdkLogLines lines(LS_VERBOSE);
     handler_.onLeaveResult(true, c.tag, "{}");
     EXPECT_EQ(lines.count(c.line), 1u) << testing::textOf(c.tag);
   }
@@ -165,7 +165,7 @@ TEST_F(SignalResultTest, AResultWithoutAUsableTagIsDroppedWithALine) {
 }
 
 TEST_F(SignalResultTest, FailureTextsOfOtherTypesAreTakenAsTheyCan) {
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   handler_.onLeaveResult(false, wbTag_.c_str(), R"({"code":403})");
   handler_.onLeaveResult(false, wbTag_.c_str(), R"({"reason":"only a reason"})");
   handler_.onLeaveResult(false, wbTag_.c_str(), R"({"code":["x"],"reason":{"a":1}})");
@@ -212,7 +212,7 @@ TEST_F(SignalResultTest, BadSnapshotPartsAndElementsAreSkipped) {
     auto objects = std::make_shared<RecordingSignalObjects>();
     objects->add(kSignalTagWhiteboard, "same", "roomW");
     KelvoSignalHandler handler(objects, false, false);
-    SignalLogCapture lines;
+    SdkLogLines lines(LS_VERBOSE);
     const std::string resp = std::string(R"({"participant":{"participantId":"p2"},"subscriptionSnapshot":)") +
                              c.snapshot + "}";
     handler.onJoinResult(true, wbTag_.c_str(), resp.c_str());
@@ -246,7 +246,7 @@ TEST_F(SignalResultTest, TheBoardSizeIsTakenOnlyWithinItsBounds) {
     auto objects = std::make_shared<RecordingSignalObjects>();
     objects->add(kSignalTagWhiteboard, "same", "roomW");
     KelvoSignalHandler handler(objects, false, false);
-    SignalLogCapture lines;
+    SdkLogLines lines(LS_VERBOSE);
     nlohmann::json resp = {{"participant", {{"participantId", "p2"}}}, {"customMsg", c.customMsg}};
     handler.onJoinResult(true, wbTag_.c_str(), resp.dump().c_str());
     const Entries entries = objects->journal.entries();
@@ -255,13 +255,13 @@ TEST_F(SignalResultTest, TheBoardSizeIsTakenOnlyWithinItsBounds) {
     EXPECT_EQ(taken, c.taken) << c.customMsg;
     EXPECT_EQ(lines.count("handleJoinCfg, board size ignored"), c.taken ? 0u : 1u) << c.customMsg;
   }
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   handler_.onJoinResult(true, wbTag_.c_str(), R"({"customMsg":"size 1920","participant":{"participantId":"p2"}})");
   EXPECT_EQ(lines.count("handleJoinCfg not json object"), 1u);
 }
 
 TEST_F(SignalResultTest, AResponseThatIsNoObjectIsReported) {
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   handler_.onJoinResult(true, wbTag_.c_str(), "[]");
   handler_.onSubscribeResult(true, wbTag_.c_str(), "x");
   handler_.onRefreshSubscriptionResult(true, wbTag_.c_str(), "1");
@@ -272,7 +272,7 @@ TEST_F(SignalResultTest, AResponseThatIsNoObjectIsReported) {
 }
 
 TEST_F(SignalResultTest, OversizedAndTooDeepTextsAreRefusedBeforeParsing) {
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   const std::string huge = R"({"participant":{"participantId":"p2"},"x":")" + std::string(kMaxChannelTextBytes, 'a') +
                            "\"}";
   handler_.onJoinResult(true, wbTag_.c_str(), huge.c_str());
@@ -300,7 +300,7 @@ TEST(SignalEntryGuardTest, NoExceptionLeavesASinkEntry) {
   };
   KelvoSignalHandler handler(std::make_shared<ThrowingObjects>(), false, false);
   const std::string tag = tagText(0, "wb", "room");
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   handler.onJoinResult(true, tag.c_str(), "{}");
   handler.onLeaveResult(true, tag.c_str(), "{}");
   handler.onRequestResult(true, tagText(0, "wb", "room", kSignalClearPath).c_str(), "{}");
