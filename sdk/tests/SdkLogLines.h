@@ -1,4 +1,5 @@
-// Collects the library's log lines at info and above, with the thread that wrote each, for the
+// Collects the library's log lines (at info and above unless another level is given), with the
+// thread that wrote each, for the
 // duration of a test.
 #pragma once
 
@@ -13,7 +14,7 @@ namespace kelvo::testing {
 
 class SdkLogLines : public LogSink {
  public:
-  SdkLogLines() { LogMessage::AddLogToStream(this, LS_INFO); }
+  explicit SdkLogLines(LoggingSeverity level = LS_INFO) { LogMessage::AddLogToStream(this, level); }
   ~SdkLogLines() override { LogMessage::RemoveLogToStream(this); }
   SdkLogLines(const SdkLogLines&) = delete;
   SdkLogLines& operator=(const SdkLogLines&) = delete;
@@ -50,6 +51,11 @@ class SdkLogLines : public LogSink {
       }
     }
     return found;
+  }
+
+  std::vector<std::string> lines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
   }
 
   // Number of lines containing the text.

@@ -5,6 +5,8 @@
 // - Each participant on a channel needs its own SDK engine (and so its own sink).
 // - A result carries its request's tag text back unchanged. The channel is set before any
 //   whiteboard or annotation sends.
+// - The tag text belongs to the library. In the classic form its "api" member is empty (statistics
+//   uploads excepted), so a host must not route on it there.
 // - Results and pushes arrive on the channel's own threads. A delivery may block until the
 //   receiving session has applied it, so a result or push must never be delivered from inside a
 //   request call made on another SDK engine's thread (the two engines would wait for each other),

@@ -58,7 +58,7 @@ std::vector<std::string> stringList(const nlohmann::json& array, const char* wha
 }  // namespace
 
 void KelvoSignalDeliveries::onMessagePushRecv(const char* data) {
-  KELVO_LOG(LS_DEBUG) << "[SIGNAL] " << kPush << " resp length : " << signalTextLength(data);
+  KELVO_LOG(LS_DEBUG) << "[SIGNAL] " << kPush << ", resp length : " << signalTextLength(data);
   const nlohmann::json push = parseChannelJson(data, kPush);
   if (!push.is_object()) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " resp is not object";

@@ -56,107 +56,77 @@ bool boardSide(const nlohmann::json& value, int32_t& side) {
 
 std::shared_ptr<IKelvoSignalTarget> KelvoSignalResults::begin(const char* entry, bool success, const char* tagText,
                                                               const char* resp, SignalTag& tag, bool debugLevel) {
-  KELVO_LOG(debugLevel ? LS_DEBUG : LS_INFO) << "[SIGNAL] " << entry << ", success : " << success
-                                             << ", tag length : " << signalTextLength(tagText)
-                                             << (resp == nullptr ? " resp : null" : " resp length : ")
-                                             << (resp == nullptr ? std::string() : std::to_string(signalTextLength(resp)));
+  const LoggingSeverity severity = debugLevel ? LS_DEBUG : LS_INFO;
+  if (LogMessage::Loggable(severity)) {
+    const std::string respText = resp == nullptr ? "null" : "length " + std::to_string(signalTextLength(resp));
+    KELVO_LOG(severity) << "[SIGNAL] " << entry << ", success : " << success
+                        << ", tag length : " << signalTextLength(tagText) << ", resp : " << respText;
+  }
   return routeSignalTag(*objects_, entry, tagText, tag);
 }
 
-void KelvoSignalResults::onJoinResult(bool success, const char* tagText, const char* resp) {
+template <class Step>
+void KelvoSignalResults::handle(const char* entry, bool success, const char* tagText, const char* resp, Step step,
+                                bool debugLevel) {
   SignalTag tag;
-  const auto target = begin("onJoinResult", success, tagText, resp, tag);
+  const std::shared_ptr<IKelvoSignalTarget> target = begin(entry, success, tagText, resp, tag, debugLevel);
   if (target == nullptr) {
     return;
   }
-  if (success && resp != nullptr) {
-    handleJoin(*target, tag, resp);
-  } else {
-    target->onJoinResult(false, tag.channel, "");
-  }
+  step(*target, tag);
   if (!success) {
     handleException(*target, resp);
   }
+}
+
+void KelvoSignalResults::onJoinResult(bool success, const char* tagText, const char* resp) {
+  handle("onJoinResult", success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag& tag) {
+    if (success && resp != nullptr) {
+      handleJoin(target, tag, resp);
+    } else {
+      target.onJoinResult(false, tag.channel, "");
+    }
+  });
 }
 
 void KelvoSignalResults::onLeaveResult(bool success, const char* tagText, const char* resp) {
-  SignalTag tag;
-  const auto target = begin("onLeaveResult", success, tagText, resp, tag);
-  if (target == nullptr) {
-    return;
-  }
-  target->onLeaveResult(success, 0);
-  if (!success) {
-    handleException(*target, resp);
-  }
+  handle("onLeaveResult", success, tagText, resp,
+         [&](IKelvoSignalTarget& target, const SignalTag&) { target.onLeaveResult(success, 0); });
 }
 
 void KelvoSignalResults::onClearResult(bool success, const char* tagText, const char* resp) {
-  SignalTag tag;
-  const auto target = begin("onClearResult", success, tagText, resp, tag);
-  if (target == nullptr) {
-    return;
-  }
-  target->onClearResult(success, tag.clearType);
-  if (!success) {
-    handleException(*target, resp);
-  }
+  handle("onClearResult", success, tagText, resp,
+         [&](IKelvoSignalTarget& target, const SignalTag& tag) { target.onClearResult(success, tag.clearType); });
 }
 
+// One per outgoing message, so its line is at debug level.
 void KelvoSignalResults::onSyncResult(bool success, const char* tagText, const char* resp) {
-  SignalTag tag;
-  const auto target = begin("onSyncResult", success, tagText, resp, tag, true);
-  if (target != nullptr && !success) {
-    handleException(*target, resp);
-  }
+  handle("onSyncResult", success, tagText, resp, [](IKelvoSignalTarget&, const SignalTag&) {}, true);
 }
 
 void KelvoSignalResults::onSubscribeResult(bool success, const char* tagText, const char* resp) {
-  SignalTag tag;
-  const auto target = begin("onSubscribeResult", success, tagText, resp, tag);
-  if (target == nullptr) {
-    return;
-  }
-  if (success && resp != nullptr) {
-    handleSubscription(*target, "handleSubscribe", resp, kSequenceFromSubscribe);
-  }
-  if (!success) {
-    handleException(*target, resp);
-  }
+  handle("onSubscribeResult", success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag&) {
+    if (success && resp != nullptr) {
+      handleSubscription(target, "handleSubscribe", resp, kSequenceFromSubscribe);
+    }
+  });
 }
 
 void KelvoSignalResults::onUnSubscribeResult(bool success, const char* tagText, const char* resp) {
-  SignalTag tag;
-  const auto target = begin("onUnSubscribeResult", success, tagText, resp, tag);
-  if (target != nullptr && !success) {
-    handleException(*target, resp);
-  }
+  handle("onUnSubscribeResult", success, tagText, resp, [](IKelvoSignalTarget&, const SignalTag&) {});
 }
 
 void KelvoSignalResults::onRefreshSubscriptionResult(bool success, const char* tagText, const char* resp) {
-  SignalTag tag;
-  const auto target = begin("onRefreshSubscriptionResult", success, tagText, resp, tag);
-  if (target == nullptr) {
-    return;
-  }
-  if (success && resp != nullptr) {
-    handleSubscription(*target, "handleRefresh", resp, kSequenceFromRefresh);
-  }
-  if (!success) {
-    handleException(*target, resp);
-  }
+  handle("onRefreshSubscriptionResult", success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag&) {
+    if (success && resp != nullptr) {
+      handleSubscription(target, "handleRefresh", resp, kSequenceFromRefresh);
+    }
+  });
 }
 
 void KelvoSignalResults::onStopResult(bool success, const char* tagText, const char* resp) {
-  SignalTag tag;
-  const auto target = begin("onStopResult", success, tagText, resp, tag);
-  if (target == nullptr) {
-    return;
-  }
-  target->onStopResult(success);
-  if (!success) {
-    handleException(*target, resp);
-  }
+  handle("onStopResult", success, tagText, resp,
+         [&](IKelvoSignalTarget& target, const SignalTag&) { target.onStopResult(success); });
 }
 
 void KelvoSignalResults::onRequestResult(bool success, const char* tagText, const char* resp) {

@@ -34,6 +34,11 @@ class KelvoSignalResults {
   // The entry line, then the object of the tag (null after a line when there is none).
   std::shared_ptr<IKelvoSignalTarget> begin(const char* entry, bool success, const char* tagText, const char* resp,
                                             SignalTag& tag, bool debugLevel = false);
+  // The shared steps of a result: entry line and object, the result's own step on the object,
+  // then the failure's exception when success is false.
+  template <class Step>
+  void handle(const char* entry, bool success, const char* tagText, const char* resp, Step step,
+              bool debugLevel = false);
   void handleJoin(IKelvoSignalTarget& target, const SignalTag& tag, const char* resp);
   void handleSubscription(IKelvoSignalTarget& target, const char* entry, const char* resp, int source);
   void handleJoinConfig(IKelvoSignalTarget& target, const std::string& text);

@@ -3,7 +3,7 @@
 // request carrying only its own "api" and "clearType".
 #include "RecordingSignalChannel.h"
 #include "RecordingSignalObjects.h"
-#include "SignalLogCapture.h"
+#include "SdkLogLines.h"
 #include "signal/KelvoSignalHandler.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace {
 using testing::ChannelCall;
 using testing::RecordingSignalChannel;
 using testing::RecordingSignalObjects;
-using testing::SignalLogCapture;
+using testing::SdkLogLines;
 
 SignalTag sessionTag() {
   SignalTag tag;
@@ -216,7 +216,7 @@ TEST_F(SignalRequestTest, EveryRequestWithoutAChannelGivesMinusOneAndItsLine) {
   for (bool useNewApi : {false, true}) {
     KelvoSignalHandler handler(objects_, useNewApi, false);
     for (const Case& c : cases) {
-      SignalLogCapture lines;
+      SdkLogLines lines(LS_VERBOSE);
       EXPECT_EQ(c.send(handler), -1) << c.name;
       EXPECT_EQ(lines.count(std::string("[SIGNAL] ") + c.name + ", signal channel is nullptr!!!"), 1u) << c.name;
     }
@@ -230,7 +230,7 @@ TEST_F(SignalRequestTest, ABuilderTextThatIsNoObjectRefusesTheRequest) {
     channel.setBaseText(base);
     KelvoSignalHandler handler(objects_, true, false);
     handler.setSignalChannel(&channel);
-    SignalLogCapture lines;
+    SdkLogLines lines(LS_VERBOSE);
     EXPECT_EQ(handler.join(sessionTag(), kTypes, ""), -1) << base.value_or("<null>");
     EXPECT_EQ(channel.calls(), (std::vector<ChannelCall>{{"buildJoinRequest", {"room1", "p1"}}}));
     EXPECT_EQ(lines.count("[SIGNAL] join, base request is not a JSON object"), 1u);
@@ -240,7 +240,7 @@ TEST_F(SignalRequestTest, ABuilderTextThatIsNoObjectRefusesTheRequest) {
 TEST_F(SignalRequestTest, ATextThatIsNotUtf8IsRefusedWithALine) {
   auto handler = makeHandler(true);
   SignalTag tag = sessionTag();
-  SignalLogCapture lines;
+  SdkLogLines lines(LS_VERBOSE);
   EXPECT_EQ(handler->sync(tag, "{\"a\":\"\xff\xfe\"}", false), -3);
   tag.identity = "wb\xc3";
   EXPECT_EQ(handler->leave(tag, 0), -3);
@@ -273,7 +273,7 @@ TEST_F(SignalRequestTest, RequestLinesCarryNoContent) {
     RecordingSignalChannel channel;
     KelvoSignalHandler handler(objects_, useNewApi, false);
     handler.setSignalChannel(&channel);
-    SignalLogCapture lines;
+    SdkLogLines lines(LS_VERBOSE);
     const std::string message =
         R"({"message":{"text":"SECRET words"},"type":"object","zorviMessageIdDTO":{"channelId":"room1",)"
         R"("messageId":"s42","userDTO":{"appId":"app","userId":"SECRET-user"}}})";
