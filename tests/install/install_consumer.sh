@@ -157,14 +157,16 @@ check_no_stand_in_copy() {
   ((copies == 0)) || fail "libZorviWhiteboard.so defines $copies platform (OH_) symbols of its own"
 }
 
-# A dependency of a public header may be in the installed tree or the compiler's and C library's
-# own headers (files directly in /usr/include and its bits/sys/gnu folders), nothing else.
+# A dependency of a public header may be in the installed tree or belong to the compiler's and the
+# C library's own headers (the Debian packages of libc, libstdc++, gcc and the kernel headers);
+# a header of any other library (EGL, zlib, ...) is refused.
+declare -A header_owner
 standard_header() {
   [[ "$1" == "$prefix"/include/* ]] && return 0
-  [[ "$1" =~ ^/usr/(include/c\+\+|lib/gcc)/ ]] && return 0
-  [[ "$1" =~ ^/usr/include/([a-z0-9_]+-linux-gnu/)?(c\+\+|bits|gnu|sys|asm|asm-generic|linux)/ ]] && return 0
-  [[ "$1" =~ ^/usr/include/[^/]+\.h$ ]] && return 0
-  return 1
+  if [[ -z "${header_owner[$1]+set}" ]]; then
+    header_owner[$1]="$(dpkg -S "$1" 2>/dev/null | cut -d: -f1 | head -n 1)"
+  fi
+  [[ "${header_owner[$1]}" =~ ^(libc6-dev|libstdc\+\+-[0-9]+-dev|libgcc-[0-9]+-dev|linux-libc-dev|gcc-[0-9]+)$ ]]
 }
 
 check_headers() {
@@ -180,7 +182,7 @@ check_headers() {
     echo "#include <$name>" | "$cxx" -std=c++17 -M -I"$prefix/include" -x c++ - |
       sed 's/^[^:]*://; s/\\$//' | tr ' ' '\n' | sed '/^$/d' >"$work/deps.txt"
     while read -r dep; do
-      standard_header "$(readlink -f "$dep")" || standard_header "$dep" || fail "$name includes $dep"
+      standard_header "$(realpath -s "$dep")" || standard_header "$(readlink -f "$dep")" || fail "$name includes $dep"
     done <"$work/deps.txt"
   done
 }
