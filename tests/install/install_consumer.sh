@@ -6,6 +6,7 @@
 # Checks, each printing what differs:
 #   - the installed files (prefix, second install over it, DESTDIR staging, each component alone)
 #     against installed_files.txt;
+#   - the package version files (SameMajorVersion) against requested versions;
 #   - SONAMEs, run paths and NEEDED entries of the installed libraries (readelf -d);
 #   - their defined dynamic symbols against exported_symbols.txt (nm -DC --defined-only), and no
 #     copy of the platform stand-ins inside libZorviWhiteboard;
@@ -26,7 +27,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-# install <log name> <cmake --install arguments...>
+# install_tree <log name> <cmake --install arguments...>
 install_tree() {
   local log="$work/$1.log"
   shift
@@ -97,6 +98,25 @@ check_installed_files() {
     expected_files "$component" >"$work/expected-$component.txt"
     file_list "$work/$component" >"$work/installed-$component.txt"
     compare_lists "the $component component" "$work/expected-$component.txt" "$work/installed-$component.txt"
+  done
+}
+
+# The version files accept any 0.x request up to the installed version, nothing of another major.
+check_version_files() {
+  local package request expected answer
+  for package in ZorviWhiteboard FennoBeauty; do
+    while read -r request expected; do
+      answer="$(cmake -DVERSION_FILE="$prefix/$libdir/cmake/$package/${package}ConfigVersion.cmake" \
+        -DREQUEST="$request" -DPOINTER_SIZE="$(($(getconf LONG_BIT) / 8))" -P "$here/VersionRequest.cmake" 2>&1)"
+      [[ "$answer" == "$expected" ]] || fail "$package $request: the version file answers $answer, not $expected"
+    done <<'TABLE'
+0.1 compatible
+0.1.0 compatible
+0.0.9 compatible
+0 compatible
+0.2 incompatible
+1.0 incompatible
+TABLE
   done
 }
 
@@ -231,6 +251,7 @@ build_consumer_with_pkg_config() {
 }
 
 check_installed_files
+check_version_files
 for lib in libZorviWhiteboard.so libFennoBeauty.so; do
   check_dynamic_section "$lib"
   check_symbols "$lib"
