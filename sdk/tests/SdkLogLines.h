@@ -1,6 +1,5 @@
 // Collects the library's log lines (at info and above unless another level is given), with the
-// thread that wrote each, for the
-// duration of a test.
+// thread that wrote each, for the duration of a test.
 #pragma once
 
 #include "foundation/LogMessage.h"
