@@ -426,7 +426,7 @@ bool COvGraphicsDrawGL::setTextureData(OvVertexBuffer& dst, OvVertexBuffer& src)
   return true;
 }
 
-void COvGraphicsDrawGL::drawImgTexture(const OvVertexBuffer& vb, int count, const float* matrix) {
+void COvGraphicsDrawGL::bindImgTexture(const OvVertexBuffer& vb, const float* matrix) {
   static const float kWhite[4] = {1, 1, 1, 1};
   beginCall(vb);
   glActiveTexture(GL_TEXTURE0);
@@ -435,8 +435,23 @@ void COvGraphicsDrawGL::drawImgTexture(const OvVertexBuffer& vb, int count, cons
   setUniform4fv(program_, "innerColor", kWhite);
   setUniform1i(program_, "type", kUniformImage);
   setUniformMat4(program_, "rotMat", matrix);
+}
+
+void COvGraphicsDrawGL::drawImgTexture(const OvVertexBuffer& vb, int count, const float* matrix) {
+  bindImgTexture(vb, matrix);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
   endCall("COvGraphicsDrawGL::drawImgTexture glDrawArrays gl error ");
+}
+
+void COvGraphicsDrawGL::drawImgTextureAreas(const OvVertexBuffer& vb, int count, const float* matrix,
+                                            const std::vector<OvRectRgn>& areas) {
+  if (areas.empty()) return;
+  // The texture is sampled at pixel centres, so rectangles sharing an edge composite no pixel twice
+  // whatever the framebuffer's samples.
+  const std::vector<std::array<int, 4>> rects = compositeRects(areas, matrix, true);
+  bindImgTexture(vb, matrix);
+  drawScissored(rects, count);
+  endCall("COvGraphicsDrawGL::drawImgTextureAreas glDrawArrays gl error ");
 }
 
 void COvGraphicsDrawGL::drawTexture(const OvVertexBuffer& vb, int count, const float* color, const float* matrix) {
@@ -534,6 +549,37 @@ void COvGraphicsDrawGL::executeTextureDraw(OvTexDrawCtx& ctx, const OvVertexBuff
     glBlitFramebuffer(0, 0, vp[2], vp[3], 0, 0, vp[2], vp[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool COvGraphicsDrawGL::updateRenderTexture(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color,
+                                            uint32_t width, const float* matrix, const OvTextureUpdate& update) {
+  if (ctx.framebuffer == 0 || ctx.width <= 0 || ctx.height <= 0 || (multisample_ && ctx.msaaFramebuffer == 0))
+    return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, multisample_ ? ctx.msaaFramebuffer : ctx.framebuffer);
+  const GLenum attachment = GL_COLOR_ATTACHMENT0;
+  glDrawBuffers(1, &attachment);
+  glViewport(0, 0, ctx.width, ctx.height);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  setTransform(ctx.transform, ctx.viewTrans);
+  useProgram();
+  if (!update.restore.empty()) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(update.restore.x, update.restore.y, update.restore.w, update.restore.h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (const auto& [first, count] : update.redraw) drawVertexDataRange(vb, color, first, count, width, matrix);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  drawVertexDataRange(vb, color, update.appendFirst, update.appendCount, width, matrix);
+  if (multisample_ && !update.resolve.empty()) {
+    const OvPixelRect& r = update.resolve;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ctx.msaaFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ctx.framebuffer);
+    glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
 }
 
 void COvGraphicsDrawGL::teardownTextureDraw(OvTexDrawCtx& ctx) {

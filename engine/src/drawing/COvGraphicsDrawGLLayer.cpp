@@ -236,17 +236,12 @@ void COvGraphicsDrawGL::bindLayerQuadWith(OvLayer& layer, uint32_t program) {
   glUniformMatrix4fv(glGetUniformLocation(program, "transform"), 1, GL_FALSE, kIdentity);
 }
 
-void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
-  if (layer.texture == 0 || areas.empty()) return;
-  // Only the parts that hold anything are composited: on a software rasteriser a quad over the
-  // whole view costs more than the stroke itself. Several rectangles are used as they are only
-  // where their window rectangles cannot overlap (a multisampled layer has coverage beyond pixel
-  // centres); otherwise their padded bounds. Always within the pass's own scissor, if it has one.
-  const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
-  const bool exact = areas.size() > 1 && layer.samples == 0 && axisAligned(view) &&
-                     (matrix == nullptr || axisAligned(matrix));
+std::vector<std::array<int, 4>> COvGraphicsDrawGL::compositeRects(const std::vector<OvRectRgn>& areas,
+                                                                   const float* matrix, bool exact) const {
   std::vector<std::array<int, 4>> rects;
-  if (exact) {
+  if (areas.empty()) return rects;
+  const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
+  if (exact && areas.size() > 1 && axisAligned(view) && (matrix == nullptr || axisAligned(matrix))) {
     for (const OvRectRgn& a : areas) rects.push_back(windowRect(a, matrix, false));
   } else {
     OvRectRgn all = areas.front();
@@ -258,32 +253,48 @@ void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& 
     }
     rects.push_back(windowRect(all, matrix, true));
   }
+  if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    for (auto& r : rects) r = clipTo(r, box);
+  }
+  return rects;
+}
+
+void COvGraphicsDrawGL::drawScissored(const std::vector<std::array<int, 4>>& rects, int count) {
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   GLint saved[4] = {0, 0, 0, 0};
-  if (scissor) {
-    glGetIntegerv(GL_SCISSOR_BOX, saved);
-    for (auto& r : rects) r = clipTo(r, saved);
-  }
+  if (scissor) glGetIntegerv(GL_SCISSOR_BOX, saved);
   glEnable(GL_SCISSOR_TEST);
-  bindLayerQuad(layer);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glBlendEquation(GL_FUNC_ADD);
   for (const auto& r : rects) {
     if (r[2] <= 0 || r[3] <= 0) continue;
     glScissor(r[0], r[1], r[2], r[3]);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
   }
-  const GLenum err = glGetError();
-  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::drawLayer gl error " + std::to_string(err);
-  glBindVertexArray(0);
-  // Unbound, so that drawing into the layer again does not also feed the sampler.
-  glBindTexture(GL_TEXTURE_2D, 0);
   if (scissor) {
     glScissor(saved[0], saved[1], saved[2], saved[3]);
   } else {
     glDisable(GL_SCISSOR_TEST);
   }
+}
+
+void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
+  if (layer.texture == 0 || areas.empty()) return;
+  // Only the parts that hold anything are composited: on a software rasteriser a quad over the
+  // whole view costs more than the stroke itself. Several rectangles are used as they are only
+  // where their window rectangles cannot overlap (a multisampled layer has coverage beyond pixel
+  // centres); otherwise their padded bounds. Always within the pass's own scissor, if it has one.
+  const std::vector<std::array<int, 4>> rects = compositeRects(areas, matrix, layer.samples == 0);
+  bindLayerQuad(layer);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendEquation(GL_FUNC_ADD);
+  drawScissored(rects, 4);
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::drawLayer gl error " + std::to_string(err);
+  glBindVertexArray(0);
+  // Unbound, so that drawing into the layer again does not also feed the sampler.
+  glBindTexture(GL_TEXTURE_2D, 0);
   setBlendMode(kOvBlendAdd);
   useProgram();  // puts the view's matrices back
 }

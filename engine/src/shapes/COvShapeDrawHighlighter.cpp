@@ -183,20 +183,75 @@ bool COvShapeDrawHighlighter::prepareDraw(bool force) {
   OvRectRgn needed;
   if (!neededRgn(needed)) {
     hasTarget_ = false;  // nothing of it in view: no pixels needed
+    targetLayer_.reset();
   } else {
     if (!targetCovers(needed)) chooseTarget(needed, growing);
     setupTexVertex();
-    if (hasTarget_ && frame_ != nullptr && setupDraw()) {
-      auto* g = static_cast<IOvGraphicsDraw*>(frame_);
-      g->updateVertexData(vertexBuffer_, vertices_, texCoords_, uploadFrom_);
-      uploadFrom_ = vertices_.size();
-      g->executeTextureDraw(texCtx_, vertexBuffer_, &lineRGBA_.r, static_cast<int>(vertices_.size()),
-                            style_.lineWidth, model_.get());
-    }
+    if (hasTarget_ && frame_ != nullptr) renderTarget(*static_cast<IOvGraphicsDraw*>(frame_), growing);
   }
   rebuild_ = false;
   verticesValid_ = true;
   return true;
+}
+
+OvHighlighterLayer::Look COvShapeDrawHighlighter::targetLook(IOvGraphicsDraw& g) const {
+  OvHighlighterLayer::Look look;
+  look.backend = &g;
+  look.width = texW_;
+  look.height = texH_;
+  look.target = {target_.left, target_.top, target_.right, target_.bottom, targetScale_.x, targetScale_.y};
+  std::copy(model_.get(), model_.get() + 16, look.model.begin());
+  std::copy(texCtx_.transform.get(), texCtx_.transform.get() + 16, look.transform.begin());
+  look.color = {lineRGBA_.r, lineRGBA_.g, lineRGBA_.b, lineRGBA_.a};
+  look.lineWidth = style_.lineWidth;
+  return look;
+}
+
+void COvShapeDrawHighlighter::renderTarget(IOvGraphicsDraw& g, bool growing) {
+  // Only a stroke growing in place keeps its target; snapshots draw theirs whole.
+  const size_t settled = growing && liveLayer_ && g.getSkipSwap() == 0 ? settledVertexCount() : 0;
+  if (settled > 0 && renderIncrement(g, settled)) return;
+  if (!setupDraw()) {
+    targetLayer_.reset();
+    return;
+  }
+  g.updateVertexData(vertexBuffer_, vertices_, texCoords_, uploadFrom_);
+  uploadFrom_ = vertices_.size();
+  g.executeTextureDraw(texCtx_, vertexBuffer_, &lineRGBA_.r, static_cast<int>(vertices_.size()), style_.lineWidth,
+                       model_.get());
+  layerFrom_ = vertices_.size();
+  if (settled > 0) {
+    targetLayer_.drawnAnew(targetLook(g), vertices_, settled);
+  } else {
+    targetLayer_.reset();
+  }
+}
+
+bool COvShapeDrawHighlighter::renderIncrement(IOvGraphicsDraw& g, size_t settled) {
+  OvTextureUpdate update;
+  if (!targetLayer_.plan(targetLook(g), vertices_, settled, layerFrom_, update)) return false;
+  g.updateVertexData(vertexBuffer_, vertices_, texCoords_, uploadFrom_);
+  uploadFrom_ = vertices_.size();
+  if (!g.updateRenderTexture(texCtx_, vertexBuffer_, &lineRGBA_.r, style_.lineWidth, model_.get(), update)) {
+    targetLayer_.reset();
+    return false;
+  }
+  layerFrom_ = vertices_.size();
+  return true;
+}
+
+std::vector<OvRectRgn> COvShapeDrawHighlighter::compositeAreas() const {
+  // Texture pixels to the quad's space: x runs from the target's left to its right, rows from its
+  // bottom (pixel row 0) to its top; quad positions have y negated.
+  const float sx = (target_.right - target_.left) / static_cast<float>(texW_);
+  const float sy = (target_.bottom - target_.top) / static_cast<float>(texH_);
+  std::vector<OvRectRgn> out;
+  for (const OvPixelRect& r : targetLayer_.areas()) {
+    const float left = target_.left + static_cast<float>(r.x) * sx, right = target_.left + static_cast<float>(r.x + r.w) * sx;
+    const float low = target_.bottom - static_cast<float>(r.y) * sy, high = target_.bottom - static_cast<float>(r.y + r.h) * sy;
+    out.push_back({left, -low, right, -high});
+  }
+  return out;
 }
 
 void COvShapeDrawHighlighter::drawTex(void* frame) {
@@ -215,7 +270,14 @@ void COvShapeDrawHighlighter::draw(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   COvShapeDrawBase::draw(frame);
   if (frame_ == nullptr || quadBuffer_.texture == 0 || !hasTarget_) return;
-  static_cast<IOvGraphicsDraw*>(frame_)->drawImgTexture(quadBuffer_, 4, model_.get());
+  auto* g = static_cast<IOvGraphicsDraw*>(frame_);
+  // A kept target is composited only where it can hold colour (the quad's texture coordinates
+  // follow the pixel rows only in the GL's own read-back format).
+  if (targetLayer_.active() && readbackFormat_ == 0) {
+    g->drawImgTextureAreas(quadBuffer_, 4, model_.get(), compositeAreas());
+  } else {
+    g->drawImgTexture(quadBuffer_, 4, model_.get());
+  }
 }
 
 void COvShapeDrawHighlighter::clear(void* frame) {
@@ -223,6 +285,7 @@ void COvShapeDrawHighlighter::clear(void* frame) {
   COvShapeDrawBase::clear(frame);
   vertexBuffer_ = OvVertexBuffer{};
   hasTarget_ = false;
+  targetLayer_.reset();
   if (frame == nullptr) return;
   auto* g = static_cast<IOvGraphicsDraw*>(frame);
   g->destroyVertexData(quadBuffer_);
