@@ -9,6 +9,7 @@
 #include "foundation/LogMessage.h"
 #include "drawing/OvGLShader.h"
 #include "drawing/OvGLShaderManager.h"
+#include "drawing/OvGLShaderSources.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ COvGraphicsDrawGL::COvGraphicsDrawGL(IOvGraphicsDraw::Cb* cb) : cb_(cb) {
 COvGraphicsDrawGL::~COvGraphicsDrawGL() {
   glyphTexture_.release(*this);
   delete layerShader_;
+  delete imageShader_;
   delete shader_;
   ORVANE_LOG_THIS(LS_INFO) << "~COvGraphicsDrawGL";
 }
@@ -426,7 +428,29 @@ bool COvGraphicsDrawGL::setTextureData(OvVertexBuffer& dst, OvVertexBuffer& src)
   return true;
 }
 
-void COvGraphicsDrawGL::bindImgTexture(const OvVertexBuffer& vb, const float* matrix) {
+void COvGraphicsDrawGL::drawImgTexture(const OvVertexBuffer& vb, int count, const float* matrix) {
+  if (!imageShaderTried_) {
+    imageShaderTried_ = true;
+    imageShader_ = OvGLShader::loadEs3(ovshader::kImageVertexEs3, ovshader::kLayerFragmentEs3);
+  }
+  if (imageShader_ != nullptr) {
+    // The same picture as the board program's image path: the texel, through the matrices that
+    // program holds.
+    float transform[16];
+    glGetUniformfv(program_, glGetUniformLocation(program_, "transform"), transform);
+    const GLuint program = imageShader_->getShaderProgram();
+    glUseProgram(program);
+    glBindVertexArray(vb.vertexArray);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, vb.texture);
+    setUniform1i(program, "tex", 0);
+    setUniformMat4(program, "transform", transform);
+    setUniformMat4(program, "rotMat", matrix);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    endCall("COvGraphicsDrawGL::drawImgTexture glDrawArrays gl error ");
+    glUseProgram(program_);
+    return;
+  }
   static const float kWhite[4] = {1, 1, 1, 1};
   beginCall(vb);
   glActiveTexture(GL_TEXTURE0);
@@ -435,23 +459,8 @@ void COvGraphicsDrawGL::bindImgTexture(const OvVertexBuffer& vb, const float* ma
   setUniform4fv(program_, "innerColor", kWhite);
   setUniform1i(program_, "type", kUniformImage);
   setUniformMat4(program_, "rotMat", matrix);
-}
-
-void COvGraphicsDrawGL::drawImgTexture(const OvVertexBuffer& vb, int count, const float* matrix) {
-  bindImgTexture(vb, matrix);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
   endCall("COvGraphicsDrawGL::drawImgTexture glDrawArrays gl error ");
-}
-
-void COvGraphicsDrawGL::drawImgTextureAreas(const OvVertexBuffer& vb, int count, const float* matrix,
-                                            const std::vector<OvRectRgn>& areas) {
-  if (areas.empty()) return;
-  // The texture is sampled at pixel centres, so rectangles sharing an edge composite no pixel twice
-  // whatever the framebuffer's samples.
-  const std::vector<std::array<int, 4>> rects = compositeRects(areas, matrix, true);
-  bindImgTexture(vb, matrix);
-  drawScissored(rects, count);
-  endCall("COvGraphicsDrawGL::drawImgTextureAreas glDrawArrays gl error ");
 }
 
 void COvGraphicsDrawGL::drawTexture(const OvVertexBuffer& vb, int count, const float* color, const float* matrix) {

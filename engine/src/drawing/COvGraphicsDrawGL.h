@@ -84,8 +84,6 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   void teardownTextureDraw(OvTexDrawCtx& ctx) override;
   bool updateRenderTexture(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color, uint32_t width,
                            const float* matrix, const OvTextureUpdate& update) override;
-  void drawImgTextureAreas(const OvVertexBuffer& vb, int count, const float* matrix,
-                           const std::vector<OvRectRgn>& areas) override;
 
   uint8_t getSkipSwap() override { return skipSwap_; }
   void setSkipSwap(uint8_t skip) override { skipSwap_ = skip; }
@@ -109,21 +107,12 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   void endCall(const char* errorText);
   void setStrokeUniforms(const float* color, float strokeMult, const float* matrix);
   void drawFan(int count);
-  // Binds the textured quad `vb` for the image path (program, texture, uniforms).
-  void bindImgTexture(const OvVertexBuffer& vb, const float* matrix);
   bool sizeFitsRenderbuffer(uint64_t w, uint64_t h) const;
   bool beginTextureTarget(int w, int h, OvTexDrawCtx& ctx);
   bool makeLayerStorage(OvLayer& layer, int w, int h, int samples);
   void bindLayerQuad(OvLayer& layer);
   void bindLayerQuadWith(OvLayer& layer, uint32_t program);
   std::array<int, 4> windowRect(const OvRectRgn& area, const float* matrix, bool padded) const;
-  // The window rectangles that composite `areas`: one each when `exact` may be used and the
-  // matrices keep rectangles axis-aligned, otherwise their padded bounds; within the pass's scissor.
-  std::vector<std::array<int, 4>> compositeRects(const std::vector<OvRectRgn>& areas, const float* matrix,
-                                                 bool exact) const;
-  // Draws `count` vertices of the bound vertex array as a strip once per rectangle, scissored to
-  // it; the scissor state is put back.
-  void drawScissored(const std::vector<std::array<int, 4>>& rects, int count);
 
   IOvGraphicsDraw::Cb* cb_;
   OvGLShader* shader_ = nullptr;
@@ -140,4 +129,8 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   // program's image path is used.
   OvGLShader* layerShader_ = nullptr;
   bool layerShaderTried_ = false;
+  // Image quads' program (ES 3 only; made at the first image): the board program's image path runs
+  // every other path's arithmetic too on a software rasteriser.
+  OvGLShader* imageShader_ = nullptr;
+  bool imageShaderTried_ = false;
 };

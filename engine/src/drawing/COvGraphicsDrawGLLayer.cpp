@@ -195,15 +195,7 @@ std::array<int, 4> clipTo(const std::array<int, 4>& r, const GLint* box) {
 void COvGraphicsDrawGL::bindLayerQuad(OvLayer& layer) {
   if (!layerShaderTried_) {
     layerShaderTried_ = true;
-    int major = 0, minor = 0;
-    OvGLShader::getVersion(major, minor);
-    if (major >= 3) {
-      layerShader_ = new OvGLShader();
-      if (layerShader_->LoadShader(ovshader::kLayerVertexEs3, ovshader::kLayerFragmentEs3) == 0) {
-        delete layerShader_;
-        layerShader_ = nullptr;
-      }
-    }
+    layerShader_ = OvGLShader::loadEs3(ovshader::kLayerVertexEs3, ovshader::kLayerFragmentEs3);
   }
   if (layerShader_ != nullptr) {
     // Attributes at the same locations as the board program's, so the quad serves both.
@@ -236,12 +228,17 @@ void COvGraphicsDrawGL::bindLayerQuadWith(OvLayer& layer, uint32_t program) {
   glUniformMatrix4fv(glGetUniformLocation(program, "transform"), 1, GL_FALSE, kIdentity);
 }
 
-std::vector<std::array<int, 4>> COvGraphicsDrawGL::compositeRects(const std::vector<OvRectRgn>& areas,
-                                                                   const float* matrix, bool exact) const {
-  std::vector<std::array<int, 4>> rects;
-  if (areas.empty()) return rects;
+void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
+  if (layer.texture == 0 || areas.empty()) return;
+  // Only the parts that hold anything are composited: on a software rasteriser a quad over the
+  // whole view costs more than the stroke itself. Several rectangles are used as they are only
+  // where their window rectangles cannot overlap (a multisampled layer has coverage beyond pixel
+  // centres); otherwise their padded bounds. Always within the pass's own scissor, if it has one.
   const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
-  if (exact && areas.size() > 1 && axisAligned(view) && (matrix == nullptr || axisAligned(matrix))) {
+  const bool exact = areas.size() > 1 && layer.samples == 0 && axisAligned(view) &&
+                     (matrix == nullptr || axisAligned(matrix));
+  std::vector<std::array<int, 4>> rects;
+  if (exact) {
     for (const OvRectRgn& a : areas) rects.push_back(windowRect(a, matrix, false));
   } else {
     OvRectRgn all = areas.front();
@@ -253,48 +250,32 @@ std::vector<std::array<int, 4>> COvGraphicsDrawGL::compositeRects(const std::vec
     }
     rects.push_back(windowRect(all, matrix, true));
   }
-  if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
-    GLint box[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
-    for (auto& r : rects) r = clipTo(r, box);
-  }
-  return rects;
-}
-
-void COvGraphicsDrawGL::drawScissored(const std::vector<std::array<int, 4>>& rects, int count) {
   const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
   GLint saved[4] = {0, 0, 0, 0};
-  if (scissor) glGetIntegerv(GL_SCISSOR_BOX, saved);
-  glEnable(GL_SCISSOR_TEST);
-  for (const auto& r : rects) {
-    if (r[2] <= 0 || r[3] <= 0) continue;
-    glScissor(r[0], r[1], r[2], r[3]);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
-  }
   if (scissor) {
-    glScissor(saved[0], saved[1], saved[2], saved[3]);
-  } else {
-    glDisable(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, saved);
+    for (auto& r : rects) r = clipTo(r, saved);
   }
-}
-
-void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
-  if (layer.texture == 0 || areas.empty()) return;
-  // Only the parts that hold anything are composited: on a software rasteriser a quad over the
-  // whole view costs more than the stroke itself. Several rectangles are used as they are only
-  // where their window rectangles cannot overlap (a multisampled layer has coverage beyond pixel
-  // centres); otherwise their padded bounds. Always within the pass's own scissor, if it has one.
-  const std::vector<std::array<int, 4>> rects = compositeRects(areas, matrix, layer.samples == 0);
+  glEnable(GL_SCISSOR_TEST);
   bindLayerQuad(layer);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBlendEquation(GL_FUNC_ADD);
-  drawScissored(rects, 4);
+  for (const auto& r : rects) {
+    if (r[2] <= 0 || r[3] <= 0) continue;
+    glScissor(r[0], r[1], r[2], r[3]);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::drawLayer gl error " + std::to_string(err);
   glBindVertexArray(0);
   // Unbound, so that drawing into the layer again does not also feed the sampler.
   glBindTexture(GL_TEXTURE_2D, 0);
+  if (scissor) {
+    glScissor(saved[0], saved[1], saved[2], saved[3]);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
   setBlendMode(kOvBlendAdd);
   useProgram();  // puts the view's matrices back
 }

@@ -191,10 +191,6 @@ class IOvGraphicsDraw {
   // target has no storage.
   virtual bool updateRenderTexture(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color, uint32_t width,
                                    const float* matrix, const OvTextureUpdate& update) = 0;
-  // drawImgTexture limited to the disjoint rectangles `areas` (in the space of the quad's
-  // positions, `matrix` applied as to them): the rest of the quad must be transparent.
-  virtual void drawImgTextureAreas(const OvVertexBuffer& vb, int count, const float* matrix,
-                                   const std::vector<OvRectRgn>& areas) = 0;
 
   virtual uint8_t getSkipSwap() = 0;
   virtual void setSkipSwap(uint8_t skip) = 0;

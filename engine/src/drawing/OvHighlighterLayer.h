@@ -60,8 +60,8 @@ class OvHighlighterLayer {
     int x0, y0, x1, y1;  // pixels x0 .. x1 - 1, y0 .. y1 - 1
     bool empty() const { return x1 <= x0 || y1 <= y0; }
   };
-  static constexpr int kCell = 32;
-  static constexpr size_t kMaxCells = 4096;  // beyond, the bounds of everything are used
+  static constexpr int kCell = 16;
+  static constexpr size_t kMaxCells = 16384;  // beyond, the bounds of everything are used
   // Pixels around a triangle's bounds that multisampling and filtering can reach.
   static constexpr int kPad = 2;
 

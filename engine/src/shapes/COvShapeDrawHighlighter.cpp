@@ -240,18 +240,38 @@ bool COvShapeDrawHighlighter::renderIncrement(IOvGraphicsDraw& g, size_t settled
   return true;
 }
 
-std::vector<OvRectRgn> COvShapeDrawHighlighter::compositeAreas() const {
-  // Texture pixels to the quad's space: x runs from the target's left to its right, rows from its
-  // bottom (pixel row 0) to its top; quad positions have y negated.
+void COvShapeDrawHighlighter::drawCells(IOvGraphicsDraw& g) {
+  // Texture pixels to the quad's space: x runs from the target's left to its right, pixel rows from
+  // its bottom to its top (texture v as in the quad); positions have y negated. Cells share edges
+  // only, so no pixel is composited twice, and outside them the target is transparent.
   const float sx = (target_.right - target_.left) / static_cast<float>(texW_);
   const float sy = (target_.bottom - target_.top) / static_cast<float>(texH_);
-  std::vector<OvRectRgn> out;
+  std::vector<OvPoint> positions, texCoords;
   for (const OvPixelRect& r : targetLayer_.areas()) {
-    const float left = target_.left + static_cast<float>(r.x) * sx, right = target_.left + static_cast<float>(r.x + r.w) * sx;
-    const float low = target_.bottom - static_cast<float>(r.y) * sy, high = target_.bottom - static_cast<float>(r.y + r.h) * sy;
-    out.push_back({left, -low, right, -high});
+    const float x0 = static_cast<float>(r.x), x1 = static_cast<float>(r.x + r.w);
+    const float y0 = static_cast<float>(r.y), y1 = static_cast<float>(r.y + r.h);
+    const OvPoint corners[4] = {{target_.left + x0 * sx, -(target_.bottom - y0 * sy)},
+                                {target_.left + x1 * sx, -(target_.bottom - y0 * sy)},
+                                {target_.left + x0 * sx, -(target_.bottom - y1 * sy)},
+                                {target_.left + x1 * sx, -(target_.bottom - y1 * sy)}};
+    const OvPoint uv[4] = {{x0 / static_cast<float>(texW_), y0 / static_cast<float>(texH_)},
+                           {x1 / static_cast<float>(texW_), y0 / static_cast<float>(texH_)},
+                           {x0 / static_cast<float>(texW_), y1 / static_cast<float>(texH_)},
+                           {x1 / static_cast<float>(texW_), y1 / static_cast<float>(texH_)}};
+    if (!positions.empty()) {  // two repeated vertices join the cells with triangles of no area
+      positions.push_back(positions.back());
+      texCoords.push_back(texCoords.back());
+      positions.push_back(corners[0]);
+      texCoords.push_back(uv[0]);
+    }
+    positions.insert(positions.end(), corners, corners + 4);
+    texCoords.insert(texCoords.end(), uv, uv + 4);
   }
-  return out;
+  if (positions.empty()) return;
+  if (cellsBuffer_.vertexArray == 0) g.createVertexData(cellsBuffer_, positions, texCoords);
+  g.setVertexData(cellsBuffer_, positions, texCoords);
+  cellsBuffer_.texture = quadBuffer_.texture;
+  g.drawImgTexture(cellsBuffer_, static_cast<int>(positions.size()), model_.get());
 }
 
 void COvShapeDrawHighlighter::drawTex(void* frame) {
@@ -274,7 +294,7 @@ void COvShapeDrawHighlighter::draw(void* frame) {
   // A kept target is composited only where it can hold colour (the quad's texture coordinates
   // follow the pixel rows only in the GL's own read-back format).
   if (targetLayer_.active() && readbackFormat_ == 0) {
-    g->drawImgTextureAreas(quadBuffer_, 4, model_.get(), compositeAreas());
+    drawCells(*g);
   } else {
     g->drawImgTexture(quadBuffer_, 4, model_.get());
   }
@@ -290,5 +310,7 @@ void COvShapeDrawHighlighter::clear(void* frame) {
   auto* g = static_cast<IOvGraphicsDraw*>(frame);
   g->destroyVertexData(quadBuffer_);
   g->destroyTexture(quadBuffer_);
+  cellsBuffer_.texture = 0;  // the target's, deleted above
+  g->destroyVertexData(cellsBuffer_);
   g->teardownTextureDraw(texCtx_);
 }

@@ -62,12 +62,13 @@ class COvShapeDrawHighlighter : public COvShapeDrawPath {
   void renderTarget(IOvGraphicsDraw& g, bool growing);
   bool renderIncrement(IOvGraphicsDraw& g, size_t settled);
   OvHighlighterLayer::Look targetLook(IOvGraphicsDraw& g) const;
-  // The target's cells that can hold colour, in the space of the quad's positions.
-  std::vector<OvRectRgn> compositeAreas() const;
+  // Composites only the target's cells that can hold colour, in one strip.
+  void drawCells(IOvGraphicsDraw& g);
 
   std::vector<OvPoint> quadPositions_;
   std::vector<OvPoint> quadTexCoords_;
   OvVertexBuffer quadBuffer_{};
+  OvVertexBuffer cellsBuffer_{};  // the cells' triangles; samples the target's texture
   OvTexDrawCtx texCtx_;
   int32_t readbackFormat_ = 0;
   int texW_ = 0;
