@@ -1,7 +1,8 @@
 // The real path of a live stroke on the headless GL context: append point N to the shape, then the
 // frame: clear the view, the texture pass (highlighter), the stroke's upload and draw, and
 // glFinish so the GPU work is inside the measurement. A pen draws its settled part through its
-// layer (only the triangles new since the last frame) and its unsettled end directly. Points
+// layer (only the triangles new since the last frame) and its unsettled end directly; a
+// highlighter adds to its kept target and composites only its cells. Points
 // 1 .. N-1 are appended and drawn frame by frame before timing, so the buffers and the layer are in
 // the state a live stroke leaves them in.
 //
@@ -114,6 +115,9 @@ void liveStroke(benchmark::State& state, OvWbDrawType type, bool drawIt = true) 
   int i = n;
   const bool pen = type == kOvDrawPen && drawIt;
   const auto* pathDrawer = static_cast<const COvShapeDrawPath*>(shape->drawer());
+  const auto* highlighter =
+      type == kOvDrawHighlighter ? static_cast<const COvShapeDrawHighlighter*>(shape->drawer()) : nullptr;
+  int wholeTargets = 0;
   for (auto _ : state) {
     const size_t before = shape->drawer()->vertices().size();
     const auto t0 = std::chrono::steady_clock::now();
@@ -128,12 +132,27 @@ void liveStroke(benchmark::State& state, OvWbDrawType type, bool drawIt = true) 
       state.SkipWithError("the frame did not draw the new point");
       break;
     }
+    // A highlighter's new point goes into its kept target; now and then a stroke outgrows its
+    // target and gets a new one, drawn whole.
+    if (highlighter != nullptr && after != before) {
+      if (!highlighter->targetLayer().active()) {
+        state.SkipWithError("the highlighter's target was not kept");
+        break;
+      }
+      if (highlighter->targetLayer().updateVertices() >= after) ++wholeTargets;
+    }
   }
+  if (highlighter != nullptr && wholeTargets > 2) state.SkipWithError("the highlighter's target was drawn whole");
   state.counters["vertices"] = static_cast<double>(shape->drawer()->vertices().size());
   state.counters["path_points"] = static_cast<double>(shape->drawer()->pathPoints().size());
   if (pen) {
     state.counters["direct_vertices"] = static_cast<double>(pathDrawer->strokeLayer().directVertices());
     state.counters["layer_MiB"] = static_cast<double>(pathDrawer->strokeLayer().bytes()) / (1024.0 * 1024.0);
+  }
+  if (highlighter != nullptr) {
+    state.counters["target_vertices"] = static_cast<double>(highlighter->targetLayer().updateVertices());
+    state.counters["target_cells"] = static_cast<double>(highlighter->targetLayer().areas().size());
+    state.counters["whole_targets"] = wholeTargets;
   }
   shape->clearDraw(view.backend.get());
 }

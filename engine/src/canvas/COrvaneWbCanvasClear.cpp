@@ -34,6 +34,7 @@ int COrvaneWbCanvasImpl::clearAllShapeObj(uint32_t flags) {
       if (e.shape) pendingClearList_.push_back(e.shape);
     }
     zOrderList_.clear();
+    ++zOrderEdits_;
     eraserList_.clear();
     for (ShapeObjElement& e : mediaList_) {
       if (e.shape) e.shape->setVisible(false);

@@ -125,6 +125,7 @@ void COrvaneWbCanvasImpl::sortZOrder() {
   const uint64_t epoch = shapeOrderEpoch();  // read first: a change during the pass makes it stale
   zOrderInOrder_ = !sortShapeList(zOrderList_, orderScratch_);
   zOrderEpoch_ = epoch;
+  ++zOrderEdits_;
 }
 
 COrvaneWbCanvasImpl::OrderWatch COrvaneWbCanvasImpl::watchOrder(const std::shared_ptr<IOvShapeObj>& shape) const {
@@ -151,6 +152,7 @@ void COrvaneWbCanvasImpl::removeShape(const OvShapeID& id) {
     if (it->id != id) continue;
     if (it->shape) pendingClearList_.push_back(it->shape);
     zOrderList_.erase(it);
+    ++zOrderEdits_;
     break;
   }
   const OvWbDrawType type = typeOf(found->second);
@@ -182,6 +184,7 @@ void COrvaneWbCanvasImpl::insertShape(const OvShapeID& id, const orvane::UserID&
     sortMedia();
   }
   zOrderList_.push_back({id, owner, shape});
+  ++zOrderEdits_;
   // Taking entries out kept the list in order; when nothing else changed, only the new last entry
   // can be out of place.
   uint64_t epochNow = 0;

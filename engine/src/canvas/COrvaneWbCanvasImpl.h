@@ -239,6 +239,8 @@ class COrvaneWbCanvasImpl : public IOrvaneWbCanvas {
   // zOrderEpoch_. Removing entries keeps it so; an appended entry or a changed order is checked.
   // This spares a page of many shapes a pass over all of them for every received stroke.
   bool zOrderInOrder_ = false;
+  // Changes of zOrderList_ (entries added, removed, reordered); the page layer compares it.
+  uint64_t zOrderEdits_ = 0;
   uint64_t zOrderEpoch_ = 0;
   std::shared_ptr<IOvShapeObj> bgShape_;
   orvane::UserID bgUser_{"0", ""};

@@ -67,7 +67,12 @@ PageLayer::Look COrvaneWbCanvasImpl::layerLook(IOvGraphicsDraw& g) const {
 ShapeObjList::const_iterator COrvaneWbCanvasImpl::settledEnd(size_t& settled) const {
   auto split = zOrderList_.cbegin();
   settled = 0;
-  for (; split != zOrderList_.cend() && pageLayer_.holdsUnchanged(settled, split->shape.get()); ++split) ++settled;
+  if (pageLayer_.holdsListAsIs(zOrderEdits_)) {
+    split = pageLayer_.heldEnd();
+    settled = pageLayer_.heldCount();
+  } else {
+    for (; split != zOrderList_.cend() && pageLayer_.holdsUnchanged(settled, split->shape.get()); ++split) ++settled;
+  }
   for (; split != zOrderList_.cend(); ++split, ++settled) {
     if (split->shape && (pageLayer_.touched(split->shape.get()) || !settles(typeOf(split->shape)))) break;
   }
@@ -77,7 +82,9 @@ ShapeObjList::const_iterator COrvaneWbCanvasImpl::settledEnd(size_t& settled) co
 OvRectRgn COrvaneWbCanvasImpl::layeredMaxRgn() {
   OvRectRgn rgn;
   const bool started = pageLayer_.region(rgn);
-  const auto above = std::next(zOrderList_.cbegin(), static_cast<std::ptrdiff_t>(pageLayer_.heldCount()));
+  const auto above = pageLayer_.heldEndKnown(zOrderEdits_)
+                         ? pageLayer_.heldEnd()
+                         : std::next(zOrderList_.cbegin(), static_cast<std::ptrdiff_t>(pageLayer_.heldCount()));
   return uniteShapeRects(above, zOrderList_.cend(), rgn, started) ? rgn : OvRectRgn{};
 }
 
@@ -98,8 +105,11 @@ bool COrvaneWbCanvasImpl::drawLayered(void* frame, bool drawShapes) {
   }
   const size_t held = pageLayer_.heldCount();
   const bool erasersAbove =
-      settled > held && anyEraser(std::next(zOrderList_.cbegin(), static_cast<std::ptrdiff_t>(held)), split);
-  const PageLayer::Update update = pageLayer_.plan(look, zOrderList_, settled, erasersAbove);
+      settled > held && anyEraser(pageLayer_.heldEndKnown(zOrderEdits_)
+                                      ? pageLayer_.heldEnd()
+                                      : std::next(zOrderList_.cbegin(), static_cast<std::ptrdiff_t>(held)),
+                                  split);
+  const PageLayer::Update update = pageLayer_.plan(look, zOrderList_, settled, erasersAbove, zOrderEdits_);
   glDraw_.draw(frame);
   releasePending(frame);
   if (update != PageLayer::Update::kNothing && !updateLayer(frame, look, update, split, settled)) {
@@ -136,12 +146,12 @@ bool COrvaneWbCanvasImpl::updateLayer(void* frame, const PageLayer::Look& look, 
   } else {
     // Only the newly settled entries, over what the layer holds; none of them erases.
     g->setBlendMode(kOvBlendAdd);
-    const auto from = std::next(zOrderList_.cbegin(), static_cast<std::ptrdiff_t>(pageLayer_.heldCount()));
+    const auto from = pageLayer_.heldEnd();  // plan found the held entries where they were
     drawn = drawRange(frame, from, split);
     any = uniteShapeRects(from, split, rgn, pageLayer_.region(rgn));
   }
   pageLayer_.setRegion(rgn, any);
   g->endLayer(layer);
-  pageLayer_.drawn(zOrderList_, settled, drawn);
+  pageLayer_.drawn(zOrderList_, settled, split, drawn, zOrderEdits_);
   return true;
 }

@@ -12,12 +12,24 @@ bool PageLayer::touched(const IOvShapeObj* shape) const {
   return std::find(touched_.begin(), touched_.end(), shape) != touched_.end();
 }
 
-PageLayer::Update PageLayer::plan(const Look& look, const ShapeObjList& list, size_t settled, bool erasersAbove) {
+bool PageLayer::touchedAnyHeld() const {
+  for (const IOvShapeObj* shape : touched_)
+    if (held_.count(shape) != 0) return true;
+  return false;
+}
+
+PageLayer::Update PageLayer::plan(const Look& look, const ShapeObjList& list, size_t settled, bool erasersAbove,
+                                  uint64_t listEdits) {
   bool holds = valid_ && look == look_ && settled >= shapes_.size();
   // A held shape edited since the last pass, or an entry that is no longer where it was (inserted,
-  // removed or moved), means the layer is drawn again.
-  size_t i = 0;
-  for (auto it = list.begin(); holds && i < shapes_.size(); ++it, ++i) holds = holdsUnchanged(i, it->shape.get());
+  // removed or moved), means the layer is drawn again. An unchanged list is not compared again.
+  if (holds && !holdsListAsIs(listEdits)) {
+    size_t i = 0;
+    auto it = list.begin();
+    for (; holds && i < shapes_.size(); ++it, ++i) holds = holdsUnchanged(i, it->shape.get());
+    heldEnd_ = it;
+    listEdits_ = listEdits;
+  }
   touched_.clear();
   look_ = look;
   if (!holds) {
@@ -28,7 +40,8 @@ PageLayer::Update PageLayer::plan(const Look& look, const ShapeObjList& list, si
   return erasersAbove ? Update::kRedraw : Update::kAppend;
 }
 
-void PageLayer::drawn(const ShapeObjList& list, size_t settled, uint32_t drawnShapes) {
+void PageLayer::drawn(const ShapeObjList& list, size_t settled, ShapeObjList::const_iterator end,
+                      uint32_t drawnShapes, uint64_t listEdits) {
   const bool append = valid_;
   if (append) {
     appended_ += settled - shapes_.size();
@@ -36,17 +49,23 @@ void PageLayer::drawn(const ShapeObjList& list, size_t settled, uint32_t drawnSh
   } else {
     ++redraws_;
     shapes_.clear();
+    held_.clear();
     drawnShapes_ = drawnShapes;
   }
-  auto it = list.begin();
-  std::advance(it, static_cast<std::ptrdiff_t>(shapes_.size()));
-  for (size_t i = shapes_.size(); i < settled && it != list.end(); ++i, ++it) shapes_.push_back(it->shape.get());
+  auto it = append ? heldEnd_ : list.begin();
+  for (size_t i = shapes_.size(); i < settled && it != list.end(); ++i, ++it) {
+    shapes_.push_back(it->shape.get());
+    held_.insert(it->shape.get());
+  }
+  heldEnd_ = end;
+  listEdits_ = listEdits;
   valid_ = true;
 }
 
 void PageLayer::release(IOvGraphicsDraw& g) {
   if (layer_.texture != 0 || layer_.quad.vertexArray != 0) g.destroyLayer(layer_);
   shapes_.clear();
+  held_.clear();
   touched_.clear();
   valid_ = false;
   drawnShapes_ = 0;

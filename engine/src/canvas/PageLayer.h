@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "canvas/ShapeObjElement.h"
@@ -45,14 +46,22 @@ class PageLayer {
 
   // The first `settled` entries of `list` are to be in the layer, drawn with `look`; `erasersAbove`
   // tells whether the entries beyond what the layer holds include an eraser (which would have to
-  // erase what is already drawn). Forgets the edits: what was touched before this pass settles at
-  // the next one unless touched again.
-  Update plan(const Look& look, const ShapeObjList& list, size_t settled, bool erasersAbove);
+  // erase what is already drawn). `listEdits` counts the changes of the list (entries added,
+  // removed or reordered). Forgets the edits: what was touched before this pass settles at the next
+  // one unless touched again.
+  Update plan(const Look& look, const ShapeObjList& list, size_t settled, bool erasersAbove, uint64_t listEdits);
   // How many entries the layer holds now; call after plan.
   size_t heldCount() const { return shapes_.size(); }
-  // Records what the pass drew into the layer: the first `settled` entries of `list`, `drawn` of
-  // which count as drawn shapes.
-  void drawn(const ShapeObjList& list, size_t settled, uint32_t drawnShapes);
+  // Whether the layer matched the list when it had `listEdits` changes, the list has had none since,
+  // and no shape the layer holds was edited: then the held entries are the first heldCount() and
+  // end at heldEnd(), without comparing the list entry by entry.
+  bool holdsListAsIs(uint64_t listEdits) const { return heldEndKnown(listEdits) && !touchedAnyHeld(); }
+  bool heldEndKnown(uint64_t listEdits) const { return valid_ && listEdits == listEdits_; }
+  ShapeObjList::const_iterator heldEnd() const { return heldEnd_; }
+  // Records what the pass drew into the layer: the first `settled` entries of `list`, ending at
+  // `end`, `drawn` of which count as drawn shapes.
+  void drawn(const ShapeObjList& list, size_t settled, ShapeObjList::const_iterator end, uint32_t drawnShapes,
+             uint64_t listEdits);
   uint32_t drawnShapes() const { return drawnShapes_; }
   // Whether the i-th entry of the order is the layer's i-th shape, unedited since the last pass.
   bool holdsUnchanged(size_t i, const IOvShapeObj* shape) const {
@@ -81,10 +90,15 @@ class PageLayer {
   uint64_t appended() const { return appended_; }
 
  private:
+  bool touchedAnyHeld() const;
+
   OvLayer layer_;
   Look look_;
   bool valid_ = false;
   std::vector<const IOvShapeObj*> shapes_;  // what the layer holds, bottom first
+  std::unordered_set<const IOvShapeObj*> held_;  // the same, to look up
+  uint64_t listEdits_ = 0;  // the list's count of changes when the layer last matched it
+  ShapeObjList::const_iterator heldEnd_;  // then, the entry after the last held one
   std::vector<const IOvShapeObj*> touched_;  // edited since the last pass; a few at a time
   uint32_t drawnShapes_ = 0;
   OvRectRgn region_;

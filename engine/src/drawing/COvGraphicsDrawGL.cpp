@@ -9,6 +9,7 @@
 #include "foundation/LogMessage.h"
 #include "drawing/OvGLShader.h"
 #include "drawing/OvGLShaderManager.h"
+#include "drawing/OvGLShaderSources.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ COvGraphicsDrawGL::COvGraphicsDrawGL(IOvGraphicsDraw::Cb* cb) : cb_(cb) {
 COvGraphicsDrawGL::~COvGraphicsDrawGL() {
   glyphTexture_.release(*this);
   delete layerShader_;
+  delete imageShader_;
   delete shader_;
   ORVANE_LOG_THIS(LS_INFO) << "~COvGraphicsDrawGL";
 }
@@ -427,6 +429,28 @@ bool COvGraphicsDrawGL::setTextureData(OvVertexBuffer& dst, OvVertexBuffer& src)
 }
 
 void COvGraphicsDrawGL::drawImgTexture(const OvVertexBuffer& vb, int count, const float* matrix) {
+  if (!imageShaderTried_) {
+    imageShaderTried_ = true;
+    imageShader_ = OvGLShader::loadEs3(ovshader::kImageVertexEs3, ovshader::kLayerFragmentEs3);
+  }
+  if (imageShader_ != nullptr) {
+    // The same picture as the board program's image path: the texel, through the matrices that
+    // program holds.
+    float transform[16];
+    glGetUniformfv(program_, glGetUniformLocation(program_, "transform"), transform);
+    const GLuint program = imageShader_->getShaderProgram();
+    glUseProgram(program);
+    glBindVertexArray(vb.vertexArray);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, vb.texture);
+    setUniform1i(program, "tex", 0);
+    setUniformMat4(program, "transform", transform);
+    setUniformMat4(program, "rotMat", matrix);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    endCall("COvGraphicsDrawGL::drawImgTexture glDrawArrays gl error ");
+    glUseProgram(program_);
+    return;
+  }
   static const float kWhite[4] = {1, 1, 1, 1};
   beginCall(vb);
   glActiveTexture(GL_TEXTURE0);
@@ -534,6 +558,37 @@ void COvGraphicsDrawGL::executeTextureDraw(OvTexDrawCtx& ctx, const OvVertexBuff
     glBlitFramebuffer(0, 0, vp[2], vp[3], 0, 0, vp[2], vp[3], GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool COvGraphicsDrawGL::updateRenderTexture(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color,
+                                            uint32_t width, const float* matrix, const OvTextureUpdate& update) {
+  if (ctx.framebuffer == 0 || ctx.width <= 0 || ctx.height <= 0 || (multisample_ && ctx.msaaFramebuffer == 0))
+    return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, multisample_ ? ctx.msaaFramebuffer : ctx.framebuffer);
+  const GLenum attachment = GL_COLOR_ATTACHMENT0;
+  glDrawBuffers(1, &attachment);
+  glViewport(0, 0, ctx.width, ctx.height);
+  glBlendFunc(GL_ONE, GL_ZERO);
+  setTransform(ctx.transform, ctx.viewTrans);
+  useProgram();
+  if (!update.restore.empty()) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(update.restore.x, update.restore.y, update.restore.w, update.restore.h);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (const auto& [first, count] : update.redraw) drawVertexDataRange(vb, color, first, count, width, matrix);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  drawVertexDataRange(vb, color, update.appendFirst, update.appendCount, width, matrix);
+  if (multisample_ && !update.resolve.empty()) {
+    const OvPixelRect& r = update.resolve;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, ctx.msaaFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ctx.framebuffer);
+    glBlitFramebuffer(r.x, r.y, r.x + r.w, r.y + r.h, r.x, r.y, r.x + r.w, r.y + r.h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return true;
 }
 
 void COvGraphicsDrawGL::teardownTextureDraw(OvTexDrawCtx& ctx) {

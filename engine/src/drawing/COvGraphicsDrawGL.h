@@ -82,6 +82,8 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   void executeTextureDraw(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color, int count,
                           uint32_t width, const float* matrix) override;
   void teardownTextureDraw(OvTexDrawCtx& ctx) override;
+  bool updateRenderTexture(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color, uint32_t width,
+                           const float* matrix, const OvTextureUpdate& update) override;
 
   uint8_t getSkipSwap() override { return skipSwap_; }
   void setSkipSwap(uint8_t skip) override { skipSwap_ = skip; }
@@ -127,4 +129,8 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   // program's image path is used.
   OvGLShader* layerShader_ = nullptr;
   bool layerShaderTried_ = false;
+  // Image quads' program (ES 3 only; made at the first image): the board program's image path runs
+  // every other path's arithmetic too on a software rasteriser.
+  OvGLShader* imageShader_ = nullptr;
+  bool imageShaderTried_ = false;
 };

@@ -195,15 +195,7 @@ std::array<int, 4> clipTo(const std::array<int, 4>& r, const GLint* box) {
 void COvGraphicsDrawGL::bindLayerQuad(OvLayer& layer) {
   if (!layerShaderTried_) {
     layerShaderTried_ = true;
-    int major = 0, minor = 0;
-    OvGLShader::getVersion(major, minor);
-    if (major >= 3) {
-      layerShader_ = new OvGLShader();
-      if (layerShader_->LoadShader(ovshader::kLayerVertexEs3, ovshader::kLayerFragmentEs3) == 0) {
-        delete layerShader_;
-        layerShader_ = nullptr;
-      }
-    }
+    layerShader_ = OvGLShader::loadEs3(ovshader::kLayerVertexEs3, ovshader::kLayerFragmentEs3);
   }
   if (layerShader_ != nullptr) {
     // Attributes at the same locations as the board program's, so the quad serves both.

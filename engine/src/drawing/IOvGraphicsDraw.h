@@ -4,6 +4,7 @@
 // (r, g, b, a); matrices are 16 floats in column-major order (an OvMat4 after transpose()).
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "drawing/OvGeometry.h"
@@ -65,6 +66,28 @@ struct OvLayer {
     const uint64_t colour = pixels * 4u * (1u + (samples > 0 ? samplesEach : 0u));
     return colour + (stencilRenderbuffer != 0 ? pixels * 4u * samplesEach : 0u);
   }
+};
+
+// A rectangle of a render target's pixels, x and y from its bottom left corner.
+struct OvPixelRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool empty() const { return w <= 0 || h <= 0; }
+};
+
+// What a frame adds to a render-to-texture target that keeps the strip drawn last frame: the
+// pixels of `restore` are cleared and the strip ranges `redraw` (first vertex, vertex count; in
+// strip order) drawn again inside them; then the range from `appendFirst` on (`appendCount`
+// vertices) is drawn everywhere. Only the pixels of `resolve` are copied from the multisample
+// buffer into the texture.
+struct OvTextureUpdate {
+  OvPixelRect restore;
+  std::vector<std::pair<int, int>> redraw;
+  int appendFirst = 0;
+  int appendCount = 0;
+  OvPixelRect resolve;
 };
 
 class IOvGraphicsDraw {
@@ -163,6 +186,11 @@ class IOvGraphicsDraw {
   virtual void executeTextureDraw(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color,
                                   int count, uint32_t width, const float* matrix) = 0;
   virtual void teardownTextureDraw(OvTexDrawCtx& ctx) = 0;
+  // Draws `update` into the target made by the last createRenderTexture, keeping its pixels
+  // elsewhere (same replacing blend as executeTextureDraw). False, with nothing drawn, when the
+  // target has no storage.
+  virtual bool updateRenderTexture(OvTexDrawCtx& ctx, const OvVertexBuffer& vb, const float* color, uint32_t width,
+                                   const float* matrix, const OvTextureUpdate& update) = 0;
 
   virtual uint8_t getSkipSwap() = 0;
   virtual void setSkipSwap(uint8_t skip) = 0;

@@ -41,6 +41,18 @@ OvGLShader::~OvGLShader() {
   if (program_ != 0) glDeleteProgram(program_);
 }
 
+OvGLShader* OvGLShader::loadEs3(const char* vertexSrc, const char* fragmentSrc) {
+  int major = 0, minor = 0;
+  getVersion(major, minor);
+  if (major < 3) return nullptr;
+  auto* shader = new OvGLShader();
+  if (shader->LoadShader(vertexSrc, fragmentSrc) == 0) {
+    delete shader;
+    return nullptr;
+  }
+  return shader;
+}
+
 uint32_t OvGLShader::LoadShader(const char* vertexSrc, const char* fragmentSrc) {
   if (program_ != 0) {
     // A program left over from a failed attempt is not referred to by anything.

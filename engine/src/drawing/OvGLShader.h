@@ -21,6 +21,10 @@ class OvGLShader {
   // Makes the program current, then sets the matrices and the fixed uniforms.
   void useProgram();
 
+  // A program of the ES 3.00 family from the two sources, or null when the family in use is the
+  // fallback or the program does not build. The caller owns it.
+  static OvGLShader* loadEs3(const char* vertexSrc, const char* fragmentSrc);
+
   // The GLSL family in use, shared by every shader of the process: 3 (ES 3.00) or 2 (fallback).
   static void setVersion(int major, int minor);
   static void getVersion(int& major, int& minor);

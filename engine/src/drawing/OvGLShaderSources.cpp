@@ -138,4 +138,17 @@ void main() {
 }
 )";
 
+const char* const kImageVertexEs3 = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aTexCoord;
+out vec2 ourTexCoord;
+uniform mat4 transform;
+uniform mat4 rotMat;
+void main() {
+  vec4 p = rotMat * vec4(aPos.x, aPos.y, 0.0, 1.0);
+  gl_Position = transform * p;
+  ourTexCoord = aTexCoord;
+}
+)";
+
 }  // namespace ovshader

@@ -5,6 +5,8 @@
 namespace ovshader {
 extern const char* const kLayerVertexEs3;
 extern const char* const kLayerFragmentEs3;
+// Image quads: board vertices through the shape's and the view's matrices, the layer fragment.
+extern const char* const kImageVertexEs3;
 extern const char* const kVertexEs3;
 extern const char* const kFragmentEs3;
 extern const char* const kVertexEs2;

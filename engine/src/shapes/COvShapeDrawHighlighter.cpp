@@ -183,20 +183,95 @@ bool COvShapeDrawHighlighter::prepareDraw(bool force) {
   OvRectRgn needed;
   if (!neededRgn(needed)) {
     hasTarget_ = false;  // nothing of it in view: no pixels needed
+    targetLayer_.reset();
   } else {
     if (!targetCovers(needed)) chooseTarget(needed, growing);
     setupTexVertex();
-    if (hasTarget_ && frame_ != nullptr && setupDraw()) {
-      auto* g = static_cast<IOvGraphicsDraw*>(frame_);
-      g->updateVertexData(vertexBuffer_, vertices_, texCoords_, uploadFrom_);
-      uploadFrom_ = vertices_.size();
-      g->executeTextureDraw(texCtx_, vertexBuffer_, &lineRGBA_.r, static_cast<int>(vertices_.size()),
-                            style_.lineWidth, model_.get());
-    }
+    if (hasTarget_ && frame_ != nullptr) renderTarget(*static_cast<IOvGraphicsDraw*>(frame_), growing);
   }
   rebuild_ = false;
   verticesValid_ = true;
   return true;
+}
+
+OvHighlighterLayer::Look COvShapeDrawHighlighter::targetLook(IOvGraphicsDraw& g) const {
+  OvHighlighterLayer::Look look;
+  look.backend = &g;
+  look.width = texW_;
+  look.height = texH_;
+  look.target = {target_.left, target_.top, target_.right, target_.bottom, targetScale_.x, targetScale_.y};
+  std::copy(model_.get(), model_.get() + 16, look.model.begin());
+  std::copy(texCtx_.transform.get(), texCtx_.transform.get() + 16, look.transform.begin());
+  look.color = {lineRGBA_.r, lineRGBA_.g, lineRGBA_.b, lineRGBA_.a};
+  look.lineWidth = style_.lineWidth;
+  return look;
+}
+
+void COvShapeDrawHighlighter::renderTarget(IOvGraphicsDraw& g, bool growing) {
+  // Only a stroke growing in place keeps its target; snapshots draw theirs whole.
+  const size_t settled = growing && liveLayer_ && g.getSkipSwap() == 0 ? settledVertexCount() : 0;
+  if (settled > 0 && renderIncrement(g, settled)) return;
+  if (!setupDraw()) {
+    targetLayer_.reset();
+    return;
+  }
+  g.updateVertexData(vertexBuffer_, vertices_, texCoords_, uploadFrom_);
+  uploadFrom_ = vertices_.size();
+  g.executeTextureDraw(texCtx_, vertexBuffer_, &lineRGBA_.r, static_cast<int>(vertices_.size()), style_.lineWidth,
+                       model_.get());
+  layerFrom_ = vertices_.size();
+  if (settled > 0) {
+    targetLayer_.drawnAnew(targetLook(g), vertices_, settled);
+  } else {
+    targetLayer_.reset();
+  }
+}
+
+bool COvShapeDrawHighlighter::renderIncrement(IOvGraphicsDraw& g, size_t settled) {
+  OvTextureUpdate update;
+  if (!targetLayer_.plan(targetLook(g), vertices_, settled, layerFrom_, update)) return false;
+  g.updateVertexData(vertexBuffer_, vertices_, texCoords_, uploadFrom_);
+  uploadFrom_ = vertices_.size();
+  if (!g.updateRenderTexture(texCtx_, vertexBuffer_, &lineRGBA_.r, style_.lineWidth, model_.get(), update)) {
+    targetLayer_.reset();
+    return false;
+  }
+  layerFrom_ = vertices_.size();
+  return true;
+}
+
+void COvShapeDrawHighlighter::drawCells(IOvGraphicsDraw& g) {
+  // Texture pixels to the quad's space: x runs from the target's left to its right, pixel rows from
+  // its bottom to its top (texture v as in the quad); positions have y negated. Cells share edges
+  // only, so no pixel is composited twice, and outside them the target is transparent.
+  const float sx = (target_.right - target_.left) / static_cast<float>(texW_);
+  const float sy = (target_.bottom - target_.top) / static_cast<float>(texH_);
+  std::vector<OvPoint> positions, texCoords;
+  for (const OvPixelRect& r : targetLayer_.areas()) {
+    const float x0 = static_cast<float>(r.x), x1 = static_cast<float>(r.x + r.w);
+    const float y0 = static_cast<float>(r.y), y1 = static_cast<float>(r.y + r.h);
+    const OvPoint corners[4] = {{target_.left + x0 * sx, -(target_.bottom - y0 * sy)},
+                                {target_.left + x1 * sx, -(target_.bottom - y0 * sy)},
+                                {target_.left + x0 * sx, -(target_.bottom - y1 * sy)},
+                                {target_.left + x1 * sx, -(target_.bottom - y1 * sy)}};
+    const OvPoint uv[4] = {{x0 / static_cast<float>(texW_), y0 / static_cast<float>(texH_)},
+                           {x1 / static_cast<float>(texW_), y0 / static_cast<float>(texH_)},
+                           {x0 / static_cast<float>(texW_), y1 / static_cast<float>(texH_)},
+                           {x1 / static_cast<float>(texW_), y1 / static_cast<float>(texH_)}};
+    if (!positions.empty()) {  // two repeated vertices join the cells with triangles of no area
+      positions.push_back(positions.back());
+      texCoords.push_back(texCoords.back());
+      positions.push_back(corners[0]);
+      texCoords.push_back(uv[0]);
+    }
+    positions.insert(positions.end(), corners, corners + 4);
+    texCoords.insert(texCoords.end(), uv, uv + 4);
+  }
+  if (positions.empty()) return;
+  if (cellsBuffer_.vertexArray == 0) g.createVertexData(cellsBuffer_, positions, texCoords);
+  g.setVertexData(cellsBuffer_, positions, texCoords);
+  cellsBuffer_.texture = quadBuffer_.texture;
+  g.drawImgTexture(cellsBuffer_, static_cast<int>(positions.size()), model_.get());
 }
 
 void COvShapeDrawHighlighter::drawTex(void* frame) {
@@ -215,7 +290,14 @@ void COvShapeDrawHighlighter::draw(void* frame) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   COvShapeDrawBase::draw(frame);
   if (frame_ == nullptr || quadBuffer_.texture == 0 || !hasTarget_) return;
-  static_cast<IOvGraphicsDraw*>(frame_)->drawImgTexture(quadBuffer_, 4, model_.get());
+  auto* g = static_cast<IOvGraphicsDraw*>(frame_);
+  // A kept target is composited only where it can hold colour (the quad's texture coordinates
+  // follow the pixel rows only in the GL's own read-back format).
+  if (targetLayer_.active() && readbackFormat_ == 0) {
+    drawCells(*g);
+  } else {
+    g->drawImgTexture(quadBuffer_, 4, model_.get());
+  }
 }
 
 void COvShapeDrawHighlighter::clear(void* frame) {
@@ -223,9 +305,12 @@ void COvShapeDrawHighlighter::clear(void* frame) {
   COvShapeDrawBase::clear(frame);
   vertexBuffer_ = OvVertexBuffer{};
   hasTarget_ = false;
+  targetLayer_.reset();
   if (frame == nullptr) return;
   auto* g = static_cast<IOvGraphicsDraw*>(frame);
   g->destroyVertexData(quadBuffer_);
   g->destroyTexture(quadBuffer_);
+  cellsBuffer_.texture = 0;  // the target's, deleted above
+  g->destroyVertexData(cellsBuffer_);
   g->teardownTextureDraw(texCtx_);
 }

@@ -7,9 +7,15 @@
 // while the stroke grows, so a live stroke keeps its target for many points; a target larger
 // than the memory budget is rendered at a lower resolution. When the view moves past the covered
 // part (or zooms), the next texture pass renders the target again.
+//
+// While the stroke grows in place its target is kept (`OvHighlighterLayer`): each texture pass
+// draws only the triangles new since the last and the frame composites only the target's cells
+// that can hold colour, so a frame costs the same at any length. `setLiveLayer(false)` draws the
+// whole stroke every time.
 #include <vector>
 
 #include "drawing/IOvGraphicsDraw.h"
+#include "drawing/OvHighlighterLayer.h"
 #include "shapes/COvShapeDrawPath.h"
 
 class COvShapeDrawHighlighter : public COvShapeDrawPath {
@@ -39,6 +45,7 @@ class COvShapeDrawHighlighter : public COvShapeDrawPath {
   int texHeight() const { return texH_; }
   // The board rectangle the texture covers.
   OvRectRgn targetRgn() const { return target_; }
+  const OvHighlighterLayer& targetLayer() const { return targetLayer_; }
 
  private:
   // Joins the eraser's pieces into one strip with zero-area triangles between them.
@@ -50,10 +57,18 @@ class COvShapeDrawHighlighter : public COvShapeDrawPath {
   // Chooses a new target rectangle around `needed` (with room to grow for a growing stroke) and
   // its texture size.
   void chooseTarget(const OvRectRgn& needed, bool growing);
+  // Draws the stroke into the target: only what changed when the target holds the stroke as the
+  // last pass drew it, otherwise the whole stroke into a cleared target.
+  void renderTarget(IOvGraphicsDraw& g, bool growing);
+  bool renderIncrement(IOvGraphicsDraw& g, size_t settled);
+  OvHighlighterLayer::Look targetLook(IOvGraphicsDraw& g) const;
+  // Composites only the target's cells that can hold colour, in one strip.
+  void drawCells(IOvGraphicsDraw& g);
 
   std::vector<OvPoint> quadPositions_;
   std::vector<OvPoint> quadTexCoords_;
   OvVertexBuffer quadBuffer_{};
+  OvVertexBuffer cellsBuffer_{};  // the cells' triangles; samples the target's texture
   OvTexDrawCtx texCtx_;
   int32_t readbackFormat_ = 0;
   int texW_ = 0;
@@ -61,4 +76,5 @@ class COvShapeDrawHighlighter : public COvShapeDrawPath {
   bool hasTarget_ = false;
   OvRectRgn target_;
   OvPoint targetScale_;
+  OvHighlighterLayer targetLayer_;
 };

@@ -2,6 +2,7 @@
 // drawing through its layer, one drawing every shape every pass, and after every pass their
 // pictures must match. Each change is checked to alter the picture, so a layer that missed it
 // would show the old one.
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,17 @@ int maxDifference(const Picture& a, const Picture& b) {
   int worst = 0;
   for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int{a[i]} - int{b[i]}));
   return worst;
+}
+
+// Pixels whose channels differ by more than 1.
+int pixelsDiffering(const Picture& a, const Picture& b) {
+  int count = 0;
+  for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+    int worst = 0;
+    for (size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int{a[i + c]} - int{b[i + c]}));
+    count += worst > 1 ? 1 : 0;
+  }
+  return count;
 }
 
 std::string time(int second) {
@@ -61,6 +73,8 @@ class PageLayerGl : public ::testing::Test {
     layered_.clearDraw(backend_.get());
     direct_.clearDraw(backend_.get());
     backend_.reset();
+    if (msaa_.framebuffer != 0) glDeleteFramebuffers(1, &msaa_.framebuffer);
+    if (msaa_.renderbuffers[0] != 0) glDeleteRenderbuffers(2, msaa_.renderbuffers);
   }
   // The same change on both canvases.
   void both(const std::function<void(COrvaneWbCanvasImpl&)>& change) {
@@ -69,17 +83,59 @@ class PageLayerGl : public ::testing::Test {
   }
   Picture pass(COrvaneWbCanvasImpl& canvas) {
     canvas.drawTex(backend_.get(), true);
+    if (msaa_.framebuffer == 0) {
+      canvas.draw(backend_.get(), true);
+      return gl_.readPixelsTopDown(0, 0, kW, kH);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer);
     canvas.draw(backend_.get(), true);
+    // Resolved into the window's framebuffer, then read.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, kW, kH, 0, 0, kW, kH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return gl_.readPixelsTopDown(0, 0, kW, kH);
   }
+  // Passes draw into a 4-sample framebuffer with a stencil buffer, as a multisampled window's.
+  void useMultisampledFramebuffer() {
+    glGenRenderbuffers(2, msaa_.renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.renderbuffers[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kW, kH);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.renderbuffers[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, kW, kH);
+    glGenFramebuffers(1, &msaa_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_.renderbuffers[1]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    ASSERT_EQ(samples, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  void checkEveryCase();
+  struct Multisampled {
+    GLuint framebuffer = 0;
+    GLuint renderbuffers[2] = {0, 0};
+  };
   // One pass of each; the pictures must match. Returns the direct picture.
   Picture passAndCompare(const std::string& when) {
     const Picture withLayer = pass(layered_);
     const Picture without = pass(direct_);
-    EXPECT_LE(maxDifference(withLayer, without), 1) << when;
     uint32_t own = 0, total = 0, drawnLayered = 0, drawnDirect = 0;
     layered_.getObjCountInfo(own, total, drawnLayered);
     direct_.getObjCountInfo(own, total, drawnDirect);
+    const bool liveAbove = layered_.pageLayerStats().held < total;
+    if (msaa_.framebuffer != 0 && liveAbove) {
+      // The layer comes into a multisampled framebuffer resolved, one colour in all samples of a
+      // pixel; where a live shape's edge crosses a held shape's edge, blending per sample gives a
+      // slightly different average. Only such pixels may differ.
+      EXPECT_LE(pixelsDiffering(withLayer, without), kW * kH / 1000) << when;
+      EXPECT_LE(maxDifference(withLayer, without), 32) << when;
+    } else {
+      EXPECT_LE(maxDifference(withLayer, without), 1) << when;
+    }
     EXPECT_EQ(drawnLayered, drawnDirect) << when;
     const OvRectRgn a = layered_.getMaxRgn(), b = direct_.getMaxRgn();
     EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom)
@@ -93,6 +149,7 @@ class PageLayerGl : public ::testing::Test {
   TestFactory factory_;
   COrvaneWbCanvasImpl layered_{"doc0-1", "doc0", &factory_, nullptr};
   COrvaneWbCanvasImpl direct_{"doc0-1", "doc0", &factory_, nullptr};
+  Multisampled msaa_;
 };
 
 // A page of shapes, then one change to it.
@@ -162,9 +219,7 @@ const Case kCases[] = {
      [](COrvaneWbCanvasImpl& c) { c.setBgColor({0.2f, 0.3f, 0.4f, 1}); }},
 };
 
-}  // namespace
-
-TEST_F(PageLayerGl, PicturesMatchDirectDrawingBeforeAndAfterEachChange) {
+void PageLayerGl::checkEveryCase() {
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);
     both([](COrvaneWbCanvasImpl& c) { c.clearAllShapeObj(kOrvaneClearShapes); });
@@ -184,6 +239,20 @@ TEST_F(PageLayerGl, PicturesMatchDirectDrawingBeforeAndAfterEachChange) {
     passAndCompare("second pass after the change");
     passAndCompare("third pass after the change");
   }
+}
+
+}  // namespace
+
+TEST_F(PageLayerGl, PicturesMatchDirectDrawingBeforeAndAfterEachChange) { checkEveryCase(); }
+
+// A multisampled framebuffer cannot be blitted into: the layer, multisampled too, is resolved and
+// copied by an unblended quad, and the pictures still match.
+TEST_F(PageLayerGl, PicturesMatchDirectDrawingInAMultisampledFramebuffer) {
+  useMultisampledFramebuffer();
+  if (HasFatalFailure()) return;
+  checkEveryCase();
+  EXPECT_EQ(layered_.pageLayerStats().bytes, uint64_t{kW} * kH * (4u + 4u * 4u + 4u * 4u))
+      << "texture, 4-sample colour and 4-sample stencil";
 }
 
 TEST_F(PageLayerGl, ALiveStrokeIsDrawnAboveTheLayerAndJoinsItOnceItRests) {
