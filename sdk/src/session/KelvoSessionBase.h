@@ -13,6 +13,7 @@
 
 #include "engine/OrvaneWbEngineTypes.h"
 #include "session/KelvoDocIdGenerator.h"
+#include "session/KelvoEngineSlot.h"
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
 
@@ -48,8 +49,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Keeps the type and the cache, makes the render proxy with the view-proxy adapter, then the
   // engine. The session kind fills engineConfig_ first.
   void init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr);
-  // Makes a new engine (the previous one is destroyed once the new one exists) and hands it the
-  // gray draw limits.
+  // Makes a new engine and hands it the gray draw limits; the previous engine is swapped out once
+  // the new one exists and destroyed after its last caller let go of it.
   void createEngine();
 
   // An operation that waits on the sequence loop: -1 (and an error line) when called on the
@@ -73,7 +74,11 @@ class KelvoSessionBase : public KelvoForwardingSink {
   int32_t roleType() const { return roleType_; }
   uint32_t sequenceCheckInterval() const { return sequenceCheckInterval_; }
   bool isTavrix() const { return isTavrix_; }
-  IOrvaneWbEngine* engine() const { return engine_; }
+  // The engine, for the sequence thread (where the engine is swapped) and tests.
+  IOrvaneWbEngine* engine() const { return engines_.raw(); }
+  // The engine with a reference held: a caller on a host thread calls through it, so a re-creation
+  // meanwhile cannot destroy the engine under it. Null without engine.
+  KelvoEngineSlot::EngineRef engineRef() const { return engines_.get(); }
   KelvoRenderProxyImpl* viewProxyAdapter() const { return viewProxyImpl_.get(); }
   std::string newDocId() { return docIds_.next(); }
 
@@ -105,12 +110,17 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The engine's input controller, or null without engine or input controller.
   IOrvaneWbExternalController* inputController() const;
   void destroyEngine();
+  void applyDrawLimits(IOrvaneWbEngine& engine);
+  // The destroyer of an engine whose last reference went: posted to the sequence thread when
+  // called elsewhere while that loop runs (a host thread never waits for an engine's work thread).
+  void destroyReleasedEngine(IOrvaneWbEngine* engine);
 
   std::string appId_;
   std::string userId_;
   std::string userName_;
   std::string uniqueId_;
-  IOrvaneWbEngine* engine_ = nullptr;
+  // Engines are destroyed on the sequence thread while it runs (see destroyReleasedEngine).
+  KelvoEngineSlot engines_{[this](IOrvaneWbEngine* engine) { destroyReleasedEngine(engine); }};
   std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr_;
   IOrvaneRenderProxy* renderProxy_ = nullptr;
   std::unique_ptr<KelvoRenderProxyImpl> viewProxyImpl_;
