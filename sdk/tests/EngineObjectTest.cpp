@@ -4,6 +4,7 @@
 #include "SdkLogLines.h"
 #include "engine/KelvoEngineImpl.h"
 #include "engine/KelvoAnnotationImpl.h"
+#include "session/KelvoChannelIdSlot.h"
 #include "engine/KelvoLoggingSetup.h"
 #include "engine/KelvoWhiteboardImpl.h"
 

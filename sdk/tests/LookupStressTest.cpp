@@ -3,6 +3,7 @@
 #include "engine/KelvoAnnotationImpl.h"
 #include "engine/KelvoEngineImpl.h"
 #include "engine/KelvoWhiteboardImpl.h"
+#include "session/KelvoChannelIdSlot.h"
 
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 

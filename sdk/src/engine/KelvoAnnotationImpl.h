@@ -1,4 +1,5 @@
-// The public annotation object (see KelvoSessionObjectBase.h for what it answers today).
+// The public annotation object: owns a KelvoSessionAnnotation and forwards every slot to it (see
+// KelvoSessionObjectBase.h).
 #pragma once
 
 #include "engine/KelvoSessionObjectBase.h"
@@ -11,22 +12,25 @@ class OrvaneCacheMgr;
 
 namespace kelvo {
 
-class KelvoAnnotationImpl final : public KelvoSessionObjectBase<IKelvoAnnotation> {
+class KelvoSessionAnnotation;
+
+class KelvoAnnotationImpl final : public KelvoSessionObjectBase<IKelvoAnnotation, KelvoSessionAnnotation> {
  public:
+  // Makes the session from the record's id, receive mode and layout mode and initialises it as
+  // an annotation.
   KelvoAnnotationImpl(AnnoConfig config, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr);
+  // Takes a session that is already made and initialised.
+  explicit KelvoAnnotationImpl(std::unique_ptr<KelvoSessionAnnotation> session);
   ~KelvoAnnotationImpl() override;
 
-  int setCallback(IKelvoAnnotationCallback*) override { return kKelvoNoEngine; }
-  int clearContents(uint32_t) override { return kKelvoNoEngine; }
-  int clearContents(bool, uint32_t) override { return kKelvoNoEngine; }
-  int snapshot(const char*) override { return kKelvoNoEngine; }
-  int setAspectSize(int32_t, int32_t) override { return kKelvoNoEngine; }
-  int setWindowPos(float, float, float, float) override { return kKelvoNoEngine; }
-  int setRecvMode(bool) override { return kKelvoNoEngine; }
-  int setOption(uint32_t, void*, uint32_t) override { return kKelvoNoEngine; }
-
- private:
-  std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr_;
+  int setCallback(IKelvoAnnotationCallback* callback) override;
+  int clearContents(uint32_t clearType) override;
+  int clearContents(bool curPage, uint32_t clearType) override;
+  int snapshot(const char* outputDir) override;
+  int setAspectSize(int32_t width, int32_t height) override;
+  int setWindowPos(float left, float top, float right, float bottom) override;
+  int setRecvMode(bool enable) override;
+  int setOption(uint32_t option, void* value, uint32_t size) override;
 };
 
 }  // namespace kelvo

@@ -2,6 +2,7 @@
 
 #include "common/KelvoLog.h"
 #include "engine/KelvoAnnotationImpl.h"
+#include "session/KelvoChannelIdSlot.h"
 #include "engine/KelvoVersion.h"
 #include "engine/KelvoWhiteboardImpl.h"
 #include "resources/OrvaneCacheMgr.h"

@@ -1,128 +1,133 @@
-// The operations shared by the public whiteboard and annotation objects (slots 0 to 61).
+// What the public whiteboard and annotation objects share: each owns exactly one session and
+// turns every call of its interface into the matching session operation, passing the arguments
+// unchanged and returning the session's result unchanged. The object holds no other state and
+// takes no lock; threading and results are the session's. The session exists from the end of the
+// object's constructor to the start of its destructor.
 //
-// The sessions behind the objects are not part of the library yet, so every operation answers as
-// a session without a whiteboard engine does: -11 for operations, null views and document
-// records, an empty document id, zoom 1.0, page -1 of 0, tool kToolSelect, false for the
-// undo and redo states. The channel id is kept (joining will write it).
+// The plain entries below are how the signalling adaptor hands results and pushes to the session;
+// each passes its own copies of the texts and lists.
+//
+// The forwarding bodies are in KelvoSessionObjectBase.cpp, made for the two object kinds only, so
+// this header needs no session or engine header.
 #pragma once
-
-#include "engine/KelvoChannelIdSlot.h"
 
 #include <zorviwhiteboard/IKelvoObjects.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kelvo {
 
+class KelvoChannelIdSlot;
 class KelvoSignalHandler;
 
-template <class Interface>
+template <class Interface, class Session>
 class KelvoSessionObjectBase : public Interface {
  public:
-  explicit KelvoSessionObjectBase(std::string sessionId) : sessionId_(std::move(sessionId)) {}
+  ~KelvoSessionObjectBase() override;
+  KelvoSessionObjectBase(const KelvoSessionObjectBase&) = delete;
+  KelvoSessionObjectBase& operator=(const KelvoSessionObjectBase&) = delete;
 
-  KelvoChannelIdSlot& channelIdSlot() { return channelId_; }
+  // The session this object owns.
+  Session* session() const { return session_.get(); }
+  // The session's channel id, read by the SDK engine to find the object of a channel.
+  KelvoChannelIdSlot& channelIdSlot();
 
-  // The signalling adaptor of the owning SDK engine; set once, right after construction.
-  void setSignalHandler(KelvoSignalHandler* handler) { signalHandler_ = handler; }
+  // The signalling adaptor of the owning SDK engine, handed to the session; set once, right after
+  // construction.
+  void setSignalHandler(KelvoSignalHandler* handler);
 
-  // Entries through which the signalling adaptor hands results and pushes to the session. Each
-  // takes its own copies of the texts. Until the object owns a session they answer as a session
-  // without a whiteboard engine does.
-  int onMessageListRecv(const std::string& /*messageType*/, const std::vector<std::string>& /*messages*/) {
-    return kKelvoNoEngine;
-  }
-  int onClearPushRecv(const std::string& /*clearType*/, const std::string& /*clearSubType*/,
-                      const std::string& /*messageType*/, const std::string& /*userId*/,
-                      const std::string& /*appId*/, const std::vector<std::string>& /*clearedIds*/) {
-    return kKelvoNoEngine;
-  }
-  int onSequenceRecv(const std::string& /*messageType*/, int64_t /*sequence*/, int /*source*/) {
-    return kKelvoNoEngine;
-  }
-  int onJoinResult(bool /*success*/, const std::string& /*channelId*/, const std::string& /*participantId*/) {
-    return kKelvoNoEngine;
-  }
-  int onLeaveResult(bool /*success*/, int32_t /*reason*/) { return kKelvoNoEngine; }
-  int onClearResult(bool /*success*/, int32_t /*clearType*/) { return kKelvoOk; }
-  int onException(const SignalException& /*exception*/) { return kKelvoOk; }
-  int onStopResult(bool /*success*/) { return kKelvoNoEngine; }
-  int onUserInfoUpdate(const std::vector<KelvoUserInfo>& /*items*/) { return kKelvoOk; }
-  int onSnapshotEnd(bool /*empty*/) { return kKelvoNoEngine; }
-  int onCmdRecv(const std::string& /*from*/, const std::string& /*cmd*/, const std::string& /*data*/) {
-    return kKelvoOk;
-  }
-  int onSendCmdResult(const std::string& /*data*/, bool /*success*/) { return kKelvoUnsupported; }
+  int onMessageListRecv(const std::string& messageType, const std::vector<std::string>& messages);
+  int onClearPushRecv(const std::string& clearType, const std::string& clearSubType, const std::string& messageType,
+                      const std::string& userId, const std::string& appId, const std::vector<std::string>& clearedIds);
+  int onSequenceRecv(const std::string& messageType, int64_t sequence, int source);
+  int onJoinResult(bool success, const std::string& channelId, const std::string& participantId);
+  int onLeaveResult(bool success, int32_t reason);
+  int onClearResult(bool success, int32_t clearType);
+  int onException(const SignalException& exception);
+  int onStopResult(bool success);
+  int onUserInfoUpdate(const std::vector<KelvoUserInfo>& items);
+  // The end of a snapshot batch of a data push: empty when the last batch held no object.
+  int onSnapshotEnd(bool empty);
+  int onCmdRecv(const std::string& from, const std::string& cmd, const std::string& data);
+  int onSendCmdResult(const std::string& data, bool success);
 
-  int setUserInfo(KelvoUserParam) override { return kKelvoNoEngine; }
-  int setRoleType(int32_t) override { return kKelvoNoEngine; }
-  KelvoView* createView(void*, bool) override { return nullptr; }
-  KelvoView* getView() override { return nullptr; }
-  int destroyView() override { return kKelvoNoEngine; }
-  int open(void*) override { return kKelvoNoEngine; }
-  int open(const char*) override { return kKelvoNoEngine; }
-  int close() override { return kKelvoNoEngine; }
-  int reserved8() override { return kKelvoUnsupported; }
-  int reserved9() override { return kKelvoUnsupported; }
-  int setViewProxy(IKelvoViewProxy*) override { return kKelvoNoEngine; }
-  int reserved11() override { return kKelvoOk; }
-  int join(const char*) override { return kKelvoNoEngine; }
-  int leave(int32_t) override { return kKelvoNoEngine; }
-  int rejoin(const char*) override { return kKelvoNoEngine; }
-  int setToolType(KelvoToolType) override { return kKelvoNoEngine; }
-  int setLineWidth(uint32_t) override { return kKelvoNoEngine; }
-  int setColor(float, float, float, float) override { return kKelvoNoEngine; }
-  int setFillType(KelvoFillType) override { return kKelvoNoEngine; }
-  int setFillColor(float, float, float, float) override { return kKelvoNoEngine; }
-  int setFontStyle(KelvoFontStyle) override { return kKelvoNoEngine; }
-  int setFontSize(uint32_t) override { return kKelvoNoEngine; }
-  int undo() override { return kKelvoNoEngine; }
-  int redo() override { return kKelvoNoEngine; }
-  KelvoToolType getToolType() override { return kToolSelect; }
-  int getTextFormat(KelvoTextFormat*) override { return kKelvoNoEngine; }
-  const char* getSessionId() override { return sessionId_.c_str(); }
-  const char* getChannelId() override { return channelId_.text(); }
-  int setZoomScale(float) override { return kKelvoNoEngine; }
-  int setZoomScaleWithTranslate(float, float, float) override { return kKelvoNoEngine; }
-  int setMinZoomScale(float) override { return kKelvoNoEngine; }
-  int setMaxZoomScale(float) override { return kKelvoNoEngine; }
-  float getZoomScale() override { return 1.0f; }
-  float getMinZoomScale() override { return 1.0f; }
-  float getMaxZoomScale() override { return 1.0f; }
-  int setScalingMode(KelvoScalingMode) override { return kKelvoNoEngine; }
-  bool canUndo() override { return false; }
-  bool canRedo() override { return false; }
-  int addStamp(KelvoStampParam) override { return kKelvoNoEngine; }
-  int setStamp(const char*) override { return kKelvoNoEngine; }
-  int getCurrentPage() override { return -1; }
-  int getTotalPages() override { return 0; }
-  int addPage(bool) override { return kKelvoNoEngine; }
-  int insertPage(uint32_t, bool) override { return kKelvoNoEngine; }
-  int removePage(uint32_t, bool) override { return kKelvoNoEngine; }
-  int gotoPage(uint32_t) override { return kKelvoNoEngine; }
-  int nextPage() override { return kKelvoNoEngine; }
-  int prevPage() override { return kKelvoNoEngine; }
-  KLString getCurrentDocId() override { return KLString(""); }
-  int saveDocToImages(const char*, const char*) override { return kKelvoNoEngine; }
-  const KelvoDocInfo* getDocInfo(const char*) override { return nullptr; }
-  int getDocIds(KelvoDocIdCallback, void*) override { return kKelvoNoEngine; }
-  KLString createDoc(const char*) override { return KLString(""); }
-  KLString createDoc(KelvoExtDocParam, bool) override { return KLString(""); }
-  int removeDoc(const char*) override { return kKelvoNoEngine; }
-  int switchDoc(const char*) override { return kKelvoNoEngine; }
-  int copyDocPage(const char*, uint32_t, const char*, uint32_t, bool) override { return kKelvoNoEngine; }
-  bool isLocalMode() override { return false; }
-  int setLocalMode(bool) override { return kKelvoNoEngine; }
-  int stop() override { return kKelvoNoEngine; }
-  int sendCmdData(const char*, const char*, size_t, const char*, size_t) override { return kKelvoNoEngine; }
-  int broadcastCmdData(const char*, size_t, const char*, size_t) override { return kKelvoNoEngine; }
+  int setUserInfo(KelvoUserParam user) override;
+  int setRoleType(int32_t role) override;
+  KelvoView* createView(void* container, bool flag) override;
+  KelvoView* getView() override;
+  int destroyView() override;
+  int open(void* window) override;
+  int open(const char* windowId) override;
+  int close() override;
+  int reserved8() override;
+  int reserved9() override;
+  int setViewProxy(IKelvoViewProxy* proxy) override;
+  int reserved11() override;
+  int join(const char* channelId) override;
+  int leave(int32_t reason) override;
+  int rejoin(const char* channelId) override;
+  int setToolType(KelvoToolType type) override;
+  int setLineWidth(uint32_t size) override;
+  int setColor(float r, float g, float b, float a) override;
+  int setFillType(KelvoFillType type) override;
+  int setFillColor(float r, float g, float b, float a) override;
+  int setFontStyle(KelvoFontStyle style) override;
+  int setFontSize(uint32_t size) override;
+  int undo() override;
+  int redo() override;
+  KelvoToolType getToolType() override;
+  int getTextFormat(KelvoTextFormat* out) override;
+  const char* getSessionId() override;
+  const char* getChannelId() override;
+  int setZoomScale(float scale) override;
+  int setZoomScaleWithTranslate(float scale, float tx, float ty) override;
+  int setMinZoomScale(float scale) override;
+  int setMaxZoomScale(float scale) override;
+  float getZoomScale() override;
+  float getMinZoomScale() override;
+  float getMaxZoomScale() override;
+  int setScalingMode(KelvoScalingMode mode) override;
+  bool canUndo() override;
+  bool canRedo() override;
+  int addStamp(KelvoStampParam stamp) override;
+  int setStamp(const char* stampId) override;
+  int getCurrentPage() override;
+  int getTotalPages() override;
+  int addPage(bool autoSwitch) override;
+  int insertPage(uint32_t pageNo, bool autoSwitch) override;
+  int removePage(uint32_t pageNo, bool switchNext) override;
+  int gotoPage(uint32_t pageNo) override;
+  int nextPage() override;
+  int prevPage() override;
+  // The session's document id as an owned text (an empty id gives an empty text, never null).
+  KLString getCurrentDocId() override;
+  int saveDocToImages(const char* docId, const char* outputDir) override;
+  const KelvoDocInfo* getDocInfo(const char* docId) override;
+  int getDocIds(KelvoDocIdCallback callback, void* user) override;
+  KLString createDoc(const char* name) override;
+  KLString createDoc(KelvoExtDocParam params, bool autoSwitch) override;
+  int removeDoc(const char* docId) override;
+  int switchDoc(const char* docId) override;
+  int copyDocPage(const char* srcFileId, uint32_t srcPageNum, const char* dstFileId, uint32_t dstPageNum,
+                  bool clearDstPage) override;
+  bool isLocalMode() override;
+  int setLocalMode(bool localMode) override;
+  int stop() override;
+  int sendCmdData(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen) override;
+  int broadcastCmdData(const char* cmd, size_t cmdLen, const char* data, size_t dataLen) override;
+
+ protected:
+  KelvoSessionObjectBase();
+  // Takes the session made by the object kind's constructor.
+  void adopt(std::unique_ptr<Session> session);
+  // Deletes the session: its destructor stops its loops and destroys its engine.
+  void releaseSession();
 
  private:
-  const std::string sessionId_;
-  KelvoChannelIdSlot channelId_;
-  KelvoSignalHandler* signalHandler_ = nullptr;
+  std::unique_ptr<Session> session_;
 };
 
 }  // namespace kelvo

@@ -12,19 +12,24 @@
 #pragma once
 
 #include "engine/OrvaneWbEngineTypes.h"
+#include "session/KelvoChannelIdSlot.h"
 #include "session/KelvoDocIdGenerator.h"
 #include "session/KelvoEngineSlot.h"
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
 
+#include <zorviwhiteboard/IKelvoViewProxy.h>
+#include <zorviwhiteboard/KLString.h>
 #include <zorviwhiteboard/KelvoTypes.h>
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "evloop/Timer.h"
 
@@ -38,6 +43,7 @@ class OrvaneCacheMgr;
 namespace kelvo {
 
 class KelvoRenderProxyImpl;
+class KelvoSignalHandler;
 
 class KelvoSessionBase : public KelvoForwardingSink {
  public:
@@ -59,6 +65,25 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // An operation posted to the sequence loop: 0 at once from another thread.
   int runOnSequencePosted(KelvoLoopThread::Operation operation);
 
+  // The operations the public objects forward to, in table order. Where an operation is not built
+  // yet its body (KelvoSessionOperations.cpp) gives what a session without a whiteboard engine
+  // answers; the session kinds and later work replace them one concern at a time.
+  virtual int setUserInfo(KelvoUserParam user);
+  virtual int setRoleType(int32_t role);
+  virtual KelvoView* createView(void* container, bool flag);
+  // The view record: both pointers null while there is no view.
+  virtual KelvoView* getView();
+  virtual int destroyView();
+  // Window operations belong to the session kinds: -10 here.
+  virtual int open(void* window);
+  virtual int open(const char* windowId);
+  virtual int close();
+  virtual int reserved42();  // -9
+  virtual int reserved43();  // -9
+  virtual int reserved44();  // 0
+  // Runs on the sequence loop (a caller on another thread waits for the result).
+  virtual int join(const char* channelId, bool rejoin);
+  virtual int leave(int32_t reason);
   // The tool: waits on the sequence loop and gives the input controller's mapped result (a caller
   // on another thread waits anyway, so it hears a refusal too). -11 without engine, -1 without
   // input controller.
@@ -67,6 +92,86 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // thread); on the sequence thread the mapped end of the group, -11 without engine, -1 without
   // input controller.
   virtual int setLineWidth(uint32_t size);
+  // Posted like setLineWidth: 0 at once from another thread.
+  virtual int setColor(float r, float g, float b, float a);
+  virtual int setFillType(KelvoFillType type);
+  virtual int setFillColor(float r, float g, float b, float a);
+  virtual int setFontStyle(KelvoFontStyle style);
+  virtual int setFontSize(uint32_t size);
+  virtual int undo();
+  virtual int redo();
+  virtual KelvoToolType getToolType();
+  virtual const char* getSessionId();
+  // The text of the channel joined last; valid until the next join.
+  virtual const char* getChannelId();
+  virtual int setZoomScale(float scale);
+  virtual int setZoomScaleWithTranslate(float scale, float tx, float ty);
+  virtual int setMinZoomScale(float scale);
+  virtual int setMaxZoomScale(float scale);
+  virtual float getZoomScale();
+  virtual float getMinZoomScale();
+  virtual float getMaxZoomScale();
+  virtual int setScalingMode(KelvoScalingMode mode);
+  virtual int getTextFormat(KelvoTextFormat* out);
+  virtual bool canUndo();
+  virtual bool canRedo();
+  // Posted like setLineWidth once the arguments are valid (-3 for a missing id or image).
+  virtual int addStamp(KelvoStampParam stamp);
+  virtual int setStamp(const char* stampId);
+  virtual bool isLocalMode();
+  virtual int setLocalMode(bool localMode);
+  virtual int getCurrentPage();
+  virtual int getTotalPages();
+  virtual int addPage(bool autoSwitch);
+  virtual int insertPage(uint32_t pageNo, bool autoSwitch);
+  virtual int removePage(uint32_t pageNo, bool switchNext);
+  virtual int gotoPage(uint32_t pageNo);
+  virtual int nextPage();
+  virtual int prevPage();
+  virtual int startShareVision();
+  virtual int stopShareVision();
+  virtual int startFollowVision();
+  virtual int stopFollowVision();
+  virtual int resetVision();
+  virtual std::string getCurrentDocId();
+  virtual int saveDocToImages(const char* docId, const char* outputDir);
+  virtual const KelvoDocInfo* getDocInfo(const char* docId);
+  virtual int getDocIds(KelvoDocIdCallback callback, void* user);
+  // A new document id named name (the id itself when name is null); the engine is not told.
+  virtual KLString createDoc(const char* name);
+  virtual KLString createDoc(KelvoExtDocParam params, bool autoSwitch);
+  virtual int removeDoc(const char* docId);
+  virtual int switchDoc(const char* docId);
+  virtual int copyDocPage(const char* srcFileId, uint32_t srcPageNum, const char* dstFileId, uint32_t dstPageNum,
+                          bool clearDstPage);
+  virtual int saveDocToThumbImages(const char* docId, const char* outputDir);
+  // Runs on the sequence loop.
+  virtual int stop();
+  virtual int sendCmdData(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
+  virtual int broadcastCmdData(const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
+
+  // Hands the host's view proxy to the view-proxy adapter: 0, or -11 without adapter.
+  int setViewProxy(IKelvoViewProxy* proxy);
+  // The SDK engine's signalling adaptor, kept for this session's requests (not owned).
+  void setSignalHandler(KelvoSignalHandler* handler) { signalHandler_ = handler; }
+  KelvoSignalHandler* signalHandler() const { return signalHandler_; }
+
+  // Results and pushes the signalling adaptor hands in through the public objects
+  // (KelvoSessionSignalResults.cpp). Each takes its own copies.
+  virtual int onMessagesReceived(const std::string& messageType, std::vector<std::string> messages);
+  virtual int onClearReceived(const std::string& clearType, const std::string& clearSubType,
+                              const std::string& messageType, std::string userId, std::string appId,
+                              std::vector<std::string> ids);
+  virtual int updateSequence(const std::string& messageType, int64_t sequence, int32_t kind);
+  virtual int onJoinResult(bool success, const std::string& channelId, const std::string& participantId);
+  virtual int onLeaveResult(bool success, int32_t reason);
+  virtual int onClearResult(bool success, int32_t clearType);
+  virtual void onException(const SignalException* exception);
+  virtual int onStopResult(bool success);
+  virtual int onUserInfoUpdate(std::vector<KelvoUserInfo> items);
+  virtual int onStatusSync(bool empty);
+  virtual int onCmdRecv(const std::string& from, const std::string& cmd, const std::string& data);
+  virtual int onSendCmdResult(const std::string& data, bool success);
 
   const std::string& uniqueId() const { return uniqueId_; }
   int32_t type() const { return type_; }
@@ -86,6 +191,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   bool inNotifyThread() const { return notifyLoop_.inThread(); }
   bool closing() const { return closing_; }
   std::thread::id notifyThreadId() const { return notifyLoop_.threadId(); }
+  std::thread::id sequenceThreadId() const { return sequenceLoop_.threadId(); }
+  KelvoChannelIdSlot& channelIdSlot() { return channelId_; }
 
  protected:
   // The teardown above; the most-derived destructor calls it first. Runs once.
@@ -99,6 +206,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual void checkSequenceState() {}
 
   void setSessionState(int32_t state) { sessionState_ = state; }
+  // The request of a signalling operation that cannot be sent: runs on the sequence loop, -1.
+  virtual int doJoin(const char* channelId, bool rejoin);
 
   KelvoLoopThread& notifyLoop() { return notifyLoop_; }
   const std::atomic<bool>& closingFlag() const { return closing_; }
@@ -126,14 +235,20 @@ class KelvoSessionBase : public KelvoForwardingSink {
   std::unique_ptr<KelvoRenderProxyImpl> viewProxyImpl_;
   bool isTavrix_ = false;
   bool needRecreateEngine_ = true;
+  KelvoView kelvoView_{nullptr, nullptr};
+  std::atomic<bool> localMode_{false};
+  KelvoSignalHandler* signalHandler_ = nullptr;
   std::string participantId_;
-  std::string channelId_;
+  KelvoChannelIdSlot channelId_;
   int32_t type_ = 0;
   std::atomic<int32_t> sessionState_{0};
   int32_t roleType_ = 1;
   int32_t joiningRoleType_ = 1;
   KelvoDocIdGenerator docIds_;
   std::map<std::string, std::set<int64_t>> sequenceMap_;
+  // Document names by id (createDoc), under their own mutex.
+  std::mutex documentMutex_;
+  std::map<std::string, std::string> documentNames_;
   uint32_t sequenceCheckInterval_ = 10000;
   std::atomic<bool> closing_{false};
   bool shutDown_ = false;

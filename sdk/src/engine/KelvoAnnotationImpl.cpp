@@ -1,0 +1,44 @@
+#include "engine/KelvoAnnotationImpl.h"
+
+#include "codes/KelvoPrinters.h"
+#include "common/KelvoLog.h"
+#include "session/KelvoSessionAnnotation.h"
+
+namespace kelvo {
+
+namespace {
+constexpr int32_t kAnnotationType = 1;
+}
+
+KelvoAnnotationImpl::KelvoAnnotationImpl(AnnoConfig config, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoAnnotationImpl::ctor, AnnoConfig: " << annoConfigToString(config);
+  auto session = std::make_unique<KelvoSessionAnnotation>(config.annotationId, config.recvMode, config.layoutMode);
+  session->init(kAnnotationType, std::move(cacheMgr));
+  adopt(std::move(session));
+}
+
+KelvoAnnotationImpl::KelvoAnnotationImpl(std::unique_ptr<KelvoSessionAnnotation> session) {
+  adopt(std::move(session));
+}
+
+KelvoAnnotationImpl::~KelvoAnnotationImpl() {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoAnnotationImpl::dtor";
+  releaseSession();
+}
+
+int KelvoAnnotationImpl::setCallback(IKelvoAnnotationCallback* callback) { return session()->setCallback(callback); }
+int KelvoAnnotationImpl::clearContents(uint32_t clearType) { return session()->clearContents(clearType); }
+int KelvoAnnotationImpl::clearContents(bool curPage, uint32_t clearType) {
+  return session()->clearContents(curPage, clearType);
+}
+int KelvoAnnotationImpl::snapshot(const char* outputDir) { return session()->snapshot(outputDir); }
+int KelvoAnnotationImpl::setAspectSize(int32_t width, int32_t height) { return session()->setAspectSize(width, height); }
+int KelvoAnnotationImpl::setWindowPos(float left, float top, float right, float bottom) {
+  return session()->setWindowPos(left, top, right, bottom);
+}
+int KelvoAnnotationImpl::setRecvMode(bool enable) { return session()->setRecvMode(enable); }
+int KelvoAnnotationImpl::setOption(uint32_t option, void* value, uint32_t size) {
+  return session()->setOption(option, value, size);
+}
+
+}  // namespace kelvo

@@ -1,0 +1,428 @@
+// The forwarding bodies of KelvoSessionObjectBase, made for the whiteboard and the annotation
+// object. Every interface slot calls one session operation with its arguments unchanged and
+// returns the session's result unchanged; the two join entries reach the same session join,
+// rejoin with its flag set; the reserved slots reach the session's reserved operations.
+#include "engine/KelvoSessionObjectBase.h"
+
+#include "session/KelvoSessionAnnotation.h"
+#include "session/KelvoSessionWhiteboard.h"
+
+namespace kelvo {
+
+template <class Interface, class Session>
+KelvoSessionObjectBase<Interface, Session>::KelvoSessionObjectBase() = default;
+
+template <class Interface, class Session>
+KelvoSessionObjectBase<Interface, Session>::~KelvoSessionObjectBase() = default;
+
+template <class Interface, class Session>
+void KelvoSessionObjectBase<Interface, Session>::adopt(std::unique_ptr<Session> session) {
+  session_ = std::move(session);
+}
+
+template <class Interface, class Session>
+void KelvoSessionObjectBase<Interface, Session>::releaseSession() {
+  std::unique_ptr<Session> session = std::move(session_);
+  session.reset();
+}
+
+template <class Interface, class Session>
+KelvoChannelIdSlot& KelvoSessionObjectBase<Interface, Session>::channelIdSlot() {
+  return session_->channelIdSlot();
+}
+
+template <class Interface, class Session>
+void KelvoSessionObjectBase<Interface, Session>::setSignalHandler(KelvoSignalHandler* handler) {
+  session_->setSignalHandler(handler);
+}
+
+// The signalling adaptor's entries: the session's handler gets its own copies of the lists and of
+// the texts it keeps.
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onMessageListRecv(const std::string& messageType,
+                                                                   const std::vector<std::string>& messages) {
+  return session_->onMessagesReceived(messageType, std::vector<std::string>(messages));
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onClearPushRecv(const std::string& clearType,
+                                                                 const std::string& clearSubType,
+                                                                 const std::string& messageType,
+                                                                 const std::string& userId, const std::string& appId,
+                                                                 const std::vector<std::string>& clearedIds) {
+  return session_->onClearReceived(clearType, clearSubType, messageType, std::string(userId), std::string(appId),
+                                   std::vector<std::string>(clearedIds));
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onSequenceRecv(const std::string& messageType, int64_t sequence,
+                                                                int source) {
+  return session_->updateSequence(messageType, sequence, source);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onJoinResult(bool success, const std::string& channelId,
+                                                              const std::string& participantId) {
+  return session_->onJoinResult(success, channelId, participantId);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onLeaveResult(bool success, int32_t reason) {
+  return session_->onLeaveResult(success, reason);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onClearResult(bool success, int32_t clearType) {
+  return session_->onClearResult(success, clearType);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onException(const SignalException& exception) {
+  session_->onException(&exception);
+  return kKelvoOk;
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onStopResult(bool success) {
+  return session_->onStopResult(success);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onUserInfoUpdate(const std::vector<KelvoUserInfo>& items) {
+  return session_->onUserInfoUpdate(std::vector<KelvoUserInfo>(items));
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onSnapshotEnd(bool empty) {
+  return session_->onStatusSync(empty);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onCmdRecv(const std::string& from, const std::string& cmd,
+                                                           const std::string& data) {
+  return session_->onCmdRecv(from, cmd, data);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::onSendCmdResult(const std::string& data, bool success) {
+  return session_->onSendCmdResult(data, success);
+}
+
+// The interface slots, in slot order.
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setUserInfo(KelvoUserParam user) {
+  return session_->setUserInfo(user);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setRoleType(int32_t role) {
+  return session_->setRoleType(role);
+}
+
+template <class Interface, class Session>
+KelvoView* KelvoSessionObjectBase<Interface, Session>::createView(void* container, bool flag) {
+  return session_->createView(container, flag);
+}
+
+template <class Interface, class Session>
+KelvoView* KelvoSessionObjectBase<Interface, Session>::getView() {
+  return session_->getView();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::destroyView() {
+  return session_->destroyView();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::open(void* window) {
+  return session_->open(window);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::open(const char* windowId) {
+  return session_->open(windowId);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::close() {
+  return session_->close();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::reserved8() {
+  return session_->reserved42();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::reserved9() {
+  return session_->reserved43();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setViewProxy(IKelvoViewProxy* proxy) {
+  return session_->setViewProxy(proxy);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::reserved11() {
+  return session_->reserved44();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::join(const char* channelId) {
+  return session_->join(channelId, false);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::leave(int32_t reason) {
+  return session_->leave(reason);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::rejoin(const char* channelId) {
+  return session_->join(channelId, true);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setToolType(KelvoToolType type) {
+  return session_->setToolType(type);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setLineWidth(uint32_t size) {
+  return session_->setLineWidth(size);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setColor(float r, float g, float b, float a) {
+  return session_->setColor(r, g, b, a);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setFillType(KelvoFillType type) {
+  return session_->setFillType(type);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setFillColor(float r, float g, float b, float a) {
+  return session_->setFillColor(r, g, b, a);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setFontStyle(KelvoFontStyle style) {
+  return session_->setFontStyle(style);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setFontSize(uint32_t size) {
+  return session_->setFontSize(size);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::undo() {
+  return session_->undo();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::redo() {
+  return session_->redo();
+}
+
+template <class Interface, class Session>
+KelvoToolType KelvoSessionObjectBase<Interface, Session>::getToolType() {
+  return session_->getToolType();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::getTextFormat(KelvoTextFormat* out) {
+  return session_->getTextFormat(out);
+}
+
+template <class Interface, class Session>
+const char* KelvoSessionObjectBase<Interface, Session>::getSessionId() {
+  return session_->getSessionId();
+}
+
+template <class Interface, class Session>
+const char* KelvoSessionObjectBase<Interface, Session>::getChannelId() {
+  return session_->getChannelId();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setZoomScale(float scale) {
+  return session_->setZoomScale(scale);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setZoomScaleWithTranslate(float scale, float tx, float ty) {
+  return session_->setZoomScaleWithTranslate(scale, tx, ty);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setMinZoomScale(float scale) {
+  return session_->setMinZoomScale(scale);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setMaxZoomScale(float scale) {
+  return session_->setMaxZoomScale(scale);
+}
+
+template <class Interface, class Session>
+float KelvoSessionObjectBase<Interface, Session>::getZoomScale() {
+  return session_->getZoomScale();
+}
+
+template <class Interface, class Session>
+float KelvoSessionObjectBase<Interface, Session>::getMinZoomScale() {
+  return session_->getMinZoomScale();
+}
+
+template <class Interface, class Session>
+float KelvoSessionObjectBase<Interface, Session>::getMaxZoomScale() {
+  return session_->getMaxZoomScale();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setScalingMode(KelvoScalingMode mode) {
+  return session_->setScalingMode(mode);
+}
+
+template <class Interface, class Session>
+bool KelvoSessionObjectBase<Interface, Session>::canUndo() {
+  return session_->canUndo();
+}
+
+template <class Interface, class Session>
+bool KelvoSessionObjectBase<Interface, Session>::canRedo() {
+  return session_->canRedo();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::addStamp(KelvoStampParam stamp) {
+  return session_->addStamp(stamp);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setStamp(const char* stampId) {
+  return session_->setStamp(stampId);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::getCurrentPage() {
+  return session_->getCurrentPage();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::getTotalPages() {
+  return session_->getTotalPages();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::addPage(bool autoSwitch) {
+  return session_->addPage(autoSwitch);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::insertPage(uint32_t pageNo, bool autoSwitch) {
+  return session_->insertPage(pageNo, autoSwitch);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::removePage(uint32_t pageNo, bool switchNext) {
+  return session_->removePage(pageNo, switchNext);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::gotoPage(uint32_t pageNo) {
+  return session_->gotoPage(pageNo);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::nextPage() {
+  return session_->nextPage();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::prevPage() {
+  return session_->prevPage();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::saveDocToImages(const char* docId, const char* outputDir) {
+  return session_->saveDocToImages(docId, outputDir);
+}
+
+template <class Interface, class Session>
+const KelvoDocInfo* KelvoSessionObjectBase<Interface, Session>::getDocInfo(const char* docId) {
+  return session_->getDocInfo(docId);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::getDocIds(KelvoDocIdCallback callback, void* user) {
+  return session_->getDocIds(callback, user);
+}
+
+template <class Interface, class Session>
+KLString KelvoSessionObjectBase<Interface, Session>::createDoc(const char* name) {
+  return session_->createDoc(name);
+}
+
+template <class Interface, class Session>
+KLString KelvoSessionObjectBase<Interface, Session>::createDoc(KelvoExtDocParam params, bool autoSwitch) {
+  return session_->createDoc(params, autoSwitch);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::removeDoc(const char* docId) {
+  return session_->removeDoc(docId);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::switchDoc(const char* docId) {
+  return session_->switchDoc(docId);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::copyDocPage(const char* srcFileId, uint32_t srcPageNum, const char* dstFileId, uint32_t dstPageNum, bool clearDstPage) {
+  return session_->copyDocPage(srcFileId, srcPageNum, dstFileId, dstPageNum, clearDstPage);
+}
+
+template <class Interface, class Session>
+bool KelvoSessionObjectBase<Interface, Session>::isLocalMode() {
+  return session_->isLocalMode();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::setLocalMode(bool localMode) {
+  return session_->setLocalMode(localMode);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::stop() {
+  return session_->stop();
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::sendCmdData(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen) {
+  return session_->sendCmdData(toPid, cmd, cmdLen, data, dataLen);
+}
+
+template <class Interface, class Session>
+int KelvoSessionObjectBase<Interface, Session>::broadcastCmdData(const char* cmd, size_t cmdLen, const char* data, size_t dataLen) {
+  return session_->broadcastCmdData(cmd, cmdLen, data, dataLen);
+}
+
+template <class Interface, class Session>
+KLString KelvoSessionObjectBase<Interface, Session>::getCurrentDocId() {
+  const std::string docId = session_->getCurrentDocId();
+  return KLString(docId.c_str());
+}
+
+template class KelvoSessionObjectBase<IKelvoWhiteboard, KelvoSessionWhiteboard>;
+template class KelvoSessionObjectBase<IKelvoAnnotation, KelvoSessionAnnotation>;
+
+}  // namespace kelvo

@@ -1,0 +1,64 @@
+#include "engine/KelvoWhiteboardImpl.h"
+
+#include "codes/KelvoPrinters.h"
+#include "common/KelvoLog.h"
+#include "session/KelvoSessionWhiteboard.h"
+
+namespace kelvo {
+
+namespace {
+constexpr int32_t kWhiteboardType = 0;
+}
+
+KelvoWhiteboardImpl::KelvoWhiteboardImpl(WBConfig config, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoWhiteboardImpl::ctor, WBConfig: " << wbConfigToString(config);
+  auto session = std::make_unique<KelvoSessionWhiteboard>(config.whiteboardId, config.width, config.height);
+  session->init(kWhiteboardType, std::move(cacheMgr));
+  adopt(std::move(session));
+}
+
+KelvoWhiteboardImpl::KelvoWhiteboardImpl(std::unique_ptr<KelvoSessionWhiteboard> session) {
+  adopt(std::move(session));
+}
+
+KelvoWhiteboardImpl::~KelvoWhiteboardImpl() {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoWhiteboardImpl::dtor";
+  releaseSession();
+}
+
+int KelvoWhiteboardImpl::setCallback(IKelvoWhiteboardCallback* callback) { return session()->setCallback(callback); }
+int KelvoWhiteboardImpl::clearContents(bool curPage, uint32_t clearType) {
+  return session()->clearContents(curPage, clearType);
+}
+int KelvoWhiteboardImpl::setOption(uint32_t option, void* value, uint32_t size) {
+  return session()->setOption(option, value, size);
+}
+int KelvoWhiteboardImpl::startShareVision() { return session()->startShareVision(); }
+int KelvoWhiteboardImpl::stopShareVision() { return session()->stopShareVision(); }
+int KelvoWhiteboardImpl::startFollowVision() { return session()->startFollowVision(); }
+int KelvoWhiteboardImpl::stopFollowVision() { return session()->stopFollowVision(); }
+int KelvoWhiteboardImpl::resetVision() { return session()->resetVision(); }
+int KelvoWhiteboardImpl::snapshot(int32_t kind, const char* outputDir) { return session()->snapshot(kind, outputDir); }
+int KelvoWhiteboardImpl::setBackgroundColor(float r, float g, float b, float a) {
+  return session()->setBackgroundColor(r, g, b, a);
+}
+int KelvoWhiteboardImpl::insertImage(const char* path, uint32_t pageIndex, const char* url) {
+  return session()->insertImage(path, pageIndex, url);
+}
+int KelvoWhiteboardImpl::insertImage(const char* path, const char* url) { return session()->insertImage(path, url); }
+int KelvoWhiteboardImpl::createDoc(const char* docId, KelvoDocDesc desc, bool switchTo) {
+  return session()->createDoc(docId, desc, switchTo);
+}
+int KelvoWhiteboardImpl::saveDocToThumbImages(const char* docId, const char* outputDir) {
+  return session()->saveDocToThumbImages(docId, outputDir);
+}
+int KelvoWhiteboardImpl::onPdfLoadComplete(const char* fileId, const float* sizes, size_t count) {
+  return session()->onPdfLoadComplete(fileId, sizes, count);
+}
+int KelvoWhiteboardImpl::onPdfSnapshotComplete(const char* fileId, const char* path) {
+  return session()->onPdfSnapshotComplete(fileId, path);
+}
+
+int KelvoWhiteboardImpl::onJoinConfig(int32_t width, int32_t height) { return session()->onJoinConfig(width, height); }
+
+}  // namespace kelvo

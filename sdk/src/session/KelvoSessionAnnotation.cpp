@@ -1,0 +1,110 @@
+#include "session/KelvoSessionAnnotation.h"
+
+#include "common/KelvoLog.h"
+#include "engine/IOrvaneWbEngine.h"
+
+#include <cmath>
+
+namespace kelvo {
+
+namespace {
+
+constexpr float kAnnotationWidth = 1280.0f;
+constexpr float kAnnotationHeight = 720.0f;
+
+// Layout mode 1 places the drawing by the content's own aspect, 0 by the window; any other mode
+// leaves the ratio to the engine.
+uint32_t ratioModeFor(int32_t layoutMode, bool recvMode) {
+  switch (layoutMode) {
+    case 1:
+      return recvMode ? 0 : 1;
+    case 0:
+      return recvMode ? 3 : 2;
+    default:
+      return 0;
+  }
+}
+
+bool sameRect(const KelvoRect& a, const KelvoRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A window narrower or lower than a hundredth, or with a NaN side, places nothing.
+bool usableRect(float left, float top, float right, float bottom) {
+  const float width = right - left;
+  const float height = bottom - top;
+  return !std::isnan(width) && !std::isnan(height) && width > 0.01f && height > 0.01f;
+}
+
+}  // namespace
+
+KelvoSessionAnnotation::KelvoSessionAnnotation(const char* uniqueId, bool recvMode, int32_t layoutMode)
+    : KelvoSessionBase(uniqueId),
+      recvMode_(recvMode),
+      windowShared_(recvMode ? 0 : 1),
+      layoutMode_(layoutMode),
+      delivery_(notifyLoop(), closingFlag()) {}
+
+KelvoSessionAnnotation::~KelvoSessionAnnotation() { shutdown(); }
+
+OrvaneWbEngineConfig KelvoSessionAnnotation::engineConfigFor(const char* id, bool recvMode, int32_t layoutMode,
+                                                             bool tavrix) {
+  OrvaneWbEngineConfig config;
+  config.id = id;
+  config.mode = 1;
+  config.opaque = false;
+  config.extView = false;
+  config.renderLocal = tavrix || !recvMode;
+  config.width = kAnnotationWidth;
+  config.height = kAnnotationHeight;
+  config.ratioMode = ratioModeFor(layoutMode, recvMode);
+  config.scaleMode = 0;
+  config.enableZoom = recvMode;
+  return config;
+}
+
+void KelvoSessionAnnotation::init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr) {
+  engineConfig_ = engineConfigFor(uniqueId().c_str(), recvMode_, layoutMode_, isTavrix());
+  KelvoSessionBase::init(type, std::move(cacheMgr));
+  if (engine() == nullptr) {
+    return;
+  }
+  if (recvMode_) {
+    setEngineFlag(kOptionCursorPosSyncFinalOnly, true);
+    setEngineFlag(kOptionDrawSyncFinalOnly, true);
+  }
+  setEngineFlag(kOptionMovePosSync, false);
+}
+
+void KelvoSessionAnnotation::setEngineFlag(OrvaneEngineOptionType option, bool value) {
+  engine()->setOption(option, &value, sizeof(value));
+}
+
+void KelvoSessionAnnotation::closeWindowForTeardown() { close(); }
+
+int KelvoSessionAnnotation::setCallback(IKelvoAnnotationCallback* callback) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::setCallback, callback: " << static_cast<const void*>(callback)
+                          << " [" << uniqueId() << "]";
+  delivery_.setCallback(callback);
+  return kKelvoOk;
+}
+
+int KelvoSessionAnnotation::clearContents(uint32_t) { return kKelvoNoEngine; }
+int KelvoSessionAnnotation::clearContents(bool, uint32_t) { return kKelvoNoEngine; }
+int KelvoSessionAnnotation::snapshot(const char*) { return kKelvoNoEngine; }
+
+int KelvoSessionAnnotation::setAspectSize(int32_t width, int32_t height) {
+  return width < 1 || height < 1 ? kKelvoInvalidParam : kKelvoNoEngine;
+}
+
+int KelvoSessionAnnotation::setWindowPos(float left, float top, float right, float bottom) {
+  if (sameRect(windowRect_, KelvoRect{left, top, right, bottom})) {
+    return kKelvoOk;
+  }
+  return usableRect(left, top, right, bottom) ? kKelvoNoEngine : kKelvoInvalidParam;
+}
+
+int KelvoSessionAnnotation::setRecvMode(bool) { return kKelvoNoEngine; }
+int KelvoSessionAnnotation::setOption(uint32_t, void*, uint32_t) { return kKelvoNoEngine; }
+
+}  // namespace kelvo
