@@ -17,6 +17,7 @@
 #include "session/KelvoEngineSlot.h"
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
+#include "session/KelvoSequenceMap.h"
 
 #include <zorviwhiteboard/IKelvoViewProxy.h>
 #include <zorviwhiteboard/KLString.h>
@@ -102,7 +103,7 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int redo();
   virtual KelvoToolType getToolType();
   virtual const char* getSessionId();
-  // The text of the channel joined last; valid until the next join.
+  // The text of the channel joined last; valid for the session's life.
   virtual const char* getChannelId();
   virtual int setZoomScale(float scale);
   virtual int setZoomScaleWithTranslate(float scale, float tx, float ty);
@@ -156,20 +157,26 @@ class KelvoSessionBase : public KelvoForwardingSink {
   void setSignalHandler(KelvoSignalHandler* handler) { signalHandler_ = handler; }
   KelvoSignalHandler* signalHandler() const { return signalHandler_; }
 
-  // Results and pushes the signalling adaptor hands in through the public objects
-  // (KelvoSessionSignalResults.cpp). Each takes its own copies.
+  // Received messages, clears and status, passed to the engine on the caller's thread
+  // (KelvoSessionDelivery.cpp): -1 without engine or for a type name that is not one.
   virtual int onMessagesReceived(const std::string& messageType, std::vector<std::string> messages);
   virtual int onClearReceived(const std::string& clearType, const std::string& clearSubType,
                               const std::string& messageType, std::string userId, std::string appId,
                               std::vector<std::string> ids);
+  virtual int onDataReceived(unsigned char* data, int length);
+  virtual int onStatusSync(bool synced);
+  // A sequence number of a message type (KelvoSessionSequence.cpp), recorded on the sequence loop:
+  // kind 3 a sync push, any other kind a snapshot's base. Always 0.
   virtual int updateSequence(const std::string& messageType, int64_t sequence, int32_t kind);
+
+  // Results and pushes the signalling adaptor hands in through the public objects
+  // (KelvoSessionSignalResults.cpp). Each takes its own copies.
   virtual int onJoinResult(bool success, const std::string& channelId, const std::string& participantId);
   virtual int onLeaveResult(bool success, int32_t reason);
   virtual int onClearResult(bool success, int32_t clearType);
   virtual void onException(const SignalException* exception);
   virtual int onStopResult(bool success);
   virtual int onUserInfoUpdate(std::vector<KelvoUserInfo> items);
-  virtual int onStatusSync(bool empty);
   virtual int onCmdRecv(const std::string& from, const std::string& cmd, const std::string& data);
   virtual int onSendCmdResult(const std::string& data, bool success);
 
@@ -245,7 +252,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   int32_t roleType_ = 1;
   int32_t joiningRoleType_ = 1;
   KelvoDocIdGenerator docIds_;
-  std::map<std::string, std::set<int64_t>> sequenceMap_;
+  // Used on the sequence thread only.
+  KelvoSequenceMap sequences_;
   // Document names by id (createDoc), under their own mutex.
   std::mutex documentMutex_;
   std::map<std::string, std::string> documentNames_;

@@ -27,17 +27,6 @@ int KelvoSessionBase::stop() {
   return runOnSequenceWaiting([] { return static_cast<int>(kKelvoOk); });
 }
 
-int KelvoSessionBase::onMessagesReceived(const std::string&, std::vector<std::string>) { return kKelvoFailed; }
-
-int KelvoSessionBase::onClearReceived(const std::string&, const std::string&, const std::string&, std::string,
-                                      std::string, std::vector<std::string>) {
-  return kKelvoFailed;
-}
-
-int KelvoSessionBase::updateSequence(const std::string&, int64_t, int32_t) {
-  return runOnSequenceWaiting([] { return static_cast<int>(kKelvoOk); });
-}
-
 int KelvoSessionBase::onJoinResult(bool, const std::string&, const std::string&) {
   return runOnSequenceWaiting([] { return static_cast<int>(kKelvoFailed); });
 }
@@ -50,7 +39,6 @@ int KelvoSessionBase::onClearResult(bool, int32_t) { return kKelvoOk; }
 void KelvoSessionBase::onException(const SignalException*) {}
 int KelvoSessionBase::onStopResult(bool success) { return onLeaveResult(success, 0); }
 int KelvoSessionBase::onUserInfoUpdate(std::vector<KelvoUserInfo>) { return kKelvoOk; }
-int KelvoSessionBase::onStatusSync(bool) { return kKelvoFailed; }
 int KelvoSessionBase::onCmdRecv(const std::string&, const std::string&, const std::string&) { return kKelvoOk; }
 int KelvoSessionBase::onSendCmdResult(const std::string&, bool) { return kKelvoNotImplemented; }
 
