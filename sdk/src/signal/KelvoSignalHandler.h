@@ -1,50 +1,109 @@
-// The signalling adaptor of one SDK engine: it keeps the host's channel (requests go out through
-// it) and receives the channel's results and pushes through the engine's KelvoChannelSink.
+// The signalling adaptor of one SDK engine: the only caller of the host's channel and the target
+// of the engine's sink (KelvoChannelSink) at that channel.
 //
-// Not built yet: the requests and the routing of results and pushes to the whiteboard and
-// annotation objects. Deliveries reach this object and end here.
+// Requests: a session hands in the request's own SignalTag (built from its fields, by value) and
+// the request's data; the handler writes the tag text, builds the request in the form chosen once
+// by the gray switch "signal_new_api" (classic per-kind calls, or the generic request(path, body,
+// tag)) and returns the channel's result unchanged. Without a channel every request gives -1.
+// Request lines carry kind, channel, ids, types and lengths, never message texts, clear lists,
+// user ids or command contents.
+//
+// Results and pushes: the sink entries parse the tag back (or, for a push, find the object by its
+// channel) and hand the content to the object's entries (KelvoSignalResults, KelvoSignalDeliveries).
+// No entry lets an exception out into the host's thread.
+//
+// The handler keeps no state per request; its only lock guards the channel pointer and is never
+// held while the channel is called.
 #pragma once
+
+#include "signal/IKelvoSignalObjects.h"
+#include "signal/KelvoSignalDeliveries.h"
+#include "signal/KelvoSignalResults.h"
+#include "signal/SignalTag.h"
 
 #include <zorviwhiteboard/IKelvoSignalChannel.h>
 
+#include <memory>
 #include <mutex>
+#include <string>
 
 namespace kelvo {
 
 class KelvoEngineImpl;
 
-class KelvoSignalHandler : public IKelvoSignalChannelSink {
+// Request paths of the generic form (the tag's "api").
+inline constexpr const char* kSignalJoinPath = "/r/Adaptor/ZorviParticipantAdminI/join";
+inline constexpr const char* kSignalLeavePath = "/r/Adaptor/ZorviParticipantAdminI/leave";
+inline constexpr const char* kSignalClearPath = "/r/Adaptor/ZorviMessageAdminI/clear";
+inline constexpr const char* kSignalSyncPath = "/r/Adaptor/ZorviMessageAdminI/sync";
+inline constexpr const char* kSignalSubscribePath = "/r/Adaptor/ZorviMessageAdminI/subscribe";
+inline constexpr const char* kSignalUnsubscribePath = "/r/Adaptor/ZorviMessageAdminI/unsubscribe";
+inline constexpr const char* kSignalRefreshPath = "/r/Adaptor/ZorviMessageAdminI/refreshSubscription";
+inline constexpr const char* kSignalEventTrackingApi = "eventtracking";
+
+class KelvoSignalHandler final : public IKelvoSignalChannelSink {
  public:
-  // Reads the gray switches "signal_new_api" and "tavrix" once, here.
+  // Reads the gray switches "signal_new_api" and "tavrix" once, here; routes to owner's objects.
   explicit KelvoSignalHandler(KelvoEngineImpl* owner);
+  KelvoSignalHandler(std::shared_ptr<IKelvoSignalObjects> objects, bool useNewApi, bool isTavrix);
+  ~KelvoSignalHandler() override;
+  KelvoSignalHandler(const KelvoSignalHandler&) = delete;
+  KelvoSignalHandler& operator=(const KelvoSignalHandler&) = delete;
 
   // Replaces the channel and returns the earlier one (null when none was set).
   IKelvoSignalChannel* setSignalChannel(IKelvoSignalChannel* channel);
   IKelvoSignalChannel* channel();
   bool useNewApi() const { return useNewApi_; }
 
-  void onJoinResult(bool, const char*, const char*) override {}
-  void onLeaveResult(bool, const char*, const char*) override {}
-  void onClearResult(bool, const char*, const char*) override {}
-  void onSyncResult(bool, const char*, const char*) override {}
-  void onSubscribeResult(bool, const char*, const char*) override {}
-  void onUnSubscribeResult(bool, const char*, const char*) override {}
-  void onRefreshSubscriptionResult(bool, const char*, const char*) override {}
-  void onRequestResult(bool, const char*, const char*) override {}
-  void onMessagePushRecv(const char*) override {}
-  void onStopResult(bool, const char*, const char*) override {}
-  void onUserInfoUpdate(const char*, const KelvoUserInfo*, size_t) override {}
-  void onStatusSync(const char*) override {}
-  void onDataRecv(const char*, const char*, size_t) override {}
-  void onCmdRecv(const char*, const char*, const char*, size_t, const char*, size_t) override {}
-  void onSendCmdResult(const char*, const char*, size_t, uint32_t, int) override {}
+  // Requests. types and messages are JSON array texts; message is one whiteboard message text.
+  int join(SignalTag tag, const std::string& types, const std::string& customizationParticipantId);
+  int leave(SignalTag tag, int32_t reason);
+  int clear(SignalTag tag, int32_t clearType, int32_t clearSubType, const std::string& messageType,
+            const std::string& id, const std::string& messages);
+  int sync(SignalTag tag, const std::string& message, bool finalState);
+  int subscribe(SignalTag tag, const std::string& types);
+  int unsubscribe(SignalTag tag, const std::string& types);
+  int refreshSubscription(SignalTag tag, const std::string& types);
+  // Statistics go through the channel's event tracking in both forms.
+  int sendEventTracking(SignalTag tag, const std::string& log);
+  // Classic form only: the generic form gives -10 without calling the channel.
+  int stop(SignalTag tag);
+  int sendCmdData(SignalTag tag, const std::string& to, const std::string& cmd, const std::string& data);
+  int broadcastCmdData(SignalTag tag, const std::string& cmd, const std::string& data);
+
+  // Sink entries (slots 2 to 16).
+  void onJoinResult(bool success, const char* tag, const char* resp) override;
+  void onLeaveResult(bool success, const char* tag, const char* resp) override;
+  void onClearResult(bool success, const char* tag, const char* resp) override;
+  void onSyncResult(bool success, const char* tag, const char* resp) override;
+  void onSubscribeResult(bool success, const char* tag, const char* resp) override;
+  void onUnSubscribeResult(bool success, const char* tag, const char* resp) override;
+  void onRefreshSubscriptionResult(bool success, const char* tag, const char* resp) override;
+  void onRequestResult(bool success, const char* tag, const char* resp) override;
+  void onMessagePushRecv(const char* data) override;
+  void onStopResult(bool success, const char* tag, const char* resp) override;
+  void onUserInfoUpdate(const char* tag, const KelvoUserInfo* items, size_t count) override;
+  void onStatusSync(const char* tag) override;
+  void onDataRecv(const char* tag, const char* data, size_t len) override;
+  void onCmdRecv(const char* tag, const char* from, const char* cmd, size_t cmdLen, const char* data,
+                 size_t dataLen) override;
+  void onSendCmdResult(const char* tag, const char* data, size_t len, uint32_t reqId, int result) override;
 
  private:
-  KelvoEngineImpl* const owner_;
+  enum class SubscriptionRequest { kSubscribe, kUnsubscribe, kRefresh };
+
+  // The channel for a request, or null after the missing-channel line.
+  IKelvoSignalChannel* channelFor(const char* request);
+  int sendSubscription(SignalTag tag, const std::string& types, SubscriptionRequest kind);
+  // sendCmdData (to set) or broadcastCmdData (to null).
+  int sendCommand(SignalTag tag, const char* request, const char* to, const std::string& cmd,
+                  const std::string& data);
   const bool useNewApi_;
   const bool isTavrix_;
   std::mutex channelMutex_;
   IKelvoSignalChannel* channel_ = nullptr;
+  KelvoSignalResults results_;
+  KelvoSignalDeliveries deliveries_;
 };
 
 }  // namespace kelvo

@@ -1,0 +1,79 @@
+#include "signal/SignalSnapshot.h"
+
+#include "common/KelvoLog.h"
+#include "signal/SignalJsonText.h"
+
+namespace kelvo {
+
+namespace {
+
+// Snapshot types in delivery order.
+constexpr const char* kSnapshotTypes[] = {"resource", "object"};
+
+void deliverMessages(IKelvoSignalTarget& target, const nlohmann::json& lists) {
+  KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, types : " << lists.size();
+  if (lists.empty()) {
+    return;
+  }
+  for (const char* type : kSnapshotTypes) {
+    const auto list = lists.find(type);
+    if (list == lists.end()) {
+      continue;
+    }
+    if (!list->is_array()) {
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, list of " << type << " is not an array, skipped";
+      continue;
+    }
+    size_t skipped = 0;
+    const std::vector<std::string> messages = jsonStringElements(*list, skipped);
+    if (skipped > 0) {
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, " << skipped << " elements of " << type
+                          << " are not strings, skipped";
+    }
+    KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, " << type << " : " << messages.size();
+    target.onMessageListRecv(type, messages);
+  }
+}
+
+void deliverSequences(IKelvoSignalTarget& target, const nlohmann::json& sequences, int source) {
+  for (const char* type : kSnapshotTypes) {
+    const auto found = sequences.find(type);
+    if (found == sequences.end()) {
+      continue;
+    }
+    int64_t sequence = 0;
+    if (!readJsonInt64(*found, sequence)) {
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleSequences, sequence of " << type << " is not a 64-bit integer, skipped";
+      continue;
+    }
+    KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleSequences, " << type << " : " << sequence << ", source : " << source;
+    target.onSequenceRecv(type, sequence, source);
+  }
+}
+
+}  // namespace
+
+void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& snapshot, int source) {
+  if (const auto messages = snapshot.find("messages"); messages != snapshot.end()) {
+    if (!messages->is_string()) {
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a string, skipped";
+    } else {
+      const nlohmann::json lists = parseChannelJson(std::string_view(messages->get_ref<const std::string&>()),
+                                                    "handleMessages");
+      if (lists.is_object()) {
+        deliverMessages(target, lists);
+      } else {
+        KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a JSON object, skipped";
+      }
+    }
+  }
+  if (const auto sequences = snapshot.find("finalSequences"); sequences != snapshot.end()) {
+    if (sequences->is_object()) {
+      deliverSequences(target, *sequences, source);
+    } else {
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleSequences, finalSequences is not an object, skipped";
+    }
+  }
+}
+
+}  // namespace kelvo
