@@ -25,6 +25,7 @@ KelvoSessionBase::KelvoSessionBase(const char* uniqueId) : uniqueId_(uniqueId !=
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::ctor, sequenceCheckInterval_: " << sequenceCheckInterval_ << " ["
                           << uniqueId_ << "]";
   isTavrix_ = KelvoGrayConfig::instance().getBoolValue(kGrayTavrix, false);
+  stats_.setSignalHandler(&statsSender_);
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::ctor, is_tavrix_: " << isTavrix_ << " [" << uniqueId_ << "]";
   sequenceLoop_.start(
       [this] {
@@ -79,15 +80,19 @@ void KelvoSessionBase::init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr
 }
 
 void KelvoSessionBase::createEngine() {
+  // The previous engine goes with the returned reference, or later with its last host caller's.
+  engines_.swap(makeEngine());
+  needRecreateEngine_ = false;
+}
+
+IOrvaneWbEngine* KelvoSessionBase::makeEngine() {
   IOrvaneWbEngine* created = createOrvaneWbEngine(engineConfig_, cacheMgr_.get(), renderProxy_, this);
   if (created == nullptr) {
     KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::createEngine, no engine [" << uniqueId_ << "]";
   } else {
     applyDrawLimits(*created);
   }
-  // The previous engine goes with this reference, or later with its last host caller's.
-  engines_.swap(created);
-  needRecreateEngine_ = false;
+  return created;
 }
 
 void KelvoSessionBase::applyDrawLimits(IOrvaneWbEngine& engine) {

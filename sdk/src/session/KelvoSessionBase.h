@@ -17,6 +17,8 @@
 #include "session/KelvoEngineSlot.h"
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
+#include "session/KelvoOpenWindow.h"
+#include "session/KelvoSessionStatsSender.h"
 #include "session/KelvoSequenceMap.h"
 
 #include <zorviwhiteboard/IKelvoViewProxy.h>
@@ -28,11 +30,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "evloop/Timer.h"
+#include "signal/SignalTag.h"
+#include "stats/KelvoStats.h"
 
 class IOrvaneWbEngine;
 class IOrvaneRenderProxy;
@@ -82,7 +87,10 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int reserved42();  // -9
   virtual int reserved43();  // -9
   virtual int reserved44();  // 0
-  // Runs on the sequence loop (a caller on another thread waits for the result).
+  // Joining and leaving (KelvoSessionJoin.cpp, KelvoSessionLeave.cpp) run on the sequence loop; a
+  // caller on another thread waits for the result. join: -1 unless idle or without adaptor, else
+  // the adaptor's result. leave: reason 1 leaves without a request (0); reason 0 sends one, -1
+  // without adaptor or when refused.
   virtual int join(const char* channelId, bool rejoin);
   virtual int leave(int32_t reason);
   // The tool: waits on the sequence loop and gives the input controller's mapped result (a caller
@@ -146,7 +154,7 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int copyDocPage(const char* srcFileId, uint32_t srcPageNum, const char* dstFileId, uint32_t dstPageNum,
                           bool clearDstPage);
   virtual int saveDocToThumbImages(const char* docId, const char* outputDir);
-  // Runs on the sequence loop.
+  // Runs on the sequence loop: the adaptor's result, -1 without adaptor.
   virtual int stop();
   virtual int sendCmdData(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
   virtual int broadcastCmdData(const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
@@ -171,6 +179,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
 
   // Results and pushes the signalling adaptor hands in through the public objects
   // (KelvoSessionSignalResults.cpp). Each takes its own copies.
+  // On the sequence loop (a result that arrives inside the request call is applied there and then).
+  // A leave result that arrives after a newer join went out is ignored (0).
   virtual int onJoinResult(bool success, const std::string& channelId, const std::string& participantId);
   virtual int onLeaveResult(bool success, int32_t reason);
   virtual int onClearResult(bool success, int32_t clearType);
@@ -201,6 +211,16 @@ class KelvoSessionBase : public KelvoForwardingSink {
   std::thread::id sequenceThreadId() const { return sequenceLoop_.threadId(); }
   KelvoChannelIdSlot& channelIdSlot() { return channelId_; }
 
+  // The tag of a request of this session: its type, id, channel and participant, copied under the
+  // request lock.
+  SignalTag requestTag();
+
+  // Engine sink slots 2 and 3 (KelvoSessionOutgoing.cpp), on the engine's work thread: a message
+  // becomes a sync request, a clear a clear request with its message list.
+  void onSendData(const std::string& data, OrvaneMsgSendType type, bool finalState) override;
+  void onSendClearReq(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType,
+                      const std::string& id, const std::vector<OvShapeID>& ids) override;
+
  protected:
   // The teardown above; the most-derived destructor calls it first. Runs once.
   void shutdown();
@@ -209,11 +229,19 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // True while a host callback of the session kind is delivering a window notification on the
   // notification thread (its producer waits for it).
   virtual bool inWaitingDelivery() const { return false; }
-  // Runs on the sequence thread at every check interval while the session is joined.
-  virtual void checkSequenceState() {}
+  // Runs on the sequence thread at every check interval while the session is joined: a refresh
+  // request for every message type with a gap (KelvoSessionSequence.cpp).
+  virtual void checkSequenceState();
+  // The subscription request of a role change of a joined annotation session; reported as
+  // statistics when report is set. On the sequence loop.
+  void sendSubscriptionChange(int32_t oldRole, int32_t newRole, bool report);
+  // The window the session kind has open; moved to a re-created engine.
+  KelvoOpenWindow& openWindow() { return openWindow_; }
+  // Sends one statistics record of this session's module.
+  void reportStats(StatsEvent& record);
 
   void setSessionState(int32_t state) { sessionState_ = state; }
-  // The request of a signalling operation that cannot be sent: runs on the sequence loop, -1.
+  // The join request itself, on the sequence loop (engine re-created first where "tavrix" asks).
   virtual int doJoin(const char* channelId, bool rejoin);
 
   KelvoLoopThread& notifyLoop() { return notifyLoop_; }
@@ -226,7 +254,31 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The engine's input controller, or null without engine or input controller.
   IOrvaneWbExternalController* inputController() const;
   void destroyEngine();
+  // A new engine with the gray draw limits, or null (logged).
+  IOrvaneWbEngine* makeEngine();
   void applyDrawLimits(IOrvaneWbEngine& engine);
+  // KelvoSessionEngineRecreation.cpp: the engine made anew for a join after a leave ("tavrix").
+  void recreateEngineForJoin();
+  void applySessionSettings(IOrvaneWbEngine& engine);
+
+  int joinOnSequence(const char* channelId, bool rejoin);
+  int applyJoinResult(bool success, const std::string& channelId, const std::string& participantId);
+  int leaveOnSequence(int32_t reason);
+  int sendLeaveRequest();
+  int applyLeaveResult(bool success, int32_t reason);
+  int stopOnSequence();
+  // Statistics of the local drawing since the last leave, when there are any.
+  void reportDrawSummary();
+  int32_t statsModule() const;
+
+  struct UserFields {
+    std::string appId;
+    std::string userId;
+    std::string userName;
+  };
+  UserFields userFields();
+  void setJoinedChannel(const std::string& channelId);
+  void setParticipantId(const std::string& participantId);
   // The destroyer of an engine whose last reference went: posted to the sequence thread when
   // called elsewhere while that loop runs (a host thread never waits for an engine's work thread).
   void destroyReleasedEngine(IOrvaneWbEngine* engine);
@@ -245,8 +297,20 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoView kelvoView_{nullptr, nullptr};
   std::atomic<bool> localMode_{false};
   KelvoSignalHandler* signalHandler_ = nullptr;
+  // Guards the request fields and the user fields, which threads other than the sequence thread
+  // read (the engine's work thread for its requests) or write (host threads for the user).
+  std::mutex requestMutex_;
   std::string participantId_;
+  std::string requestChannel_;
   KelvoChannelIdSlot channelId_;
+  KelvoOpenWindow openWindow_;
+  KelvoStats stats_;
+  KelvoSessionStatsSender statsSender_{[this] { return signalHandler(); }, [this] { return requestTag(); }};
+  // Sequence thread only: when the last join started, how many joins went out, and for an
+  // outstanding leave or stop request the join count when it went out.
+  uint64_t joinTimeMs_ = 0;
+  uint64_t joinSerial_ = 0;
+  std::optional<uint64_t> pendingLeaveAtJoin_;
   int32_t type_ = 0;
   std::atomic<int32_t> sessionState_{0};
   int32_t roleType_ = 1;

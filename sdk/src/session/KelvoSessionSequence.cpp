@@ -1,5 +1,9 @@
-// Sequence numbers on the sequence loop: bases and pushes recorded per message type.
+// Sequence numbers on the sequence loop: bases and pushes recorded per message type, and the
+// periodic check that asks for a refresh of every type with a gap.
+#include "common/KelvoLog.h"
 #include "session/KelvoSessionBase.h"
+#include "session/KelvoSubscriptions.h"
+#include "signal/KelvoSignalHandler.h"
 
 namespace kelvo {
 
@@ -8,6 +12,18 @@ int KelvoSessionBase::updateSequence(const std::string& messageType, int64_t seq
     sequences_.update(messageType, sequence, kind);
     return static_cast<int>(kKelvoOk);
   });
+}
+
+void KelvoSessionBase::checkSequenceState() {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::checkSequenceState " << sequences_.typeCount() << " [" << uniqueId_
+                          << "]";
+  for (const std::string& type : sequences_.typesWithGap()) {
+    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::checkSequenceState do refresh : " << type << " [" << uniqueId_
+                            << "]";
+    if (KelvoSignalHandler* handler = signalHandler()) {
+      handler->refreshSubscription(requestTag(), typeListText({type}));
+    }
+  }
 }
 
 }  // namespace kelvo

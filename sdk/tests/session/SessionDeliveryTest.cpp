@@ -19,7 +19,7 @@ class SessionMessages : public ::testing::Test {
   void SetUp() override {
     RecordingEngine::instance().clear();
     KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "10000");
-    KelvoGrayConfig::instance().setStringValue(kGrayTavrix, "false");
+    KelvoGrayConfig::instance().setBoolValue(kGrayTavrix, false);
   }
 };
 
