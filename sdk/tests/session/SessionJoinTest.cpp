@@ -327,6 +327,27 @@ TEST_F(SessionJoin, ARoleChangeWhileJoiningIsSentWithTheJoinResult) {
   }
 }
 
+TEST_F(SessionJoin, ARoleChangeOfAJoinedAnnotationSendsItsRequestButAnUnknownRoleNone) {
+  SignalWire wire;
+  SignallingSession session("an-1", kAnnotationSessionType);
+  session.setSignalHandler(&wire.handler);
+  ASSERT_EQ(session.setRoleType(0), 0);
+  enterState(session, wire, kSessionJoined);
+  ASSERT_EQ(session.setRoleType(1), 0);
+  const std::vector<ChannelRequest> sent = wire.channel.requestsOf("unsubscribe");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].text, R"(["object"])");
+  EXPECT_TRUE(wire.channel.requestsOf("eventtracking").empty());  // not reported here
+  wire.channel.clear();
+  EXPECT_EQ(session.setRoleType(5), 0);
+  EXPECT_EQ(session.setRoleType(-1), 0);
+  EXPECT_TRUE(wire.channel.requests().empty());
+  RecordingEngine::instance().scriptResult("setOption", -2);
+  EXPECT_EQ(session.setRoleType(0), -1);  // the engine refused: the role stays
+  EXPECT_EQ(session.roleType(), -1);
+  EXPECT_TRUE(wire.channel.requests().empty());
+}
+
 TEST_F(SessionJoin, AWhiteboardSendsNoSubscriptionChange) {
   SignalWire wire;
   SignallingSession session("wb-1", kWhiteboardSessionType);
