@@ -1,10 +1,12 @@
-// Collects the library's log lines at info and above for the duration of a test.
+// Collects the library's log lines at info and above, with the thread that wrote each, for the
+// duration of a test.
 #pragma once
 
 #include "foundation/LogMessage.h"
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelvo::testing {
@@ -20,6 +22,34 @@ class SdkLogLines : public LogSink {
   void WriteLine(const std::string& text, LoggingSeverity, const char*) override {
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.push_back(text);
+    threads_.push_back(std::this_thread::get_id());
+  }
+
+  // The lines containing any of the texts, in the order they were written.
+  std::vector<std::string> matching(const std::vector<std::string>& texts) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> found;
+    for (const std::string& line : lines_) {
+      for (const std::string& text : texts) {
+        if (line.find(text) != std::string::npos) {
+          found.push_back(line);
+          break;
+        }
+      }
+    }
+    return found;
+  }
+
+  // The threads that wrote the lines containing the text, in order.
+  std::vector<std::thread::id> threadsOf(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::thread::id> found;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (lines_[i].find(text) != std::string::npos) {
+        found.push_back(threads_[i]);
+      }
+    }
+    return found;
   }
 
   // Number of lines containing the text.
@@ -35,6 +65,7 @@ class SdkLogLines : public LogSink {
  private:
   std::mutex mutex_;
   std::vector<std::string> lines_;
+  std::vector<std::thread::id> threads_;
 };
 
 }  // namespace kelvo::testing
