@@ -1,6 +1,7 @@
 // The whiteboard engine as the facade tests see it: every operation is recorded under its name
 // and answers with the scripted result; setOption also records the option number and, for a
-// 4-byte value, the value. The engine keeps the sink it was made with so a test can report
+// 4-byte value, the value; the join, data, user and view calls record their arguments (and the
+// engine where it tells old from new). The engine keeps the sink it was made with so a test can report
 // through it.
 #include "RecordingEngine.h"
 
@@ -334,36 +335,43 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
   explicit RecordingWbEngine(IOrvaneWbEngineSink* sink) : sink_(sink) {}
   IOrvaneWbEngineSink* sink() const { return sink_; }
 
-  int onWhiteboardJoined(std::string, std::string) override {
-    RecordingEngine::instance().record("onWhiteboardJoined", {});
+  int onWhiteboardJoined(std::string channelId, std::string nid) override {
+    RecordingEngine::instance().record("onWhiteboardJoined", {pointerText(this), channelId, nid});
     return RecordingEngine::instance().resultOf("onWhiteboardJoined");
   }
-  int onWhiteboardLeft(int) override {
-    RecordingEngine::instance().record("onWhiteboardLeft", {});
+  int onWhiteboardLeft(int reason) override {
+    RecordingEngine::instance().record("onWhiteboardLeft", {pointerText(this), std::to_string(reason)});
     return RecordingEngine::instance().resultOf("onWhiteboardLeft");
   }
-  int onWhiteboardSynced(bool) override {
-    RecordingEngine::instance().record("onWhiteboardSynced", {});
+  int onWhiteboardSynced(bool synced) override {
+    RecordingEngine::instance().record("onWhiteboardSynced", {synced ? "1" : "0"});
     return RecordingEngine::instance().resultOf("onWhiteboardSynced");
   }
-  int onDataReceived(unsigned char*, int) override {
-    RecordingEngine::instance().record("onDataReceived", {});
+  int onDataReceived(unsigned char* data, int length) override {
+    RecordingEngine::instance().record("onDataReceived",
+                                       {std::string(reinterpret_cast<const char*>(data), length > 0 ? length : 0)});
     return RecordingEngine::instance().resultOf("onDataReceived");
   }
-  int onDataListReceived(OrvaneWbDataType, std::vector<std::string>) override {
-    RecordingEngine::instance().record("onDataListReceived", {});
+  // Records the type, then every message.
+  int onDataListReceived(OrvaneWbDataType type, std::vector<std::string> messages) override {
+    messages.insert(messages.begin(), std::to_string(type));
+    RecordingEngine::instance().record("onDataListReceived", std::move(messages));
     return RecordingEngine::instance().resultOf("onDataListReceived");
   }
-  int onDataClearReceived(OrvaneClearReqType, OrvaneClearReqType, std::string, orvane::UserID, std::vector<std::string>) override {
-    RecordingEngine::instance().record("onDataClearReceived", {});
+  // Records type, sub type, message type, user id, app id, then every id.
+  int onDataClearReceived(OrvaneClearReqType clearType, OrvaneClearReqType subType, std::string messageType,
+                          orvane::UserID user, std::vector<std::string> ids) override {
+    ids.insert(ids.begin(), {std::to_string(clearType), std::to_string(subType), messageType, user.userId, user.appId});
+    RecordingEngine::instance().record("onDataClearReceived", std::move(ids));
     return RecordingEngine::instance().resultOf("onDataClearReceived");
   }
   int setDataObserver(IOrvaneWbDataObserver*) override {
     RecordingEngine::instance().record("setDataObserver", {});
     return RecordingEngine::instance().resultOf("setDataObserver");
   }
-  int setUserName(orvane::UserID, const char*) override {
-    RecordingEngine::instance().record("setUserName", {});
+  int setUserName(orvane::UserID user, const char* name) override {
+    RecordingEngine::instance().record("setUserName",
+                                       {pointerText(this), user.userId, user.appId, name != nullptr ? name : "(null)"});
     return RecordingEngine::instance().resultOf("setUserName");
   }
   int loadWhiteBoard(const char*) override {
@@ -386,20 +394,20 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("clearFileShapeObj", {});
     return RecordingEngine::instance().resultOf("clearFileShapeObj");
   }
-  int addWhiteBoardView(std::string) override {
-    RecordingEngine::instance().record("addWhiteBoardView", {});
+  int addWhiteBoardView(std::string id) override {
+    RecordingEngine::instance().record("addWhiteBoardView", {pointerText(this), id});
     return RecordingEngine::instance().resultOf("addWhiteBoardView");
   }
-  int removeWhiteBoardView(std::string) override {
-    RecordingEngine::instance().record("removeWhiteBoardView", {});
+  int removeWhiteBoardView(std::string id) override {
+    RecordingEngine::instance().record("removeWhiteBoardView", {pointerText(this), id});
     return RecordingEngine::instance().resultOf("removeWhiteBoardView");
   }
-  int addWhiteBoardView(void*) override {
-    RecordingEngine::instance().record("addWhiteBoardView", {});
+  int addWhiteBoardView(void* handle) override {
+    RecordingEngine::instance().record("addWhiteBoardView", {pointerText(this), pointerText(handle)});
     return RecordingEngine::instance().resultOf("addWhiteBoardView");
   }
-  int removeWhiteBoardView(void*) override {
-    RecordingEngine::instance().record("removeWhiteBoardView", {});
+  int removeWhiteBoardView(void* handle) override {
+    RecordingEngine::instance().record("removeWhiteBoardView", {pointerText(this), pointerText(handle)});
     return RecordingEngine::instance().resultOf("removeWhiteBoardView");
   }
   int addExternalRender() override {

@@ -54,6 +54,10 @@ class KelvoForwardingSink : public IOrvaneWbEngineSink {
   void onWhiteboardCleared(int, OrvaneClearReqType) override {}
   void onErrorReport(int type, const std::string& message, int code, const std::string& extra) override;
 
+ protected:
+  // The delegate, or null.
+  IOrvaneWbEngineSink* delegateSink() const { return delegate_.load(); }
+
  private:
   // Calls the delegate's report of the same slot, when a delegate is set.
   template <class... Params, class... Args>

@@ -25,6 +25,7 @@ KelvoSessionBase::KelvoSessionBase(const char* uniqueId) : uniqueId_(uniqueId !=
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::ctor, sequenceCheckInterval_: " << sequenceCheckInterval_ << " ["
                           << uniqueId_ << "]";
   isTavrix_ = KelvoGrayConfig::instance().getBoolValue(kGrayTavrix, false);
+  stats_.setSignalHandler(&statsSender_);
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::ctor, is_tavrix_: " << isTavrix_ << " [" << uniqueId_ << "]";
   sequenceLoop_.start(
       [this] {
@@ -79,29 +80,41 @@ void KelvoSessionBase::init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr
 }
 
 void KelvoSessionBase::createEngine() {
-  IOrvaneWbEngine* created = createOrvaneWbEngine(engineConfig_, cacheMgr_.get(), renderProxy_, this);
-  destroyEngine();
-  engine_ = created;
-  if (engine_ == nullptr) {
-    KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::createEngine, no engine [" << uniqueId_ << "]";
-  } else {
-    const auto apply = [this](const char* key, OrvaneEngineOptionType option) {
-      std::optional<int32_t> limit = drawLimitFrom(KelvoGrayConfig::instance().getStringValue(key, ""));
-      if (limit) {
-        int32_t value = *limit;
-        engine_->setOption(option, &value, sizeof(value));
-      }
-    };
-    apply(kGrayMaxDrawDuration, kOptionMaxDrawDurationMs);
-    apply(kGrayMaxDrawPointNum, kOptionMaxPathPointNum);
-  }
+  // The previous engine goes with the returned reference, or later with its last host caller's.
+  engines_.swap(makeEngine());
   needRecreateEngine_ = false;
 }
 
-void KelvoSessionBase::destroyEngine() {
-  if (engine_ != nullptr) {
-    destroyOrvaneWbEngine(engine_);
+IOrvaneWbEngine* KelvoSessionBase::makeEngine() {
+  IOrvaneWbEngine* created = createOrvaneWbEngine(engineConfig_, cacheMgr_.get(), renderProxy_, this);
+  if (created == nullptr) {
+    KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::createEngine, no engine [" << uniqueId_ << "]";
+  } else {
+    applyDrawLimits(*created);
   }
+  return created;
+}
+
+void KelvoSessionBase::applyDrawLimits(IOrvaneWbEngine& engine) {
+  const auto apply = [&engine](const char* key, OrvaneEngineOptionType option) {
+    std::optional<int32_t> limit = drawLimitFrom(KelvoGrayConfig::instance().getStringValue(key, ""));
+    if (limit) {
+      int32_t value = *limit;
+      engine.setOption(option, &value, sizeof(value));
+    }
+  };
+  apply(kGrayMaxDrawDuration, kOptionMaxDrawDurationMs);
+  apply(kGrayMaxDrawPointNum, kOptionMaxPathPointNum);
+}
+
+void KelvoSessionBase::destroyEngine() { engines_.swap(nullptr); }
+
+void KelvoSessionBase::destroyReleasedEngine(IOrvaneWbEngine* engine) {
+  if (sequenceLoop_.handsOver()) {
+    sequenceLoop_.post([engine]() mutable { destroyOrvaneWbEngine(engine); });
+    return;
+  }
+  destroyOrvaneWbEngine(engine);
 }
 
 int KelvoSessionBase::runOnSequenceWaiting(const KelvoLoopThread::Operation& operation) {
@@ -119,15 +132,15 @@ int KelvoSessionBase::runOnSequencePosted(KelvoLoopThread::Operation operation) 
 
 IOrvaneWbExternalController* KelvoSessionBase::inputController() const {
   IOrvaneWbExternalController* input = nullptr;
-  if (engine_ != nullptr) {
-    engine_->getWbExternalController(&input);
+  if (IOrvaneWbEngine* current = engine()) {
+    current->getWbExternalController(&input);
   }
   return input;
 }
 
 int KelvoSessionBase::setToolType(KelvoToolType type) {
   return runOnSequenceWaiting([this, type] {
-    if (engine_ == nullptr) {
+    if (engine() == nullptr) {
       return kNoEngine;
     }
     IOrvaneWbExternalController* input = inputController();
@@ -146,7 +159,7 @@ int KelvoSessionBase::setLineWidth(uint32_t size) {
     // version is the one that runs.
     return runOnSequencePosted([this, size] { return setLineWidth(size); });
   }
-  if (engine_ == nullptr) {
+  if (engine() == nullptr) {
     return kNoEngine;
   }
   IOrvaneWbExternalController* input = inputController();

@@ -14,8 +14,12 @@
 #include "engine/OrvaneWbEngineTypes.h"
 #include "session/KelvoChannelIdSlot.h"
 #include "session/KelvoDocIdGenerator.h"
+#include "session/KelvoEngineSlot.h"
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
+#include "session/KelvoOpenWindow.h"
+#include "session/KelvoSessionStatsSender.h"
+#include "session/KelvoSequenceMap.h"
 
 #include <zorviwhiteboard/IKelvoViewProxy.h>
 #include <zorviwhiteboard/KLString.h>
@@ -26,11 +30,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "evloop/Timer.h"
+#include "signal/SignalTag.h"
+#include "stats/KelvoStats.h"
 
 class IOrvaneWbEngine;
 class IOrvaneRenderProxy;
@@ -54,8 +61,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Keeps the type and the cache, makes the render proxy with the view-proxy adapter, then the
   // engine. The session kind fills engineConfig_ first.
   void init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr);
-  // Makes a new engine (the previous one is destroyed once the new one exists) and hands it the
-  // gray draw limits.
+  // Makes a new engine and hands it the gray draw limits; the previous engine is swapped out once
+  // the new one exists and destroyed after its last caller let go of it.
   void createEngine();
 
   // An operation that waits on the sequence loop: -1 (and an error line) when called on the
@@ -80,7 +87,10 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int reserved42();  // -9
   virtual int reserved43();  // -9
   virtual int reserved44();  // 0
-  // Runs on the sequence loop (a caller on another thread waits for the result).
+  // Joining and leaving (KelvoSessionJoin.cpp, KelvoSessionLeave.cpp) run on the sequence loop; a
+  // caller on another thread waits for the result. join: -1 unless idle or without adaptor, else
+  // the adaptor's result. leave: reason 1 leaves without a request (0); reason 0 sends one, -1
+  // without adaptor or when refused.
   virtual int join(const char* channelId, bool rejoin);
   virtual int leave(int32_t reason);
   // The tool: waits on the sequence loop and gives the input controller's mapped result (a caller
@@ -101,7 +111,7 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int redo();
   virtual KelvoToolType getToolType();
   virtual const char* getSessionId();
-  // The text of the channel joined last; valid until the next join.
+  // The text of the channel joined last; valid for the session's life.
   virtual const char* getChannelId();
   virtual int setZoomScale(float scale);
   virtual int setZoomScaleWithTranslate(float scale, float tx, float ty);
@@ -144,7 +154,7 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int copyDocPage(const char* srcFileId, uint32_t srcPageNum, const char* dstFileId, uint32_t dstPageNum,
                           bool clearDstPage);
   virtual int saveDocToThumbImages(const char* docId, const char* outputDir);
-  // Runs on the sequence loop.
+  // Runs on the sequence loop: the adaptor's result, -1 without adaptor.
   virtual int stop();
   virtual int sendCmdData(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
   virtual int broadcastCmdData(const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
@@ -155,20 +165,28 @@ class KelvoSessionBase : public KelvoForwardingSink {
   void setSignalHandler(KelvoSignalHandler* handler) { signalHandler_ = handler; }
   KelvoSignalHandler* signalHandler() const { return signalHandler_; }
 
-  // Results and pushes the signalling adaptor hands in through the public objects
-  // (KelvoSessionSignalResults.cpp). Each takes its own copies.
+  // Received messages, clears and status, passed to the engine on the caller's thread
+  // (KelvoSessionDelivery.cpp): -1 without engine or for a type name that is not one.
   virtual int onMessagesReceived(const std::string& messageType, std::vector<std::string> messages);
   virtual int onClearReceived(const std::string& clearType, const std::string& clearSubType,
                               const std::string& messageType, std::string userId, std::string appId,
                               std::vector<std::string> ids);
+  virtual int onDataReceived(unsigned char* data, int length);
+  virtual int onStatusSync(bool synced);
+  // A sequence number of a message type (KelvoSessionSequence.cpp), recorded on the sequence loop:
+  // kind 3 a sync push, any other kind a snapshot's base. Always 0.
   virtual int updateSequence(const std::string& messageType, int64_t sequence, int32_t kind);
+
+  // Results and pushes the signalling adaptor hands in through the public objects
+  // (KelvoSessionSignalResults.cpp). Each takes its own copies.
+  // On the sequence loop (a result that arrives inside the request call is applied there and then).
+  // A leave result that arrives after a newer join went out is ignored (0).
   virtual int onJoinResult(bool success, const std::string& channelId, const std::string& participantId);
   virtual int onLeaveResult(bool success, int32_t reason);
   virtual int onClearResult(bool success, int32_t clearType);
   virtual void onException(const SignalException* exception);
   virtual int onStopResult(bool success);
   virtual int onUserInfoUpdate(std::vector<KelvoUserInfo> items);
-  virtual int onStatusSync(bool empty);
   virtual int onCmdRecv(const std::string& from, const std::string& cmd, const std::string& data);
   virtual int onSendCmdResult(const std::string& data, bool success);
 
@@ -178,7 +196,11 @@ class KelvoSessionBase : public KelvoForwardingSink {
   int32_t roleType() const { return roleType_; }
   uint32_t sequenceCheckInterval() const { return sequenceCheckInterval_; }
   bool isTavrix() const { return isTavrix_; }
-  IOrvaneWbEngine* engine() const { return engine_; }
+  // The engine, for the sequence thread (where the engine is swapped) and tests.
+  IOrvaneWbEngine* engine() const { return engines_.raw(); }
+  // The engine with a reference held: a caller on a host thread calls through it, so a re-creation
+  // meanwhile cannot destroy the engine under it. Null without engine.
+  KelvoEngineSlot::EngineRef engineRef() const { return engines_.get(); }
   KelvoRenderProxyImpl* viewProxyAdapter() const { return viewProxyImpl_.get(); }
   std::string newDocId() { return docIds_.next(); }
 
@@ -189,6 +211,16 @@ class KelvoSessionBase : public KelvoForwardingSink {
   std::thread::id sequenceThreadId() const { return sequenceLoop_.threadId(); }
   KelvoChannelIdSlot& channelIdSlot() { return channelId_; }
 
+  // The tag of a request of this session: its type, id, channel and participant, copied under the
+  // request lock.
+  SignalTag requestTag();
+
+  // Engine sink slots 2 and 3 (KelvoSessionOutgoing.cpp), on the engine's work thread: a message
+  // becomes a sync request, a clear a clear request with its message list.
+  void onSendData(const std::string& data, OrvaneMsgSendType type, bool finalState) override;
+  void onSendClearReq(OrvaneClearReqType clearType, OrvaneClearReqType subType, const std::string& messageType,
+                      const std::string& id, const std::vector<OvShapeID>& ids) override;
+
  protected:
   // The teardown above; the most-derived destructor calls it first. Runs once.
   void shutdown();
@@ -197,11 +229,19 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // True while a host callback of the session kind is delivering a window notification on the
   // notification thread (its producer waits for it).
   virtual bool inWaitingDelivery() const { return false; }
-  // Runs on the sequence thread at every check interval while the session is joined.
-  virtual void checkSequenceState() {}
+  // Runs on the sequence thread at every check interval while the session is joined: a refresh
+  // request for every message type with a gap (KelvoSessionSequence.cpp).
+  virtual void checkSequenceState();
+  // The subscription request of a role change of a joined annotation session; reported as
+  // statistics when report is set. On the sequence loop.
+  void sendSubscriptionChange(int32_t oldRole, int32_t newRole, bool report);
+  // The window the session kind has open; moved to a re-created engine.
+  KelvoOpenWindow& openWindow() { return openWindow_; }
+  // Sends one statistics record of this session's module.
+  void reportStats(StatsEvent& record);
 
   void setSessionState(int32_t state) { sessionState_ = state; }
-  // The join request itself, run by join on the sequence loop; -1 while no request can be sent.
+  // The join request itself, on the sequence loop (engine re-created first where "tavrix" asks).
   virtual int doJoin(const char* channelId, bool rejoin);
 
   KelvoLoopThread& notifyLoop() { return notifyLoop_; }
@@ -214,12 +254,41 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The engine's input controller, or null without engine or input controller.
   IOrvaneWbExternalController* inputController() const;
   void destroyEngine();
+  // A new engine with the gray draw limits, or null (logged).
+  IOrvaneWbEngine* makeEngine();
+  void applyDrawLimits(IOrvaneWbEngine& engine);
+  // KelvoSessionEngineRecreation.cpp: the engine made anew for a join after a leave ("tavrix").
+  void recreateEngineForJoin();
+  void applySessionSettings(IOrvaneWbEngine& engine);
+
+  int joinOnSequence(const char* channelId, bool rejoin);
+  int applyJoinResult(bool success, const std::string& channelId, const std::string& participantId);
+  int leaveOnSequence(int32_t reason);
+  int sendLeaveRequest();
+  int applyLeaveResult(bool success, int32_t reason);
+  int stopOnSequence();
+  // Statistics of the local drawing since the last leave, when there are any.
+  void reportDrawSummary();
+  int32_t statsModule() const;
+
+  struct UserFields {
+    std::string appId;
+    std::string userId;
+    std::string userName;
+  };
+  UserFields userFields();
+  void setJoinedChannel(const std::string& channelId);
+  void setParticipantId(const std::string& participantId);
+  // The destroyer of an engine whose last reference went: posted to the sequence thread when
+  // called elsewhere while that loop runs (a host thread never waits for an engine's work thread).
+  void destroyReleasedEngine(IOrvaneWbEngine* engine);
 
   std::string appId_;
   std::string userId_;
   std::string userName_;
   std::string uniqueId_;
-  IOrvaneWbEngine* engine_ = nullptr;
+  // Engines are destroyed on the sequence thread while it runs (see destroyReleasedEngine).
+  KelvoEngineSlot engines_{[this](IOrvaneWbEngine* engine) { destroyReleasedEngine(engine); }};
   std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr_;
   IOrvaneRenderProxy* renderProxy_ = nullptr;
   std::unique_ptr<KelvoRenderProxyImpl> viewProxyImpl_;
@@ -228,14 +297,27 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoView kelvoView_{nullptr, nullptr};
   std::atomic<bool> localMode_{false};
   KelvoSignalHandler* signalHandler_ = nullptr;
+  // Guards the request fields and the user fields, which threads other than the sequence thread
+  // read (the engine's work thread for its requests) or write (host threads for the user).
+  std::mutex requestMutex_;
   std::string participantId_;
+  std::string requestChannel_;
   KelvoChannelIdSlot channelId_;
+  KelvoOpenWindow openWindow_;
+  KelvoStats stats_;
+  KelvoSessionStatsSender statsSender_{[this] { return signalHandler(); }, [this] { return requestTag(); }};
+  // Sequence thread only: when the last join started, how many joins went out, and for an
+  // outstanding leave or stop request the join count when it went out.
+  uint64_t joinTimeMs_ = 0;
+  uint64_t joinSerial_ = 0;
+  std::optional<uint64_t> pendingLeaveAtJoin_;
   int32_t type_ = 0;
   std::atomic<int32_t> sessionState_{0};
   int32_t roleType_ = 1;
   int32_t joiningRoleType_ = 1;
   KelvoDocIdGenerator docIds_;
-  std::map<std::string, std::set<int64_t>> sequenceMap_;
+  // Used on the sequence thread only.
+  KelvoSequenceMap sequences_;
   // Document names by id (createDoc), under their own mutex.
   std::mutex documentMutex_;
   std::map<std::string, std::string> documentNames_;

@@ -23,10 +23,6 @@ int postedWithoutEngine(KelvoSessionBase& session) {
 
 }  // namespace
 
-int KelvoSessionBase::setUserInfo(KelvoUserParam) { return kKelvoOk; }
-int KelvoSessionBase::setRoleType(int32_t) {
-  return runOnSequenceWaiting([] { return static_cast<int>(kKelvoNoEngine); });
-}
 KelvoView* KelvoSessionBase::createView(void*, bool) { return nullptr; }
 KelvoView* KelvoSessionBase::getView() { return &kelvoView_; }
 int KelvoSessionBase::destroyView() { return kKelvoOk; }

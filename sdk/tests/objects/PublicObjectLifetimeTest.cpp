@@ -139,7 +139,7 @@ TEST_F(PublicObjects, JoinRunsOnTheSequenceThreadAndTheToolOperationsKeepTheirHa
   RecordingEngine::instance().scriptResult("input.onShapeActionGroupEnd", -121);
   EXPECT_EQ(board.setLineWidth(4), 0);
   // A waiting call behind the posted one returns once the group has ended.
-  EXPECT_EQ(board.leave(0), 0);
+  EXPECT_EQ(board.leave(1), 0);
   const std::vector<EngineCall> ends = RecordingEngine::instance().callsOf("input.onShapeActionGroupEnd");
   ASSERT_EQ(ends.size(), 1u);
   EXPECT_EQ(ends[0].thread, sequenceThread);
@@ -168,7 +168,8 @@ TEST_F(PublicObjects, WithoutAnEngineEverySlotGivesTheNoEngineAnswer) {
       {"destroyView", [](IKelvoSessionObject& o) { return o.destroyView() == 0; }},
       {"reserved", [](IKelvoSessionObject& o) { return o.reserved8() == -9 && o.reserved9() == -9 && o.reserved11() == 0; }},
       {"join", [](IKelvoSessionObject& o) { return o.join("room") == -1 && o.rejoin("room") == -1; }},
-      {"leave/stop", [](IKelvoSessionObject& o) { return o.leave(0) == 0 && o.stop() == 0; }},
+      // Without a signalling adaptor no request goes out: a leave with a request and a stop say so.
+      {"leave/stop", [](IKelvoSessionObject& o) { return o.leave(0) == -1 && o.stop() == -1 && o.leave(1) == 0; }},
       {"setToolType", [](IKelvoSessionObject& o) { return o.setToolType(kToolSelect) == -11; }},
       {"posted setters from a host thread",
        [](IKelvoSessionObject& o) {

@@ -32,7 +32,7 @@ void expectThreadTable(Object& object, SdkLogLines& lines) {
       << id;
 
   EXPECT_EQ(object.setLineWidth(6), 0) << id;
-  EXPECT_EQ(object.leave(0), 0) << id;  // waits behind the posted setter
+  EXPECT_EQ(object.leave(1), 0) << id;  // waits behind the posted setter
   EXPECT_EQ(lines.threadsOf("KelvoSessionBase::setLineWidth size: 6 [" + id + "]"),
             std::vector<std::thread::id>{sequenceThread})
       << id;

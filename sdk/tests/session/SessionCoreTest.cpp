@@ -174,7 +174,10 @@ TEST_F(SessionCore, TheEngineIsMadeWithTheSessionAsSinkAndDestroyedOnTeardown) {
 TEST_F(SessionCore, RecreatingTheEngineDestroysThePreviousOneAfterTheNewOneExists) {
   DeliveringSession session("wb-1");
   IOrvaneWbEngine* first = session.engine();
-  session.createEngine();
+  session.runOnSequenceWaiting([&] {
+    session.createEngine();
+    return 0;
+  });
   const std::vector<EngineCall> calls = RecordingEngine::instance().calls();
   std::vector<std::string> order;
   for (const EngineCall& call : calls) {
@@ -184,6 +187,28 @@ TEST_F(SessionCore, RecreatingTheEngineDestroysThePreviousOneAfterTheNewOneExist
   }
   EXPECT_EQ(order, (std::vector<std::string>{"createOrvaneWbEngine", "createOrvaneWbEngine", "destroyOrvaneWbEngine"}));
   EXPECT_EQ(RecordingEngine::instance().callsOf("destroyOrvaneWbEngine")[0].args[0], pointerText(first));
+}
+
+// A host thread calling through its reference while the sequence thread re-creates the engine:
+// the old engine stays usable until that caller lets go, then goes on the sequence thread.
+TEST_F(SessionCore, AnEngineSwappedOutUnderAHostCallerIsDestroyedAfterThatCaller) {
+  DeliveringSession session("wb-1");
+  KelvoEngineSlot::EngineRef held = session.engineRef();
+  ASSERT_NE(held, nullptr);
+  const std::string heldText = pointerText(held.get());
+  session.runOnSequenceWaiting([&] {
+    session.createEngine();
+    return 0;
+  });
+  EXPECT_NE(session.engine(), held.get());
+  EXPECT_TRUE(RecordingEngine::instance().callsOf("destroyOrvaneWbEngine").empty());
+  EXPECT_EQ(held->refresh(), 0);  // still a live engine
+  held.reset();
+  session.runOnSequenceWaiting([] { return 0; });  // the posted destruction ran before this
+  const std::vector<EngineCall> destroyed = RecordingEngine::instance().callsOf("destroyOrvaneWbEngine");
+  ASSERT_EQ(destroyed.size(), 1u);
+  EXPECT_EQ(destroyed[0].args[0], heldText);
+  EXPECT_NE(destroyed[0].thread, std::this_thread::get_id());
 }
 
 TEST_F(SessionCore, ASessionWhoseEngineWasNotMadeSendsNoOptionsAndTearsDownCleanly) {

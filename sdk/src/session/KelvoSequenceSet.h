@@ -1,0 +1,46 @@
+// The sequence numbers received for one message type, kept in bounded memory: a base (the number
+// the last snapshot named), a contiguous high mark (every number from the base up to it has been
+// seen) and the numbers above the mark that arrived out of order. At most kMaxOutOfOrder of those
+// are kept; one more marks the type as overflowed, which counts as a gap until the next base
+// replaces the set (the service's snapshot then supplies what was skipped).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+
+namespace kelvo {
+
+class KelvoSequenceSet {
+ public:
+  static constexpr std::size_t kMaxOutOfOrder = 4096;
+
+  // A set holding only base.
+  explicit KelvoSequenceSet(int64_t base);
+
+  // The set becomes exactly {base}.
+  void reset(int64_t base);
+  // Adds a pushed number; ignored at or below the base and when already held.
+  void add(int64_t sequence);
+
+  // True when every number from the base to the largest one held has been seen.
+  bool contiguous() const { return !overflowed_ && outOfOrder_.empty(); }
+  // How many numbers the set holds, saturated at UINT64_MAX (an overflowed set counts as
+  // holding at least two, since it has a gap).
+  uint64_t count() const;
+  int64_t base() const { return base_; }
+  int64_t highMark() const { return high_; }
+  bool overflowed() const { return overflowed_; }
+  std::size_t outOfOrderCount() const { return outOfOrder_.size(); }
+
+ private:
+  // Moves the high mark over out-of-order numbers that now follow it.
+  void absorb();
+
+  int64_t base_ = 0;
+  int64_t high_ = 0;
+  std::set<int64_t> outOfOrder_;
+  bool overflowed_ = false;
+};
+
+}  // namespace kelvo

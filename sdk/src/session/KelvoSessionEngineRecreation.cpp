@@ -1,0 +1,39 @@
+// A join after a leave with "tavrix" starts on a fresh engine. The new engine is made and given
+// the session's user, role, local mode and scaling mode (the view proxy reaches it through the
+// session's render proxy, which it is made with); the open window is closed on the old engine,
+// the engine swapped under the slot's lock, and the window opened again on the new one. A host
+// caller still inside the old engine keeps it alive until it returns.
+#include "common/KelvoLog.h"
+#include "engine/IOrvaneWbEngine.h"
+#include "session/KelvoSessionBase.h"
+
+namespace kelvo {
+
+void KelvoSessionBase::recreateEngineForJoin() {
+  IOrvaneWbEngine* created = makeEngine();
+  if (created == nullptr) {
+    return;  // the old engine stays; the next join tries again
+  }
+  applySessionSettings(*created);
+  if (IOrvaneWbEngine* old = engine()) {
+    openWindow_.closeOn(*old);
+  }
+  // Destroyed as this reference goes at the end of the call, or after its last host caller.
+  const KelvoEngineSlot::EngineRef previous = engines_.swap(created);
+  openWindow_.openOn(*created);
+  needRecreateEngine_ = false;
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::recreateEngineForJoin, engine re-created [" << uniqueId_ << "]";
+}
+
+void KelvoSessionBase::applySessionSettings(IOrvaneWbEngine& engine) {
+  const UserFields user = userFields();
+  engine.setUserName(orvane::UserID{user.userId, user.appId}, user.userName.c_str());
+  int32_t role = roleType_;
+  engine.setOption(kOptionUserRole, &role, sizeof(role));
+  bool localMode = localMode_;
+  engine.setOption(kOptionEnableOfflineMode, &localMode, sizeof(localMode));
+  int32_t scaling = static_cast<int32_t>(engineConfig_.scaleMode);
+  engine.setOption(kOptionWbScalingMode, &scaling, sizeof(scaling));
+}
+
+}  // namespace kelvo

@@ -1,0 +1,112 @@
+// Joining a channel: the join request with the session's subscriptions (the engine re-created
+// first where "tavrix" asks for it), the join result, and the subscription request of a role
+// change. All of it runs on the sequence loop.
+#include "codes/KelvoClock.h"
+#include "codes/KelvoResultMapping.h"
+#include "common/KelvoLog.h"
+#include "engine/IOrvaneWbEngine.h"
+#include "session/KelvoSessionBase.h"
+#include "session/KelvoSessionStates.h"
+#include "session/KelvoSubscriptions.h"
+#include "signal/KelvoSignalHandler.h"
+#include "stats/SessionTimeStatsEvents.h"
+#include "stats/StatsNames.h"
+
+namespace kelvo {
+
+int KelvoSessionBase::join(const char* channelId, bool rejoin) {
+  // The caller's text stays valid while it waits for the sequence loop.
+  return runOnSequenceWaiting([this, channelId, rejoin] { return joinOnSequence(channelId, rejoin); });
+}
+
+int KelvoSessionBase::joinOnSequence(const char* channelId, bool rejoin) {
+  const int32_t state = sessionState_;
+  if (state != kSessionIdle) {
+    KELVO_LOG(LS_WARNING) << "current state is : " << state << ", skip when not IDLE!";
+    return kKelvoFailed;
+  }
+  joinTimeMs_ = nowSteadyMs();
+  const int result = doJoin(channelId, rejoin);
+  StatsEvent record(kStatsJoin, statsModule(), result);
+  reportStats(record);
+  return result;
+}
+
+int KelvoSessionBase::doJoin(const char* channelId, bool rejoin) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::doJoin channelId: " << (channelId != nullptr ? channelId : "(null)")
+                          << ", rejoin: " << rejoin << " [" << uniqueId_ << "]";
+  setJoinedChannel(channelId != nullptr ? channelId : "");
+  if (isTavrix_ && !rejoin && needRecreateEngine_) {
+    recreateEngineForJoin();
+  }
+  KelvoSignalHandler* handler = signalHandler();
+  if (handler == nullptr) {
+    KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::doJoin error: no signalchannel [" << uniqueId_ << "]";
+    return kKelvoFailed;
+  }
+  if (type_ != kWhiteboardSessionType) {
+    joiningRoleType_ = roleType_;
+  }
+  const std::string types = typeListText(subscriptionTypes(type_, roleType_));
+  // Joining before the request goes out: a channel that answers inside the call finds the
+  // session joining, and its result stays.
+  sessionState_ = kSessionJoining;
+  ++joinSerial_;
+  const int result = handler->join(requestTag(), types, "");
+  if (result != 0) {
+    int32_t joining = kSessionJoining;
+    sessionState_.compare_exchange_strong(joining, kSessionIdle);
+  }
+  return result;
+}
+
+int KelvoSessionBase::onJoinResult(bool success, const std::string& channelId, const std::string& participantId) {
+  return runOnSequenceWaiting(
+      [this, success, channelId, participantId] { return applyJoinResult(success, channelId, participantId); });
+}
+
+int KelvoSessionBase::applyJoinResult(bool success, const std::string& channelId, const std::string& participantId) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onJoinResult : " << success << ", channelId : " << channelId
+                          << ", participantId : " << participantId << " [" << uniqueId_ << "]";
+  if (channelId == requestTag().channel && sessionState_ == kSessionJoined) {
+    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onJoinResult had joined, skip [" << uniqueId_ << "]";
+    return kKelvoOk;
+  }
+  JoinResultStatsEvent record(statsModule(), success ? 0 : -1);
+  record.startMs = joinTimeMs_;
+  record.endMs = nowSteadyMs();
+  reportStats(record);
+  if (!success) {
+    sessionState_ = kSessionIdle;
+    return kKelvoFailed;
+  }
+  sessionState_ = kSessionJoined;
+  setParticipantId(participantId);
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onJoinResult role joining : " << joiningRoleType_
+                          << ", role : " << roleType_ << " [" << uniqueId_ << "]";
+  if (type_ != kWhiteboardSessionType && joiningRoleType_ != roleType_) {
+    sendSubscriptionChange(joiningRoleType_, roleType_, true);
+  }
+  IOrvaneWbEngine* current = engine();
+  if (current == nullptr) {
+    return kKelvoFailed;
+  }
+  return mapEngineResult(current->onWhiteboardJoined(channelId, participantId));
+}
+
+void KelvoSessionBase::sendSubscriptionChange(int32_t oldRole, int32_t newRole, bool report) {
+  const KelvoSubscriptionChange change = subscriptionChange(oldRole, newRole);
+  KelvoSignalHandler* handler = signalHandler();
+  if (change.request == KelvoSubscriptionChange::Request::kNone || handler == nullptr) {
+    return;
+  }
+  const bool subscribe = change.request == KelvoSubscriptionChange::Request::kSubscribe;
+  const std::string types = typeListText(change.types);
+  const int result = subscribe ? handler->subscribe(requestTag(), types) : handler->unsubscribe(requestTag(), types);
+  if (report) {
+    StatsEvent record(subscribe ? kStatsSub : kStatsUnsub, statsModule(), result);
+    reportStats(record);
+  }
+}
+
+}  // namespace kelvo

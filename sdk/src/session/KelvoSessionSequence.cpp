@@ -1,0 +1,29 @@
+// Sequence numbers on the sequence loop: bases and pushes recorded per message type, and the
+// periodic check that asks for a refresh of every type with a gap.
+#include "common/KelvoLog.h"
+#include "session/KelvoSessionBase.h"
+#include "session/KelvoSubscriptions.h"
+#include "signal/KelvoSignalHandler.h"
+
+namespace kelvo {
+
+int KelvoSessionBase::updateSequence(const std::string& messageType, int64_t sequence, int32_t kind) {
+  return runOnSequenceWaiting([this, messageType, sequence, kind] {
+    sequences_.update(messageType, sequence, kind);
+    return static_cast<int>(kKelvoOk);
+  });
+}
+
+void KelvoSessionBase::checkSequenceState() {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::checkSequenceState " << sequences_.typeCount() << " [" << uniqueId_
+                          << "]";
+  for (const std::string& type : sequences_.typesWithGap()) {
+    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::checkSequenceState do refresh : " << type << " [" << uniqueId_
+                            << "]";
+    if (KelvoSignalHandler* handler = signalHandler()) {
+      handler->refreshSubscription(requestTag(), typeListText({type}));
+    }
+  }
+}
+
+}  // namespace kelvo
