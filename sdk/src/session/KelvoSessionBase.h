@@ -16,6 +16,7 @@
 #include "session/KelvoDocIdGenerator.h"
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
+#include "stats/KelvoStats.h"
 
 #include <zorviwhiteboard/IKelvoViewProxy.h>
 #include <zorviwhiteboard/KLString.h>
@@ -154,6 +155,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The SDK engine's signalling adaptor, kept for this session's requests (not owned).
   void setSignalHandler(KelvoSignalHandler* handler) { signalHandler_ = handler; }
   KelvoSignalHandler* signalHandler() const { return signalHandler_; }
+  // Where the session's statistics records go (the adaptor's event tracking); null drops them.
+  void setStatsSender(IKelvoStatsSender* sender) { stats_.setSignalHandler(sender); }
 
   // Results and pushes the signalling adaptor hands in through the public objects
   // (KelvoSessionSignalResults.cpp). Each takes its own copies.
@@ -205,6 +208,11 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int doJoin(const char* channelId, bool rejoin);
 
   KelvoLoopThread& notifyLoop() { return notifyLoop_; }
+  // The document names by id and the mutex that guards them.
+  std::mutex& documentMutex() { return documentMutex_; }
+  std::map<std::string, std::string>& documentNames() { return documentNames_; }
+  // Sends one statistics record with the session's channel id, on the calling thread.
+  void reportStats(StatsEvent& record) { stats_.report(channelId_.copy(), record); }
   const std::atomic<bool>& closingFlag() const { return closing_; }
 
   OrvaneWbEngineConfig engineConfig_;
@@ -244,6 +252,7 @@ class KelvoSessionBase : public KelvoForwardingSink {
   bool shutDown_ = false;
   // Made, run and destroyed on the sequence thread only.
   std::unique_ptr<evloop::Timer> sequenceCheckTimer_;
+  KelvoStats stats_;
   // Declared last: the threads end before any other member is destroyed.
   KelvoLoopThread notifyLoop_;
   KelvoLoopThread sequenceLoop_;
