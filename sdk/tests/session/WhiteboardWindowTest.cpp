@@ -155,7 +155,7 @@ TEST_F(WhiteboardSessionWindow, InsertedBackgroundPictureShowsInTheSnapshotAndTh
   }
   ASSERT_NE(orvane::stbcodec::writePng(png.c_str(), 64, 36, 4, pixels.data(), 64 * 4), 0);
   // Pages count from 1; the picture is read from the local path, the url names it for the others
-  // (nothing listens on port 9, and nothing is fetched while the local file is there).
+  // (nothing listens on port 9: a download from it, if one is tried, is refused at once).
   ASSERT_EQ(session.insertImage(png.c_str(), 1, "http://127.0.0.1:9/red.png"), 0);
   EXPECT_TRUE(presentedCentre(red));
   const Rgba picture = snapshotPicture();
