@@ -8,11 +8,13 @@
 #include "resources/ImageDecoders.h"
 #include "resources/OrvaneCacheMgr.h"
 #include "resources/StbCodec.h"
+#include "TestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +26,7 @@
 namespace kelvo::testing {
 namespace {
 
+using httpc::testing::TestServer;
 using namespace std::chrono_literals;
 
 constexpr int kWidth = 1280;
@@ -42,10 +45,34 @@ class WindowHost : public IKelvoWhiteboardCallback {
     }
   }
 
+  void onAddWhiteboardFileComplete(int32_t result, const char* fileId) override {
+    note("add " + std::to_string(result) + " " + fileId);
+  }
+  void onSwitchWhiteboardFileComplete(int32_t result, const char* fileId) override {
+    note("switch " + std::to_string(result) + " " + fileId);
+  }
+  // True once the report arrived (false only when it hangs).
+  bool waitFor(const std::string& report) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return arrived_.wait_for(lock, kHangLimit, [&] {
+      return std::find(reports_.begin(), reports_.end(), report) != reports_.end();
+    });
+  }
+
   std::promise<std::pair<int32_t, std::string>> snapshot;
 
  private:
+  void note(std::string report) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      reports_.push_back(std::move(report));
+    }
+    arrived_.notify_all();
+  }
+
   std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::string> reports_;
   bool snapshotDone_ = false;
 };
 
@@ -161,6 +188,15 @@ TEST_F(WhiteboardSessionWindow, InsertedBackgroundPictureShowsInTheSnapshotAndTh
   const Rgba picture = snapshotPicture();
   ASSERT_GT(picture.width, 0);
   EXPECT_TRUE(red(picture.at(picture.width / 2, picture.height / 2)));
+}
+
+TEST_F(WhiteboardSessionWindow, ADocumentOfTwoServedPicturesIsAddedAndSwitchedTo) {
+  const std::string first = TestServer::shared().http("/png?w=16&h=9&id=" + httpc::testing::uniqueKey("wbdoc"));
+  const std::string second = TestServer::shared().http("/png?w=16&h=9&id=" + httpc::testing::uniqueKey("wbdoc"));
+  const char* urls[] = {first.c_str(), second.c_str()};
+  ASSERT_EQ(session.createDoc("d1", KelvoDocDesc{1, "Plan", urls, 2, nullptr}, true), 0);
+  EXPECT_TRUE(host.waitFor("add 0 d1"));
+  EXPECT_TRUE(host.waitFor("switch 0 d1"));
 }
 
 }  // namespace
