@@ -16,6 +16,7 @@
 #include <zorviwhiteboard/IKelvoCallbacks.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,9 @@ class KelvoSessionWhiteboard : public KelvoSessionBase {
   void reportWindowEvent(int32_t event, int32_t code);
   // The error report as delivered on the notification thread (or where the loop does not run).
   void deliverErrorReport(int type, const std::string& desc, int code, const std::string& extra);
+  // An image of that order (background or ordinary shape) on the page the function names, which
+  // is asked only once the arguments, the engine and its input controller are there.
+  int drawImage(const char* path, const char* url, uint32_t order, const std::function<uint32_t()>& page);
   // A failed snapshot that never reached the engine.
   void deliverFailedSnapshot(int32_t result, const std::string& path);
   // A document report with its log line, written when it is delivered.

@@ -11,6 +11,7 @@
 #include "session/KelvoSnapshotFileName.h"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace kelvo {
@@ -80,23 +81,15 @@ int KelvoSessionWhiteboard::setBackgroundColor(float r, float g, float b, float 
 }
 
 int KelvoSessionWhiteboard::insertImage(const char* path, uint32_t pageIndex, const char* url) {
-  if (isEmpty(path)) {
-    return kKelvoInvalidParam;
-  }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kKelvoFailed;
-  }
-  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::insertImage, path: " << path << ", page: " << pageIndex
-                          << ", url: " << kelvoTextOr(url, "") << " [" << uniqueId() << "]";
-  // The input controller takes the local path first, then the url.
-  return mapEngineResult(input->onImageDraw(kOvOrderBg, path, kelvoTextOr(url, ""), pageIndex));
+  return drawImage(path, url, kOvOrderBg, [pageIndex] { return pageIndex; });
 }
 
 int KelvoSessionWhiteboard::insertImage(const char* path, const char* url) {
+  return drawImage(path, url, kOvOrderNormal, [this] { return static_cast<uint32_t>(getCurrentPage()); });
+}
+
+int KelvoSessionWhiteboard::drawImage(const char* path, const char* url, uint32_t order,
+                                      const std::function<uint32_t()>& page) {
   if (isEmpty(path)) {
     return kKelvoInvalidParam;
   }
@@ -107,10 +100,11 @@ int KelvoSessionWhiteboard::insertImage(const char* path, const char* url) {
   if (input == nullptr) {
     return kKelvoFailed;
   }
-  const int page = getCurrentPage();
-  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::insertImage, path: " << path << ", current page: " << page
-                          << ", url: " << kelvoTextOr(url, "") << " [" << uniqueId() << "]";
-  return mapEngineResult(input->onImageDraw(kOvOrderNormal, path, kelvoTextOr(url, ""), static_cast<uint32_t>(page)));
+  const uint32_t number = page();
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::insertImage, path: " << path << ", order: " << order
+                          << ", page: " << number << ", url: " << kelvoTextOr(url, "") << " [" << uniqueId() << "]";
+  // The input controller takes the local path first, then the url.
+  return mapEngineResult(input->onImageDraw(static_cast<OvOrderType>(order), path, kelvoTextOr(url, ""), number));
 }
 
 }  // namespace kelvo
