@@ -3,6 +3,7 @@
 #include "session/WhiteboardTestSupport.h"
 
 #include "RecordingEngine.h"
+#include "SdkLogLines.h"
 #include "session/KelvoSnapshotFileName.h"
 
 #include <gtest/gtest.h>
@@ -460,20 +461,25 @@ TEST_F(WhiteboardSession, JoinConfigurationChangesTheAspectOfASizedBoardOnly) {
     uint32_t width, height;
     int32_t joinWidth, joinHeight;
     std::vector<std::string> options;
+    size_t whyLines;  // the info line saying why the size is not applied
   };
-  for (const Row& row : {Row{1920, 1080, 1920, 1080, {}}, Row{1920, 1080, 1280, 720, {"7,8"}},
-                         Row{1920, 1080, 0, 1080, {"7,8"}}, Row{0, 0, 1280, 720, {}}, Row{1280, 0, 1280, 720, {}}}) {
+  for (const Row& row : {Row{1920, 1080, 1920, 1080, {}, 0}, Row{1920, 1080, 1280, 720, {"7,8"}, 0},
+                         Row{1920, 1080, 0, 1080, {"7,8"}, 0}, Row{0, 0, 1280, 720, {}, 1},
+                         Row{1280, 0, 1280, 720, {}, 1}, Row{0, 0, 0, 0, {}, 0}}) {
     RecordingEngine::instance().clear();
     WhiteboardRig rig(row.width, row.height);
     RecordingEngine::instance().clear();
+    SdkLogLines log;
     EXPECT_EQ(rig.session.onJoinConfig(row.joinWidth, row.joinHeight), 0);
     std::vector<std::string> options;
     for (const EngineCall& call : RecordingEngine::instance().callsOf("setOption")) {
       // Option number and value size.
       options.push_back(call.args.at(0) + "," + call.args.at(2));
     }
-    EXPECT_EQ(options, row.options) << row.width << "x" << row.height << " <- " << row.joinWidth << "x"
-                                    << row.joinHeight;
+    const std::string what = std::to_string(row.width) + "x" + std::to_string(row.height) + " <- " +
+                             std::to_string(row.joinWidth) + "x" + std::to_string(row.joinHeight);
+    EXPECT_EQ(options, row.options) << what;
+    EXPECT_EQ(log.count("not applied: the whiteboard was created without a size"), row.whyLines) << what;
   }
 }
 
