@@ -10,12 +10,28 @@
 #include "input/IOrvaneWbExternalController.h"
 
 #include <cstring>
+#include <sstream>
 
 using kelvo::testing::RecordingEngine;
 
 namespace kelvo::testing {
 
 namespace {
+
+// Shortest text that reads back as the same float ("nan" for NaN).
+std::string floatText(float value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+std::string joined(const std::vector<std::string>& entries) {
+  std::string text;
+  for (const std::string& entry : entries) {
+    text += (text.empty() ? "" : "|") + entry;
+  }
+  return text;
+}
 
 // The engine's input controller: every call recorded as "input." and its name.
 class RecordingInputController final : public IOrvaneWbExternalController {
@@ -44,8 +60,10 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     RecordingEngine::instance().record("input.onTextDraw", {});
     return RecordingEngine::instance().resultOf("input.onTextDraw");
   }
-  int onImageDraw(OvOrderType, std::string, std::string, uint32_t) override {
-    RecordingEngine::instance().record("input.onImageDraw", {});
+  // Records the order, the local path, the url and the page.
+  int onImageDraw(OvOrderType order, std::string localPath, std::string url, uint32_t number) override {
+    RecordingEngine::instance().record("input.onImageDraw",
+                                       {std::to_string(order), localPath, url, std::to_string(number)});
     return RecordingEngine::instance().resultOf("input.onImageDraw");
   }
   int onMediaDraw(std::string, std::string, OvWbDrawType) override {
@@ -180,8 +198,9 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     RecordingEngine::instance().record("input.setFontColor", {});
     return RecordingEngine::instance().resultOf("input.setFontColor");
   }
-  int setBgColor(OvColor) override {
-    RecordingEngine::instance().record("input.setBgColor", {});
+  int setBgColor(OvColor color) override {
+    RecordingEngine::instance().record("input.setBgColor", {floatText(color.r), floatText(color.g),
+                                                            floatText(color.b), floatText(color.a)});
     return RecordingEngine::instance().resultOf("input.setBgColor");
   }
   int setEraserSize(float) override {
@@ -276,8 +295,8 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     RecordingEngine::instance().record("input.clearHistory", {});
     return RecordingEngine::instance().resultOf("input.clearHistory");
   }
-  int snapshot(OrvaneSnapshotMode, std::string) override {
-    RecordingEngine::instance().record("input.snapshot", {});
+  int snapshot(OrvaneSnapshotMode mode, std::string path) override {
+    RecordingEngine::instance().record("input.snapshot", {std::to_string(mode), path});
     return RecordingEngine::instance().resultOf("input.snapshot");
   }
   void setCallback(Callback*) override {
@@ -382,8 +401,8 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("saveWhiteBoard", {});
     return RecordingEngine::instance().resultOf("saveWhiteBoard");
   }
-  int clearWhiteBoard(bool, OrvaneClearReqType) override {
-    RecordingEngine::instance().record("clearWhiteBoard", {});
+  int clearWhiteBoard(bool curPage, OrvaneClearReqType type) override {
+    RecordingEngine::instance().record("clearWhiteBoard", {curPage ? "1" : "0", std::to_string(type)});
     return RecordingEngine::instance().resultOf("clearWhiteBoard");
   }
   int clearUserShapeObj(orvane::UserID, bool, OrvaneShapeObjType) override {
@@ -526,20 +545,28 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("onRenderSurfaceDestroyed", {});
     return RecordingEngine::instance().resultOf("onRenderSurfaceDestroyed");
   }
-  int onPdfLoadComplete(const std::string&, std::vector<OvSize>) override {
-    RecordingEngine::instance().record("onPdfLoadComplete", {});
+  // Records the file id, then width and height of each page.
+  int onPdfLoadComplete(const std::string& fileId, std::vector<OvSize> pages) override {
+    std::vector<std::string> args{fileId};
+    for (const OvSize& page : pages) {
+      args.push_back(floatText(page.width));
+      args.push_back(floatText(page.height));
+    }
+    RecordingEngine::instance().record("onPdfLoadComplete", std::move(args));
     return RecordingEngine::instance().resultOf("onPdfLoadComplete");
   }
-  int onPdfSnapshotComplete(const std::string&, const std::string&) override {
-    RecordingEngine::instance().record("onPdfSnapshotComplete", {});
+  int onPdfSnapshotComplete(const std::string& fileId, const std::string& path) override {
+    RecordingEngine::instance().record("onPdfSnapshotComplete", {fileId, path});
     return RecordingEngine::instance().resultOf("onPdfSnapshotComplete");
   }
   int setWhiteboardFile(std::vector<std::string>) override {
     RecordingEngine::instance().record("setWhiteboardFile", {});
     return RecordingEngine::instance().resultOf("setWhiteboardFile");
   }
-  int addWhiteboardFile(std::string, std::string, OrvaneWhiteboardFile) override {
-    RecordingEngine::instance().record("addWhiteboardFile", {});
+  // Records id, name, type, aux0, then "|"-joined urls and urls2.
+  int addWhiteboardFile(std::string fileId, std::string name, OrvaneWhiteboardFile file) override {
+    RecordingEngine::instance().record("addWhiteboardFile", {fileId, name, std::to_string(file.type), file.aux0,
+                                                             joined(file.urls), joined(file.urls2)});
     return RecordingEngine::instance().resultOf("addWhiteboardFile");
   }
   int removeWhiteboardFile(std::string) override {
@@ -550,8 +577,8 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("updateWhiteboardFile", {});
     return RecordingEngine::instance().resultOf("updateWhiteboardFile");
   }
-  int switchWhiteboardFile(std::string) override {
-    RecordingEngine::instance().record("switchWhiteboardFile", {});
+  int switchWhiteboardFile(std::string fileId) override {
+    RecordingEngine::instance().record("switchWhiteboardFile", {fileId});
     return RecordingEngine::instance().resultOf("switchWhiteboardFile");
   }
   int saveWhiteboardFile(std::string, std::string, OrvaneSnapshotMode) override {

@@ -164,6 +164,9 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The SDK engine's signalling adaptor, kept for this session's requests (not owned).
   void setSignalHandler(KelvoSignalHandler* handler) { signalHandler_ = handler; }
   KelvoSignalHandler* signalHandler() const { return signalHandler_; }
+  // Where the session's statistics records go: the adaptor's event tracking unless replaced (tests
+  // catch the records here); null drops them.
+  void setStatsSender(IKelvoStatsSender* sender) { stats_.setSignalHandler(sender); }
 
   // Received messages, clears and status, passed to the engine on the caller's thread
   // (KelvoSessionDelivery.cpp): -1 without engine or for a type name that is not one.
@@ -245,6 +248,9 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int doJoin(const char* channelId, bool rejoin);
 
   KelvoLoopThread& notifyLoop() { return notifyLoop_; }
+  // The document names by id and the mutex that guards them.
+  std::mutex& documentMutex() { return documentMutex_; }
+  std::map<std::string, std::string>& documentNames() { return documentNames_; }
   const std::atomic<bool>& closingFlag() const { return closing_; }
 
   OrvaneWbEngineConfig engineConfig_;

@@ -1,6 +1,7 @@
 #include "session/KelvoSessionWhiteboard.h"
 
 #include "common/KelvoLog.h"
+#include "engine/IOrvaneWbEngine.h"
 
 namespace kelvo {
 
@@ -8,12 +9,14 @@ namespace {
 
 constexpr uint32_t kAspectRatioMode = 4;  // width and height are the aspect ratio
 
-bool isEmpty(const char* text) { return text == nullptr || *text == '\0'; }
-
 }  // namespace
 
 KelvoSessionWhiteboard::KelvoSessionWhiteboard(const char* uniqueId, uint32_t width, uint32_t height)
-    : KelvoSessionBase(uniqueId), wbWidth_(width), wbHeight_(height), delivery_(notifyLoop(), closingFlag()) {}
+    : KelvoSessionBase(uniqueId),
+      createdWithSize_(width != 0 && height != 0),
+      wbWidth_(width),
+      wbHeight_(height),
+      delivery_(notifyLoop(), closingFlag()) {}
 
 KelvoSessionWhiteboard::~KelvoSessionWhiteboard() { shutdown(); }
 
@@ -40,6 +43,14 @@ void KelvoSessionWhiteboard::init(int32_t type, std::shared_ptr<orvane::OrvaneCa
 
 void KelvoSessionWhiteboard::closeWindowForTeardown() { close(); }
 
+IOrvaneWbExternalController* KelvoSessionWhiteboard::inputController() const {
+  IOrvaneWbExternalController* input = nullptr;
+  if (IOrvaneWbEngine* current = engine()) {
+    current->getWbExternalController(&input);
+  }
+  return input;
+}
+
 int KelvoSessionWhiteboard::setCallback(IKelvoWhiteboardCallback* callback) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::setCallback, callback: " << static_cast<const void*>(callback)
                           << " [" << uniqueId() << "]";
@@ -47,31 +58,6 @@ int KelvoSessionWhiteboard::setCallback(IKelvoWhiteboardCallback* callback) {
   return kKelvoOk;
 }
 
-int KelvoSessionWhiteboard::clearContents(bool, uint32_t) { return kKelvoNoEngine; }
 int KelvoSessionWhiteboard::setOption(uint32_t, void*, uint32_t) { return kKelvoNoEngine; }
-int KelvoSessionWhiteboard::snapshot(int32_t, const char*) { return kKelvoNoEngine; }
-int KelvoSessionWhiteboard::setBackgroundColor(float, float, float, float) { return kKelvoNoEngine; }
-
-int KelvoSessionWhiteboard::insertImage(const char* path, uint32_t, const char*) {
-  return isEmpty(path) ? kKelvoInvalidParam : kKelvoNoEngine;
-}
-
-int KelvoSessionWhiteboard::insertImage(const char* path, const char*) {
-  return isEmpty(path) ? kKelvoInvalidParam : kKelvoNoEngine;
-}
-
-int KelvoSessionWhiteboard::createDoc(const char* docId, KelvoDocDesc desc, bool) {
-  return isEmpty(docId) || desc.count == 0 || desc.urls == nullptr ? kKelvoInvalidParam : kKelvoNoEngine;
-}
-
-int KelvoSessionWhiteboard::onPdfLoadComplete(const char* fileId, const float* sizes, size_t count) {
-  return isEmpty(fileId) || sizes == nullptr || count == 0 ? kKelvoInvalidParam : kKelvoNoEngine;
-}
-
-int KelvoSessionWhiteboard::onPdfSnapshotComplete(const char* fileId, const char* path) {
-  return fileId == nullptr || path == nullptr ? kKelvoInvalidParam : kKelvoNoEngine;
-}
-
-int KelvoSessionWhiteboard::onJoinConfig(int32_t, int32_t) { return kKelvoOk; }
 
 }  // namespace kelvo
