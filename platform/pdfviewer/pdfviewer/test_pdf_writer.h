@@ -23,6 +23,16 @@ struct TestPdfPage {
   TestColour textColour{20, 40, 200};
 };
 
+// A page of the given size with a box of the given colour, the text left as it is.
+inline TestPdfPage testPage(double width, double height, PdfPageRegion box, TestColour boxColour) {
+  TestPdfPage page;
+  page.width = width;
+  page.height = height;
+  page.box = box;
+  page.boxColour = boxColour;
+  return page;
+}
+
 // False when Cairo cannot write the file.
 bool writeTestPdf(const std::string& path, const std::vector<TestPdfPage>& pages);
 

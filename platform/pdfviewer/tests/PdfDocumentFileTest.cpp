@@ -17,17 +17,7 @@ using namespace zv::platform;
 using pdfviewertest::Folder;
 
 std::vector<TestPdfPage> twoPages() {
-  TestPdfPage a;
-  a.width = 400;
-  a.height = 300;
-  a.box = {50, 100, 200, 100};
-  a.boxColour = {220, 30, 30};
-  TestPdfPage b;
-  b.width = 300;
-  b.height = 500;
-  b.box = {20, 300, 100, 100};
-  b.boxColour = {30, 180, 40};
-  return {a, b};
+  return {testPage(400, 300, {50, 100, 200, 100}, {220, 30, 30}), testPage(300, 500, {20, 300, 100, 100}, {30, 180, 40})};
 }
 
 const uint8_t* pixel(const RgbPicture& p, int x, int y) { return &p.rgb[(static_cast<size_t>(y) * p.width + x) * 3]; }

@@ -59,17 +59,7 @@ bool near(const uint8_t* got, TestColour want, int tolerance = 12) {
 }
 
 std::vector<TestPdfPage> deck() {
-  TestPdfPage first;
-  first.width = 320;
-  first.height = 240;
-  first.box = {40, 80, 120, 80};
-  first.boxColour = {230, 40, 40};
-  TestPdfPage second;
-  second.width = 240;
-  second.height = 320;
-  second.box = {100, 160, 100, 100};
-  second.boxColour = {40, 170, 60};
-  return {first, second};
+  return {testPage(320, 240, {40, 80, 120, 80}, {230, 40, 40}), testPage(240, 320, {100, 160, 100, 100}, {40, 170, 60})};
 }
 
 TEST(PdfHostViewer, LoadReportsTheRealPageSizesUnderTheFileId) {

@@ -27,14 +27,9 @@ constexpr TestColour kGreen{30, 170, 50};
 
 // Two pages of the board's aspect, each with a box of its own colour in its middle.
 std::vector<TestPdfPage> deck() {
-  TestPdfPage first;
-  first.width = 640;
-  first.height = 360;
-  first.box = {240, 120, 160, 120};
-  first.boxColour = kRed;
+  TestPdfPage first = zv::platform::testPage(640, 360, {240, 120, 160, 120}, kRed);
   first.text = "page one";
-  TestPdfPage second = first;
-  second.boxColour = kGreen;
+  TestPdfPage second = zv::platform::testPage(640, 360, {240, 120, 160, 120}, kGreen);
   second.text = "page two";
   return {first, second};
 }
