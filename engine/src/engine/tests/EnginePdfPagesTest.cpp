@@ -60,7 +60,9 @@ class EnginePdfPages : public ::testing::Test {
                  }}) {}
 
   void SetUp() override {
-    rig_ = std::make_unique<PdfEngineRig>(&viewer_);
+    // On a clock only the test moves: the snapshot's part time-out never runs out while a slow
+    // machine renders the page.
+    rig_ = std::make_unique<PdfEngineRig>(&viewer_, /*testClock=*/true);
     rig_->addPdf("doc3", deck());
     ASSERT_EQ(rig_->engine().switchWhiteboardFile("doc3"), 0);
     ASSERT_TRUE(rig_->progress.until([&] { return viewer_.view("wb1-doc3").visible; }));

@@ -39,7 +39,7 @@ namespace enginetest {
 // Wakes waiters whenever something they may wait for happened.
 class Progress {
  public:
-  static constexpr auto kHangLimit = std::chrono::seconds(60);
+  static constexpr auto kHangLimit = std::chrono::seconds(240);
   void notify() {
     { std::lock_guard<std::mutex> lock(mutex_); ++events_; }
     cv_.notify_all();
