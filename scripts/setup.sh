@@ -9,7 +9,7 @@ PACKAGES=(
   libcurl4-openssl-dev libssl-dev openssl
   libfreetype-dev libyuv-dev zlib1g-dev libstb-dev nlohmann-json3-dev libpng-dev libjpeg62-turbo-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libcairo2-dev fonts-noto-cjk fonts-dejavu-core
+  libcairo2-dev libpoppler-glib-dev fonts-noto-cjk fonts-dejavu-core
   python3
   clang libclang-rt-14-dev
   libuv1-dev libevent-dev libasio-dev

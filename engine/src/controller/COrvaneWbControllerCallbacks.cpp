@@ -155,8 +155,10 @@ void COrvaneWbControllerImpl::onPdfSnapshoted_i(const std::shared_ptr<OrvaneWbFi
         withCallback([&](Callback& c) { c.onSnapshotPartDone(0, true, false, path); });
         return;
     }
+    // The render host names a saved page's picture after its PDF id and page number; a name of
+    // "snapshot" is no saved page (page 0, which has no entry in the save's list).
     uint32_t page = 0;
-    if (name == "snapshot") {
+    if (name != "snapshot") {
         page = digits.size() <= 9 ? static_cast<uint32_t>(std::stoul(digits)) : 0;
     }
     std::string boardPath;

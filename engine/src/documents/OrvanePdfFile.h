@@ -1,6 +1,8 @@
 // One PDF document shown by the host's PDF viewer. The controller's document record creates it
 // (OrvaneCreatePdfFile) and listens through Callback; the render opens, sizes and snapshots it and
-// routes the host's completion reports back to it. All calls come on the engine's work thread.
+// routes the host's completion reports back to it. Calls come from the engine's work thread, host
+// threads (view commands) and render threads (snapshot passes): an implementation locks for itself
+// and calls its callback with no lock held.
 #pragma once
 
 #include <cstdint>

@@ -68,8 +68,11 @@ std::string COrvaneWbRenderOhos::getRenderId() {
 }
 
 void COrvaneWbRenderOhos::setWhiteboardId(const std::string& id) {
-    std::lock_guard<std::mutex> lock(idMutex_);
-    whiteboardId_ = id;
+    {
+        std::lock_guard<std::mutex> lock(idMutex_);
+        whiteboardId_ = id;
+    }
+    pdfs_.setWhiteboardId(id);
 }
 
 std::shared_ptr<IOrvaneWbController> COrvaneWbRenderOhos::controller() {

@@ -16,6 +16,9 @@
 //   small lock and called with no lock held. The overlay delegate sits in a CallbackSlot: replacing
 //   it waits for calls in flight on other threads, so once setLabelRender(null) has returned the
 //   render never touches the old delegate again.
+// - The PDF documents (COrvaneWbRenderOhosPdf.cpp) sit in a registry with a lock of its own, held
+//   only around its map: the work thread, the render thread (page saves from an off-screen pass)
+//   and a snapshot's thread reach it, and the host is called with no lock held.
 #pragma once
 
 #include <atomic>
@@ -30,6 +33,7 @@
 #include "foundation/CallbackSlot.h"
 #include "input/IOrvaneWbExternalController.h"
 #include "ohos/IOrvaneWbRender.h"
+#include "ohos/OrvanePdfRegistry.h"
 #include "ohos/OrvaneRenderThread.h"
 #include "ohos/OrvaneTouchGestures.h"
 
@@ -200,6 +204,8 @@ private:
     std::mutex idMutex_;
     std::string whiteboardId_;
     std::string renderId_;
+
+    OrvanePdfRegistry pdfs_;
 
     orvane::CallbackSlot<OrvaneWbLabelRenderDelegate*> label_;  // the label mutex is the slot's
 

@@ -124,14 +124,3 @@ void COrvaneWbRenderOhos::onRemoveAllCursor() {
 }
 
 void COrvaneWbRenderOhos::onClearCompleted(std::vector<std::shared_ptr<IOvShapeObj>>, bool) {}
-
-// PDF documents are not kept by this render yet.
-void COrvaneWbRenderOhos::setViewProxy(IOrvaneViewProxy*) {}
-void COrvaneWbRenderOhos::onPdfLoadComplete(std::string, std::vector<OvSize>) {}
-void COrvaneWbRenderOhos::onPdfSnapshotComplete(const std::string&, const std::string&) {}
-void COrvaneWbRenderOhos::openPdf(const std::string&, const std::shared_ptr<OrvanePdfFile>&) {}
-void COrvaneWbRenderOhos::closePdf(const std::string&) {}
-void COrvaneWbRenderOhos::showPdf(const std::string&) {}
-void COrvaneWbRenderOhos::hidePdf(const std::string&) {}
-void COrvaneWbRenderOhos::snapshotPdfRequest(const std::string&, OrvaneSnapshotMode, const std::string&) {}
-void COrvaneWbRenderOhos::savePdfRequest(const std::string&, uint32_t, const std::string&) {}

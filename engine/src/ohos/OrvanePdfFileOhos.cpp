@@ -55,62 +55,111 @@ OrvanePdfFileOhos::OrvanePdfFileOhos(uint32_t limitWidth, uint32_t limitHeight)
 OrvanePdfFileOhos::~OrvanePdfFileOhos() { ORVANE_LOG_THIS(LS_INFO) << "~OrvanePdfFileOhos " << fileId_; }
 
 int OrvanePdfFileOhos::initialize(const std::string& fileId, const std::string& path, Callback* callback) {
+  std::lock_guard<std::mutex> lock(mutex_);
   fileId_ = fileId;
   localPath_ = path;
   callback_ = callback;
   return 0;
 }
 
-void OrvanePdfFileOhos::setViewProxy(IOrvaneViewProxy* proxy) { viewProxy_ = proxy; }
+void OrvanePdfFileOhos::setViewProxy(IOrvaneViewProxy* proxy) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  viewProxy_ = proxy;
+}
 
 void OrvanePdfFileOhos::open() {
-  ORVANE_LOG_THIS(LS_INFO) << "open " << fileId_ << "," << localPath_;
-  if (viewProxy_ != nullptr) viewProxy_->openPdfView(fileId_, localPath_);
+  IOrvaneViewProxy* proxy = nullptr;
+  std::string fileId, path;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ORVANE_LOG_THIS(LS_INFO) << "open " << fileId_ << "," << localPath_;
+    proxy = viewProxy_;
+    fileId = fileId_;
+    path = localPath_;
+  }
+  if (proxy != nullptr) proxy->openPdfView(fileId, path);
 }
 
 void OrvanePdfFileOhos::close() {
+  std::lock_guard<std::mutex> lock(mutex_);
   ORVANE_LOG_THIS(LS_INFO) << "close " << fileId_;
   loaded_ = false;
 }
 
-void OrvanePdfFileOhos::setUrl(const std::string& path) { localPath_ = path; }
+void OrvanePdfFileOhos::setUrl(const std::string& path) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  localPath_ = path;
+}
 
 void OrvanePdfFileOhos::scroll(float, float) {
-  if (callback_ != nullptr && pageCount_ > 0) callback_->onScrolled(currentPage_, currentY());
+  Outcall report;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (callback_ != nullptr && pageCount_ > 0) {
+      report = [callback = callback_, page = currentPage_, y = currentY()] { callback->onScrolled(page, y); };
+    }
+  }
+  if (report) report();
 }
 
 void OrvanePdfFileOhos::jump(uint32_t page) {
-  if (!pageInRange(page)) return;
-  currentPage_ = page;
-  pageOffset_ = 0;
-  if (callback_ != nullptr) callback_->onScrolled(page, pageTop(page));
-  scrollTo(currentPage_, currentY());
+  Outcall report, scroll;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!pageInRange(page)) return;
+    currentPage_ = page;
+    pageOffset_ = 0;
+    if (callback_ != nullptr) {
+      report = [callback = callback_, page, top = pageTop(page)] { callback->onScrolled(page, top); };
+    }
+    scroll = scrollToLocked(currentPage_, currentY());
+  }
+  if (report) report();
+  if (scroll) scroll();
 }
 
 void OrvanePdfFileOhos::scrollTo(uint32_t page, float y) {
+  Outcall scroll;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    scroll = scrollToLocked(page, y);
+  }
+  if (scroll) scroll();
+}
+
+OrvanePdfFileOhos::Outcall OrvanePdfFileOhos::scrollToLocked(uint32_t page, float y) {
   ORVANE_LOG_THIS(LS_DEBUG) << "scrollTo " << page << "," << y << ", _viewHeight:" << visibleHeight_
                             << ", _wbScale:" << scale_;
-  if (!pageInRange(page)) return;
+  if (!pageInRange(page)) return {};
   currentPage_ = page;
   pageOffset_ = y - pageTop(page);
-  if (viewProxy_ != nullptr) {
-    viewProxy_->scrollPdfView(fileId_, page, boundedRatio(y, totalHeight_, visibleHeight_ / scale_));
-  }
+  if (viewProxy_ == nullptr) return {};
+  const float ratio = boundedRatio(y, totalHeight_, visibleHeight_ / scale_);
+  return [proxy = viewProxy_, fileId = fileId_, page, ratio] { proxy->scrollPdfView(fileId, page, ratio); };
 }
 
 void OrvanePdfFileOhos::scaleTo(float scale, OvPoint point) {
+  Outcall zoom;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    zoom = scaleToLocked(scale, point);
+  }
+  if (zoom) zoom();
+}
+
+OrvanePdfFileOhos::Outcall OrvanePdfFileOhos::scaleToLocked(float scale, OvPoint point) {
   ORVANE_LOG_THIS(LS_DEBUG) << "scaleTo " << scale << "," << point.x << "," << point.y;
   // Written so that NaN is refused as well: every later ratio divides by the scale.
   if (!(scale > 0) || !std::isfinite(scale)) {
     ORVANE_LOG_THIS(LS_WARNING) << "scaleTo refused scale " << scale;
-    return;
+    return {};
   }
   scale_ = scale;
-  if (pageCount_ == 0) return;
-  currentPage_ = toPageNumber(point.y);
+  if (pageCount_ == 0) return {};
+  currentPage_ = toPageNumberLocked(point.y);
   posX_ = point.x;
   pageOffset_ = point.y - pageTop(currentPage_);
-  if (viewProxy_ == nullptr || !loaded_) return;
+  if (viewProxy_ == nullptr || !loaded_) return {};
   // The pages were laid out at the first page's width (the limit width, or the default layout
   // width while the limit width is 0): that is the document width the host zooms to the view.
   const float layoutWidth = pageSize_.width;
@@ -118,19 +167,23 @@ void OrvanePdfFileOhos::scaleTo(float scale, OvPoint point) {
   if (!std::isfinite(zoom)) {
     // No view size yet (or no usable scale): the host cannot be given a zoom.
     ORVANE_LOG_THIS(LS_WARNING) << "scaleTo no zoom for view width " << viewWidth_;
-    return;
+    return {};
   }
   const float hRatio = boundedRatio(point.x * scale, viewWidth_, layoutWidth * scale);
   const float vRatio = boundedRatio(point.y, totalHeight_, visibleHeight_ / scale);
-  viewProxy_->scalePdfView(fileId_, zoom, hRatio, vRatio);
+  return [proxy = viewProxy_, fileId = fileId_, zoom, hRatio, vRatio] {
+    proxy->scalePdfView(fileId, zoom, hRatio, vRatio);
+  };
 }
 
 void OrvanePdfFileOhos::getWbPos(float&, OvPoint& position) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!pageInRange(currentPage_)) return;
   position = {posX_, currentY()};
 }
 
 OvRect OrvanePdfFileOhos::getPageRect(uint32_t page) {
+  std::lock_guard<std::mutex> lock(mutex_);
   if (page == 0) page = currentPage_;
   if (page == 0 || page > pageOrigins_.size() || page > pageSizes_.size()) return {};
   const OvPoint& origin = pageOrigins_[page - 1];
@@ -139,6 +192,7 @@ OvRect OrvanePdfFileOhos::getPageRect(uint32_t page) {
 }
 
 void OrvanePdfFileOhos::setViewSize(float width, float height) {
+  std::lock_guard<std::mutex> lock(mutex_);
   viewWidth_ = width;
   viewHeight_ = height;
   updateVisibleHeight();
@@ -146,21 +200,26 @@ void OrvanePdfFileOhos::setViewSize(float width, float height) {
 }
 
 void OrvanePdfFileOhos::setLimitSize(uint32_t width, uint32_t height) {
-  if (width == limitWidth_ && height == limitHeight_) return;
-  ORVANE_LOG_THIS(LS_INFO) << "setLimitSize " << width << "," << height;
-  limitWidth_ = width;
-  limitHeight_ = height;
-  updateVisibleHeight();
-  if (rawPageSizes_.empty()) return;
-  Layout layout;
-  if (!computeLayout(rawPageSizes_, layout)) {
-    ORVANE_LOG_THIS(LS_WARNING) << "setLimitSize layout out of range, kept the previous one";
-    return;
+  Outcall report;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (width == limitWidth_ && height == limitHeight_) return;
+    ORVANE_LOG_THIS(LS_INFO) << "setLimitSize " << width << "," << height;
+    limitWidth_ = width;
+    limitHeight_ = height;
+    updateVisibleHeight();
+    if (rawPageSizes_.empty()) return;
+    Layout layout;
+    if (!computeLayout(rawPageSizes_, layout)) {
+      ORVANE_LOG_THIS(LS_WARNING) << "setLimitSize layout out of range, kept the previous one";
+      return;
+    }
+    applyLayout(std::move(layout));
+    ORVANE_LOG_THIS(LS_INFO) << "setLimitSize " << totalHeight_ << "," << visibleHeight_ << "," << layoutFactor_;
+    ORVANE_LOG_THIS(LS_INFO) << "setLimitSize page size = " << pageSize_.width << "," << pageSize_.height;
+    report = loadedReportLocked();
   }
-  applyLayout(std::move(layout));
-  ORVANE_LOG_THIS(LS_INFO) << "setLimitSize " << totalHeight_ << "," << visibleHeight_ << "," << layoutFactor_;
-  ORVANE_LOG_THIS(LS_INFO) << "setLimitSize page size = " << pageSize_.width << "," << pageSize_.height;
-  if (callback_ != nullptr) callback_->onLoaded();
+  if (report) report();
 }
 
 bool OrvanePdfFileOhos::isContinuous() { return true; }
@@ -168,48 +227,92 @@ bool OrvanePdfFileOhos::isContinuous() { return true; }
 void OrvanePdfFileOhos::refresh() {}
 
 void OrvanePdfFileOhos::snapshot(const std::string& dir) {
-  requestPageSnapshot(dir + "/whiteboard_snapshot_" + fileId_ + ".jpg", currentPage_);
+  Outcall request;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    request = requestPageSnapshotLocked(dir + "/whiteboard_snapshot_" + fileId_ + ".jpg", currentPage_);
+  }
+  request();
 }
 
 void OrvanePdfFileOhos::snapshotPage(const std::string& dir, uint32_t page) {
-  requestPageSnapshot(dir + "/whiteboard_bg_" + fileId_ + "_" + std::to_string(page) + ".jpg", page);
+  Outcall request;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    request =
+        requestPageSnapshotLocked(dir + "/whiteboard_bg_" + fileId_ + "_" + std::to_string(page) + ".jpg", page);
+  }
+  request();
 }
 
 void OrvanePdfFileOhos::onSnapshoted(const std::string& path) {
-  if (callback_ != nullptr) callback_->onSnapshoted(path);
+  Callback* callback = nullptr;
+  bool asked = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    callback = callback_;
+    asked = takePendingSnapshotLocked(path);
+    if (!asked) {
+      ORVANE_LOG_THIS(LS_ERROR) << "onSnapshoted refused a path that was not asked for: " << path;
+    }
+  }
+  // A path not asked for is never handed on: the engine would read and delete the file there.
+  if (callback != nullptr) callback->onSnapshoted(asked ? path : kNoSnapshotFile);
 }
 
-bool OrvanePdfFileOhos::isOpened() { return loaded_; }
+bool OrvanePdfFileOhos::isOpened() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return loaded_;
+}
 
-uint32_t OrvanePdfFileOhos::getTotalPageNumber() { return pageCount_; }
+uint32_t OrvanePdfFileOhos::getTotalPageNumber() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pageCount_;
+}
 
-OvSize OrvanePdfFileOhos::getPageSize() { return pageSize_; }
+OvSize OrvanePdfFileOhos::getPageSize() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pageSize_;
+}
 
-float OrvanePdfFileOhos::getTotalHeight() { return totalHeight_; }
+float OrvanePdfFileOhos::getTotalHeight() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return totalHeight_;
+}
 
 void OrvanePdfFileOhos::onLoadComplete(std::vector<OvSize> pageSizes) {
-  if (pageSizes.empty()) return;
-  Layout layout;
-  if (!pageSizesUsable(pageSizes) || !computeLayout(pageSizes, layout)) {
-    ORVANE_LOG_THIS(LS_WARNING) << "onLoadComplete refused page sizes of " << fileId_;
-    return;
+  Outcall report;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pageSizes.empty()) return;
+    Layout layout;
+    if (!pageSizesUsable(pageSizes) || !computeLayout(pageSizes, layout)) {
+      ORVANE_LOG_THIS(LS_WARNING) << "onLoadComplete refused page sizes of " << fileId_;
+      return;
+    }
+    posX_ = 0;
+    pageOffset_ = 0;
+    scale_ = 1.0f;
+    pageCount_ = static_cast<uint32_t>(pageSizes.size());
+    rawPageSizes_ = std::move(pageSizes);
+    applyLayout(std::move(layout));
+    // A reload with fewer pages keeps the reader on the last page that still exists.
+    currentPage_ = std::clamp<uint32_t>(currentPage_, 1, pageCount_);
+    loaded_ = true;
+    ORVANE_LOG_THIS(LS_INFO) << "onLoadComplete " << totalHeight_ << "," << visibleHeight_ << "," << layoutFactor_;
+    ORVANE_LOG_THIS(LS_INFO) << "onLoadComplete totalPage=" << pageCount_ << ", page size = " << pageSize_.width
+                             << "," << pageSize_.height;
+    report = loadedReportLocked();
   }
-  posX_ = 0;
-  pageOffset_ = 0;
-  scale_ = 1.0f;
-  pageCount_ = static_cast<uint32_t>(pageSizes.size());
-  rawPageSizes_ = std::move(pageSizes);
-  applyLayout(std::move(layout));
-  // A reload with fewer pages keeps the reader on the last page that still exists.
-  currentPage_ = std::clamp<uint32_t>(currentPage_, 1, pageCount_);
-  loaded_ = true;
-  ORVANE_LOG_THIS(LS_INFO) << "onLoadComplete " << totalHeight_ << "," << visibleHeight_ << "," << layoutFactor_;
-  ORVANE_LOG_THIS(LS_INFO) << "onLoadComplete totalPage=" << pageCount_ << ", page size = " << pageSize_.width << ","
-                           << pageSize_.height;
-  if (callback_ != nullptr) callback_->onLoaded();
+  if (report) report();
 }
 
 uint32_t OrvanePdfFileOhos::toPageNumber(float y) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return toPageNumberLocked(y);
+}
+
+uint32_t OrvanePdfFileOhos::toPageNumberLocked(float y) const {
   uint32_t result = currentPage_ == 0 ? 0 : 1;
   for (uint32_t page = std::min(currentPage_, pageCount_); page >= 2; --page) {
     if (pageTop(page) <= y) {
@@ -219,6 +322,11 @@ uint32_t OrvanePdfFileOhos::toPageNumber(float y) {
   }
   while (result < pageCount_ && pageTop(result + 1) < y) ++result;
   return result;
+}
+
+OrvanePdfFileOhos::Outcall OrvanePdfFileOhos::loadedReportLocked() const {
+  if (callback_ == nullptr) return {};
+  return [callback = callback_] { callback->onLoaded(); };
 }
 
 bool OrvanePdfFileOhos::pageSizesUsable(const std::vector<OvSize>& pageSizes) {
@@ -274,7 +382,7 @@ float OrvanePdfFileOhos::pageTop(uint32_t page) const {
 
 float OrvanePdfFileOhos::currentY() const { return pageTop(currentPage_) + pageOffset_; }
 
-void OrvanePdfFileOhos::requestPageSnapshot(const std::string& path, uint32_t page) {
+OrvanePdfFileOhos::Outcall OrvanePdfFileOhos::requestPageSnapshotLocked(const std::string& path, uint32_t page) {
   const char* refusal = nullptr;
   if (!safeInFileName(fileId_)) {
     refusal = "file id unfit for a file name";
@@ -284,11 +392,23 @@ void OrvanePdfFileOhos::requestPageSnapshot(const std::string& path, uint32_t pa
     refusal = "no host view";
   }
   if (refusal == nullptr) {
-    viewProxy_->snapshotPdfPage(fileId_, path, page - 1);
-    return;
+    pendingSnapshots_.push_back(path);
+    if (pendingSnapshots_.size() > kMaxPendingSnapshots) pendingSnapshots_.pop_front();
+    return [proxy = viewProxy_, fileId = fileId_, path, index = page - 1] {
+      proxy->snapshotPdfPage(fileId, path, index);
+    };
   }
   // The host will never answer a request it was not sent: the waiting caller is told at once,
   // with no file, instead of waiting out its time-out.
   ORVANE_LOG_THIS(LS_ERROR) << "snapshot of page " << page << " refused: " << refusal;
-  if (callback_ != nullptr) callback_->onSnapshoted(kNoSnapshotFile);
+  return [callback = callback_] {
+    if (callback != nullptr) callback->onSnapshoted(kNoSnapshotFile);
+  };
+}
+
+bool OrvanePdfFileOhos::takePendingSnapshotLocked(const std::string& path) {
+  const auto it = std::find(pendingSnapshots_.begin(), pendingSnapshots_.end(), path);
+  if (it == pendingSnapshots_.end()) return false;
+  pendingSnapshots_.erase(it);
+  return true;
 }

@@ -3,11 +3,21 @@
 // vertical column (the first page fitted to the limit width), converts between page-relative and
 // column positions, and turns scroll, scale and snapshot requests into view-proxy calls.
 //
-// Called only on the engine's work thread (by the document record and by the render); no lock.
-// Neither the callback nor the view proxy is owned.
+// Threads: the work thread (loads, scrolls, opens, the host's completions), host threads (the
+// controller's view commands scale it and jump to pages) and the render thread (a PDF page canvas
+// asks for page rectangles during a snapshot pass; page saves ask for page pictures). One mutex
+// guards the state; it is never held while the view proxy or the callback is called, so either
+// may call straight back in. Neither the callback nor the view proxy is owned.
+//
+// The host's snapshot completions are outside input, and the engine later reads and deletes the
+// file a completion names: only a path this document asked the host to write, and has not had
+// answered yet, is passed on.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,8 +50,11 @@ class OrvanePdfFileOhos : public OrvanePdfFile {
   bool isContinuous() override;
   void refresh() override;
   // The path the callback's onSnapshoted is given, at once, when a snapshot request is refused (a
-  // file id unfit for a file name, a page outside the document, no host view).
+  // file id unfit for a file name, a page outside the document, no host view), and when the host
+  // reports a path that was not asked for.
   static constexpr const char* kNoSnapshotFile = "";
+  // Requested snapshot paths kept for a host that never answers; the oldest is forgotten first.
+  static constexpr size_t kMaxPendingSnapshots = 64;
 
   void snapshot(const std::string& dir) override;
   void snapshotPage(const std::string& dir, uint32_t page) override;
@@ -65,6 +78,9 @@ class OrvanePdfFileOhos : public OrvanePdfFile {
     float totalHeight = 0;
   };
 
+  // A call to make once the mutex is released; empty when there is none.
+  using Outcall = std::function<void()>;
+
   static bool pageSizesUsable(const std::vector<OvSize>& pageSizes);
   bool computeLayout(const std::vector<OvSize>& raw, Layout& out) const;
   void applyLayout(Layout&& layout);
@@ -72,8 +88,15 @@ class OrvanePdfFileOhos : public OrvanePdfFile {
   bool pageInRange(uint32_t page) const;
   float pageTop(uint32_t page) const;
   float currentY() const;
-  void requestPageSnapshot(const std::string& path, uint32_t page);
+  uint32_t toPageNumberLocked(float y) const;
+  Outcall scrollToLocked(uint32_t page, float y);
+  Outcall scaleToLocked(float scale, OvPoint point);
+  Outcall loadedReportLocked() const;
+  Outcall requestPageSnapshotLocked(const std::string& path, uint32_t page);
+  // Forgets the pending request for path; false when there was none.
+  bool takePendingSnapshotLocked(const std::string& path);
 
+  mutable std::mutex mutex_;
   IOrvaneViewProxy* viewProxy_ = nullptr;
   uint32_t limitWidth_;
   uint32_t limitHeight_;
@@ -95,4 +118,5 @@ class OrvanePdfFileOhos : public OrvanePdfFile {
   Callback* callback_ = nullptr;
   std::string fileId_;
   bool loaded_ = false;
+  std::deque<std::string> pendingSnapshots_;  // paths asked of the host, not answered yet
 };

@@ -7,12 +7,17 @@
 // the view id with this whiteboard's own prefix, reaches a document, so file ids containing '-' are
 // routed too and reports for other whiteboards are dropped.
 //
-// Used on the engine's work thread; no lock (the owning render serialises its calls).
+// Threads: the work thread opens, closes and switches documents and hands in the host's
+// completions, the render thread asks for page saves from its off-screen pass and a snapshot's
+// thread asks for the document page. One mutex guards the map, the whiteboard id and the view
+// proxy; it is held only to read or change them, never while a document or the host is called, so
+// a host that answers inside openPdfView (on this thread or another) finds the document.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,8 +51,12 @@ class OrvanePdfRegistry {
   std::shared_ptr<OrvanePdfFile> find(const std::string& fileId) const;
 
  private:
+  std::shared_ptr<OrvanePdfFile> findLocked(const std::string& fileId) const;
   std::shared_ptr<OrvanePdfFile> findReported(const std::string& reportedId) const;
+  // The host's view call for a registered document: the proxy and the view id, or a null proxy.
+  IOrvaneViewProxy* viewCallTarget(const std::string& fileId, std::string& viewId) const;
 
+  mutable std::mutex mutex_;
   std::string whiteboardId_;
   IOrvaneViewProxy* viewProxy_ = nullptr;
   std::map<std::string, std::shared_ptr<OrvanePdfFile>> documents_;

@@ -16,7 +16,8 @@ public:
     std::string https(const std::string& path) const;
     // The CA certificate (PEM) that signed the server certificate.
     const std::string& caFile() const { return caFile_; }
-    // A directory private to this process, removed with the server.
+    // A directory private to this process, removed with the server; the server answers
+    // http("/files/<name>") with the file <name> put there.
     const std::string& tempDir() const { return dir_; }
     // How many requests with ?id=<key> the server has seen (asked over plain HTTP).
     int hits(const std::string& key) const;

@@ -23,6 +23,8 @@ from urllib.parse import parse_qs, urlsplit
 
 HITS = Counter()
 HITS_LOCK = threading.Lock()
+# The server's private folder (beside its certificate): tests put files there for /files/<name>.
+FILES_DIR = None
 SHUTDOWN = threading.Event()
 # Longest time a stalled route holds its connection; the test process is long gone by then.
 STALL_LIMIT_S = 120
@@ -168,6 +170,19 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self._send(200, b"b" * size)
 
+    def route_files(self, path, query):
+        name = path[len("/files/"):]
+        if not name or "/" in name or name.startswith("."):
+            self._send(404, b"no such file")
+            return
+        try:
+            with open(os.path.join(FILES_DIR, name), "rb") as f:
+                body = f.read()
+        except OSError:
+            self._send(404, b"no such file")
+            return
+        self._send(200, body)
+
     def route_png(self, path, query):
         # A PNG of w x h pixels in one colour (rgba as 8 hex digits), for picture downloads; sent
         # after ms milliseconds when ms is given.
@@ -216,6 +231,8 @@ def main():
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
     args = parser.parse_args()
+    global FILES_DIR
+    FILES_DIR = os.path.dirname(os.path.abspath(args.cert))
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)

@@ -245,13 +245,17 @@ TEST_F(ControllerPictures, PdfReportsQueuedBeforeTheControllerWentAreDropped) {
 TEST_F(ControllerPictures, PdfPagePicturesArePairedWithTheSavedBoardPictures) {
     auto file = currentPdf("pdf1");
     installHelper();
+    // The render host's page pictures are "whiteboard_bg_" + PDF id + "_" + page; the PDF id
+    // carries the whiteboard id and may hold '_' and digits itself.
+    FakePdfFactory::last->callback->onSnapshoted("/tmp/whiteboard_bg_room-pdf1_2.jpg");
+    FakePdfFactory::last->callback->onSnapshoted("/tmp/whiteboard_bg_room-pdf_1_12.jpg");
     FakePdfFactory::last->callback->onSnapshoted("/tmp/whiteboard_bg_snapshot_2.png");
-    FakePdfFactory::last->callback->onSnapshoted("/tmp/whiteboard_bg_other_2.png");
     FakePdfFactory::last->callback->onSnapshoted("/tmp/page.png");
     runTasks();
     const std::string total = std::to_string(file->getPageCount());
-    EXPECT_EQ(cb.take(), (std::vector<std::string>{"pdfpage pdf1 [] /tmp/whiteboard_bg_snapshot_2.png 2/" + total,
-                                                   "pdfpage pdf1 [] /tmp/whiteboard_bg_other_2.png 0/" + total,
+    EXPECT_EQ(cb.take(), (std::vector<std::string>{"pdfpage pdf1 [] /tmp/whiteboard_bg_room-pdf1_2.jpg 2/" + total,
+                                                   "pdfpage pdf1 [] /tmp/whiteboard_bg_room-pdf_1_12.jpg 12/" + total,
+                                                   "pdfpage pdf1 [] /tmp/whiteboard_bg_snapshot_2.png 0/" + total,
                                                    "part 0 doc /tmp/page.png"}));
 }
 

@@ -411,6 +411,53 @@ TEST_F(PdfFileTest, NeverNamesASnapshotFileAfterAnIdThatLeavesTheFolder) {
   EXPECT_EQ(shots[0].path, "/data/x/whiteboard_bg_doc-3.v2 final_2.jpg");
 }
 
+// The engine reads, blends and deletes the file a snapshot completion names: only the path the
+// document asked the host to write, once, is passed on; every other path is refused with a log
+// line and reported as a snapshot without a file.
+TEST_F(PdfFileTest, PassesOnOnlyTheSnapshotPathsItAskedFor) {
+  const std::string page2 = "/data/x/whiteboard_bg_doc7_2.jpg";
+  const std::string current = "/data/x/whiteboard_snapshot_doc7.jpg";
+  struct Case {
+    const char* name;
+    std::string reported;
+    bool passedOn;
+  } cases[] = {
+      {"the page asked for", page2, true},
+      {"the same page again, already answered", page2, false},
+      {"the current page's picture asked for", current, true},
+      {"a file elsewhere", "/etc/passwd", false},
+      {"the same name in another folder", "/data/y/whiteboard_bg_doc7_2.jpg", false},
+      {"a page not asked for", "/data/x/whiteboard_bg_doc7_1.jpg", false},
+      {"the folder climbed out of and back", "/data/x/../x/whiteboard_bg_doc7_2.jpg", false},
+      {"another document's picture", "/data/x/whiteboard_bg_doc8_2.jpg", false},
+      {"empty", "", false},
+  };
+  auto& pdf = make(1280, 720);
+  pdf.onLoadComplete(pages(3, {600, 800}));
+  pdf.snapshotPage("/data/x", 2);
+  pdf.snapshot("/data/x");
+  ASSERT_EQ(host_.callsOf("snapshotPdfPage").size(), 2u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfLogLines log;
+    callback_.snapshots.clear();
+    pdf.onSnapshoted(c.reported);
+    EXPECT_EQ(callback_.snapshots,
+              std::vector<std::string>{c.passedOn ? c.reported : OrvanePdfFileOhos::kNoSnapshotFile});
+    EXPECT_EQ(log.count("onSnapshoted refused a path that was not asked for"), c.passedOn ? 0u : 1u);
+  }
+}
+
+TEST_F(PdfFileTest, ForgetsTheOldestRequestsOfAHostThatNeverAnswers) {
+  auto& pdf = make(1280, 720);
+  pdf.onLoadComplete(pages(OrvanePdfFileOhos::kMaxPendingSnapshots + 1, {600, 800}));
+  for (uint32_t page = 1; page <= OrvanePdfFileOhos::kMaxPendingSnapshots + 1; ++page) pdf.snapshotPage("/d", page);
+  pdf.onSnapshoted("/d/whiteboard_bg_doc7_1.jpg");
+  pdf.onSnapshoted("/d/whiteboard_bg_doc7_2.jpg");
+  EXPECT_EQ(callback_.snapshots,
+            (std::vector<std::string>{OrvanePdfFileOhos::kNoSnapshotFile, "/d/whiteboard_bg_doc7_2.jpg"}));
+}
+
 TEST_F(PdfFileTest, RefusesUnusablePageSizes) {
   const std::vector<std::vector<OvSize>> reports = {
       {},
@@ -500,8 +547,6 @@ TEST_F(PdfFileTest, FactoryHoldsIdPathAndCallbackAndLogsLifetime) {
   EXPECT_EQ(host_.calls[0].id, "doc9");
   EXPECT_EQ(host_.calls[0].path, "/files/doc9.pdf");
   EXPECT_EQ(host_.calls[1].path, "/files/other.pdf");
-  pdf->onSnapshoted("/d/shot.jpg");
-  EXPECT_EQ(callback_.snapshots, (std::vector<std::string>{"/d/shot.jpg"}));
   pdf.reset();
   EXPECT_EQ(log.count("~OrvanePdfFileOhos doc9"), 1u);
 }

@@ -26,7 +26,7 @@ class PdfRegistryTest : public ::testing::Test {
     static std::atomic<int> serial{0};
     dir_ = fs::temp_directory_path() / ("zv_pdf_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
     fs::create_directories(dir_);
-    host_.registry = &registry_;
+    host_.target = completionsTo(registry_);
     registry_.setViewProxy(&host_);
   }
   void TearDown() override { fs::remove_all(dir_); }
