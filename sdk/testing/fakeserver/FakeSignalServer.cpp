@@ -83,26 +83,21 @@ void FakeSignalServer::clearPushRules() {
   controls_.clearPushRules();
 }
 
-void FakeSignalServer::queue(std::vector<Delivery> deliveries) {
+size_t FakeSignalServer::queue(std::vector<Delivery> deliveries) {
   const uint64_t batch = dispatcher_.openBatch();
   for (Delivery& d : deliveries) dispatcher_.add(batch, std::move(d));
   dispatcher_.closeBatch(batch);
+  return deliveries.size();
 }
 
 size_t FakeSignalServer::releaseDelayed() {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<Delivery> released = controls_.releaseDelayed();
-  const size_t count = released.size();
-  queue(std::move(released));
-  return count;
+  return queue(controls_.releaseDelayed());
 }
 
 size_t FakeSignalServer::releaseHeld() {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<Delivery> released = controls_.releaseHeld();
-  const size_t count = released.size();
-  queue(std::move(released));
-  return count;
+  return queue(controls_.releaseHeld());
 }
 
 void FakeSignalServer::setInlineResults(bool on) {

@@ -97,7 +97,8 @@ class FakeSignalServer {
   int handleLocked(const FakeEndpoint& from, const std::optional<ServerRequest>& request, RequestKind kind,
                    uint64_t batch, std::vector<Delivery>& inlineResults);
   void route(const Outcome& outcome, EndpointId sender, uint64_t batch, std::vector<Delivery>& inlineResults);
-  void queue(std::vector<Delivery> deliveries);
+  // Queues the deliveries as one batch and returns how many there were.
+  size_t queue(std::vector<Delivery> deliveries);
 
   TrafficRecorder recorder_;
   mutable std::mutex mutex_;

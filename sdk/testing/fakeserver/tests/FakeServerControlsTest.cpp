@@ -1,6 +1,7 @@
 // Test controls of the fake server: manual stepping, refusals, failures, push drop, hold, reorder
 // and duplicate, delayed results, inline results and injected sink calls.
 #include <atomic>
+#include <future>
 
 #include "ServerFixture.h"
 
@@ -17,22 +18,55 @@ class FakeServerControls : public ServerFixture {
   }
 };
 
-TEST_F(FakeServerControls, NothingIsDeliveredInsideTheRequestCallOrOnTheRequestingThread) {
-  std::atomic<bool> inCall{false};
-  std::atomic<int> deliveredInCall{0};
+TEST_F(FakeServerControls, ARequestNeverWaitsForADeliveryAndNoneRunsOnTheCallersThread) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> first{true};
   std::atomic<int> deliveredOnCaller{0};
   const auto caller = std::this_thread::get_id();
   sinkA_.setHook([&](const SinkCallRecord& call) {
-    if (inCall) ++deliveredInCall;
     if (call.thread == caller) ++deliveredOnCaller;
+    if (!first.exchange(false)) return;
+    entered.set_value();
+    released.wait();
   });
-  inCall = true;
   ASSERT_EQ(a_.join(), 0);
-  inCall = false;
+  entered.get_future().wait();
+  // The dispatcher is stuck in A's sink: requests still return at once.
+  ASSERT_EQ(a_.sync(messageText("userA", "app", "a1")), 0);
+  ASSERT_EQ(b_.join(), 0);
+  release.set_value();
   ASSERT_TRUE(server_->drain());
-  EXPECT_EQ(sinkA_.calls().size(), 1u);
-  EXPECT_EQ(deliveredInCall, 0);
+  EXPECT_EQ(sinkA_.calls().size(), 3u);  // join result, sync result, own push
   EXPECT_EQ(deliveredOnCaller, 0);
+}
+
+TEST(DeliveryDispatcherBatches, TheDispatcherNeverPassesAnOpenBatch) {
+  TrafficRecorder recorder;
+  DeliveryDispatcher dispatcher(recorder);
+  RecordingSink sink;
+  dispatcher.setSink(1, &sink);
+  dispatcher.setManual(true);
+  Delivery first;
+  first.endpoint = 1;
+  first.slot = SinkSlot::MessagePushRecv;
+  first.text = "first";
+  Delivery second = first;
+  second.text = "second";
+  const uint64_t early = dispatcher.openBatch();
+  dispatcher.add(early, first);
+  const uint64_t late = dispatcher.openBatch();
+  dispatcher.add(late, second);
+  dispatcher.closeBatch(late);
+  EXPECT_FALSE(dispatcher.step());  // the request that queued "first" has not returned yet
+  EXPECT_EQ(dispatcher.pending(), 2u);
+  dispatcher.closeBatch(early);
+  EXPECT_TRUE(dispatcher.step());
+  EXPECT_TRUE(dispatcher.step());
+  EXPECT_FALSE(dispatcher.step());
+  EXPECT_EQ(sink.pushes(), (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(recorder.deliveries().size(), 2u);
 }
 
 TEST_F(FakeServerControls, ManualModeDeliversOneCallPerStepInQueueOrder) {

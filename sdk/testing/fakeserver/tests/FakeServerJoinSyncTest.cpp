@@ -85,24 +85,21 @@ TEST_F(FakeServerJoinSync, UserInformationGoesToEveryParticipantWithItsOwnTagWhe
 }
 
 TEST_F(FakeServerJoinSync, SyncNumbersEachChannelAndTypeContiguouslyAndPushesToEverySubscriberAndTheSender) {
-  TestClient c{server_->endpoint("userC", "app")};
-  RecordingSink sinkC;
-  c.channel->setSink(&sinkC);
-  c.room = "room2";
+  c_.room = "room2";
   joinBoth();
-  joinAndKeepPid(*server_, c, sinkC);
+  joinAndKeepPid(*server_, c_, sinkC_);
   ASSERT_EQ(a_.sync(messageText("userA", "app", "a1")), 0);
   ASSERT_EQ(b_.sync(messageText("userB", "app", "b1")), 0);
   ASSERT_EQ(a_.sync(messageText("userA", "app", "r1", "resource")), 0);
   ASSERT_EQ(a_.sync(messageText("userA", "app", "a2")), 0);
-  ASSERT_EQ(c.sync(messageText("userC", "app", "c1")), 0);
+  ASSERT_EQ(c_.sync(messageText("userC", "app", "c1")), 0);
   ASSERT_TRUE(server_->drain());
 
   for (const RecordingSink* sink : {&sinkA_, &sinkB_}) {
     EXPECT_EQ(pushedSequences(*sink, "object"), (std::vector<int64_t>{1, 2, 3}));
     EXPECT_EQ(pushedSequences(*sink, "resource"), (std::vector<int64_t>{1}));
   }
-  EXPECT_EQ(pushedSequences(sinkC, "object"), (std::vector<int64_t>{1}));
+  EXPECT_EQ(pushedSequences(sinkC_, "object"), (std::vector<int64_t>{1}));
   EXPECT_EQ(sinkA_.callsTo("onSyncResult").size(), 3u);
   EXPECT_EQ(sinkA_.callsTo("onSyncResult")[0].text, "{}");
   EXPECT_EQ(sinkA_.callsTo("onSyncResult")[0].tag, a_.tag());
@@ -194,13 +191,10 @@ TEST_F(FakeServerJoinSync, LeaveAndStopRemoveTheParticipantAndAnswerWithTheirTag
 }
 
 TEST_F(FakeServerJoinSync, CommandsReachTheirTargetWithItsJoinTagAndTheSenderGetsAResult) {
-  TestClient c{server_->endpoint("userC", "app")};
-  RecordingSink sinkC;
-  c.channel->setSink(&sinkC);
-  c.identity = "wbC";
+  c_.identity = "wbC";
   joinBoth();
-  joinAndKeepPid(*server_, c, sinkC);
-  sinkC.clear();
+  joinAndKeepPid(*server_, c_, sinkC_);
+  sinkC_.clear();
   ASSERT_EQ(a_.sendCmd(b_.pid.c_str(), "hello", "payload"), 0);
   ASSERT_EQ(a_.sendCmd("p99", "hello", "x"), 0);
   ASSERT_EQ(a_.broadcastCmd("all", "data!"), 0);
@@ -215,7 +209,7 @@ TEST_F(FakeServerJoinSync, CommandsReachTheirTargetWithItsJoinTagAndTheSenderGet
   EXPECT_EQ(toB[0].text, "payload");
   EXPECT_EQ(toB[0].length, 7u);
   EXPECT_EQ(toB[1].cmd, "all");
-  ASSERT_EQ(sinkC.callsTo("onCmdRecv").size(), 1u);
+  ASSERT_EQ(sinkC_.callsTo("onCmdRecv").size(), 1u);
   EXPECT_TRUE(sinkA_.callsTo("onCmdRecv").empty());
 
   const auto results = sinkA_.callsTo("onSendCmdResult");

@@ -23,8 +23,10 @@ class ServerFixture : public ::testing::Test {
     sinkB_.clear();
     a_.channel = server_->endpoint("userA", "app");
     b_.channel = server_->endpoint("userB", "app");
+    c_.channel = server_->endpoint("userC", "app");
     a_.channel->setSink(&sinkA_);
     b_.channel->setSink(&sinkB_);
+    c_.channel->setSink(&sinkC_);
   }
   void TearDown() override { server_.reset(); }
 
@@ -62,8 +64,10 @@ class ServerFixture : public ::testing::Test {
   std::unique_ptr<FakeSignalServer> server_;
   RecordingSink sinkA_;
   RecordingSink sinkB_;
-  TestClient a_{nullptr};
-  TestClient b_{nullptr};
+  RecordingSink sinkC_;  // a third participant, for the tests that need one
+  TestClient a_;
+  TestClient b_;
+  TestClient c_;
 };
 
 }  // namespace kelvo::fakeserver::testing
