@@ -4,6 +4,7 @@
 #include "engine/KelvoAnnotationImpl.h"
 #include "engine/KelvoEngineImpl.h"
 #include "engine/KelvoWhiteboardImpl.h"
+#include "session/KelvoChannelIdSlot.h"
 #include "signal/KelvoEngineSignalObjects.h"
 #include "signal/SignalTag.h"
 
