@@ -5,6 +5,7 @@
 #include "signal/SignalTagRoute.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,11 @@ bool boolMember(const nlohmann::json& object, const char* name) {
   return found != object.end() && found->is_boolean() && found->get<bool>();
 }
 
-// A text the host passes for the length of the call, refused (with a line) above the text limit.
-bool readDeliveredText(const char* entry, const char* text, std::string& out) {
-  const std::string_view bounded = boundedText(text, kMaxChannelTextBytes + 1);
+// A text the host passes for the length of the call: at most its first `length` bytes, up to its
+// first NUL (a text of the given length needs no NUL after it). Refused (with a line) above the
+// text limit.
+bool readDeliveredText(const char* entry, const char* text, size_t length, std::string& out) {
+  const std::string_view bounded = boundedText(text, std::min(length, kMaxChannelTextBytes + 1));
   if (bounded.size() > kMaxChannelTextBytes) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << entry << " text above " << kMaxChannelTextBytes << " bytes refused";
     return false;
@@ -114,11 +117,14 @@ void KelvoSignalDeliveries::onMessagePushRecv(const char* data) {
 void KelvoSignalDeliveries::deliverSyncPush(IKelvoSignalTarget& target, const nlohmann::json& body) {
   const auto messageType = body.find("messageType");
   if (messageType == body.end() || !messageType->is_string()) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " messageType field wrong";
     return;
   }
   const std::string& type = messageType->get_ref<const std::string&>();
-  if (const auto messages = body.find("messages"); messages != body.end() && messages->is_array()) {
-    target.onMessageListRecv(type, stringList(*messages, "messages"));
+  // The push's numbers say its messages arrived. When some did not, the numbers are withheld: the
+  // sequence check then sees the gap and refreshes, which brings the missing messages.
+  if (!deliverPushMessages(target, type, body)) {
+    return;
   }
   const auto sequences = body.find("finalSequences");
   if (sequences == body.end() || !sequences->is_array()) {
@@ -140,6 +146,23 @@ void KelvoSignalDeliveries::deliverSyncPush(IKelvoSignalTarget& target, const nl
   }
 }
 
+bool KelvoSignalDeliveries::deliverPushMessages(IKelvoSignalTarget& target, const std::string& type,
+                                                const nlohmann::json& body) {
+  const auto messages = body.find("messages");
+  if (messages == body.end() || !messages->is_array()) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " messages not array, the push's sequences withheld";
+    return false;
+  }
+  size_t skipped = 0;
+  std::vector<std::string> strings = jsonStringElements(*messages, skipped);
+  if (skipped > 0) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << ", " << skipped << " elements of messages are not strings, "
+                        << "skipped; the push's sequences withheld";
+  }
+  target.onMessageListRecv(type, strings);
+  return skipped == 0;
+}
+
 void KelvoSignalDeliveries::deliverClearPush(IKelvoSignalTarget& target, const nlohmann::json& body) {
   const std::string clearType = clearPushText(body, "clearType");
   const std::string clearSubType = clearPushText(body, "clearSubType");
@@ -150,7 +173,15 @@ void KelvoSignalDeliveries::deliverClearPush(IKelvoSignalTarget& target, const n
     userId = stringMember(*op, "userId");
     appId = stringMember(*op, "appId");
   }
-  if (clearType.empty() || userId.empty() || appId.empty()) {
+  if (userId.empty() || appId.empty()) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " clear push without operator userId or appId, dropped";
+    return;
+  }
+  if (clearType.empty()) {
+    if (const auto found = body.find("clearType"); found != body.end() && found->is_string()) {
+      // Missing or not a string has had its line already.
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " clear push without clearType, dropped";
+    }
     return;
   }
   const auto ids = body.find("clearedMessageIds");
@@ -186,6 +217,10 @@ void KelvoSignalDeliveries::onDataRecv(const char* tagText, const char* data, si
     deliverSnapshotBatch(*target, parsed);
     return;
   }
+  if (len == 0) {
+    KELVO_LOG(LS_WARNING) << "[SIGNAL] onDataRecv, len 0, nothing delivered";
+    return;
+  }
   // The text parsed, so it has a NUL within the text limit; never read past it, whatever len says.
   const std::string_view text = boundedText(data, std::min(len, kMaxChannelTextBytes));
   target->onMessageListRecv(messageType, {std::string(text)});
@@ -197,6 +232,7 @@ void KelvoSignalDeliveries::deliverSnapshotBatch(IKelvoSignalTarget& target, con
   KELVO_LOG(LS_INFO) << "[SIGNAL] Snapshot start " << start << ", end " << end;
   const auto objects = batch.find("objects");
   if (objects == batch.end() || !objects->is_array()) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] onDataRecv snapshot objects not array";
     return;
   }
   std::vector<std::string> texts;
@@ -225,14 +261,19 @@ void KelvoSignalDeliveries::onCmdRecv(const char* tagText, const char* from, con
   KELVO_LOG(LS_DEBUG) << "[SIGNAL] onCmdRecv, tag length : " << signalTextLength(tagText)
                       << " cmdLen : " << cmdLen << " dataLen : " << dataLen;
   SignalTag tag;
-  if (!readSignalTag("onCmdRecv", tagText, tag) || from == nullptr || cmd == nullptr || data == nullptr) {
+  if (!readSignalTag("onCmdRecv", tagText, tag)) {
+    return;
+  }
+  if (from == nullptr || cmd == nullptr || data == nullptr) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] onCmdRecv from, cmd or data is null";
     return;
   }
   std::string fromText;
   std::string cmdText;
   std::string dataText;
-  if (!readDeliveredText("onCmdRecv", from, fromText) || !readDeliveredText("onCmdRecv", cmd, cmdText) ||
-      !readDeliveredText("onCmdRecv", data, dataText)) {
+  if (!readDeliveredText("onCmdRecv", from, kMaxChannelTextBytes + 1, fromText) ||
+      !readDeliveredText("onCmdRecv", cmd, cmdLen, cmdText) ||
+      !readDeliveredText("onCmdRecv", data, dataLen, dataText)) {
     return;
   }
   if (const auto target = targetOfTag(*objects_, "onCmdRecv", tag)) {
@@ -245,11 +286,15 @@ void KelvoSignalDeliveries::onSendCmdResult(const char* tagText, const char* dat
   KELVO_LOG(LS_DEBUG) << "[SIGNAL] onSendCmdResult, tag length : " << signalTextLength(tagText)
                       << " reqId : " << reqId << " result : " << result << " len : " << len;
   SignalTag tag;
-  if (!readSignalTag("onSendCmdResult", tagText, tag) || data == nullptr) {
+  if (!readSignalTag("onSendCmdResult", tagText, tag)) {
+    return;
+  }
+  if (data == nullptr) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] onSendCmdResult data is null";
     return;
   }
   std::string dataText;
-  if (!readDeliveredText("onSendCmdResult", data, dataText)) {
+  if (!readDeliveredText("onSendCmdResult", data, len, dataText)) {
     return;
   }
   if (const auto target = targetOfTag(*objects_, "onSendCmdResult", tag)) {
@@ -269,14 +314,26 @@ void KelvoSignalDeliveries::onUserInfoUpdate(const char* tagText, const KelvoUse
     return;
   }
   if (items == nullptr || count == 0) {
+    KELVO_LOG(LS_WARNING) << "[SIGNAL] onUserInfoUpdate, no items";
     return;
   }
   SignalTag tag;
   if (!readSignalTag("onUserInfoUpdate", tagText, tag)) {
     return;
   }
+  std::vector<KelvoUserInfo> users;
+  users.reserve(count);
+  std::copy_if(items, items + count, std::back_inserter(users),
+               [](const KelvoUserInfo& item) { return item.userId != nullptr; });
+  if (users.size() < count) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] onUserInfoUpdate, " << count - users.size()
+                        << " items without a user id, skipped";
+  }
+  if (users.empty()) {
+    return;
+  }
   if (const auto target = targetOfTag(*objects_, "onUserInfoUpdate", tag)) {
-    target->onUserInfoUpdate(std::vector<KelvoUserInfo>(items, items + count));
+    target->onUserInfoUpdate(users);
   }
 }
 

@@ -34,6 +34,9 @@ class KelvoSignalDeliveries {
 
  private:
   void deliverSyncPush(IKelvoSignalTarget& target, const nlohmann::json& body);
+  // Delivers the string elements of "messages"; false when it is not an array or some are not
+  // strings.
+  bool deliverPushMessages(IKelvoSignalTarget& target, const std::string& type, const nlohmann::json& body);
   void deliverClearPush(IKelvoSignalTarget& target, const nlohmann::json& body);
   void deliverSnapshotBatch(IKelvoSignalTarget& target, const nlohmann::json& batch);
 

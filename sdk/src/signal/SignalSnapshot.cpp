@@ -3,6 +3,10 @@
 #include "common/KelvoLog.h"
 #include "signal/SignalJsonText.h"
 
+#include <iterator>
+#include <set>
+#include <string>
+
 namespace kelvo {
 
 namespace {
@@ -10,7 +14,11 @@ namespace {
 // Snapshot types in delivery order.
 constexpr const char* kSnapshotTypes[] = {"resource", "object"};
 
-void deliverMessages(IKelvoSignalTarget& target, const nlohmann::json& lists) {
+// The types whose messages did not all arrive. Their sequence numbers are withheld, so the sequence
+// check does not take them as complete and refreshes them.
+using WithheldTypes = std::set<std::string>;
+
+void deliverMessages(IKelvoSignalTarget& target, const nlohmann::json& lists, WithheldTypes& withheld) {
   KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, types : " << lists.size();
   if (lists.empty()) {
     return;
@@ -21,24 +29,28 @@ void deliverMessages(IKelvoSignalTarget& target, const nlohmann::json& lists) {
       continue;
     }
     if (!list->is_array()) {
-      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, list of " << type << " is not an array, skipped";
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, list of " << type
+                          << " is not an array, skipped, its sequence withheld";
+      withheld.insert(type);
       continue;
     }
     size_t skipped = 0;
     const std::vector<std::string> messages = jsonStringElements(*list, skipped);
     if (skipped > 0) {
       KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, " << skipped << " elements of " << type
-                          << " are not strings, skipped";
+                          << " are not strings, skipped, its sequence withheld";
+      withheld.insert(type);
     }
     KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, " << type << " : " << messages.size();
     target.onMessageListRecv(type, messages);
   }
 }
 
-void deliverSequences(IKelvoSignalTarget& target, const nlohmann::json& sequences, int source) {
+void deliverSequences(IKelvoSignalTarget& target, const nlohmann::json& sequences, int source,
+                      const WithheldTypes& withheld) {
   for (const char* type : kSnapshotTypes) {
     const auto found = sequences.find(type);
-    if (found == sequences.end()) {
+    if (found == sequences.end() || withheld.count(type) > 0) {
       continue;
     }
     int64_t sequence = 0;
@@ -54,22 +66,25 @@ void deliverSequences(IKelvoSignalTarget& target, const nlohmann::json& sequence
 }  // namespace
 
 void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& snapshot, int source) {
+  WithheldTypes withheld;
   if (const auto messages = snapshot.find("messages"); messages != snapshot.end()) {
     if (!messages->is_string()) {
-      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a string, skipped";
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a string, skipped, sequences withheld";
+      withheld.insert(std::begin(kSnapshotTypes), std::end(kSnapshotTypes));
     } else {
       const nlohmann::json lists = parseChannelJson(std::string_view(messages->get_ref<const std::string&>()),
                                                     "handleMessages");
       if (lists.is_object()) {
-        deliverMessages(target, lists);
+        deliverMessages(target, lists, withheld);
       } else {
-        KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a JSON object, skipped";
+        KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a JSON object, skipped, sequences withheld";
+        withheld.insert(std::begin(kSnapshotTypes), std::end(kSnapshotTypes));
       }
     }
   }
   if (const auto sequences = snapshot.find("finalSequences"); sequences != snapshot.end()) {
     if (sequences->is_object()) {
-      deliverSequences(target, *sequences, source);
+      deliverSequences(target, *sequences, source, withheld);
     } else {
       KELVO_LOG(LS_ERROR) << "[SIGNAL] handleSequences, finalSequences is not an object, skipped";
     }

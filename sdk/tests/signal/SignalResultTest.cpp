@@ -182,7 +182,8 @@ TEST_F(SignalResultTest, FailureTextsOfOtherTypesAreTakenAsTheyCan) {
   EXPECT_EQ(lines.count("[SIGNAL]handleException resp is not object"), 1u);
 }
 
-// Parts of a snapshot of the wrong kind are skipped with a line; the rest is applied.
+// Parts of a snapshot of the wrong kind are skipped with a line, and the sequences of the types they
+// held with them; the rest is applied.
 TEST_F(SignalResultTest, BadSnapshotPartsAndElementsAreSkipped) {
   struct Case {
     const char* snapshot;
@@ -190,9 +191,7 @@ TEST_F(SignalResultTest, BadSnapshotPartsAndElementsAreSkipped) {
     const char* line;
   };
   const std::vector<Case> cases = {
-      {R"({"finalSequences":{"object":3},"messages":5})",
-       {"wb:same.onSequenceRecv(object,3,0)"},
-       "messages is not a string"},
+      {R"({"finalSequences":{"object":3},"messages":5})", {}, "messages is not a string"},
       {R"({"finalSequences":[1],"messages":"{\"object\":[\"o1\"]}"})",
        {"wb:same.onMessageListRecv(object,[o1])"},
        "finalSequences is not an object"},
