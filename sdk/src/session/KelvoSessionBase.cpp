@@ -9,13 +9,12 @@
 #include "gray/KelvoGrayConfig.h"
 #include "proxy/KelvoRenderProxyImpl.h"
 #include "session/KelvoSessionGrayValues.h"
+#include "views/OrvaneNodeViewHost.h"
 
 namespace kelvo {
 
 namespace {
 constexpr int32_t kJoined = 2;
-constexpr int kNoEngine = -11;
-constexpr int kNoInputController = -1;
 }
 
 KelvoSessionBase::KelvoSessionBase(const char* uniqueId) : uniqueId_(uniqueId != nullptr ? uniqueId : "") {
@@ -56,6 +55,7 @@ void KelvoSessionBase::shutdown() {
   sequenceLoop_.stop();  // the timer is cancelled and destroyed on its own thread as it leaves
   notifyLoop_.stop();
   viewProxyImpl_.reset();
+  destroyOrvaneWhiteboardView(view_);  // a view the host did not destroy goes with the session
   if (renderProxy_ != nullptr) {
     destroyOrvaneWbRenderProxy(renderProxy_);
   }
@@ -82,6 +82,7 @@ void KelvoSessionBase::createEngine() {
   IOrvaneWbEngine* created = createOrvaneWbEngine(engineConfig_, cacheMgr_.get(), renderProxy_, this);
   destroyEngine();
   engine_ = created;
+  engineLink_->set(engine_);
   if (engine_ == nullptr) {
     KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::createEngine, no engine [" << uniqueId_ << "]";
   } else {
@@ -95,10 +96,13 @@ void KelvoSessionBase::createEngine() {
     apply(kGrayMaxDrawDuration, kOptionMaxDrawDurationMs);
     apply(kGrayMaxDrawPointNum, kOptionMaxPathPointNum);
   }
+  // A re-created engine gets the options the host set on the previous one (nothing the first time).
+  replayRememberedOptions();
   needRecreateEngine_ = false;
 }
 
 void KelvoSessionBase::destroyEngine() {
+  engineLink_->set(nullptr);
   if (engine_ != nullptr) {
     destroyOrvaneWbEngine(engine_);
   }
@@ -123,40 +127,6 @@ IOrvaneWbExternalController* KelvoSessionBase::inputController() const {
     engine_->getWbExternalController(&input);
   }
   return input;
-}
-
-int KelvoSessionBase::setToolType(KelvoToolType type) {
-  return runOnSequenceWaiting([this, type] {
-    if (engine_ == nullptr) {
-      return kNoEngine;
-    }
-    IOrvaneWbExternalController* input = inputController();
-    if (input == nullptr) {
-      return kNoInputController;
-    }
-    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setToolType type: " << static_cast<int>(type) << " [" << uniqueId_
-                            << "]";
-    return mapEngineResult(input->setDrawType(static_cast<OvWbDrawType>(toEngineToolType(type))));
-  });
-}
-
-int KelvoSessionBase::setLineWidth(uint32_t size) {
-  if (sequenceLoop_.handsOver()) {
-    // Called again through the virtual slot on the sequence thread, so a session kind's own
-    // version is the one that runs.
-    return runOnSequencePosted([this, size] { return setLineWidth(size); });
-  }
-  if (engine_ == nullptr) {
-    return kNoEngine;
-  }
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kNoInputController;
-  }
-  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setLineWidth size: " << size << " [" << uniqueId_ << "]";
-  input->onShapeActionGroupBegin(false);
-  input->setLineWidth(size);
-  return mapEngineResult(input->onShapeActionGroupEnd(false));
 }
 
 void KelvoSessionBase::onSequenceTimer() {

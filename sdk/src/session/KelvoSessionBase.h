@@ -14,8 +14,11 @@
 #include "engine/OrvaneWbEngineTypes.h"
 #include "session/KelvoChannelIdSlot.h"
 #include "session/KelvoDocIdGenerator.h"
+#include "session/KelvoEngineLink.h"
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
+#include "session/KelvoOptionMemory.h"
+#include "session/KelvoOptionTable.h"
 
 #include <zorviwhiteboard/IKelvoViewProxy.h>
 #include <zorviwhiteboard/KLString.h>
@@ -23,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +39,7 @@
 class IOrvaneWbEngine;
 class IOrvaneRenderProxy;
 class IOrvaneWbExternalController;
+struct OrvaneWhiteboardView;
 namespace orvane {
 class OrvaneCacheMgr;
 }
@@ -149,6 +154,17 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int sendCmdData(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
   virtual int broadcastCmdData(const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
 
+  // The session kind's option setter (KelvoSessionOptions*.cpp): -11 without engine, -9 here.
+  virtual int setOption(uint32_t option, void* value, uint32_t size);
+  // Sends the options remembered from setOption (in id order), then local mode and the scaling
+  // mode, to the current engine. A re-created engine calls it before the join request.
+  void replayRememberedOptions();
+  // The scale-base mode: 1 selects the view-base family of the zoom operations.
+  int32_t scalingBaseMode() const { return scalingBaseMode_; }
+  void setScalingBaseMode(int32_t mode) { scalingBaseMode_ = mode; }
+  // Divides scale by the engine's initial scale when the scale-base mode is 1.
+  void normalizeZoomScale(float& scale);
+
   // Hands the host's view proxy to the view-proxy adapter: 0, or -11 without adapter.
   int setViewProxy(IKelvoViewProxy* proxy);
   // The SDK engine's signalling adaptor, kept for this session's requests (not owned).
@@ -179,6 +195,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   uint32_t sequenceCheckInterval() const { return sequenceCheckInterval_; }
   bool isTavrix() const { return isTavrix_; }
   IOrvaneWbEngine* engine() const { return engine_; }
+  // The current engine for objects that must not keep the session or its engine alive.
+  std::weak_ptr<KelvoEngineLink> engineLink() const { return engineLink_; }
   KelvoRenderProxyImpl* viewProxyAdapter() const { return viewProxyImpl_.get(); }
   std::string newDocId() { return docIds_.next(); }
 
@@ -201,6 +219,12 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual void checkSequenceState() {}
 
   void setSessionState(int32_t state) { sessionState_ = state; }
+  // A role the engine took while the session is joined, when it differs from the previous one;
+  // the annotation session changes its subscription here.
+  virtual void onRoleChanged(int32_t /*oldRole*/, int32_t /*newRole*/) {}
+  // Checks an option, remembers it for a re-created engine and applies it (KelvoSessionOptions.cpp).
+  int applyOption(const KelvoOptionTable& table, uint32_t option, void* value, uint32_t size);
+  KelvoOptionMemory& optionMemory() { return optionMemory_; }
   // The join request itself, run by join on the sequence loop; -1 while no request can be sent.
   virtual int doJoin(const char* channelId, bool rejoin);
 
@@ -213,6 +237,15 @@ class KelvoSessionBase : public KelvoForwardingSink {
   void onSequenceTimer();
   // The engine's input controller, or null without engine or input controller.
   IOrvaneWbExternalController* inputController() const;
+  // Runs a style setter inside an action group on the sequence loop (KelvoSessionTools.cpp):
+  // from another thread again is posted (0 at once); on the loop -11 without engine, -1 without
+  // input controller, else the mapped end of the group.
+  int inActionGroup(KelvoLoopThread::Operation again,
+                    const std::function<void(IOrvaneWbExternalController&)>& setter);
+  // The save of a document to images or thumbnails (KelvoSessionDocuments.cpp).
+  int saveDoc(const char* what, const char* docId, const char* outputDir, uint32_t mode);
+  // The command request shared by sendCmdData and broadcastCmdData (KelvoSessionCommands.cpp).
+  int sendCommand(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
   void destroyEngine();
 
   std::string appId_;
@@ -239,6 +272,13 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Document names by id (createDoc), under their own mutex.
   std::mutex documentMutex_;
   std::map<std::string, std::string> documentNames_;
+  // getDocInfo's records by id and the creator texts they point to; kept until the session goes.
+  std::map<std::string, KelvoDocInfo> documentRecords_;
+  std::set<std::string> keptTexts_;
+  OrvaneWhiteboardView* view_ = nullptr;
+  std::atomic<int32_t> scalingBaseMode_{0};
+  KelvoOptionMemory optionMemory_;
+  std::shared_ptr<KelvoEngineLink> engineLink_ = std::make_shared<KelvoEngineLink>();
   uint32_t sequenceCheckInterval_ = 10000;
   std::atomic<bool> closing_{false};
   bool shutDown_ = false;

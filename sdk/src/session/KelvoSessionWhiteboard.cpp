@@ -48,7 +48,6 @@ int KelvoSessionWhiteboard::setCallback(IKelvoWhiteboardCallback* callback) {
 }
 
 int KelvoSessionWhiteboard::clearContents(bool, uint32_t) { return kKelvoNoEngine; }
-int KelvoSessionWhiteboard::setOption(uint32_t, void*, uint32_t) { return kKelvoNoEngine; }
 int KelvoSessionWhiteboard::snapshot(int32_t, const char*) { return kKelvoNoEngine; }
 int KelvoSessionWhiteboard::setBackgroundColor(float, float, float, float) { return kKelvoNoEngine; }
 
