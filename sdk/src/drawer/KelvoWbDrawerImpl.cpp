@@ -1,7 +1,7 @@
 #include "drawer/KelvoWbDrawerImpl.h"
 
-#include "codes/KelvoConversions.h"
 #include "codes/KelvoResultMapping.h"
+#include "codes/KelvoTextFormats.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "input/IOrvaneWbExternalController.h"
@@ -45,16 +45,6 @@ bool drawsShape(int32_t type) {
 
 // The draw types whose drawing a touch cancel withdraws (a stamp or eraser stroke has none).
 bool cancelsDrawing(int32_t type) { return drawsShape(type) && type != 12 && type != kStamp; }
-
-OvTextFormat engineFormat(const KelvoTextFormat* format) {
-  OvTextFormat out;
-  if (format != nullptr) {
-    out.style = static_cast<OvFontStyle>(toEngineFontStyle(static_cast<KelvoFontStyle>(format->fontStyle)));
-    out.size = format->fontSize;
-    out.color = OvColor{format->color[0], format->color[1], format->color[2], format->color[3]};
-  }
-  return out;
-}
 
 OvRect engineRect(const KelvoRect* rect) {
   if (rect == nullptr) {
@@ -319,7 +309,7 @@ int KelvoWbDrawerImpl::drawText(const KelvoTextFormat* format, const char* text,
   }
   KELVO_LOG_THIS(LS_INFO) << "KelvoWbDrawer::drawText, l=" << rect->left << ", t=" << rect->top
                           << ", r=" << rect->right << ", b" << rect->bottom;
-  return mapEngineResult(input->onTextDraw(engineFormat(format), content.c_str(), content.size(), engineRect(rect)));
+  return mapEngineResult(input->onTextDraw(toEngineTextFormat(format), content.c_str(), content.size(), engineRect(rect)));
 }
 
 int KelvoWbDrawerImpl::editText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
@@ -344,7 +334,7 @@ int KelvoWbDrawerImpl::editText(const KelvoTextFormat* format, const char* text,
                             << ", r=" << rect->right << ", b" << rect->bottom;
     shape->setVisible(true);
     input->onShapeActionGroupBegin(kTextUpdate);
-    input->onTextUpdate(engineFormat(format), content.c_str(), content.size(), engineRect(rect), shape);
+    input->onTextUpdate(toEngineTextFormat(format), content.c_str(), content.size(), engineRect(rect), shape);
     input->onShapeActionGroupEnd(kTextUpdate);
   } else {
     KELVO_LOG_THIS(LS_INFO) << "KelvoWbDrawer::editText, delete text";
@@ -379,12 +369,7 @@ int KelvoWbDrawerImpl::selectText(KelvoTextFormat* format, KLString* text, Kelvo
   OvTextFormat engineText;
   shape->getTextFormat(engineText);
   if (format != nullptr) {
-    format->fontStyle = fromEngineFontStyle(static_cast<uint32_t>(engineText.style));
-    format->fontSize = engineText.size;
-    format->color[0] = engineText.color.r;
-    format->color[1] = engineText.color.g;
-    format->color[2] = engineText.color.b;
-    format->color[3] = engineText.color.a;
+    *format = fromEngineTextFormat(engineText);
   }
   if (text != nullptr) {
     OvTextInfo info;

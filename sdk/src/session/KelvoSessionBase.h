@@ -242,6 +242,9 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // input controller, else the mapped end of the group.
   int inActionGroup(KelvoLoopThread::Operation again,
                     const std::function<void(IOrvaneWbExternalController&)>& setter);
+  // Logs name and gives the input controller's mapped answer to call: -11 without engine, -1
+  // without input controller.
+  int onInputController(const char* name, int (IOrvaneWbExternalController::*call)());
   // The save of a document to images or thumbnails (KelvoSessionDocuments.cpp).
   int saveDoc(const char* what, const char* docId, const char* outputDir, uint32_t mode);
   // The command request shared by sendCmdData and broadcastCmdData (KelvoSessionCommands.cpp).

@@ -1,7 +1,7 @@
 // Host commands to one participant or to the whole channel, on the sequence loop (a caller on
 // another thread waits for the result). The texts are checked before anything else: a null
-// pointer with a non-zero length is refused (-3); a text is taken with its given length and
-// never read past it. The log line names the target and the lengths, never the texts.
+// target, command or data pointer is refused (-3), whatever its length; a text is taken with its
+// given length and never read past it. The log line names the target and the lengths, never the texts.
 #include "common/KelvoLog.h"
 #include "session/KelvoSessionBase.h"
 #include "signal/KelvoSignalHandler.h"
@@ -13,10 +13,10 @@ namespace kelvo {
 
 namespace {
 
-// A text given with its length: null is only accepted as an empty text.
-bool validText(const char* text, size_t length) { return text != nullptr || length == 0; }
+// A text given with its length; null is refused, also with length 0.
+bool validText(const char* text, size_t) { return text != nullptr; }
 
-std::string textOf(const char* text, size_t length) { return text != nullptr ? std::string(text, length) : ""; }
+std::string textOf(const char* text, size_t length) { return std::string(text, length); }
 
 }  // namespace
 

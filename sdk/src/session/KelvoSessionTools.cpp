@@ -5,6 +5,7 @@
 #include "codes/KelvoConversions.h"
 #include "codes/KelvoPrinters.h"
 #include "codes/KelvoResultMapping.h"
+#include "codes/KelvoTextFormats.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "input/IOrvaneWbExternalController.h"
@@ -39,6 +40,18 @@ int KelvoSessionBase::inActionGroup(KelvoLoopThread::Operation again,
   input->onShapeActionGroupBegin(false);
   setter(*input);
   return mapEngineResult(input->onShapeActionGroupEnd(false));
+}
+
+int KelvoSessionBase::onInputController(const char* name, int (IOrvaneWbExternalController::*call)()) {
+  if (engine_ == nullptr) {
+    return kKelvoNoEngine;
+  }
+  IOrvaneWbExternalController* input = inputController();
+  if (input == nullptr) {
+    return kNoInputController;
+  }
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::" << name << " [" << uniqueId_ << "]";
+  return mapEngineResult((input->*call)());
 }
 
 int KelvoSessionBase::setToolType(KelvoToolType type) {
@@ -112,31 +125,11 @@ int KelvoSessionBase::setFontSize(uint32_t size) {
 }
 
 int KelvoSessionBase::undo() {
-  return runOnSequencePosted([this] {
-    if (engine_ == nullptr) {
-      return static_cast<int>(kKelvoNoEngine);
-    }
-    IOrvaneWbExternalController* input = inputController();
-    if (input == nullptr) {
-      return kNoInputController;
-    }
-    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::undo [" << uniqueId_ << "]";
-    return mapEngineResult(input->undo());
-  });
+  return runOnSequencePosted([this] { return onInputController("undo", &IOrvaneWbExternalController::undo); });
 }
 
 int KelvoSessionBase::redo() {
-  return runOnSequencePosted([this] {
-    if (engine_ == nullptr) {
-      return static_cast<int>(kKelvoNoEngine);
-    }
-    IOrvaneWbExternalController* input = inputController();
-    if (input == nullptr) {
-      return kNoInputController;
-    }
-    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::redo [" << uniqueId_ << "]";
-    return mapEngineResult(input->redo());
-  });
+  return runOnSequencePosted([this] { return onInputController("redo", &IOrvaneWbExternalController::redo); });
 }
 
 KelvoToolType KelvoSessionBase::getToolType() {
@@ -161,13 +154,7 @@ int KelvoSessionBase::getTextFormat(KelvoTextFormat* out) {
   if (out == nullptr) {
     return kKelvoInvalidParam;
   }
-  OvTextFormat format = input->getTextFormat();
-  out->fontStyle = fromEngineFontStyle(static_cast<uint32_t>(format.style));
-  out->fontSize = format.size;
-  out->color[0] = format.color.r;
-  out->color[1] = format.color.g;
-  out->color[2] = format.color.b;
-  out->color[3] = format.color.a;
+  *out = fromEngineTextFormat(input->getTextFormat());
   return kKelvoOk;
 }
 

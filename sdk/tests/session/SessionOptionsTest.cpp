@@ -197,7 +197,7 @@ TEST_F(SessionOptions, ANewEngineOfAFreshSessionGetsNoReplayedOption) {
   EXPECT_TRUE(RecordingEngine::instance().callsOf("setOption").empty());
 }
 
-// Command texts are taken with their lengths: a null text needs length 0.
+// Command texts are taken with their lengths; a null text is refused whatever its length.
 TEST_F(SessionOptions, CommandTextsAreCheckedAgainstTheirLengths) {
   DeliveringSession session("wb-cmd");
   const char unterminated[3] = {'a', 'b', 'c'};
@@ -211,7 +211,7 @@ TEST_F(SessionOptions, CommandTextsAreCheckedAgainstTheirLengths) {
   };
   const Case cases[] = {
       {"p", nullptr, 4, "d", 1, -3},   {"p", "c", 1, nullptr, 9, -3},   {nullptr, "c", 1, "d", 1, -3},
-      {"p", nullptr, 0, nullptr, 0, -1}, {"p", unterminated, 3, unterminated, 2, -1},
+      {"p", nullptr, 0, "d", 1, -3}, {"p", "", 0, "", 0, -1}, {"p", unterminated, 3, unterminated, 2, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(session.sendCmdData(c.to, c.cmd, c.cmdLen, c.data, c.dataLen), c.result) << c.cmdLen << "/" << c.dataLen;
