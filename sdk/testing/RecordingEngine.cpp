@@ -48,6 +48,31 @@ int RecordingEngine::resultOf(const std::string& name) {
   return found != results_.end() ? found->second : 0;
 }
 
+bool RecordingEngine::isScripted(const std::string& name) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return results_.count(name) != 0;
+}
+
+std::string numberText(float value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+std::string bytesText(const void* value, uint32_t size) {
+  if (value == nullptr) {
+    return "(null)";
+  }
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  const auto* bytes = static_cast<const unsigned char*>(value);
+  for (uint32_t i = 0; i < size; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0xf];
+  }
+  return text;
+}
+
 std::string pointerText(const void* pointer) {
   std::ostringstream out;
   out << pointer;

@@ -3,6 +3,7 @@
 // as text and its thread; a result can be scripted per function name.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -29,6 +30,7 @@ class RecordingEngine {
   // The result the named function answers with next (kept until replaced); 0 when unscripted.
   void scriptResult(const std::string& name, int result);
   int resultOf(const std::string& name);
+  bool isScripted(const std::string& name);
 
  private:
   std::mutex mutex_;
@@ -45,5 +47,9 @@ IOrvaneWbEngineSink* sinkOf(IOrvaneWbEngine* engine);
 
 // Pointer text as the recorder writes it.
 std::string pointerText(const void* pointer);
+// A float as the recorder writes it (shortest form that reads back the same).
+std::string numberText(float value);
+// Bytes as lower-case hex pairs, "(null)" for a null pointer.
+std::string bytesText(const void* value, uint32_t size);
 
 }  // namespace kelvo::testing

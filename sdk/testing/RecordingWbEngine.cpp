@@ -1,8 +1,9 @@
 // The whiteboard engine as the facade tests see it: every operation is recorded under its name
 // and answers with the scripted result; setOption also records the option number and, for a
-// 4-byte value, the value; the join, data, user and view calls record their arguments (and the
-// engine where it tells old from new). The engine keeps the sink it was made with so a test can report
-// through it.
+// 4-byte value, the value (its bytes go to "setOption.bytes"); the join, data, user and view
+// calls record their arguments (and the engine where it tells old from new); getOption, the page
+// counters and the document list answer as scripted. The engine keeps the sink it was made with
+// so a test can report through it.
 #include "RecordingEngine.h"
 
 #include "engine/IOrvaneWbEngine.h"
@@ -31,6 +32,10 @@ std::string joined(const std::vector<std::string>& entries) {
     text += (text.empty() ? "" : "|") + entry;
   }
   return text;
+}
+
+std::vector<std::string> colorArgs(const OvColor& color) {
+  return {numberText(color.r), numberText(color.g), numberText(color.b), numberText(color.a)};
 }
 
 // The engine's input controller: every call recorded as "input." and its name.
@@ -86,8 +91,8 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     RecordingEngine::instance().record("input.onInShapeRgn", {});
     return {};
   }
-  int setAutoSelected(bool) override {
-    RecordingEngine::instance().record("input.setAutoSelected", {});
+  int setAutoSelected(bool on) override {
+    RecordingEngine::instance().record("input.setAutoSelected", {on ? "1" : "0"});
     return RecordingEngine::instance().resultOf("input.setAutoSelected");
   }
   std::shared_ptr<IOvShapeObj> onShapeSelect(OvPoint) override {
@@ -170,32 +175,32 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     RecordingEngine::instance().record("input.onViewClose", {});
     return RecordingEngine::instance().resultOf("input.onViewClose");
   }
-  int setLineColor(OvColor) override {
-    RecordingEngine::instance().record("input.setLineColor", {});
+  int setLineColor(OvColor color) override {
+    RecordingEngine::instance().record("input.setLineColor", colorArgs(color));
     return RecordingEngine::instance().resultOf("input.setLineColor");
   }
   int setLineWidth(uint32_t width) override {
     RecordingEngine::instance().record("input.setLineWidth", {std::to_string(width)});
     return RecordingEngine::instance().resultOf("input.setLineWidth");
   }
-  int setFillColor(OvColor) override {
-    RecordingEngine::instance().record("input.setFillColor", {});
+  int setFillColor(OvColor color) override {
+    RecordingEngine::instance().record("input.setFillColor", colorArgs(color));
     return RecordingEngine::instance().resultOf("input.setFillColor");
   }
-  int setFillType(OvFillType) override {
-    RecordingEngine::instance().record("input.setFillType", {});
+  int setFillType(OvFillType type) override {
+    RecordingEngine::instance().record("input.setFillType", {std::to_string(static_cast<int>(type))});
     return RecordingEngine::instance().resultOf("input.setFillType");
   }
-  int setFontStyle(OvFontStyle) override {
-    RecordingEngine::instance().record("input.setFontStyle", {});
+  int setFontStyle(OvFontStyle style) override {
+    RecordingEngine::instance().record("input.setFontStyle", {std::to_string(static_cast<int>(style))});
     return RecordingEngine::instance().resultOf("input.setFontStyle");
   }
-  int setFontSize(uint32_t) override {
-    RecordingEngine::instance().record("input.setFontSize", {});
+  int setFontSize(uint32_t size) override {
+    RecordingEngine::instance().record("input.setFontSize", {std::to_string(size)});
     return RecordingEngine::instance().resultOf("input.setFontSize");
   }
-  int setFontColor(OvColor) override {
-    RecordingEngine::instance().record("input.setFontColor", {});
+  int setFontColor(OvColor color) override {
+    RecordingEngine::instance().record("input.setFontColor", colorArgs(color));
     return RecordingEngine::instance().resultOf("input.setFontColor");
   }
   int setBgColor(OvColor color) override {
@@ -211,12 +216,12 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     RecordingEngine::instance().record("input.setDrawType", {std::to_string(static_cast<int>(type))});
     return RecordingEngine::instance().resultOf("input.setDrawType");
   }
-  int addStamp(std::string, std::string, bool) override {
-    RecordingEngine::instance().record("input.addStamp", {});
+  int addStamp(std::string id, std::string image, bool flag) override {
+    RecordingEngine::instance().record("input.addStamp", {id, image, flag ? "1" : "0"});
     return RecordingEngine::instance().resultOf("input.addStamp");
   }
-  int setStamp(std::string) override {
-    RecordingEngine::instance().record("input.setStamp", {});
+  int setStamp(std::string id) override {
+    RecordingEngine::instance().record("input.setStamp", {id});
     return RecordingEngine::instance().resultOf("input.setStamp");
   }
   int enableCursorSync(bool) override {
@@ -255,16 +260,16 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     RecordingEngine::instance().record("input.enableLowRefreshRate", {});
     return RecordingEngine::instance().resultOf("input.enableLowRefreshRate");
   }
-  int addWbPage(uint32_t, bool) override {
-    RecordingEngine::instance().record("input.addWbPage", {});
+  int addWbPage(uint32_t page, bool autoSwitch) override {
+    RecordingEngine::instance().record("input.addWbPage", {std::to_string(page), autoSwitch ? "1" : "0"});
     return RecordingEngine::instance().resultOf("input.addWbPage");
   }
-  int removeWbPage(uint32_t, bool) override {
-    RecordingEngine::instance().record("input.removeWbPage", {});
+  int removeWbPage(uint32_t page, bool switchNext) override {
+    RecordingEngine::instance().record("input.removeWbPage", {std::to_string(page), switchNext ? "1" : "0"});
     return RecordingEngine::instance().resultOf("input.removeWbPage");
   }
-  int selectWbPage(uint32_t) override {
-    RecordingEngine::instance().record("input.selectWbPage", {});
+  int selectWbPage(uint32_t page) override {
+    RecordingEngine::instance().record("input.selectWbPage", {std::to_string(page)});
     return RecordingEngine::instance().resultOf("input.selectWbPage");
   }
   int nextWbPage() override {
@@ -321,7 +326,7 @@ class RecordingInputController final : public IOrvaneWbExternalController {
   }
   OvWbDrawType getDrawType() override {
     RecordingEngine::instance().record("input.getDrawType", {});
-    return {};
+    return static_cast<OvWbDrawType>(RecordingEngine::instance().resultOf("input.getDrawType"));
   }
   OvTextFormat getTextFormat() override {
     RecordingEngine::instance().record("input.getTextFormat", {});
@@ -441,20 +446,21 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("setWhiteboardViewSize", {});
     return RecordingEngine::instance().resultOf("setWhiteboardViewSize");
   }
-  int setWhiteboardViewZoomRatio(float) override {
-    RecordingEngine::instance().record("setWhiteboardViewZoomRatio", {});
+  int setWhiteboardViewZoomRatio(float scale) override {
+    RecordingEngine::instance().record("setWhiteboardViewZoomRatio", {numberText(scale)});
     return RecordingEngine::instance().resultOf("setWhiteboardViewZoomRatio");
   }
-  int setWhiteboardViewZoomRatioWithTranslate(float, float, float) override {
-    RecordingEngine::instance().record("setWhiteboardViewZoomRatioWithTranslate", {});
+  int setWhiteboardViewZoomRatioWithTranslate(float scale, float tx, float ty) override {
+    RecordingEngine::instance().record("setWhiteboardViewZoomRatioWithTranslate", {numberText(scale), numberText(tx), numberText(ty)});
     return RecordingEngine::instance().resultOf("setWhiteboardViewZoomRatioWithTranslate");
   }
-  int updateWhiteboardViewWithOffset(float, float) override {
-    RecordingEngine::instance().record("updateWhiteboardViewWithOffset", {});
+  int updateWhiteboardViewWithOffset(float dx, float dy) override {
+    RecordingEngine::instance().record("updateWhiteboardViewWithOffset", {numberText(dx), numberText(dy)});
     return RecordingEngine::instance().resultOf("updateWhiteboardViewWithOffset");
   }
-  int updateWhiteboardViewWithScale(float, OvPoint) override {
-    RecordingEngine::instance().record("updateWhiteboardViewWithScale", {});
+  int updateWhiteboardViewWithScale(float factor, OvPoint centre) override {
+    RecordingEngine::instance().record("updateWhiteboardViewWithScale",
+                                       {numberText(factor), numberText(centre.x), numberText(centre.y)});
     return RecordingEngine::instance().resultOf("updateWhiteboardViewWithScale");
   }
   int focusOnWhiteboardViewPoint(OvPoint) override {
@@ -465,28 +471,28 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("resetWhiteboardToInitPos", {});
     return RecordingEngine::instance().resultOf("resetWhiteboardToInitPos");
   }
-  int setWhiteboardMinScale(float) override {
-    RecordingEngine::instance().record("setWhiteboardMinScale", {});
+  int setWhiteboardMinScale(float scale) override {
+    RecordingEngine::instance().record("setWhiteboardMinScale", {numberText(scale)});
     return RecordingEngine::instance().resultOf("setWhiteboardMinScale");
   }
-  int setWhiteboardMaxScale(float) override {
-    RecordingEngine::instance().record("setWhiteboardMaxScale", {});
+  int setWhiteboardMaxScale(float scale) override {
+    RecordingEngine::instance().record("setWhiteboardMaxScale", {numberText(scale)});
     return RecordingEngine::instance().resultOf("setWhiteboardMaxScale");
   }
-  int setViewBaseScale(float) override {
-    RecordingEngine::instance().record("setViewBaseScale", {});
+  int setViewBaseScale(float scale) override {
+    RecordingEngine::instance().record("setViewBaseScale", {numberText(scale)});
     return RecordingEngine::instance().resultOf("setViewBaseScale");
   }
-  int setViewBaseScaleWithTranslate(float, float, float) override {
-    RecordingEngine::instance().record("setViewBaseScaleWithTranslate", {});
+  int setViewBaseScaleWithTranslate(float scale, float tx, float ty) override {
+    RecordingEngine::instance().record("setViewBaseScaleWithTranslate", {numberText(scale), numberText(tx), numberText(ty)});
     return RecordingEngine::instance().resultOf("setViewBaseScaleWithTranslate");
   }
-  int setViewBaseMinScale(float) override {
-    RecordingEngine::instance().record("setViewBaseMinScale", {});
+  int setViewBaseMinScale(float scale) override {
+    RecordingEngine::instance().record("setViewBaseMinScale", {numberText(scale)});
     return RecordingEngine::instance().resultOf("setViewBaseMinScale");
   }
-  int setViewBaseMaxScale(float) override {
-    RecordingEngine::instance().record("setViewBaseMaxScale", {});
+  int setViewBaseMaxScale(float scale) override {
+    RecordingEngine::instance().record("setViewBaseMaxScale", {numberText(scale)});
     return RecordingEngine::instance().resultOf("setViewBaseMaxScale");
   }
   int getWhiteboardViewInfo(OvPoint&, OvSize&, float&) override {
@@ -563,14 +569,18 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("setWhiteboardFile", {});
     return RecordingEngine::instance().resultOf("setWhiteboardFile");
   }
-  // Records id, name, type, aux0, then "|"-joined urls and urls2.
+  // Records id, name, type, aux0, then "|"-joined urls and urls2; the page count and size go to
+  // "addWhiteboardFile.pages" (id, name, type, pages, width, height).
   int addWhiteboardFile(std::string fileId, std::string name, OrvaneWhiteboardFile file) override {
+    RecordingEngine::instance().record("addWhiteboardFile.pages",
+                                       {fileId, name, std::to_string(file.type), std::to_string(file.pageCount),
+                                        std::to_string(file.width), std::to_string(file.height)});
     RecordingEngine::instance().record("addWhiteboardFile", {fileId, name, std::to_string(file.type), file.aux0,
                                                              joined(file.urls), joined(file.urls2)});
     return RecordingEngine::instance().resultOf("addWhiteboardFile");
   }
-  int removeWhiteboardFile(std::string) override {
-    RecordingEngine::instance().record("removeWhiteboardFile", {});
+  int removeWhiteboardFile(std::string id) override {
+    RecordingEngine::instance().record("removeWhiteboardFile", {id});
     return RecordingEngine::instance().resultOf("removeWhiteboardFile");
   }
   int updateWhiteboardFile(std::string, OrvaneWhiteboardFile) override {
@@ -581,21 +591,27 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("switchWhiteboardFile", {fileId});
     return RecordingEngine::instance().resultOf("switchWhiteboardFile");
   }
-  int saveWhiteboardFile(std::string, std::string, OrvaneSnapshotMode) override {
-    RecordingEngine::instance().record("saveWhiteboardFile", {});
+  int saveWhiteboardFile(std::string id, std::string dir, OrvaneSnapshotMode mode) override {
+    RecordingEngine::instance().record("saveWhiteboardFile", {id, dir, std::to_string(static_cast<int>(mode))});
     return RecordingEngine::instance().resultOf("saveWhiteboardFile");
   }
-  int copyWhiteboardFilePage(std::string, uint32_t, std::string, uint32_t, bool) override {
-    RecordingEngine::instance().record("copyWhiteboardFilePage", {});
+  int copyWhiteboardFilePage(std::string src, uint32_t srcPage, std::string dst, uint32_t dstPage,
+                             bool clear) override {
+    RecordingEngine::instance().record("copyWhiteboardFilePage",
+                                       {src, std::to_string(srcPage), dst, std::to_string(dstPage), clear ? "1" : "0"});
     return RecordingEngine::instance().resultOf("copyWhiteboardFilePage");
   }
   uint32_t getWhiteboardFileCount() override {
     RecordingEngine::instance().record("getWhiteboardFileCount", {});
-    return 0;
+    return static_cast<uint32_t>(RecordingEngine::instance().resultOf("getWhiteboardFileCount"));
   }
-  std::string getWhiteboardFileId(uint32_t) override {
-    RecordingEngine::instance().record("getWhiteboardFileId", {});
-    return {};
+  // "file<index>", or empty for the index scripted under "getWhiteboardFileId.empty".
+  std::string getWhiteboardFileId(uint32_t index) override {
+    RecordingEngine::instance().record("getWhiteboardFileId", {std::to_string(index)});
+    if (RecordingEngine::instance().resultOf("getWhiteboardFileId.empty") == static_cast<int>(index) + 1) {
+      return {};
+    }
+    return "file" + std::to_string(index);
   }
   std::string getCurrentWhiteboardFileId() override {
     RecordingEngine::instance().record("getCurrentWhiteboardFileId", {});
@@ -611,10 +627,18 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
       std::memcpy(&number, value, sizeof(number));
     }
     RecordingEngine::instance().record("setOption", {std::to_string(type), std::to_string(number), std::to_string(size)});
+    // The value's bytes, for options of any size.
+    RecordingEngine::instance().record("setOption.bytes", {std::to_string(type), bytesText(value, size)});
     return RecordingEngine::instance().resultOf("setOption");
   }
-  int getOption(OrvaneEngineOptionType, void*, uint32_t) override {
-    RecordingEngine::instance().record("getOption", {});
+  // A 4-byte option reads the value scripted under "getOption.<number>", when there is one.
+  int getOption(OrvaneEngineOptionType type, void* value, uint32_t size) override {
+    RecordingEngine::instance().record("getOption", {std::to_string(type), std::to_string(size)});
+    const std::string scripted = "getOption." + std::to_string(type);
+    if (value != nullptr && size == sizeof(int32_t) && RecordingEngine::instance().isScripted(scripted)) {
+      const int32_t number = RecordingEngine::instance().resultOf(scripted);
+      std::memcpy(value, &number, sizeof(number));
+    }
     return RecordingEngine::instance().resultOf("getOption");
   }
   // Hands out the input controller unless the script answers -1.

@@ -105,6 +105,5 @@ int KelvoSessionAnnotation::setWindowPos(float left, float top, float right, flo
 }
 
 int KelvoSessionAnnotation::setRecvMode(bool) { return kKelvoNoEngine; }
-int KelvoSessionAnnotation::setOption(uint32_t, void*, uint32_t) { return kKelvoNoEngine; }
 
 }  // namespace kelvo

@@ -9,13 +9,12 @@
 #include "gray/KelvoGrayConfig.h"
 #include "proxy/KelvoRenderProxyImpl.h"
 #include "session/KelvoSessionGrayValues.h"
+#include "views/OrvaneNodeViewHost.h"
 
 namespace kelvo {
 
 namespace {
 constexpr int32_t kJoined = 2;
-constexpr int kNoEngine = -11;
-constexpr int kNoInputController = -1;
 }
 
 KelvoSessionBase::KelvoSessionBase(const char* uniqueId) : uniqueId_(uniqueId != nullptr ? uniqueId : "") {
@@ -57,6 +56,7 @@ void KelvoSessionBase::shutdown() {
   sequenceLoop_.stop();  // the timer is cancelled and destroyed on its own thread as it leaves
   notifyLoop_.stop();
   viewProxyImpl_.reset();
+  destroyOrvaneWhiteboardView(view_);  // a view the host did not destroy goes with the session
   if (renderProxy_ != nullptr) {
     destroyOrvaneWbRenderProxy(renderProxy_);
   }
@@ -81,7 +81,9 @@ void KelvoSessionBase::init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr
 
 void KelvoSessionBase::createEngine() {
   // The previous engine goes with the returned reference, or later with its last host caller's.
-  engines_.swap(makeEngine());
+  installEngine(makeEngine());
+  // A re-created engine gets the options the host set on the previous one (nothing the first time).
+  replayRememberedOptions();
   needRecreateEngine_ = false;
 }
 
@@ -107,7 +109,15 @@ void KelvoSessionBase::applyDrawLimits(IOrvaneWbEngine& engine) {
   apply(kGrayMaxDrawPointNum, kOptionMaxPathPointNum);
 }
 
-void KelvoSessionBase::destroyEngine() { engines_.swap(nullptr); }
+void KelvoSessionBase::destroyEngine() { installEngine(nullptr); }
+
+KelvoEngineSlot::EngineRef KelvoSessionBase::installEngine(IOrvaneWbEngine* engine) {
+  // The link is cleared first, so no object reaching the engine through it finds one on its way out.
+  engineLink_->set(nullptr);
+  KelvoEngineSlot::EngineRef previous = engines_.swap(engine);
+  engineLink_->set(engine);
+  return previous;
+}
 
 void KelvoSessionBase::destroyReleasedEngine(IOrvaneWbEngine* engine) {
   if (sequenceLoop_.handsOver()) {
@@ -136,40 +146,6 @@ IOrvaneWbExternalController* KelvoSessionBase::inputController() const {
     current->getWbExternalController(&input);
   }
   return input;
-}
-
-int KelvoSessionBase::setToolType(KelvoToolType type) {
-  return runOnSequenceWaiting([this, type] {
-    if (engine() == nullptr) {
-      return kNoEngine;
-    }
-    IOrvaneWbExternalController* input = inputController();
-    if (input == nullptr) {
-      return kNoInputController;
-    }
-    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setToolType type: " << static_cast<int>(type) << " [" << uniqueId_
-                            << "]";
-    return mapEngineResult(input->setDrawType(static_cast<OvWbDrawType>(toEngineToolType(type))));
-  });
-}
-
-int KelvoSessionBase::setLineWidth(uint32_t size) {
-  if (sequenceLoop_.handsOver()) {
-    // Called again through the virtual slot on the sequence thread, so a session kind's own
-    // version is the one that runs.
-    return runOnSequencePosted([this, size] { return setLineWidth(size); });
-  }
-  if (engine() == nullptr) {
-    return kNoEngine;
-  }
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kNoInputController;
-  }
-  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setLineWidth size: " << size << " [" << uniqueId_ << "]";
-  input->onShapeActionGroupBegin(false);
-  input->setLineWidth(size);
-  return mapEngineResult(input->onShapeActionGroupEnd(false));
 }
 
 void KelvoSessionBase::onSequenceTimer() {

@@ -14,12 +14,15 @@
 #include "engine/OrvaneWbEngineTypes.h"
 #include "session/KelvoChannelIdSlot.h"
 #include "session/KelvoDocIdGenerator.h"
+#include "session/KelvoEngineLink.h"
 #include "session/KelvoEngineSlot.h"
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
 #include "session/KelvoOpenWindow.h"
-#include "session/KelvoSessionStatsSender.h"
+#include "session/KelvoOptionMemory.h"
+#include "session/KelvoOptionTable.h"
 #include "session/KelvoSequenceMap.h"
+#include "session/KelvoSessionStatsSender.h"
 
 #include <zorviwhiteboard/IKelvoViewProxy.h>
 #include <zorviwhiteboard/KLString.h>
@@ -27,6 +30,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,6 +46,7 @@
 class IOrvaneWbEngine;
 class IOrvaneRenderProxy;
 class IOrvaneWbExternalController;
+struct OrvaneWhiteboardView;
 namespace orvane {
 class OrvaneCacheMgr;
 }
@@ -159,6 +164,17 @@ class KelvoSessionBase : public KelvoForwardingSink {
   virtual int sendCmdData(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
   virtual int broadcastCmdData(const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
 
+  // The session kind's option setter (KelvoSessionOptions*.cpp): -11 without engine, -9 here.
+  virtual int setOption(uint32_t option, void* value, uint32_t size);
+  // Sends the options remembered from setOption (in id order), then local mode and the scaling
+  // mode, to the current engine. A re-created engine calls it before the join request.
+  void replayRememberedOptions();
+  // The scale-base mode: 1 selects the view-base family of the zoom operations.
+  int32_t scalingBaseMode() const { return scalingBaseMode_; }
+  void setScalingBaseMode(int32_t mode) { scalingBaseMode_ = mode; }
+  // Divides scale by the engine's initial scale when the scale-base mode is 1.
+  void normalizeZoomScale(float& scale);
+
   // Hands the host's view proxy to the view-proxy adapter: 0, or -11 without adapter.
   int setViewProxy(IKelvoViewProxy* proxy);
   // The SDK engine's signalling adaptor, kept for this session's requests (not owned).
@@ -204,6 +220,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The engine with a reference held: a caller on a host thread calls through it, so a re-creation
   // meanwhile cannot destroy the engine under it. Null without engine.
   KelvoEngineSlot::EngineRef engineRef() const { return engines_.get(); }
+  // The current engine for objects that must not keep the session or its engine alive.
+  std::weak_ptr<KelvoEngineLink> engineLink() const { return engineLink_; }
   KelvoRenderProxyImpl* viewProxyAdapter() const { return viewProxyImpl_.get(); }
   std::string newDocId() { return docIds_.next(); }
 
@@ -244,6 +262,9 @@ class KelvoSessionBase : public KelvoForwardingSink {
   void reportStats(StatsEvent& record);
 
   void setSessionState(int32_t state) { sessionState_ = state; }
+  // Checks an option, remembers it for a re-created engine and applies it (KelvoSessionOptions.cpp).
+  int applyOption(const KelvoOptionTable& table, uint32_t option, void* value, uint32_t size);
+  KelvoOptionMemory& optionMemory() { return optionMemory_; }
   // The join request itself, on the sequence loop (engine re-created first where "tavrix" asks).
   virtual int doJoin(const char* channelId, bool rejoin);
 
@@ -259,7 +280,21 @@ class KelvoSessionBase : public KelvoForwardingSink {
   void onSequenceTimer();
   // The engine's input controller, or null without engine or input controller.
   IOrvaneWbExternalController* inputController() const;
+  // Runs a style setter inside an action group on the sequence loop (KelvoSessionTools.cpp):
+  // from another thread again is posted (0 at once); on the loop -11 without engine, -1 without
+  // input controller, else the mapped end of the group.
+  int inActionGroup(KelvoLoopThread::Operation again,
+                    const std::function<void(IOrvaneWbExternalController&)>& setter);
+  // Logs name and gives the input controller's mapped answer to call: -11 without engine, -1
+  // without input controller.
+  int onInputController(const char* name, int (IOrvaneWbExternalController::*call)());
+  // The save of a document to images or thumbnails (KelvoSessionDocuments.cpp).
+  int saveDoc(const char* what, const char* docId, const char* outputDir, uint32_t mode);
+  // The command request shared by sendCmdData and broadcastCmdData (KelvoSessionCommands.cpp).
+  int sendCommand(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen);
   void destroyEngine();
+  // Puts engine in the slot and the link; returns the previous engine's reference.
+  KelvoEngineSlot::EngineRef installEngine(IOrvaneWbEngine* engine);
   // A new engine with the gray draw limits, or null (logged).
   IOrvaneWbEngine* makeEngine();
   void applyDrawLimits(IOrvaneWbEngine& engine);
@@ -327,6 +362,13 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Document names by id (createDoc), under their own mutex.
   std::mutex documentMutex_;
   std::map<std::string, std::string> documentNames_;
+  // getDocInfo's records by id and the creator texts they point to; kept until the session goes.
+  std::map<std::string, KelvoDocInfo> documentRecords_;
+  std::set<std::string> keptTexts_;
+  OrvaneWhiteboardView* view_ = nullptr;
+  std::atomic<int32_t> scalingBaseMode_{0};
+  KelvoOptionMemory optionMemory_;
+  std::shared_ptr<KelvoEngineLink> engineLink_ = std::make_shared<KelvoEngineLink>();
   uint32_t sequenceCheckInterval_ = 10000;
   std::atomic<bool> closing_{false};
   bool shutDown_ = false;

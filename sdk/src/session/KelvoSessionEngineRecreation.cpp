@@ -19,8 +19,10 @@ void KelvoSessionBase::recreateEngineForJoin() {
     openWindow_.closeOn(*old);
   }
   // Destroyed as this reference goes at the end of the call, or after its last host caller.
-  const KelvoEngineSlot::EngineRef previous = engines_.swap(created);
+  const KelvoEngineSlot::EngineRef previous = installEngine(created);
   openWindow_.openOn(*created);
+  // The options the host set on the previous engine, before the join request goes out.
+  replayRememberedOptions();
   needRecreateEngine_ = false;
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::recreateEngineForJoin, engine re-created [" << uniqueId_ << "]";
 }

@@ -58,6 +58,5 @@ int KelvoSessionWhiteboard::setCallback(IKelvoWhiteboardCallback* callback) {
   return kKelvoOk;
 }
 
-int KelvoSessionWhiteboard::setOption(uint32_t, void*, uint32_t) { return kKelvoNoEngine; }
 
 }  // namespace kelvo

@@ -1,0 +1,27 @@
+// The drawer's entry points: a drawer for a whiteboard object of this library, linked weakly to
+// its session's engine. A null or foreign whiteboard gives no drawer.
+#include "drawer/KelvoWbDrawerImpl.h"
+#include "engine/KelvoWhiteboardImpl.h"
+#include "session/KelvoSessionWhiteboard.h"
+
+#include <zorviwhiteboard/ZorviWhiteboard.h>
+
+extern "C" {
+
+KelvoWbDrawerHandle* createKelvoWbDrawer(kelvo::IKelvoWhiteboard* whiteboard) {
+  auto* own = dynamic_cast<kelvo::KelvoWhiteboardImpl*>(whiteboard);
+  if (own == nullptr || own->session() == nullptr) {
+    return nullptr;
+  }
+  return new kelvo::KelvoWbDrawerImpl(own->session()->engineLink());
+}
+
+void destroyKelvoWbDrawer(KelvoWbDrawerHandle** drawer) {
+  if (drawer == nullptr) {
+    return;
+  }
+  delete *drawer;
+  *drawer = nullptr;
+}
+
+}  // extern "C"
