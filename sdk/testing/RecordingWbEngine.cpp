@@ -1,6 +1,6 @@
 // The whiteboard engine as the facade tests see it: every operation is recorded under its name
-// and answers with the scripted result; setOption also records the option number and, for a
-// 4-byte value, the value. The engine keeps the sink it was made with so a test can report
+// and answers with the scripted result; setOption also records the option number and its value
+// (see optionValueText), the window calls their form and argument, the snapshot its mode and path. The engine keeps the sink it was made with so a test can report
 // through it.
 #include "RecordingEngine.h"
 
@@ -8,6 +8,7 @@
 #include "foundation/IOrvaneRenderProxy.h"
 #include "input/IOrvaneWbExternalController.h"
 
+#include <cstdio>
 #include <cstring>
 
 using kelvo::testing::RecordingEngine;
@@ -15,6 +16,34 @@ using kelvo::testing::RecordingEngine;
 namespace kelvo::testing {
 
 namespace {
+
+// An option value as text: a 4-byte value as an int32, a 1-byte value as a number, 8 or 16 bytes
+// as two or four floats joined by ','; any other size as "0".
+std::string optionValueText(const void* value, uint32_t size) {
+  if (value == nullptr) {
+    return "0";
+  }
+  if (size == sizeof(int32_t)) {
+    int32_t number = 0;
+    std::memcpy(&number, value, sizeof(number));
+    return std::to_string(number);
+  }
+  if (size == 1) {
+    return std::to_string(*static_cast<const uint8_t*>(value));
+  }
+  if (size != 2 * sizeof(float) && size != 4 * sizeof(float)) {
+    return "0";
+  }
+  std::string text;
+  for (uint32_t offset = 0; offset < size; offset += sizeof(float)) {
+    float number = 0.0f;
+    std::memcpy(&number, static_cast<const char*>(value) + offset, sizeof(number));
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%g", static_cast<double>(number));
+    text += (offset == 0 ? "" : ",") + std::string(buffer);
+  }
+  return text;
+}
 
 // The engine's input controller: every call recorded as "input." and its name.
 class RecordingInputController final : public IOrvaneWbExternalController {
@@ -275,8 +304,8 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     RecordingEngine::instance().record("input.clearHistory", {});
     return RecordingEngine::instance().resultOf("input.clearHistory");
   }
-  int snapshot(OrvaneSnapshotMode, std::string) override {
-    RecordingEngine::instance().record("input.snapshot", {});
+  int snapshot(OrvaneSnapshotMode mode, std::string path) override {
+    RecordingEngine::instance().record("input.snapshot", {std::to_string(static_cast<int>(mode)), path});
     return RecordingEngine::instance().resultOf("input.snapshot");
   }
   void setCallback(Callback*) override {
@@ -386,20 +415,20 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("clearFileShapeObj", {});
     return RecordingEngine::instance().resultOf("clearFileShapeObj");
   }
-  int addWhiteBoardView(std::string) override {
-    RecordingEngine::instance().record("addWhiteBoardView", {});
+  int addWhiteBoardView(std::string id) override {
+    RecordingEngine::instance().record("addWhiteBoardView", {"id", id});
     return RecordingEngine::instance().resultOf("addWhiteBoardView");
   }
-  int removeWhiteBoardView(std::string) override {
-    RecordingEngine::instance().record("removeWhiteBoardView", {});
+  int removeWhiteBoardView(std::string id) override {
+    RecordingEngine::instance().record("removeWhiteBoardView", {"id", id});
     return RecordingEngine::instance().resultOf("removeWhiteBoardView");
   }
-  int addWhiteBoardView(void*) override {
-    RecordingEngine::instance().record("addWhiteBoardView", {});
+  int addWhiteBoardView(void* window) override {
+    RecordingEngine::instance().record("addWhiteBoardView", {"window", kelvo::testing::pointerText(window)});
     return RecordingEngine::instance().resultOf("addWhiteBoardView");
   }
-  int removeWhiteBoardView(void*) override {
-    RecordingEngine::instance().record("removeWhiteBoardView", {});
+  int removeWhiteBoardView(void* window) override {
+    RecordingEngine::instance().record("removeWhiteBoardView", {"window", kelvo::testing::pointerText(window)});
     return RecordingEngine::instance().resultOf("removeWhiteBoardView");
   }
   int addExternalRender() override {
@@ -571,11 +600,7 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     return {};
   }
   int setOption(OrvaneEngineOptionType type, void* value, uint32_t size) override {
-    int32_t number = 0;
-    if (value != nullptr && size == sizeof(number)) {
-      std::memcpy(&number, value, sizeof(number));
-    }
-    RecordingEngine::instance().record("setOption", {std::to_string(type), std::to_string(number), std::to_string(size)});
+    RecordingEngine::instance().record("setOption", {std::to_string(type), optionValueText(value, size), std::to_string(size)});
     return RecordingEngine::instance().resultOf("setOption");
   }
   int getOption(OrvaneEngineOptionType, void*, uint32_t) override {
