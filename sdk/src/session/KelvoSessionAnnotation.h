@@ -46,6 +46,9 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
 
   bool recvMode() const { return recvMode_; }
 
+  // User information for the host; the texts are copied into the delivery.
+  int onUserInfoUpdate(std::vector<KelvoUserInfo> items) override;
+
   // Engine reports that reach the annotation's host.
   void onPageNumUpdated(uint32_t current, uint32_t total) override;
   void onWhiteboardContentUpdate() override;

@@ -46,6 +46,11 @@ class AnnotationHost : public IKelvoAnnotationCallback {
   void onSaveWhiteboardFileProgress(const char* fileId, uint32_t page, uint32_t total) override {
     add("progress " + std::string(fileId) + " " + std::to_string(page) + "/" + std::to_string(total));
   }
+  void onUserInfoUpdate(const KelvoUserInfo* items, size_t count) override {
+    for (size_t i = 0; i < count; ++i) {
+      add(std::string("user ") + items[i].userId);
+    }
+  }
   void onWndCreated(void*, void*) override {}
 
   std::vector<std::string> reports() {
@@ -353,6 +358,20 @@ TEST_F(AnnotationSession, SavesMovesAndScalesReachTheHost) {
                                 "move -4,9",
                                 "scale 1.500000 3,-2",
                             }));
+}
+
+TEST_F(AnnotationSession, UserInformationIsCopiedForTheHost) {
+  auto session = make(false);
+  AnnotationHost host;
+  session->setCallback(&host);
+  {
+    // The texts are gone before the host is called.
+    std::vector<std::string> ids = {"user-one", "user-two"};
+    session->onUserInfoUpdate({{ids[0].c_str(), nullptr}, {ids[1].c_str(), nullptr}});
+    ids[0].assign(ids[0].size(), '?');
+  }
+  flush(*session);
+  EXPECT_EQ(host.reports(), (std::vector<std::string>{"user user-one", "user user-two"}));
 }
 
 // The engine's work thread reports while the host toggles receive mode on its own thread; the
