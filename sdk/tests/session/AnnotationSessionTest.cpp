@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -362,14 +363,24 @@ TEST_F(AnnotationSession, SavesMovesAndScalesReachTheHost) {
 
 TEST_F(AnnotationSession, UserInformationIsCopiedForTheHost) {
   auto session = make(false);
-  AnnotationHost host;
+  // The notification thread is held in a move report, so the texts are gone before the host hears
+  // of the users.
+  class HeldHost : public AnnotationHost {
+   public:
+    void onMoveWhiteboardView(int32_t, int32_t) override { released.wait(); }
+    std::shared_future<void> released;
+  };
+  HeldHost host;
+  std::promise<void> release;
+  host.released = release.get_future().share();
   session->setCallback(&host);
+  session->onMoveWhiteboardView(0, 0);
   {
-    // The texts are gone before the host is called.
     std::vector<std::string> ids = {"user-one", "user-two"};
     session->onUserInfoUpdate({{ids[0].c_str(), nullptr}, {ids[1].c_str(), nullptr}});
     ids[0].assign(ids[0].size(), '?');
   }
+  release.set_value();
   flush(*session);
   EXPECT_EQ(host.reports(), (std::vector<std::string>{"user user-one", "user user-two"}));
 }
