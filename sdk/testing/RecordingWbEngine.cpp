@@ -1,7 +1,8 @@
 // The whiteboard engine as the facade tests see it: every operation is recorded under its name
-// and answers with the scripted result; setOption also records the option number and, for a
-// 4-byte value, the value (its bytes go to "setOption.bytes"); the join, data, user and view
-// calls record their arguments (and the engine where it tells old from new); getOption, the page
+// and answers with the scripted result; setOption also records the option number and its value
+// (see optionValueText; its bytes go to "setOption.bytes"); the join, data, user and view calls
+// record their arguments (the window calls with the engine, so a test tells old from new, and
+// again under "<name>.form" with their form), the snapshot its mode and path; getOption, the page
 // counters and the document list answer as scripted. The engine keeps the sink it was made with
 // so a test can report through it.
 #include "RecordingEngine.h"
@@ -10,6 +11,7 @@
 #include "foundation/IOrvaneRenderProxy.h"
 #include "input/IOrvaneWbExternalController.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -30,6 +32,34 @@ std::string joined(const std::vector<std::string>& entries) {
   std::string text;
   for (const std::string& entry : entries) {
     text += (text.empty() ? "" : "|") + entry;
+  }
+  return text;
+}
+
+// An option value as text: a 4-byte value as an int32, a 1-byte value as a number, 8 or 16 bytes
+// as two or four floats joined by ','; any other size as "0".
+std::string optionValueText(const void* value, uint32_t size) {
+  if (value == nullptr) {
+    return "0";
+  }
+  if (size == sizeof(int32_t)) {
+    int32_t number = 0;
+    std::memcpy(&number, value, sizeof(number));
+    return std::to_string(number);
+  }
+  if (size == 1) {
+    return std::to_string(*static_cast<const uint8_t*>(value));
+  }
+  if (size != 2 * sizeof(float) && size != 4 * sizeof(float)) {
+    return "0";
+  }
+  std::string text;
+  for (uint32_t offset = 0; offset < size; offset += sizeof(float)) {
+    float number = 0.0f;
+    std::memcpy(&number, static_cast<const char*>(value) + offset, sizeof(number));
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%g", static_cast<double>(number));
+    text += (offset == 0 ? "" : ",") + std::string(buffer);
   }
   return text;
 }
@@ -301,7 +331,7 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     return RecordingEngine::instance().resultOf("input.clearHistory");
   }
   int snapshot(OrvaneSnapshotMode mode, std::string path) override {
-    RecordingEngine::instance().record("input.snapshot", {std::to_string(mode), path});
+    RecordingEngine::instance().record("input.snapshot", {std::to_string(static_cast<int>(mode)), path});
     return RecordingEngine::instance().resultOf("input.snapshot");
   }
   void setCallback(Callback*) override {
@@ -420,18 +450,22 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
   }
   int addWhiteBoardView(std::string id) override {
     RecordingEngine::instance().record("addWhiteBoardView", {pointerText(this), id});
+    RecordingEngine::instance().record("addWhiteBoardView.form", {"id", id});
     return RecordingEngine::instance().resultOf("addWhiteBoardView");
   }
   int removeWhiteBoardView(std::string id) override {
     RecordingEngine::instance().record("removeWhiteBoardView", {pointerText(this), id});
+    RecordingEngine::instance().record("removeWhiteBoardView.form", {"id", id});
     return RecordingEngine::instance().resultOf("removeWhiteBoardView");
   }
   int addWhiteBoardView(void* handle) override {
     RecordingEngine::instance().record("addWhiteBoardView", {pointerText(this), pointerText(handle)});
+    RecordingEngine::instance().record("addWhiteBoardView.form", {"window", pointerText(handle)});
     return RecordingEngine::instance().resultOf("addWhiteBoardView");
   }
   int removeWhiteBoardView(void* handle) override {
     RecordingEngine::instance().record("removeWhiteBoardView", {pointerText(this), pointerText(handle)});
+    RecordingEngine::instance().record("removeWhiteBoardView.form", {"window", pointerText(handle)});
     return RecordingEngine::instance().resultOf("removeWhiteBoardView");
   }
   int addExternalRender() override {
@@ -622,11 +656,7 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     return {};
   }
   int setOption(OrvaneEngineOptionType type, void* value, uint32_t size) override {
-    int32_t number = 0;
-    if (value != nullptr && size == sizeof(number)) {
-      std::memcpy(&number, value, sizeof(number));
-    }
-    RecordingEngine::instance().record("setOption", {std::to_string(type), std::to_string(number), std::to_string(size)});
+    RecordingEngine::instance().record("setOption", {std::to_string(type), optionValueText(value, size), std::to_string(size)});
     // The value's bytes, for options of any size.
     RecordingEngine::instance().record("setOption.bytes", {std::to_string(type), bytesText(value, size)});
     return RecordingEngine::instance().resultOf("setOption");

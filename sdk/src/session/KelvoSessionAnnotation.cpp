@@ -3,7 +3,6 @@
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 
-#include <cmath>
 
 namespace kelvo {
 
@@ -23,17 +22,6 @@ uint32_t ratioModeFor(int32_t layoutMode, bool recvMode) {
     default:
       return 0;
   }
-}
-
-bool sameRect(const KelvoRect& a, const KelvoRect& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-// A window narrower or lower than a hundredth, or with a NaN side, places nothing.
-bool usableRect(float left, float top, float right, float bottom) {
-  const float width = right - left;
-  const float height = bottom - top;
-  return !std::isnan(width) && !std::isnan(height) && width > 0.01f && height > 0.01f;
 }
 
 }  // namespace
@@ -89,21 +77,5 @@ int KelvoSessionAnnotation::setCallback(IKelvoAnnotationCallback* callback) {
   return kKelvoOk;
 }
 
-int KelvoSessionAnnotation::clearContents(uint32_t) { return kKelvoNoEngine; }
-int KelvoSessionAnnotation::clearContents(bool, uint32_t) { return kKelvoNoEngine; }
-int KelvoSessionAnnotation::snapshot(const char*) { return kKelvoNoEngine; }
-
-int KelvoSessionAnnotation::setAspectSize(int32_t width, int32_t height) {
-  return width < 1 || height < 1 ? kKelvoInvalidParam : kKelvoNoEngine;
-}
-
-int KelvoSessionAnnotation::setWindowPos(float left, float top, float right, float bottom) {
-  if (sameRect(windowRect_, KelvoRect{left, top, right, bottom})) {
-    return kKelvoOk;
-  }
-  return usableRect(left, top, right, bottom) ? kKelvoNoEngine : kKelvoInvalidParam;
-}
-
-int KelvoSessionAnnotation::setRecvMode(bool) { return kKelvoNoEngine; }
 
 }  // namespace kelvo

@@ -2,7 +2,10 @@
 // itself. It fills the annotation's engine configuration (receive mode and layout mode pick the
 // ratio mode, local rendering and zoom) before the base makes the engine, sets the receive-mode
 // options on the new engine, holds the host's annotation callback and offers the annotation's own
-// operations. Operations not built yet answer as a session without an engine.
+// operations. The operations live in files by concern: windows (open, close and the window
+// extras), modes (aspect, window position, receive mode), contents (clears and snapshots) and
+// notifications (the engine's reports to the host). They run on the host's calling thread without
+// a session lock: a host must not call them for the same session from two threads at once.
 #pragma once
 
 #include "session/KelvoNotificationDelivery.h"
@@ -29,6 +32,9 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
   void init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr);
 
   // The annotation's own operations, after the common ones.
+  int open(void* window) override;
+  int open(const char* windowId) override;
+  int close() override;
   virtual int setCallback(IKelvoAnnotationCallback* callback);
   virtual int clearContents(uint32_t clearType);
   virtual int clearContents(bool curPage, uint32_t clearType);
@@ -40,6 +46,29 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
 
   bool recvMode() const { return recvMode_; }
 
+  // User information for the host; the texts are copied into the delivery.
+  int onUserInfoUpdate(std::vector<KelvoUserInfo> items) override;
+
+  // Engine reports that reach the annotation's host.
+  void onPageNumUpdated(uint32_t current, uint32_t total) override;
+  void onWhiteboardContentUpdate() override;
+  void onSnapshotComplete(OrvaneResult result, const std::string& path) override;
+  void onAddWhiteboardFileComplete(OrvaneResult result, const std::string& fileId) override;
+  void onRemoveWhiteboardFileComplete(OrvaneResult result, const std::string& fileId) override;
+  void onSwitchWhiteboardFileComplete(OrvaneResult result, const std::string& fileId) override;
+  void onSaveWhiteboardFileComplete(OrvaneResult result, const std::string& fileId, const std::string& path,
+                                    bool thumbnail) override;
+  void onSaveWhiteboardFileProgress(const std::string& fileId, uint32_t page, uint32_t total,
+                                    bool thumbnail) override;
+  void onScaleWhiteboardView(float scale, int x, int y) override;
+  void onMoveWhiteboardView(int dx, int dy) override;
+  void onUndoStatusChanged(bool canUndo) override;
+  void onRedoStatusChanged(bool canRedo) override;
+  void onDrawEvent(OrvaneWbDrawEvent event) override;
+  void onWndCreated(void* containerWindow, void* renderView) override;
+  void onWndDestroyed(void* containerWindow, void* renderView) override;
+  void onErrorReport(int type, const std::string& message, int code, const std::string& extra) override;
+
  protected:
   void closeWindowForTeardown() override;
   bool inWaitingDelivery() const override { return delivery_.inWaitingDelivery(); }
@@ -47,6 +76,18 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
 
  private:
   void setEngineFlag(OrvaneEngineOptionType option, bool value);
+  // After every open while the ratio mode is 2: the aspect, the window position and the
+  // window-shared option, results not looked at.
+  void sendWindowExtras();
+  // Forgets the stored window in the engine and here.
+  void removeStoredWindow();
+  // One receive-mode option: the mapped engine code, with the warning when the engine refused.
+  int setRecvOption(OrvaneEngineOptionType option, const void* value, uint32_t size, const char* warning);
+
+  // The window the engine draws into: a host pointer, or the stored id's text for an id.
+  void* window_ = nullptr;
+  std::string windowId_;
+  bool windowOpened_ = false;
 
   KelvoRect windowRect_{0.0f, 0.0f, 0.0f, 0.0f};
   bool recvMode_;

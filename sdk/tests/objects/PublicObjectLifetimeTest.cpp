@@ -227,13 +227,18 @@ TEST_F(PublicObjects, WithoutAnEngineEverySlotGivesTheNoEngineAnswer) {
          return o.sendCmdData(nullptr, "c", 1, "d", 1) == -3 && o.sendCmdData("p", "c", 1, "d", 1) == -1 &&
                 o.broadcastCmdData("c", 1, nullptr, 0) == -3 && o.broadcastCmdData("c", 1, "d", 1) == -1;
        }},
-      {"window", [](IKelvoSessionObject& o) { return o.open(static_cast<void*>(nullptr)) == -10 && o.close() == -10; }},
   };
   for (IKelvoSessionObject* object : {static_cast<IKelvoSessionObject*>(&board), static_cast<IKelvoSessionObject*>(&notes)}) {
     for (const auto& [name, slot] : rows) {
       EXPECT_TRUE(slot(*object)) << name << " on " << object->getSessionId();
     }
   }
+  // The whiteboard's window operations are not built (-10); the annotation's need the engine.
+  EXPECT_EQ(board.open(static_cast<void*>(nullptr)), -10);
+  EXPECT_EQ(board.close(), -10);
+  EXPECT_EQ(notes.open(static_cast<void*>(nullptr)), -11);
+  EXPECT_EQ(notes.open("win"), -11);
+  EXPECT_EQ(notes.close(), -11);
   EXPECT_EQ(board.onSendCmdResult("r", true), -10);
   EXPECT_EQ(notes.onSendCmdResult("r", false), -10);
   EXPECT_EQ(board.clearContents(true, 0), -11);

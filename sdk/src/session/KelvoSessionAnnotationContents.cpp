@@ -1,0 +1,69 @@
+// Clearing the annotation and taking its PNG snapshot. The whole-annotation clear goes to the
+// signalling server only: the board here clears when the server's clear push comes back, so every
+// participant, the sender included, clears from the same push.
+#include "session/KelvoSessionAnnotation.h"
+
+#include "codes/KelvoResultMapping.h"
+#include "common/KelvoLog.h"
+#include "engine/IOrvaneWbEngine.h"
+#include "input/IOrvaneWbExternalController.h"
+#include "session/KelvoSnapshotName.h"
+#include "signal/KelvoSignalHandler.h"
+#include "signal/SignalTag.h"
+
+namespace kelvo {
+
+namespace {
+constexpr const char* kClearMessageType = "object";
+}
+
+int KelvoSessionAnnotation::clearContents(uint32_t clearType) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::clearContents, type: " << clearType << " [" << uniqueId()
+                          << "]";
+  if (engine() == nullptr) {
+    return kKelvoNoEngine;
+  }
+  KelvoSignalHandler* handler = signalHandler();
+  if (handler == nullptr) {
+    return kKelvoFailed;
+  }
+  SignalTag tag;
+  tag.identity = uniqueId();
+  tag.channel = channelIdSlot().copy();
+  tag.type = kSignalTagAnnotation;
+  const auto type = static_cast<int32_t>(clearType);
+  return handler->clear(std::move(tag), type, type, kClearMessageType, "", "");
+}
+
+int KelvoSessionAnnotation::clearContents(bool curPage, uint32_t clearType) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::clearContents, curPage: " << curPage
+                          << ", type: " << clearType << " [" << uniqueId() << "]";
+  if (engine() == nullptr) {
+    return kKelvoNoEngine;
+  }
+  const int result = mapEngineResult(engine()->clearWhiteBoard(curPage, static_cast<OrvaneClearReqType>(clearType)));
+  delivery_.deliver([result, clearType](IKelvoAnnotationCallback& host) { host.onClearResult(result, clearType); });
+  return result;
+}
+
+int KelvoSessionAnnotation::snapshot(const char* outputDir) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::snapshot, outputDir: "
+                          << (outputDir != nullptr ? outputDir : "(null)") << " [" << uniqueId() << "]";
+  if (engine() == nullptr) {
+    return kKelvoNoEngine;
+  }
+  IOrvaneWbExternalController* input = nullptr;
+  engine()->getWbExternalController(&input);
+  if (input == nullptr) {
+    return kKelvoFailed;
+  }
+  if (outputDir == nullptr) {
+    return kKelvoInvalidParam;
+  }
+  // One file per channel: a later snapshot in the same channel overwrites the earlier one.
+  const std::string path =
+      std::string(outputDir) + "/snapshot_" + snapshotChannelName(channelIdSlot().copy()) + ".png";
+  return mapEngineResult(input->snapshot(kOrvaneSnapshotContent, path));
+}
+
+}  // namespace kelvo

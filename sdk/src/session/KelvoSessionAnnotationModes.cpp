@@ -1,0 +1,110 @@
+// Placing the annotation over the host's content (aspect size and window position) and switching
+// receive mode. Invalid sizes and rectangles are refused with -3 before any arithmetic that could
+// overflow, and leave the stored values as they were.
+#include "session/KelvoSessionAnnotation.h"
+
+#include "codes/KelvoResultMapping.h"
+#include "common/KelvoLog.h"
+#include "engine/IOrvaneWbEngine.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace kelvo {
+
+namespace {
+
+constexpr double kMinWindowSide = 0.01;
+constexpr uint32_t kRecvRatioMode = 3;
+
+bool sameRect(const KelvoRect& a, const KelvoRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A side of more than a hundredth that a float holds: computed in double, so no float overflows.
+bool usableSide(float low, float high) {
+  if (!std::isfinite(low) || !std::isfinite(high)) {
+    return false;
+  }
+  const double side = static_cast<double>(high) - static_cast<double>(low);
+  return side > kMinWindowSide && side <= static_cast<double>(FLT_MAX);
+}
+
+}  // namespace
+
+int KelvoSessionAnnotation::setAspectSize(int32_t width, int32_t height) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::setAspectSize, w: " << static_cast<uint32_t>(width)
+                          << ", h: " << static_cast<uint32_t>(height) << " [" << uniqueId() << "]";
+  if (width < 1 || height < 1) {
+    return kKelvoInvalidParam;
+  }
+  if (engine() == nullptr) {
+    return kKelvoNoEngine;
+  }
+  engineConfig_.width = static_cast<float>(width);
+  engineConfig_.height = static_cast<float>(height);
+  float aspect[2] = {engineConfig_.width, engineConfig_.height};
+  return mapEngineResult(engine()->setOption(kOptionAspectRatio, aspect, sizeof(aspect)));
+}
+
+int KelvoSessionAnnotation::setWindowPos(float left, float top, float right, float bottom) {
+  const KelvoRect rect{left, top, right, bottom};
+  if (sameRect(windowRect_, rect)) {
+    return kKelvoOk;
+  }
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::setWindowPos, rect: {" << left << "," << top << "," << right
+                          << "," << bottom << "} [" << uniqueId() << "]";
+  if (!usableSide(left, right) || !usableSide(top, bottom)) {
+    return kKelvoInvalidParam;
+  }
+  if (engine() == nullptr) {
+    return kKelvoNoEngine;
+  }
+  windowRect_ = rect;
+  float position[4] = {left, top, right - left, bottom - top};
+  engine()->setOption(kOptionWindowPos, position, sizeof(position));
+  engineConfig_.width = right - left;
+  engineConfig_.height = bottom - top;
+  float aspect[2] = {engineConfig_.width, engineConfig_.height};
+  return mapEngineResult(engine()->setOption(kOptionAspectRatio, aspect, sizeof(aspect)));
+}
+
+int KelvoSessionAnnotation::setRecvMode(bool enable) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::setRecvMode, enable: " << enable << " [" << uniqueId() << "]";
+  if (engine() == nullptr) {
+    return kKelvoNoEngine;
+  }
+  recvMode_ = enable;
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::setRecvMode " << enable << " [" << uniqueId() << "]";
+  if (!enable) {
+    // Switching receive mode off shares the window again and keeps every other option as it is.
+    windowShared_ = 1;
+    return setRecvOption(kOptionWbWindowShared, &windowShared_, sizeof(windowShared_),
+                         "KelvoSessionAnnotation::setRecvMode window shared set failed: ");
+  }
+  const bool off = false;
+  const bool on = true;
+  const uint32_t ratioMode = kRecvRatioMode;
+  engineConfig_.renderLocal = false;
+  setRecvOption(kOptionRenderLocal, &off, sizeof(off), "KelvoSessionAnnotation::setRecvMode, disable render draw failed: ");
+  engineConfig_.ratioMode = ratioMode;
+  setRecvOption(kOptionWbRatioMode, &ratioMode, sizeof(ratioMode),
+                "KelvoSessionAnnotation::setRecvMode, recv ratio mode failed: ");
+  engineConfig_.enableZoom = true;
+  setRecvOption(kOptionEnableZoom, &on, sizeof(on), "KelvoSessionAnnotation::setRecvMode, enable zoom failed: ");
+  setRecvOption(kOptionCursorPosSyncFinalOnly, &on, sizeof(on),
+                "KelvoSessionAnnotation::setRecvMode, enable sync final only failed: ");
+  return setRecvOption(kOptionDrawSyncFinalOnly, &on, sizeof(on),
+                       "KelvoSessionAnnotation::setRecvMode, enable draw sync final only failed: ");
+}
+
+int KelvoSessionAnnotation::setRecvOption(OrvaneEngineOptionType option, const void* value, uint32_t size,
+                                          const char* warning) {
+  const int result = engine()->setOption(option, const_cast<void*>(value), size);
+  if (result != 0) {
+    KELVO_LOG_THIS(LS_WARNING) << warning << result << " [" << uniqueId() << "]";
+  }
+  return mapEngineResult(result);
+}
+
+}  // namespace kelvo

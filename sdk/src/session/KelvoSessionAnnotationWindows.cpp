@@ -1,0 +1,99 @@
+// Opening and closing the annotation's drawing window, and the options that follow every open
+// while the ratio mode is 2 (layout by the window, not in receive mode).
+#include "session/KelvoSessionAnnotation.h"
+
+#include "codes/KelvoResultMapping.h"
+#include "common/KelvoLog.h"
+#include "engine/IOrvaneWbEngine.h"
+
+#include <cstring>
+
+namespace kelvo {
+
+namespace {
+constexpr uint32_t kWindowRatioMode = 2;
+}
+
+int KelvoSessionAnnotation::open(void* window) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::open window: " << window << " [" << uniqueId() << "]";
+  if (window != nullptr && window == window_) {
+    return kKelvoAlreadyDone;
+  }
+  if (engine() == nullptr) {
+    return kKelvoNoEngine;
+  }
+  if (windowOpened_ || window != window_) {
+    removeStoredWindow();
+  }
+  const int result = engine()->addWhiteBoardView(window);
+  if (result == 0) {
+    window_ = window;
+    windowOpened_ = true;
+  }
+  sendWindowExtras();
+  return mapEngineResult(result);
+}
+
+int KelvoSessionAnnotation::open(const char* windowId) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::open window: " << (windowId != nullptr ? windowId : "(null)")
+                          << " [" << uniqueId() << "]";
+  if (windowId == nullptr) {
+    return kKelvoInvalidParam;
+  }
+  if (*windowId != '\0' && windowId_ == windowId) {
+    return kKelvoAlreadyDone;
+  }
+  if (engine() == nullptr) {
+    return kKelvoNoEngine;
+  }
+  if (windowOpened_ || windowId_ != windowId) {
+    removeStoredWindow();
+  }
+  const int result = engine()->addWhiteBoardView(std::string(windowId));
+  if (result == 0) {
+    windowId_ = windowId;
+    windowOpened_ = true;
+  }
+  sendWindowExtras();
+  return mapEngineResult(result);
+}
+
+int KelvoSessionAnnotation::close() {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::close [" << uniqueId() << "]";
+  if (engine() == nullptr) {
+    return kKelvoNoEngine;
+  }
+  removeStoredWindow();
+  return kKelvoOk;
+}
+
+// Only a window the engine holds is removed: a session that never opened one asks the engine for
+// nothing (a removal of no window would only make the engine log an invalid window).
+void KelvoSessionAnnotation::removeStoredWindow() {
+  if (!windowOpened_ && window_ == nullptr && windowId_.empty()) {
+    return;
+  }
+  if (!windowId_.empty()) {
+    engine()->removeWhiteBoardView(windowId_);
+  } else {
+    engine()->removeWhiteBoardView(window_);
+  }
+  window_ = nullptr;
+  windowId_.clear();
+  windowOpened_ = false;
+}
+
+void KelvoSessionAnnotation::sendWindowExtras() {
+  if (engineConfig_.ratioMode != kWindowRatioMode) {
+    return;
+  }
+  float aspect[2] = {engineConfig_.width, engineConfig_.height};
+  engine()->setOption(kOptionAspectRatio, aspect, sizeof(aspect));
+  float position[4] = {windowRect_.left, windowRect_.top, windowRect_.right - windowRect_.left,
+                       windowRect_.bottom - windowRect_.top};
+  engine()->setOption(kOptionWindowPos, position, sizeof(position));
+  uint8_t shared = windowShared_;
+  engine()->setOption(kOptionWbWindowShared, &shared, sizeof(shared));
+}
+
+}  // namespace kelvo
