@@ -7,7 +7,7 @@
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "input/IOrvaneWbExternalController.h"
-#include "session/KelvoSnapshotName.h"
+#include "session/KelvoSnapshotFileName.h"
 #include "signal/KelvoSignalHandler.h"
 #include "signal/SignalTag.h"
 
@@ -62,7 +62,7 @@ int KelvoSessionAnnotation::snapshot(const char* outputDir) {
   }
   // One file per channel: a later snapshot in the same channel overwrites the earlier one.
   const std::string path =
-      std::string(outputDir) + "/snapshot_" + snapshotChannelName(channelIdSlot().copy()) + ".png";
+      std::string(outputDir) + "/snapshot_" + snapshotChannelPart(channelIdSlot().copy()) + ".png";
   return mapEngineResult(input->snapshot(kOrvaneSnapshotContent, path));
 }
 

@@ -2,7 +2,7 @@
 // initial options, the engine options its placement and receive-mode operations send, opening and
 // closing its window, its clears and snapshots, and the engine reports its host hears.
 #include "session/KelvoSessionAnnotation.h"
-#include "session/KelvoSnapshotName.h"
+#include "session/KelvoSnapshotFileName.h"
 
 #include "RecordingEngine.h"
 #include "engine/IOrvaneWbEngineSink.h"
@@ -321,7 +321,7 @@ TEST_F(AnnotationSession, TheSnapshotNameKeepsOnlySafeBytesAndIsCut) {
       {std::string(127, 'x') + "/y", std::string(127, 'x') + "_"},
   };
   for (const auto& [id, name] : rows) {
-    EXPECT_EQ(snapshotChannelName(id), name) << id;
+    EXPECT_EQ(snapshotChannelPart(id), name) << id;
   }
 }
 
