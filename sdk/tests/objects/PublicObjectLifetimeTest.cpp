@@ -233,9 +233,9 @@ TEST_F(PublicObjects, WithoutAnEngineEverySlotGivesTheNoEngineAnswer) {
       EXPECT_TRUE(slot(*object)) << name << " on " << object->getSessionId();
     }
   }
-  // The whiteboard's window operations are not built (-10); the annotation's need the engine.
-  EXPECT_EQ(board.open(static_cast<void*>(nullptr)), -10);
-  EXPECT_EQ(board.close(), -10);
+  // The window operations of both kinds need the engine.
+  EXPECT_EQ(board.open(static_cast<void*>(nullptr)), -11);
+  EXPECT_EQ(board.close(), -11);
   EXPECT_EQ(notes.open(static_cast<void*>(nullptr)), -11);
   EXPECT_EQ(notes.open("win"), -11);
   EXPECT_EQ(notes.close(), -11);

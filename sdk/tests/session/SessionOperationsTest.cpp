@@ -54,7 +54,7 @@ std::vector<SlotRow> slotRows() {
   const uint32_t penType = toEngineToolType(kToolPen);
   return {
       {34, "setUserInfo", [](KelvoSessionBase& s) { return s.setUserInfo({"app", "user", "name"}); }, 0, "setUserName",
-       {}, Where::kCaller},
+       {"*", "user", "app", "name"}, Where::kCaller},
       {35, "setRoleType refused", [](KelvoSessionBase& s) { return s.setRoleType(2); }, -1, "setOption",
        {"3", "2", "4"}, Where::kWaiting},
       {36, "createView", [](KelvoSessionBase& s) { return s.createView(kContainer, true) != nullptr ? 1 : 0; }, 1,
