@@ -13,20 +13,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 using kelvo::testing::RecordingEngine;
 
 namespace kelvo::testing {
 
 namespace {
-
-// Shortest text that reads back as the same float ("nan" for NaN).
-std::string floatText(float value) {
-  std::ostringstream text;
-  text << value;
-  return text.str();
-}
 
 std::string joined(const std::vector<std::string>& entries) {
   std::string text;
@@ -234,8 +226,7 @@ class RecordingInputController final : public IOrvaneWbExternalController {
     return RecordingEngine::instance().resultOf("input.setFontColor");
   }
   int setBgColor(OvColor color) override {
-    RecordingEngine::instance().record("input.setBgColor", {floatText(color.r), floatText(color.g),
-                                                            floatText(color.b), floatText(color.a)});
+    RecordingEngine::instance().record("input.setBgColor", colorArgs(color));
     return RecordingEngine::instance().resultOf("input.setBgColor");
   }
   int setEraserSize(float) override {
@@ -589,8 +580,8 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
   int onPdfLoadComplete(const std::string& fileId, std::vector<OvSize> pages) override {
     std::vector<std::string> args{fileId};
     for (const OvSize& page : pages) {
-      args.push_back(floatText(page.width));
-      args.push_back(floatText(page.height));
+      args.push_back(numberText(page.width));
+      args.push_back(numberText(page.height));
     }
     RecordingEngine::instance().record("onPdfLoadComplete", std::move(args));
     return RecordingEngine::instance().resultOf("onPdfLoadComplete");
