@@ -12,8 +12,23 @@ RecordingEngine& RecordingEngine::instance() {
 }
 
 void RecordingEngine::record(std::string name, std::vector<std::string> args) {
+  std::function<void()> hook;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = hooks_.find(name);
+    if (found != hooks_.end()) {
+      hook = found->second;
+    }
+    calls_.push_back({std::move(name), std::move(args), std::this_thread::get_id()});
+  }
+  if (hook) {
+    hook();
+  }
+}
+
+void RecordingEngine::setHook(const std::string& name, std::function<void()> hook) {
   std::lock_guard<std::mutex> lock(mutex_);
-  calls_.push_back({std::move(name), std::move(args), std::this_thread::get_id()});
+  hooks_[name] = std::move(hook);
 }
 
 std::vector<EngineCall> RecordingEngine::calls() {
@@ -35,6 +50,7 @@ void RecordingEngine::clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   calls_.clear();
   results_.clear();
+  hooks_.clear();
 }
 
 void RecordingEngine::scriptResult(const std::string& name, int result) {

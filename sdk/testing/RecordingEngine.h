@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -32,10 +33,15 @@ class RecordingEngine {
   int resultOf(const std::string& name);
   bool isScripted(const std::string& name);
 
+  // Runs hook on the calling thread, after the record's lock is released, each time the named
+  // call is recorded (a test holds a caller inside the engine with it); cleared by clear().
+  void setHook(const std::string& name, std::function<void()> hook);
+
  private:
   std::mutex mutex_;
   std::vector<EngineCall> calls_;
   std::map<std::string, int> results_;
+  std::map<std::string, std::function<void()>> hooks_;
 };
 
 }  // namespace kelvo::testing

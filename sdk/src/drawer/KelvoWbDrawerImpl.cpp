@@ -5,6 +5,7 @@
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "input/IOrvaneWbExternalController.h"
+#include "session/KelvoSessionBase.h"
 #include "shapes/IOvShapeObj.h"
 
 #include <cmath>
@@ -61,7 +62,7 @@ int32_t typeOf(IOvShapeObj& shape) {
 
 }  // namespace
 
-KelvoWbDrawerImpl::KelvoWbDrawerImpl(std::weak_ptr<KelvoEngineLink> link) : link_(std::move(link)) {
+KelvoWbDrawerImpl::KelvoWbDrawerImpl(std::weak_ptr<KelvoEngineSlot> link) : link_(std::move(link)) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoWbDrawer::ctor";
 }
 
@@ -70,17 +71,9 @@ KelvoWbDrawerImpl::~KelvoWbDrawerImpl() {
   currentShape_.reset();
 }
 
-IOrvaneWbEngine* KelvoWbDrawerImpl::engine() const {
-  std::shared_ptr<KelvoEngineLink> link = link_.lock();
-  return link != nullptr ? link->engine() : nullptr;
-}
-
-IOrvaneWbExternalController* KelvoWbDrawerImpl::inputController() const {
-  IOrvaneWbExternalController* input = nullptr;
-  if (IOrvaneWbEngine* current = engine()) {
-    current->getWbExternalController(&input);
-  }
-  return input;
+KelvoEngineSlot::EngineRef KelvoWbDrawerImpl::engine() const {
+  std::shared_ptr<KelvoEngineSlot> slot = link_.lock();
+  return slot != nullptr ? slot->get() : nullptr;
 }
 
 void KelvoWbDrawerImpl::cursorAt(IOrvaneWbExternalController& input, OvPoint p, bool finalState) {
@@ -88,10 +81,11 @@ void KelvoWbDrawerImpl::cursorAt(IOrvaneWbExternalController& input, OvPoint p, 
 }
 
 int KelvoWbDrawerImpl::touchBegin(float x, float y) {
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engine();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -120,10 +114,11 @@ int KelvoWbDrawerImpl::touchBegin(float x, float y) {
 }
 
 int KelvoWbDrawerImpl::actionClicked(float x, float y) {
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engine();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -145,7 +140,7 @@ int KelvoWbDrawerImpl::actionClicked(float x, float y) {
 }
 
 int KelvoWbDrawerImpl::focusPoint(float x, float y) {
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
@@ -178,11 +173,11 @@ void KelvoWbDrawerImpl::moveWithoutShape(IOrvaneWbEngine& engine, IOrvaneWbExter
 }
 
 int KelvoWbDrawerImpl::touchMove(float x, float y, float dx, float dy) {
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -207,7 +202,7 @@ int KelvoWbDrawerImpl::touchMove(float x, float y, float dx, float dy) {
 }
 
 int KelvoWbDrawerImpl::pan(float, float, float dx, float dy) {
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
@@ -218,14 +213,14 @@ int KelvoWbDrawerImpl::pan(float, float, float dx, float dy) {
 }
 
 int KelvoWbDrawerImpl::scale(float factor, float cx, float cy) {
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
   if (!viewGestureEnabled_) {
     return kKelvoUnsupported;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (drawType_ == kSelect && input != nullptr) {
     currentShape_ = input->onInShapeRgn(OvPoint{cx, cy});
     if (currentShape_ != nullptr) {
@@ -244,10 +239,11 @@ int KelvoWbDrawerImpl::scale(float factor, float cx, float cy) {
 }
 
 int KelvoWbDrawerImpl::touchEnd(float x, float y) {
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engine();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -277,10 +273,11 @@ int KelvoWbDrawerImpl::touchEnd(float x, float y) {
 }
 
 int KelvoWbDrawerImpl::touchCancel() {
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engine();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -296,10 +293,11 @@ int KelvoWbDrawerImpl::touchCancel() {
 }
 
 int KelvoWbDrawerImpl::drawText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engine();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -313,7 +311,8 @@ int KelvoWbDrawerImpl::drawText(const KelvoTextFormat* format, const char* text,
 }
 
 int KelvoWbDrawerImpl::editText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engine();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
   const std::string content = text != nullptr ? text : "";
@@ -325,7 +324,7 @@ int KelvoWbDrawerImpl::editText(const KelvoTextFormat* format, const char* text,
   if (shape == nullptr || typeOf(*shape) != kTextShape) {
     return kKelvoMissing;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -346,10 +345,11 @@ int KelvoWbDrawerImpl::editText(const KelvoTextFormat* format, const char* text,
 }
 
 int KelvoWbDrawerImpl::selectText(KelvoTextFormat* format, KLString* text, KelvoRect* rect, float x, float y) {
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engine();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -382,11 +382,11 @@ int KelvoWbDrawerImpl::selectText(KelvoTextFormat* format, KLString* text, Kelvo
 }
 
 int KelvoWbDrawerImpl::eraseBegin(float x, float y, float size) {
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -402,10 +402,11 @@ int KelvoWbDrawerImpl::eraseBegin(float x, float y, float size) {
 }
 
 int KelvoWbDrawerImpl::eraseMove(float x, float y) {
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engine();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }
@@ -418,11 +419,11 @@ int KelvoWbDrawerImpl::eraseMove(float x, float y) {
 }
 
 int KelvoWbDrawerImpl::eraseEnd(float x, float y) {
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  IOrvaneWbExternalController* input = inputController();
+  IOrvaneWbExternalController* input = KelvoSessionBase::inputControllerOf(*current);
   if (input == nullptr) {
     return kNoInputController;
   }

@@ -1,11 +1,12 @@
-// The whiteboard drawer (KelvoWbDrawer.h) over a session's engine link: each call reaches the
-// session's current engine, so the drawer follows an engine re-creation and answers -11 once the
-// session or its engine is gone. It keeps the shape the current gesture works on and a few flags
+// The whiteboard drawer (KelvoWbDrawer.h) over a session's engine slot, held weakly: each call
+// takes the slot's counted reference to the session's current engine and keeps it until it
+// returns, so the drawer follows an engine re-creation, no re-creation or teardown destroys the
+// engine under a call, and it answers -11 once the session or its engine is gone. It keeps the shape the current gesture works on and a few flags
 // between calls, without a lock: calls come from one thread at a time.
 #pragma once
 
 #include "drawing/OvGeometry.h"
-#include "session/KelvoEngineLink.h"
+#include "session/KelvoEngineSlot.h"
 
 #include <zorviwhiteboard/KelvoWbDrawer.h>
 #include <zorviwhiteboard/ZorviWhiteboard.h>
@@ -21,7 +22,7 @@ namespace kelvo {
 
 class KelvoWbDrawerImpl final : public KelvoWbDrawerHandle {
  public:
-  explicit KelvoWbDrawerImpl(std::weak_ptr<KelvoEngineLink> link);
+  explicit KelvoWbDrawerImpl(std::weak_ptr<KelvoEngineSlot> link);
   ~KelvoWbDrawerImpl() override;
 
   void enableViewGesture(bool enable) override { viewGestureEnabled_ = enable; }
@@ -45,15 +46,13 @@ class KelvoWbDrawerImpl final : public KelvoWbDrawerHandle {
   void release() override;
 
  private:
-  // The session's current engine, or null once the session or its engine is gone.
-  IOrvaneWbEngine* engine() const;
-  // The engine's input controller, or null.
-  IOrvaneWbExternalController* inputController() const;
+  // The session's current engine, held, or null once the session or its engine is gone.
+  KelvoEngineSlot::EngineRef engine() const;
   void moveWithoutShape(IOrvaneWbEngine& engine, IOrvaneWbExternalController& input, OvPoint p, float dx,
                         float dy);
   void cursorAt(IOrvaneWbExternalController& input, OvPoint p, bool finalState);
 
-  std::weak_ptr<KelvoEngineLink> link_;
+  std::weak_ptr<KelvoEngineSlot> link_;
   int32_t drawType_ = 1;
   std::shared_ptr<IOvShapeObj> currentShape_;
   OvPoint lastPoint_;

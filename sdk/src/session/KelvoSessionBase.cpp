@@ -53,6 +53,9 @@ void KelvoSessionBase::shutdown() {
     destroyEngine();
     return 0;
   });
+  // A host caller (an operation, the drawer) still inside the engine lets go of it first; its
+  // release hands the destruction to the sequence loop, which still runs.
+  engines_->waitUntilAllDestroyed();
   sequenceLoop_.stop();  // the timer is cancelled and destroyed on its own thread as it leaves
   notifyLoop_.stop();
   viewProxyImpl_.reset();
@@ -112,19 +115,20 @@ void KelvoSessionBase::applyDrawLimits(IOrvaneWbEngine& engine) {
 void KelvoSessionBase::destroyEngine() { installEngine(nullptr); }
 
 KelvoEngineSlot::EngineRef KelvoSessionBase::installEngine(IOrvaneWbEngine* engine) {
-  // The link is cleared first, so no object reaching the engine through it finds one on its way out.
-  engineLink_->set(nullptr);
-  KelvoEngineSlot::EngineRef previous = engines_.swap(engine);
-  engineLink_->set(engine);
-  return previous;
+  return engines_->swap(engine);
 }
 
 void KelvoSessionBase::destroyReleasedEngine(IOrvaneWbEngine* engine) {
+  const auto destroy = [this, engine] {
+    IOrvaneWbEngine* doomed = engine;
+    destroyOrvaneWbEngine(doomed);
+    engines_->markDestroyed();
+  };
   if (sequenceLoop_.handsOver()) {
-    sequenceLoop_.post([engine]() mutable { destroyOrvaneWbEngine(engine); });
+    sequenceLoop_.post(destroy);
     return;
   }
-  destroyOrvaneWbEngine(engine);
+  destroy();
 }
 
 int KelvoSessionBase::runOnSequenceWaiting(const KelvoLoopThread::Operation& operation) {
@@ -140,12 +144,15 @@ int KelvoSessionBase::runOnSequencePosted(KelvoLoopThread::Operation operation) 
   return sequenceLoop_.runPosted(std::move(operation));
 }
 
-IOrvaneWbExternalController* KelvoSessionBase::inputController() const {
+IOrvaneWbExternalController* KelvoSessionBase::inputControllerOf(IOrvaneWbEngine& engine) {
   IOrvaneWbExternalController* input = nullptr;
-  if (IOrvaneWbEngine* current = engine()) {
-    current->getWbExternalController(&input);
-  }
+  engine.getWbExternalController(&input);
   return input;
+}
+
+IOrvaneWbExternalController* KelvoSessionBase::inputController() const {
+  IOrvaneWbEngine* current = engine();
+  return current != nullptr ? inputControllerOf(*current) : nullptr;
 }
 
 void KelvoSessionBase::onSequenceTimer() {

@@ -14,7 +14,6 @@
 #include "engine/OrvaneWbEngineTypes.h"
 #include "session/KelvoChannelIdSlot.h"
 #include "session/KelvoDocIdGenerator.h"
-#include "session/KelvoEngineLink.h"
 #include "session/KelvoEngineSlot.h"
 #include "session/KelvoForwardingSink.h"
 #include "session/KelvoLoopThread.h"
@@ -37,6 +36,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "evloop/Timer.h"
@@ -172,8 +172,6 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The scale-base mode: 1 selects the view-base family of the zoom operations.
   int32_t scalingBaseMode() const { return scalingBaseMode_; }
   void setScalingBaseMode(int32_t mode) { scalingBaseMode_ = mode; }
-  // Divides scale by the engine's initial scale when the scale-base mode is 1.
-  void normalizeZoomScale(float& scale);
 
   // Hands the host's view proxy to the view-proxy adapter: 0, or -11 without adapter.
   int setViewProxy(IKelvoViewProxy* proxy);
@@ -216,12 +214,15 @@ class KelvoSessionBase : public KelvoForwardingSink {
   uint32_t sequenceCheckInterval() const { return sequenceCheckInterval_; }
   bool isTavrix() const { return isTavrix_; }
   // The engine, for the sequence thread (where the engine is swapped) and tests.
-  IOrvaneWbEngine* engine() const { return engines_.raw(); }
-  // The engine with a reference held: a caller on a host thread calls through it, so a re-creation
-  // meanwhile cannot destroy the engine under it. Null without engine.
-  KelvoEngineSlot::EngineRef engineRef() const { return engines_.get(); }
-  // The current engine for objects that must not keep the session or its engine alive.
-  std::weak_ptr<KelvoEngineLink> engineLink() const { return engineLink_; }
+  IOrvaneWbEngine* engine() const { return engines_->raw(); }
+  // The engine with a reference held: an operation on a host thread calls through it, so a
+  // re-creation meanwhile cannot destroy the engine under it. Null without engine.
+  KelvoEngineSlot::EngineRef engineRef() const { return engines_->get(); }
+  // The engine slot for objects that must not keep the session alive (the drawer): each of their
+  // calls takes the slot's counted reference, which is null once the session is gone.
+  std::weak_ptr<KelvoEngineSlot> engineLink() const { return engines_; }
+  // The engine's input controller, or null without one.
+  static IOrvaneWbExternalController* inputControllerOf(IOrvaneWbEngine& engine);
   KelvoRenderProxyImpl* viewProxyAdapter() const { return viewProxyImpl_.get(); }
   std::string newDocId() { return docIds_.next(); }
 
@@ -288,6 +289,15 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Logs name and gives the input controller's mapped answer to call: -11 without engine, -1
   // without input controller.
   int onInputController(const char* name, int (IOrvaneWbExternalController::*call)());
+  // Calls call with the current engine, referenced until call returns: -11 without engine.
+  int withEngine(const std::function<int(IOrvaneWbEngine&)>& call);
+  // Calls call with the current engine's input controller, the engine referenced until call
+  // returns: -11 without engine, -1 without input controller.
+  int withInputController(const std::function<int(IOrvaneWbExternalController&)>& call);
+  // The input controller's undo and redo status; both false without one.
+  std::pair<bool, bool> undoRedoStatus();
+  // The engine's zoom range of the family the scale-base mode selects (KelvoSessionZoom.cpp).
+  std::pair<float, float> zoomScaleRange();
   // The save of a document to images or thumbnails (KelvoSessionDocuments.cpp).
   int saveDoc(const char* what, const char* docId, const char* outputDir, uint32_t mode);
   // The command request shared by sendCmdData and broadcastCmdData (KelvoSessionCommands.cpp).
@@ -329,7 +339,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   std::string userName_;
   std::string uniqueId_;
   // Engines are destroyed on the sequence thread while it runs (see destroyReleasedEngine).
-  KelvoEngineSlot engines_{[this](IOrvaneWbEngine* engine) { destroyReleasedEngine(engine); }};
+  std::shared_ptr<KelvoEngineSlot> engines_ =
+      std::make_shared<KelvoEngineSlot>([this](IOrvaneWbEngine* engine) { destroyReleasedEngine(engine); });
   std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr_;
   IOrvaneRenderProxy* renderProxy_ = nullptr;
   std::unique_ptr<KelvoRenderProxyImpl> viewProxyImpl_;
@@ -365,10 +376,13 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // getDocInfo's records by id and the creator texts they point to; kept until the session goes.
   std::map<std::string, KelvoDocInfo> documentRecords_;
   std::set<std::string> keptTexts_;
+  // The engine view and its record, made and destroyed on host threads, under their own mutex
+  // (never held while the view is made or destroyed); pending while a view is being made.
+  std::mutex viewMutex_;
   OrvaneWhiteboardView* view_ = nullptr;
+  bool viewPending_ = false;
   std::atomic<int32_t> scalingBaseMode_{0};
   KelvoOptionMemory optionMemory_;
-  std::shared_ptr<KelvoEngineLink> engineLink_ = std::make_shared<KelvoEngineLink>();
   uint32_t sequenceCheckInterval_ = 10000;
   std::atomic<bool> closing_{false};
   bool shutDown_ = false;

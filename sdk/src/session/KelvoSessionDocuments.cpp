@@ -1,4 +1,4 @@
-// The document operations, on the caller's thread. The session keeps, under its document mutex,
+// The document operations, on the caller's thread, each through one held reference to the engine. The session keeps, under its document mutex,
 // the names of the documents it knows and the records getDocInfo hands out: a record and the texts
 // it points to stay valid until the session goes (a later getDocInfo for the same id rewrites the
 // record in place; removeDoc drops the record but keeps the name).
@@ -24,10 +24,11 @@ constexpr OrvaneWhiteboardFileType kExternalDocument = 5;
 }  // namespace
 
 std::string KelvoSessionBase::getCurrentDocId() {
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engineRef();
+  if (current == nullptr) {
     return "";
   }
-  std::string docId = engine()->getCurrentWhiteboardFileId();
+  std::string docId = current->getCurrentWhiteboardFileId();
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::getCurrentDocId " << docId << " [" << uniqueId_ << "]";
   return docId;
 }
@@ -38,11 +39,10 @@ int KelvoSessionBase::saveDoc(const char* what, const char* docId, const char* o
   if (isEmpty(docId)) {
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  return mapEngineResult(
-      engine()->saveWhiteboardFile(docId, printable(outputDir), static_cast<OrvaneSnapshotMode>(mode)));
+  return withEngine([docId, outputDir, mode](IOrvaneWbEngine& engine) {
+    return mapEngineResult(
+        engine.saveWhiteboardFile(docId, printable(outputDir), static_cast<OrvaneSnapshotMode>(mode)));
+  });
 }
 
 int KelvoSessionBase::saveDocToImages(const char* docId, const char* outputDir) {
@@ -55,10 +55,11 @@ int KelvoSessionBase::saveDocToThumbImages(const char* docId, const char* output
 }
 
 const KelvoDocInfo* KelvoSessionBase::getDocInfo(const char* docId) {
-  if (isEmpty(docId) || engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engineRef();
+  if (isEmpty(docId) || current == nullptr) {
     return nullptr;
   }
-  OrvaneWhiteboardFileInfo info = engine()->getWhiteboardFileInfo(docId);
+  OrvaneWhiteboardFileInfo info = current->getWhiteboardFileInfo(docId);
   std::lock_guard<std::mutex> lock(documentMutex_);
   auto name = documentNames_.try_emplace(docId, info.name).first;
   const std::string& creator = *keptTexts_.insert(info.creatorId).first;
@@ -72,17 +73,20 @@ int KelvoSessionBase::getDocIds(KelvoDocIdCallback callback, void* user) {
   if (callback == nullptr) {
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
   // The ids are gathered first, so the host's callback runs with no engine call in progress.
   std::vector<std::string> ids;
-  const uint32_t count = engine()->getWhiteboardFileCount();
-  for (uint32_t index = 0; index < count; ++index) {
-    std::string id = engine()->getWhiteboardFileId(index);
-    if (!id.empty()) {
-      ids.push_back(std::move(id));
+  const int gathered = withEngine([&ids](IOrvaneWbEngine& engine) {
+    const uint32_t count = engine.getWhiteboardFileCount();
+    for (uint32_t index = 0; index < count; ++index) {
+      std::string id = engine.getWhiteboardFileId(index);
+      if (!id.empty()) {
+        ids.push_back(std::move(id));
+      }
     }
+    return static_cast<int>(kKelvoOk);
+  });
+  if (gathered != kKelvoOk) {
+    return gathered;
   }
   for (const std::string& id : ids) {
     callback(user, id.c_str());
@@ -104,14 +108,20 @@ KLString KelvoSessionBase::createDoc(const char* name) {
 
 KLString KelvoSessionBase::createDoc(KelvoExtDocParam params, bool autoSwitch) {
   // The engine counts pages in 32 bits: a larger count is refused, not narrowed.
-  if (engine() == nullptr || params.pages == 0 || params.pages > std::numeric_limits<uint32_t>::max() ||
+  const KelvoEngineSlot::EngineRef current = engineRef();
+  if (current == nullptr || params.pages == 0 || params.pages > std::numeric_limits<uint32_t>::max() ||
       params.width == 0 || params.height == 0) {
     return KLString("");
   }
-  std::lock_guard<std::mutex> lock(documentMutex_);
-  const std::string docId = newDocId();
-  const std::string name = params.name != nullptr ? params.name : docId;
-  documentNames_[docId] = name;
+  std::string docId;
+  std::string name;
+  {
+    // The engine is called after the lock is released.
+    std::lock_guard<std::mutex> lock(documentMutex_);
+    docId = newDocId();
+    name = params.name != nullptr ? params.name : docId;
+    documentNames_[docId] = name;
+  }
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::createDoc name=" << name << ", pages=" << params.pages
                           << ", width = " << params.width << ", height = " << params.height
                           << ", docId = " << docId << " [" << uniqueId_ << "]";
@@ -120,11 +130,11 @@ KLString KelvoSessionBase::createDoc(KelvoExtDocParam params, bool autoSwitch) {
   file.pageCount = static_cast<uint32_t>(params.pages);
   file.width = params.width;
   file.height = params.height;
-  if (mapEngineResult(engine()->addWhiteboardFile(docId, name, file)) != kKelvoOk) {
+  if (mapEngineResult(current->addWhiteboardFile(docId, name, file)) != kKelvoOk) {
     return KLString("");
   }
   if (autoSwitch) {
-    engine()->switchWhiteboardFile(docId);
+    current->switchWhiteboardFile(docId);
   }
   return KLString(docId.c_str());
 }
@@ -133,23 +143,23 @@ int KelvoSessionBase::removeDoc(const char* docId) {
   if (isEmpty(docId)) {
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  std::lock_guard<std::mutex> lock(documentMutex_);
-  documentRecords_.erase(docId);
-  return mapEngineResult(engine()->removeWhiteboardFile(docId));
+  return withEngine([this, docId](IOrvaneWbEngine& engine) {
+    {
+      std::lock_guard<std::mutex> lock(documentMutex_);
+      documentRecords_.erase(docId);
+    }
+    return mapEngineResult(engine.removeWhiteboardFile(docId));
+  });
 }
 
 int KelvoSessionBase::switchDoc(const char* docId) {
   if (isEmpty(docId)) {
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::switchDoc docId " << docId << " [" << uniqueId_ << "]";
-  return mapEngineResult(engine()->switchWhiteboardFile(docId));
+  return withEngine([this, docId](IOrvaneWbEngine& engine) {
+    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::switchDoc docId " << docId << " [" << uniqueId_ << "]";
+    return mapEngineResult(engine.switchWhiteboardFile(docId));
+  });
 }
 
 int KelvoSessionBase::copyDocPage(const char* srcFileId, uint32_t srcPageNum, const char* dstFileId,
@@ -162,10 +172,9 @@ int KelvoSessionBase::copyDocPage(const char* srcFileId, uint32_t srcPageNum, co
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::copyDocPage invalid params [" << uniqueId_ << "]";
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  return mapEngineResult(engine()->copyWhiteboardFilePage(srcFileId, srcPageNum, dstFileId, dstPageNum, clearDstPage));
+  return withEngine([=](IOrvaneWbEngine& engine) {
+    return mapEngineResult(engine.copyWhiteboardFilePage(srcFileId, srcPageNum, dstFileId, dstPageNum, clearDstPage));
+  });
 }
 
 }  // namespace kelvo

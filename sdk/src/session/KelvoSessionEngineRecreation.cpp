@@ -34,7 +34,9 @@ void KelvoSessionBase::applySessionSettings(IOrvaneWbEngine& engine) {
   engine.setOption(kOptionUserRole, &role, sizeof(role));
   bool localMode = localMode_;
   engine.setOption(kOptionEnableOfflineMode, &localMode, sizeof(localMode));
-  int32_t scaling = static_cast<int32_t>(engineConfig_.scaleMode);
+  // A host thread may set the scaling mode meanwhile: it is read from the option memory, which
+  // holds the last one set, under its own lock.
+  int32_t scaling = static_cast<int32_t>(optionMemory_.snapshot().scalingMode.value_or(engineConfig_.scaleMode));
   engine.setOption(kOptionWbScalingMode, &scaling, sizeof(scaling));
 }
 

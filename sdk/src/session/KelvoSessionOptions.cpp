@@ -15,33 +15,29 @@
 namespace kelvo {
 
 int KelvoSessionBase::setOption(uint32_t, void*, uint32_t) {
-  return engine() == nullptr ? kKelvoNoEngine : kKelvoUnsupported;
+  return engineRef() == nullptr ? kKelvoNoEngine : kKelvoUnsupported;
 }
 
 int KelvoSessionBase::applyOption(const KelvoOptionTable& table, uint32_t option, void* value, uint32_t size) {
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  const KelvoOptionSpec* spec = table.find(option);
-  if (spec == nullptr) {
-    return kKelvoUnsupported;
-  }
-  if (value == nullptr || size != spec->size) {
-    KELVO_LOG_THIS(LS_WARNING) << table.owner << "::setOption " << spec->name << " invalid param";
-    return kKelvoInvalidParam;
-  }
-  int result = 0;
-  if (spec->engineOption == kOptionToInputController) {
-    IOrvaneWbExternalController* input = inputController();
+  const int result = withEngine([this, &table, option, value, size](IOrvaneWbEngine& engine) {
+    const KelvoOptionSpec* spec = table.find(option);
+    if (spec == nullptr) {
+      return static_cast<int>(kKelvoUnsupported);
+    }
+    if (value == nullptr || size != spec->size) {
+      KELVO_LOG_THIS(LS_WARNING) << table.owner << "::setOption " << spec->name << " invalid param";
+      return static_cast<int>(kKelvoInvalidParam);
+    }
+    if (spec->engineOption != kOptionToInputController) {
+      return mapEngineResult(engine.setOption(static_cast<OrvaneEngineOptionType>(spec->engineOption), value, size));
+    }
+    IOrvaneWbExternalController* input = inputControllerOf(engine);
     if (input == nullptr) {
       KELVO_LOG_THIS(LS_WARNING) << table.owner << "::setOption " << spec->name << " invalid param";
-      return kKelvoNoInputController;
+      return static_cast<int>(kKelvoNoInputController);
     }
-    result = mapEngineResult(input->setAutoSelected(*static_cast<const uint8_t*>(value) != 0));
-  } else {
-    result = mapEngineResult(
-        engine()->setOption(static_cast<OrvaneEngineOptionType>(spec->engineOption), value, size));
-  }
+    return mapEngineResult(input->setAutoSelected(*static_cast<const uint8_t*>(value) != 0));
+  });
   if (result == kKelvoOk) {
     optionMemory_.rememberOption(option, value, size);
   }
@@ -74,7 +70,7 @@ int KelvoSessionWhiteboard::setOption(uint32_t option, void* value, uint32_t siz
 
 int KelvoSessionAnnotation::setOption(uint32_t option, void* value, uint32_t size) {
   // The scale-base mode is kept before the engine is asked, whatever it answers.
-  if (option == kAnnotationScaleBaseMode && engine() != nullptr && value != nullptr &&
+  if (option == kAnnotationScaleBaseMode && engineRef() != nullptr && value != nullptr &&
       size == sizeof(int32_t)) {
     int32_t mode = 0;
     std::memcpy(&mode, value, sizeof(mode));

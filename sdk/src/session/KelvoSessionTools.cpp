@@ -12,6 +12,7 @@
 #include "session/KelvoSessionBase.h"
 
 #include <string>
+#include <utility>
 
 namespace kelvo {
 
@@ -25,47 +26,44 @@ OvColor colorOf(float r, float g, float b, float a) { return OvColor{r, g, b, a}
 
 }  // namespace
 
+int KelvoSessionBase::withEngine(const std::function<int(IOrvaneWbEngine&)>& call) {
+  const KelvoEngineSlot::EngineRef current = engineRef();
+  return current != nullptr ? call(*current) : static_cast<int>(kKelvoNoEngine);
+}
+
+int KelvoSessionBase::withInputController(const std::function<int(IOrvaneWbExternalController&)>& call) {
+  return withEngine([&call](IOrvaneWbEngine& current) {
+    IOrvaneWbExternalController* input = inputControllerOf(current);
+    return input != nullptr ? call(*input) : kNoInputController;
+  });
+}
+
 int KelvoSessionBase::inActionGroup(KelvoLoopThread::Operation again,
                                     const std::function<void(IOrvaneWbExternalController&)>& setter) {
   if (sequenceLoop_.handsOver()) {
     return runOnSequencePosted(std::move(again));
   }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kNoInputController;
-  }
-  input->onShapeActionGroupBegin(false);
-  setter(*input);
-  return mapEngineResult(input->onShapeActionGroupEnd(false));
+  return withInputController([&setter](IOrvaneWbExternalController& input) {
+    input.onShapeActionGroupBegin(false);
+    setter(input);
+    return mapEngineResult(input.onShapeActionGroupEnd(false));
+  });
 }
 
 int KelvoSessionBase::onInputController(const char* name, int (IOrvaneWbExternalController::*call)()) {
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kNoInputController;
-  }
-  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::" << name << " [" << uniqueId_ << "]";
-  return mapEngineResult((input->*call)());
+  return withInputController([this, name, call](IOrvaneWbExternalController& input) {
+    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::" << name << " [" << uniqueId_ << "]";
+    return mapEngineResult((input.*call)());
+  });
 }
 
 int KelvoSessionBase::setToolType(KelvoToolType type) {
   return runOnSequenceWaiting([this, type] {
-    if (engine() == nullptr) {
-      return static_cast<int>(kKelvoNoEngine);
-    }
-    IOrvaneWbExternalController* input = inputController();
-    if (input == nullptr) {
-      return kNoInputController;
-    }
-    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setToolType type: " << static_cast<int>(type) << " [" << uniqueId_
-                            << "]";
-    return mapEngineResult(input->setDrawType(static_cast<OvWbDrawType>(toEngineToolType(type))));
+    return withInputController([this, type](IOrvaneWbExternalController& input) {
+      KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setToolType type: " << static_cast<int>(type) << " ["
+                              << uniqueId_ << "]";
+      return mapEngineResult(input.setDrawType(static_cast<OvWbDrawType>(toEngineToolType(type))));
+    });
   });
 }
 
@@ -133,55 +131,44 @@ int KelvoSessionBase::redo() {
 }
 
 KelvoToolType KelvoSessionBase::getToolType() {
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kToolSelect;
-  }
-  KelvoToolType type = fromEngineToolType(static_cast<uint32_t>(input->getDrawType()));
-  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::getToolType, type: " << static_cast<int>(type) << " [" << uniqueId_
-                          << "]";
+  KelvoToolType type = kToolSelect;
+  withInputController([this, &type](IOrvaneWbExternalController& input) {
+    type = fromEngineToolType(static_cast<uint32_t>(input.getDrawType()));
+    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::getToolType, type: " << static_cast<int>(type) << " ["
+                            << uniqueId_ << "]";
+    return kKelvoOk;
+  });
   return type;
 }
 
 int KelvoSessionBase::getTextFormat(KelvoTextFormat* out) {
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kNoInputController;
-  }
-  if (out == nullptr) {
-    return kKelvoInvalidParam;
-  }
-  *out = fromEngineTextFormat(input->getTextFormat());
-  return kKelvoOk;
+  return withInputController([out](IOrvaneWbExternalController& input) {
+    if (out == nullptr) {
+      return static_cast<int>(kKelvoInvalidParam);
+    }
+    *out = fromEngineTextFormat(input.getTextFormat());
+    return static_cast<int>(kKelvoOk);
+  });
 }
 
-bool KelvoSessionBase::canUndo() {
+std::pair<bool, bool> KelvoSessionBase::undoRedoStatus() {
   bool undo = false;
   bool redo = false;
-  if (IOrvaneWbExternalController* input = inputController()) {
-    input->getUndoRedoStatus(undo, redo);
-  }
-  return undo;
+  withInputController(
+      [&undo, &redo](IOrvaneWbExternalController& input) { return input.getUndoRedoStatus(undo, redo); });
+  return {undo, redo};
 }
 
-bool KelvoSessionBase::canRedo() {
-  bool undo = false;
-  bool redo = false;
-  if (IOrvaneWbExternalController* input = inputController()) {
-    input->getUndoRedoStatus(undo, redo);
-  }
-  return redo;
-}
+bool KelvoSessionBase::canUndo() { return undoRedoStatus().first; }
+
+bool KelvoSessionBase::canRedo() { return undoRedoStatus().second; }
 
 int KelvoSessionBase::addStamp(KelvoStampParam stamp) {
   if (isEmpty(stamp.stampId) || isEmpty(stamp.image)) {
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::addStamp, invalid args [" << uniqueId_ << "]";
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
+  if (engineRef() == nullptr) {
     return kKelvoNoEngine;
   }
   // The texts are copied: the host's may be gone when the posted operation runs.
@@ -190,11 +177,8 @@ int KelvoSessionBase::addStamp(KelvoStampParam stamp) {
   const bool flag = stamp.flag;
   return runOnSequencePosted([this, id, image, flag] {
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::addStamp stampId:" << id << " [" << uniqueId_ << "]";
-    IOrvaneWbExternalController* input = inputController();
-    if (input == nullptr) {
-      return engine() == nullptr ? static_cast<int>(kKelvoNoEngine) : kNoInputController;
-    }
-    return mapEngineResult(input->addStamp(id, image, flag));
+    return withInputController(
+        [&](IOrvaneWbExternalController& input) { return mapEngineResult(input.addStamp(id, image, flag)); });
   });
 }
 
@@ -203,17 +187,13 @@ int KelvoSessionBase::setStamp(const char* stampId) {
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setStamp, invalid args [" << uniqueId_ << "]";
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
+  if (engineRef() == nullptr) {
     return kKelvoNoEngine;
   }
   std::string id = stampId;
   return runOnSequencePosted([this, id] {
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setStamp stampId:" << id << " [" << uniqueId_ << "]";
-    IOrvaneWbExternalController* input = inputController();
-    if (input == nullptr) {
-      return engine() == nullptr ? static_cast<int>(kKelvoNoEngine) : kNoInputController;
-    }
-    return mapEngineResult(input->setStamp(id));
+    return withInputController([&id](IOrvaneWbExternalController& input) { return mapEngineResult(input.setStamp(id)); });
   });
 }
 

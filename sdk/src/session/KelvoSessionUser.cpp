@@ -6,6 +6,8 @@
 #include "session/KelvoSessionBase.h"
 #include "views/OrvaneNodeViewHost.h"
 
+#include <utility>
+
 namespace kelvo {
 
 namespace {
@@ -22,22 +24,30 @@ int KelvoSessionBase::setLocalMode(bool localMode) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setLocalMode, localMode: " << localMode << " [" << uniqueId_ << "]";
   localMode_ = localMode;
   optionMemory_.rememberLocalMode(localMode);
-  if (engine() != nullptr) {
+  if (const KelvoEngineSlot::EngineRef current = engineRef()) {
     uint8_t flag = localMode ? 1 : 0;
-    engine()->setOption(kOptionEnableOfflineMode, &flag, sizeof(flag));
+    current->setOption(kOptionEnableOfflineMode, &flag, sizeof(flag));
   }
   return kKelvoOk;
 }
 
 KelvoView* KelvoSessionBase::createView(void* container, bool flag) {
-  if (view_ != nullptr) {
+  {
+    // A second view, also one another thread is making, is refused.
+    std::lock_guard<std::mutex> lock(viewMutex_);
+    if (view_ != nullptr || viewPending_) {
+      return nullptr;
+    }
+    viewPending_ = true;
+  }
+  OrvaneWhiteboardView* made = createOrvaneWhiteboardView(container, flag, true);
+  std::lock_guard<std::mutex> lock(viewMutex_);
+  viewPending_ = false;
+  if (made == nullptr) {
     return nullptr;
   }
-  view_ = createOrvaneWhiteboardView(container, flag, true);
-  if (view_ == nullptr) {
-    return nullptr;
-  }
-  const auto* head = reinterpret_cast<const ViewRecordHead*>(view_);
+  view_ = made;
+  const auto* head = reinterpret_cast<const ViewRecordHead*>(made);
   kelvoView_ = KelvoView{head->container, head->reserved};
   return &kelvoView_;
 }
@@ -45,8 +55,13 @@ KelvoView* KelvoSessionBase::createView(void* container, bool flag) {
 KelvoView* KelvoSessionBase::getView() { return &kelvoView_; }
 
 int KelvoSessionBase::destroyView() {
-  destroyOrvaneWhiteboardView(view_);
-  kelvoView_ = KelvoView{nullptr, nullptr};
+  OrvaneWhiteboardView* view = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(viewMutex_);
+    std::swap(view, view_);
+    kelvoView_ = KelvoView{nullptr, nullptr};
+  }
+  destroyOrvaneWhiteboardView(view);
   return kKelvoOk;
 }
 

@@ -1,4 +1,5 @@
-// Vision sharing and following, on the caller's thread: each goes straight to the engine.
+// Vision sharing and following, on the caller's thread: each goes straight to the engine, held
+// for the call.
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
@@ -12,7 +13,7 @@ namespace {
 template <typename Call>
 int visionCall(KelvoSessionBase& session, const char* name, Call call) {
   KELVO_LOG(LS_INFO) << "KelvoSessionBase::" << name << " [" << session.uniqueId() << "]";
-  IOrvaneWbEngine* engine = session.engine();
+  const KelvoEngineSlot::EngineRef engine = session.engineRef();
   return engine == nullptr ? kKelvoNoEngine : mapEngineResult(call(*engine));
 }
 

@@ -1,5 +1,6 @@
-// The zoom operations, on the caller's thread. The scale-base mode picks the engine family: 1
-// uses the view-base scale, anything else the whiteboard view's zoom ratio.
+// The zoom operations, on the caller's thread, each through one held reference to the engine. The
+// scale-base mode picks the engine family: 1 uses the view-base scale, anything else the
+// whiteboard view's zoom ratio.
 #include "codes/KelvoConversions.h"
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
@@ -16,89 +17,79 @@ constexpr int32_t kViewBaseMode = 1;
 
 int KelvoSessionBase::setZoomScale(float scale) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setZoomScale, scale: " << scale << " [" << uniqueId_ << "]";
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  return mapEngineResult(scalingBaseMode_ == kViewBaseMode ? engine()->setViewBaseScale(scale)
-                                                           : engine()->setWhiteboardViewZoomRatio(scale));
+  const bool viewBase = scalingBaseMode_ == kViewBaseMode;
+  return withEngine([viewBase, scale](IOrvaneWbEngine& engine) {
+    return mapEngineResult(viewBase ? engine.setViewBaseScale(scale) : engine.setWhiteboardViewZoomRatio(scale));
+  });
 }
 
 int KelvoSessionBase::setZoomScaleWithTranslate(float scale, float tx, float ty) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setZoomScaleWithTranslate, scale: " << scale << ", tx: " << tx
                           << ", ty: " << ty << " [" << uniqueId_ << "]";
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  return mapEngineResult(scalingBaseMode_ == kViewBaseMode
-                             ? engine()->setViewBaseScaleWithTranslate(scale, tx, ty)
-                             : engine()->setWhiteboardViewZoomRatioWithTranslate(scale, tx, ty));
+  const bool viewBase = scalingBaseMode_ == kViewBaseMode;
+  return withEngine([viewBase, scale, tx, ty](IOrvaneWbEngine& engine) {
+    return mapEngineResult(viewBase ? engine.setViewBaseScaleWithTranslate(scale, tx, ty)
+                                    : engine.setWhiteboardViewZoomRatioWithTranslate(scale, tx, ty));
+  });
 }
 
 int KelvoSessionBase::setMinZoomScale(float scale) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setMinZoomScale, scale: " << scale << " [" << uniqueId_ << "]";
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  return mapEngineResult(scalingBaseMode_ == kViewBaseMode ? engine()->setViewBaseMinScale(scale)
-                                                           : engine()->setWhiteboardMinScale(scale));
+  const bool viewBase = scalingBaseMode_ == kViewBaseMode;
+  return withEngine([viewBase, scale](IOrvaneWbEngine& engine) {
+    return mapEngineResult(viewBase ? engine.setViewBaseMinScale(scale) : engine.setWhiteboardMinScale(scale));
+  });
 }
 
 int KelvoSessionBase::setMaxZoomScale(float scale) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setMaxZoomScale, scale: " << scale << " [" << uniqueId_ << "]";
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  return mapEngineResult(scalingBaseMode_ == kViewBaseMode ? engine()->setViewBaseMaxScale(scale)
-                                                           : engine()->setWhiteboardMaxScale(scale));
-}
-
-void KelvoSessionBase::normalizeZoomScale(float& scale) {
-  if (scalingBaseMode_ != kViewBaseMode || engine() == nullptr) {
-    return;
-  }
-  OvPoint position;
-  float initialScale = 1.0f;
-  engine()->getWhiteboardInitPos(position, initialScale);
-  scale /= initialScale;
+  const bool viewBase = scalingBaseMode_ == kViewBaseMode;
+  return withEngine([viewBase, scale](IOrvaneWbEngine& engine) {
+    return mapEngineResult(viewBase ? engine.setViewBaseMaxScale(scale) : engine.setWhiteboardMaxScale(scale));
+  });
 }
 
 float KelvoSessionBase::getZoomScale() {
-  if (engine() == nullptr) {
-    return 1.0f;
-  }
-  OvPoint offset;
-  OvSize size;
   float scale = 1.0f;
-  engine()->getWhiteboardViewInfo(offset, size, scale);
-  normalizeZoomScale(scale);
+  // The view's scale and the initial scale it is divided by come from one engine.
+  withEngine([this, &scale](IOrvaneWbEngine& engine) {
+    OvPoint offset;
+    OvSize size;
+    engine.getWhiteboardViewInfo(offset, size, scale);
+    if (scalingBaseMode_ == kViewBaseMode) {
+      OvPoint position;
+      float initialScale = 1.0f;
+      engine.getWhiteboardInitPos(position, initialScale);
+      scale /= initialScale;
+    }
+    return 0;
+  });
   return scale;
 }
 
-namespace {
-// The engine's scale range of the family the mode selects; both 1.0 unless the engine says.
-std::pair<float, float> scaleRange(IOrvaneWbEngine* engine, bool viewBase) {
+std::pair<float, float> KelvoSessionBase::zoomScaleRange() {
+  // Both 1.0 unless the engine says.
   float min = 1.0f;
   float max = 1.0f;
-  if (engine != nullptr) {
-    viewBase ? engine->getViewBaseScaleRange(min, max) : engine->getWhiteboardScaleRange(min, max);
-  }
+  const bool viewBase = scalingBaseMode_ == kViewBaseMode;
+  withEngine([viewBase, &min, &max](IOrvaneWbEngine& engine) {
+    return viewBase ? engine.getViewBaseScaleRange(min, max) : engine.getWhiteboardScaleRange(min, max);
+  });
   return {min, max};
 }
-}  // namespace
 
-float KelvoSessionBase::getMinZoomScale() { return scaleRange(engine(), scalingBaseMode_ == kViewBaseMode).first; }
-float KelvoSessionBase::getMaxZoomScale() { return scaleRange(engine(), scalingBaseMode_ == kViewBaseMode).second; }
+float KelvoSessionBase::getMinZoomScale() { return zoomScaleRange().first; }
+float KelvoSessionBase::getMaxZoomScale() { return zoomScaleRange().second; }
 
 int KelvoSessionBase::setScalingMode(KelvoScalingMode mode) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setScalingMode, mode: " << static_cast<int>(mode) << " ["
                           << uniqueId_ << "]";
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  uint32_t engineMode = toEngineScalingMode(mode);
-  engineConfig_.scaleMode = engineMode;
-  optionMemory_.rememberScalingMode(engineMode);
-  return mapEngineResult(engine()->setOption(kOptionWbScalingMode, &engineMode, sizeof(engineMode)));
+  return withEngine([this, mode](IOrvaneWbEngine& engine) {
+    uint32_t engineMode = toEngineScalingMode(mode);
+    // Kept for a re-created engine, which the sequence loop makes and configures meanwhile.
+    optionMemory_.rememberScalingMode(engineMode);
+    return mapEngineResult(engine.setOption(kOptionWbScalingMode, &engineMode, sizeof(engineMode)));
+  });
 }
 
 }  // namespace kelvo

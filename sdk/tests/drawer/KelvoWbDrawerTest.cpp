@@ -61,7 +61,7 @@ std::vector<std::function<int(KelvoWbDrawer&)>> engineOperations() {
 }
 
 TEST_F(WbDrawer, UnboundEveryEngineOperationGivesNoEngineAndTheReservedSlotsGiveNotImplemented) {
-  KelvoWbDrawerImpl drawer{std::weak_ptr<KelvoEngineLink>()};
+  KelvoWbDrawerImpl drawer{std::weak_ptr<KelvoEngineSlot>()};
   const std::vector<std::function<int(KelvoWbDrawer&)>> operations = engineOperations();
   for (size_t i = 0; i < operations.size(); ++i) {
     EXPECT_EQ(operations[i](drawer), -11) << "operation " << i;
@@ -179,7 +179,7 @@ TEST_F(WbDrawer, EmptyTextIsRefusedAndEditingWithoutATextShapeGivesMinusFour) {
 
 TEST_F(WbDrawer, TheFactoryGivesNoDrawerForANullWhiteboardAndDestroyClearsTheHandle) {
   EXPECT_EQ(createKelvoWbDrawer(nullptr), nullptr);
-  KelvoWbDrawerHandle* handle = new KelvoWbDrawerImpl(std::weak_ptr<KelvoEngineLink>());
+  KelvoWbDrawerHandle* handle = new KelvoWbDrawerImpl(std::weak_ptr<KelvoEngineSlot>());
   destroyKelvoWbDrawer(&handle);
   EXPECT_EQ(handle, nullptr);
   destroyKelvoWbDrawer(nullptr);

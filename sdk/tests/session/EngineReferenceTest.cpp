@@ -1,0 +1,226 @@
+// Host-thread operations and drawer calls hold the engine they call: an engine re-created with
+// "tavrix" while a caller is inside the old one is destroyed only once that caller let go, and the
+// settings a host thread changes meanwhile reach the new engine soundly (ThreadSanitizer checks the
+// fields). The recording stand-in holds the caller inside the engine call with a hook.
+#include "session/SignallingSession.h"
+
+#include "RecordingEngine.h"
+#include "codes/KelvoConversions.h"
+#include "drawer/KelvoWbDrawerImpl.h"
+#include "gray/KelvoGrayConfig.h"
+#include "session/KelvoSessionStates.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kelvo::testing {
+namespace {
+
+class EngineReference : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecordingEngine::instance().clear();
+    KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "10000");
+    KelvoGrayConfig::instance().setBoolValue(kGrayTavrix, true);
+  }
+  void TearDown() override {
+    RecordingEngine::instance().clear();
+    KelvoGrayConfig::instance().setBoolValue(kGrayTavrix, false);
+  }
+};
+
+size_t destroysOf(const std::string& engine) {
+  size_t count = 0;
+  for (const EngineCall& call : RecordingEngine::instance().callsOf("destroyOrvaneWbEngine")) {
+    count += call.args.at(0) == engine ? 1 : 0;
+  }
+  return count;
+}
+
+// Set on the thread that plays the host caller, so the hook holds that thread only.
+thread_local bool tHostCaller = false;
+
+struct RaceRow {
+  const char* name;
+  // The engine call the caller is held in.
+  const char* heldIn;
+  std::function<void(SignallingSession&, KelvoWbDrawer&)> call;
+};
+
+std::vector<RaceRow> raceRows() {
+  return {
+      {"getZoomScale", "getWhiteboardViewInfo", [](SignallingSession& s, KelvoWbDrawer&) { s.getZoomScale(); }},
+      {"setZoomScale", "setWhiteboardViewZoomRatio", [](SignallingSession& s, KelvoWbDrawer&) { s.setZoomScale(2); }},
+      {"canUndo", "input.getUndoRedoStatus", [](SignallingSession& s, KelvoWbDrawer&) { s.canUndo(); }},
+      {"getToolType", "input.getDrawType", [](SignallingSession& s, KelvoWbDrawer&) { s.getToolType(); }},
+      {"addPage", "getOption", [](SignallingSession& s, KelvoWbDrawer&) { s.addPage(true); }},
+      {"gotoPage", "input.selectWbPage", [](SignallingSession& s, KelvoWbDrawer&) { s.gotoPage(2); }},
+      {"startShareVision", "startVisionShare", [](SignallingSession& s, KelvoWbDrawer&) { s.startShareVision(); }},
+      {"switchDoc", "switchWhiteboardFile", [](SignallingSession& s, KelvoWbDrawer&) { s.switchDoc("doc1"); }},
+      {"getDocIds", "getWhiteboardFileCount",
+       [](SignallingSession& s, KelvoWbDrawer&) { s.getDocIds([](void*, const char*) {}, nullptr); }},
+      {"setLocalMode", "setOption", [](SignallingSession& s, KelvoWbDrawer&) { s.setLocalMode(true); }},
+      {"drawer.pan", "updateWhiteboardViewWithOffset", [](SignallingSession&, KelvoWbDrawer& d) { d.pan(0, 0, 4, 4); }},
+      {"drawer.touchBegin", "input.getDrawType", [](SignallingSession&, KelvoWbDrawer& d) { d.touchBegin(1, 1); }},
+      {"drawer.eraseBegin", "getOption", [](SignallingSession&, KelvoWbDrawer& d) { d.eraseBegin(1, 1, 5); }},
+  };
+}
+
+// A caller is held inside the first engine while a join re-creates it: the old engine outlives the
+// re-creation and goes once the caller returns, on the sequence thread.
+TEST_F(EngineReference, AReCreationDestroysTheOldEngineOnlyAfterItsCallerLetGo) {
+  for (const RaceRow& row : raceRows()) {
+    SCOPED_TRACE(row.name);
+    RecordingEngine::instance().clear();
+    SignalWire wire(true);
+    SignallingSession session("wb-race", kWhiteboardSessionType);
+    session.setSignalHandler(&wire.handler);
+    KelvoWbDrawerImpl drawer(session.engineLink());
+    ASSERT_EQ(session.join("room1", false), 0);
+    ASSERT_EQ(session.leave(1), 0);  // the next join makes a new engine
+    const std::string first = pointerText(session.engine());
+
+    std::promise<void> inside;
+    std::promise<void> proceed;
+    std::shared_future<void> proceeding = proceed.get_future().share();
+    std::atomic<bool> held{false};
+    RecordingEngine::instance().setHook(row.heldIn, [&] {
+      if (tHostCaller && !held.exchange(true)) {
+        inside.set_value();
+        proceeding.wait();
+      }
+    });
+    std::thread caller([&] {
+      tHostCaller = true;
+      row.call(session, drawer);
+    });
+    inside.get_future().wait();
+    ASSERT_EQ(session.join("room1", false), 0);
+    const std::string second = pointerText(session.engine());
+    const size_t destroyedUnderCaller = destroysOf(first);
+    proceed.set_value();
+    caller.join();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(destroyedUnderCaller, 0u);
+    // The caller's release handed the destruction to the sequence loop; a waiting call runs after it.
+    session.runOnSequenceWaiting([] { return 0; });
+    const std::vector<EngineCall> destroys = RecordingEngine::instance().callsOf("destroyOrvaneWbEngine");
+    ASSERT_EQ(destroysOf(first), 1u);
+    EXPECT_EQ(destroys.back().thread, session.sequenceThreadId());
+  }
+}
+
+// A drawer call held inside the engine while the session goes: the teardown waits for it, so the
+// engine is destroyed after the call's last engine use, and the drawer then answers -11.
+TEST_F(EngineReference, TeardownWaitsForADrawerCallInsideTheEngine) {
+  SignalWire wire(true);
+  auto session = std::make_unique<SignallingSession>("wb-teardown", kWhiteboardSessionType);
+  session->setSignalHandler(&wire.handler);
+  KelvoWbDrawerImpl drawer(session->engineLink());
+  const std::string engine = pointerText(session->engine());
+  std::promise<void> inside;
+  std::promise<void> proceed;
+  std::shared_future<void> proceeding = proceed.get_future().share();
+  std::atomic<bool> held{false};
+  RecordingEngine::instance().setHook("input.getDrawType", [&] {
+    if (tHostCaller && !held.exchange(true)) {
+      inside.set_value();
+      proceeding.wait();
+    }
+  });
+  RecordingEngine::instance().scriptResult("input.getDrawType", 1);  // select: the point is looked up next
+  std::thread caller([&] {
+    tHostCaller = true;
+    EXPECT_EQ(drawer.touchBegin(1, 1), -1);  // no shape under the point
+  });
+  inside.get_future().wait();
+  std::thread destroyer([&] { session.reset(); });
+  // The destroying thread cannot finish while the call holds the engine; let it go.
+  proceed.set_value();
+  caller.join();
+  destroyer.join();
+  std::vector<std::string> order;
+  for (const EngineCall& call : RecordingEngine::instance().calls()) {
+    order.push_back(call.name);
+  }
+  const auto destroyAt = std::find(order.begin(), order.end(), "destroyOrvaneWbEngine");
+  const auto lastUse = std::find(order.rbegin(), order.rend(), "input.onShapeSelect");
+  ASSERT_NE(destroyAt, order.end());
+  ASSERT_NE(lastUse, order.rend());
+  EXPECT_LT(order.rend() - lastUse - 1, destroyAt - order.begin());
+  EXPECT_EQ(destroysOf(engine), 1u);
+  EXPECT_EQ(drawer.pan(0, 0, 1, 1), -11);
+}
+
+// The scaling mode a host thread sets while the sequence loop re-creates engines: each new engine
+// gets a mode that was set, and after the last change the next one gets that change.
+TEST_F(EngineReference, ScalingModeSetDuringReCreationsReachesTheNextEngine) {
+  SignalWire wire(true);
+  SignallingSession session("wb-scaling", kWhiteboardSessionType);
+  session.setSignalHandler(&wire.handler);
+  std::atomic<bool> done{false};
+  std::promise<void> started;
+  std::thread host([&] {
+    started.set_value();
+    for (int i = 0; !done; ++i) {
+      session.setScalingMode(static_cast<KelvoScalingMode>(i % 2));
+      session.setLocalMode(i % 2 == 0);
+      session.setUserInfo({"app", i % 2 == 0 ? "u1" : "u2", "Name"});
+    }
+  });
+  started.get_future().wait();
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(session.join("room1", false), 0);
+    ASSERT_EQ(session.leave(1), 0);
+  }
+  done = true;
+  host.join();
+  ASSERT_EQ(session.setScalingMode(static_cast<KelvoScalingMode>(1)), 0);
+  RecordingEngine::instance().clear();
+  ASSERT_EQ(session.join("room1", false), 0);
+  std::vector<std::string> scaling;
+  for (const EngineCall& call : RecordingEngine::instance().callsOf("setOption")) {
+    if (call.args.at(0) == std::to_string(kOptionWbScalingMode)) {
+      scaling.push_back(call.args.at(1));
+    }
+  }
+  ASSERT_FALSE(scaling.empty());
+  const std::string expected = std::to_string(toEngineScalingMode(static_cast<KelvoScalingMode>(1)));
+  for (const std::string& mode : scaling) {
+    EXPECT_EQ(mode, expected);
+  }
+}
+
+// Two host threads make a view at once: exactly one gets it.
+TEST_F(EngineReference, OnlyOneOfTwoRacingCreateViewCallsGetsAView) {
+  SignallingSession session("wb-view", kWhiteboardSessionType);
+  int containers[2] = {0, 0};
+  KelvoView* made[2] = {nullptr, nullptr};
+  std::promise<void> go;
+  std::shared_future<void> going = go.get_future().share();
+  std::vector<std::thread> hosts;
+  for (int i = 0; i < 2; ++i) {
+    hosts.emplace_back([&, i] {
+      going.wait();
+      made[i] = session.createView(&containers[i], false);
+    });
+  }
+  go.set_value();
+  for (std::thread& host : hosts) {
+    host.join();
+  }
+  EXPECT_EQ((made[0] != nullptr ? 1 : 0) + (made[1] != nullptr ? 1 : 0), 1);
+  EXPECT_EQ(session.destroyView(), 0);
+  EXPECT_EQ(session.getView()->container, nullptr);
+  EXPECT_NE(session.createView(&containers[0], false), nullptr);
+}
+
+}  // namespace
+}  // namespace kelvo::testing
