@@ -22,8 +22,12 @@ void KelvoSessionObjectBase<Interface, Session>::adopt(std::unique_ptr<Session> 
 
 template <class Interface, class Session>
 void KelvoSessionObjectBase<Interface, Session>::releaseSession() {
-  std::unique_ptr<Session> session = std::move(session_);
-  session.reset();
+  // Destroyed while this object still points at it: a host callback delivered during the session's
+  // teardown (a window closing, a notification already running) may still call into this object.
+  if (session_ != nullptr) {
+    session_.get_deleter()(session_.get());
+    session_.release();
+  }
 }
 
 template <class Interface, class Session>

@@ -2,7 +2,8 @@
 // turns every call of its interface into the matching session operation, passing the arguments
 // unchanged and returning the session's result unchanged. The object holds no other state and
 // takes no lock; threading and results are the session's. The session exists from the end of the
-// object's constructor to the start of its destructor.
+// object's constructor until the session's own destructor has returned (a host callback delivered
+// during its teardown may still call into the object).
 //
 // The plain entries below are how the signalling adaptor hands results and pushes to the session;
 // each passes its own copies of the texts and lists.
