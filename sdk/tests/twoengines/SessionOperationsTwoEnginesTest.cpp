@@ -1,0 +1,137 @@
+// The session operations of participant A seen on participant B, both SDK engines on the real
+// whiteboard engine joined to "room1" through the fake signalling server: a stroke drawn through
+// A's bound drawer with A's tool, colour and width; pages added, inserted and removed; undo and redo.
+#include "gray/KelvoGrayConfig.h"
+#include "session/KelvoSessionGrayValues.h"
+#include "session/KelvoSessionStates.h"
+#include "twoengines/SdkParticipant.h"
+
+#include <zorviwhiteboard/KelvoWbDrawer.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelvo::testing {
+namespace {
+
+class OperationsOnTwoEngines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "10000");
+    root = std::filesystem::temp_directory_path() / ("operations_two_engines_" + std::to_string(::getpid()));
+    a = std::make_unique<Participant>(server, "user_a", root / "a");
+    b = std::make_unique<Participant>(server, "user_b", root / "b");
+    for (Participant* p : {a.get(), b.get()}) {
+      ASSERT_EQ(p->engine().controller()->setWhiteboardViewSize({1280, 720}), 0);
+      ASSERT_EQ(p->board->join("room1"), 0);
+    }
+    settle(server, {a.get(), b.get()});
+    ASSERT_EQ(a->session().sessionState(), kSessionJoined);
+    ASSERT_EQ(b->session().sessionState(), kSessionJoined);
+    drawer = createKelvoWbDrawer(a->board);
+    ASSERT_NE(drawer, nullptr);
+    ASSERT_EQ(a->board->setToolType(kToolPen), 0);
+  }
+
+  void TearDown() override {
+    destroyKelvoWbDrawer(&drawer);
+    for (Participant* p : {a.get(), b.get()}) {
+      p->board->leave(0);
+    }
+    server.drain();
+    for (Participant* p : {a.get(), b.get()}) {
+      server.detach(p->endpoint);
+      destroyKelvoEngine(&p->sdk);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+
+  // A pen stroke through A's drawer, then everything settled on both sides.
+  void drawStroke() {
+    ASSERT_EQ(drawer->touchBegin(100, 100), 0);
+    for (int i = 1; i <= 5; ++i) {
+      ASSERT_EQ(drawer->touchMove(100.0f + 20 * i, 100.0f + 10 * i, 20, 10), 0);
+    }
+    ASSERT_EQ(drawer->touchEnd(220, 160), 0);
+    settle(server, {a.get(), b.get()});
+  }
+
+  fakeserver::FakeSignalServer server;
+  std::filesystem::path root;
+  std::unique_ptr<Participant> a;
+  std::unique_ptr<Participant> b;
+  KelvoWbDrawerHandle* drawer = nullptr;
+};
+
+TEST_F(OperationsOnTwoEngines, AStrokeOfABoundDrawerReachesBWithAsToolColourAndWidth) {
+  ASSERT_EQ(a->board->setColor(1.0f, 0.0f, 0.0f, 1.0f), 0);
+  ASSERT_EQ(a->board->setLineWidth(7), 0);
+  // The style setters are posted to A's sequence loop; the drawer draws on this thread, so the
+  // stroke takes the new style once they have run.
+  a->drain();
+  drawStroke();
+  const std::vector<std::shared_ptr<IOvShapeObj>> mine = a->shapes();
+  ASSERT_EQ(mine.size(), 1u);
+  const std::shared_ptr<IOvShapeObj> theirs = b->shape(mine[0]->getShapeId());
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_EQ(theirs->getUserId().userId, "user_a");
+  OvShapeObjStyle own;
+  mine[0]->getStyle(own);
+  EXPECT_EQ(own.lineWidth, 7u);
+  OvShapeObjStyle style;
+  theirs->getStyle(style);
+  EXPECT_EQ(style.lineWidth, 7u);
+  EXPECT_FLOAT_EQ(style.lineColor.r, 1.0f);
+  EXPECT_FLOAT_EQ(style.lineColor.g, 0.0f);
+  EXPECT_FLOAT_EQ(style.lineColor.b, 0.0f);
+  EXPECT_EQ(b->boardDigest(), a->boardDigest());
+}
+
+TEST_F(OperationsOnTwoEngines, PagesAddedInsertedAndRemovedOnAAreCountedOnB) {
+  ASSERT_EQ(a->board->getTotalPages(), 1);
+  ASSERT_EQ(a->board->addPage(true), 0);
+  settle(server, {a.get(), b.get()});
+  EXPECT_EQ(a->board->getTotalPages(), 2);
+  EXPECT_EQ(b->board->getTotalPages(), 2);
+  ASSERT_EQ(a->board->insertPage(1, false), 0);
+  settle(server, {a.get(), b.get()});
+  EXPECT_EQ(b->board->getTotalPages(), 3);
+  ASSERT_EQ(a->board->gotoPage(1), 0);
+  EXPECT_EQ(a->board->getCurrentPage(), 1);
+  ASSERT_EQ(a->board->removePage(2, true), 0);
+  settle(server, {a.get(), b.get()});
+  EXPECT_EQ(a->board->getTotalPages(), 2);
+  EXPECT_EQ(b->board->getTotalPages(), 2);
+  // A page past the end is the engine's to refuse.
+  EXPECT_NE(a->board->gotoPage(9), 0);
+  EXPECT_NE(a->board->removePage(9, false), 0);
+}
+
+TEST_F(OperationsOnTwoEngines, UndoAndRedoOnATakeTheStrokeAwayFromBAndBringItBack) {
+  drawStroke();
+  ASSERT_EQ(a->shapes().size(), 1u);
+  const OvShapeID id = a->shapes()[0]->getShapeId();
+  ASSERT_NE(b->shape(id), nullptr);
+  EXPECT_TRUE(a->board->canUndo());
+  EXPECT_FALSE(a->board->canRedo());
+
+  ASSERT_EQ(a->board->undo(), 0);
+  settle(server, {a.get(), b.get()});
+  EXPECT_EQ(b->shape(id), nullptr);
+  EXPECT_TRUE(a->board->canRedo());
+
+  ASSERT_EQ(a->board->redo(), 0);
+  settle(server, {a.get(), b.get()});
+  EXPECT_NE(b->shape(id), nullptr);
+  EXPECT_EQ(b->boardDigest(), a->boardDigest());
+}
+
+}  // namespace
+}  // namespace kelvo::testing
