@@ -26,6 +26,9 @@ class HostReports : public IKelvoWhiteboardCallback, public ReportLog {
   void onSwitchWhiteboardFileComplete(int32_t result, const char* fileId) override {
     note("switch " + std::to_string(result) + " " + fileId);
   }
+  void onSaveWhiteboardFileComplete(int32_t result, const char* fileId, const char*) override {
+    note("save " + std::to_string(result) + " " + fileId);
+  }
   void onWhiteboardContentUpdate(int32_t) override { note("content"); }
 };
 
