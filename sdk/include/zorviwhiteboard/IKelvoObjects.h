@@ -103,7 +103,13 @@ class IKelvoWhiteboard : public IKelvoSessionObject {
   virtual int resetVision() = 0;
   virtual int snapshot(int32_t kind, const char* outputDir) = 0;
   virtual int setBackgroundColor(float r, float g, float b, float a) = 0;
+  // The picture at path (url names it for the other participants) becomes the background of page
+  // pageIndex of the current document. Pages count from 1, as getCurrentPage, gotoPage and
+  // onPageNumUpdated count them, and the number reaches the other participants unchanged: 0 or a
+  // number beyond the last page names no page, so nothing is shown (the result is still 0, the
+  // page is looked up on the engine's thread). -3 for a null or empty path.
   virtual int insertImage(const char* path, uint32_t pageIndex, const char* url) = 0;
+  // The picture becomes an image on the current page.
   virtual int insertImage(const char* path, const char* url) = 0;
   virtual int createDoc(const char* docId, KelvoDocDesc desc, bool switchTo) = 0;
   virtual int saveDocToThumbImages(const char* docId, const char* outputDir) = 0;

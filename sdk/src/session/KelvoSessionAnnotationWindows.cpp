@@ -1,5 +1,6 @@
 // Opening and closing the annotation's drawing window, and the options that follow every open
-// while the ratio mode is 2 (layout by the window, not in receive mode).
+// while the ratio mode is 2 (layout by the window, not in receive mode). The open window is also
+// kept in the session's window record, so a re-created engine opens it again.
 #include "session/KelvoSessionAnnotation.h"
 
 #include "codes/KelvoResultMapping.h"
@@ -29,6 +30,7 @@ int KelvoSessionAnnotation::open(void* window) {
   if (result == 0) {
     window_ = window;
     windowOpened_ = true;
+    openWindow().setHandle(window);
   }
   sendWindowExtras();
   return mapEngineResult(result);
@@ -53,6 +55,7 @@ int KelvoSessionAnnotation::open(const char* windowId) {
   if (result == 0) {
     windowId_ = windowId;
     windowOpened_ = true;
+    openWindow().setId(windowId_);
   }
   sendWindowExtras();
   return mapEngineResult(result);
@@ -81,6 +84,7 @@ void KelvoSessionAnnotation::removeStoredWindow() {
   window_ = nullptr;
   windowId_.clear();
   windowOpened_ = false;
+  openWindow().clear();
 }
 
 void KelvoSessionAnnotation::sendWindowExtras() {

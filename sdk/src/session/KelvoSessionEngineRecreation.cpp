@@ -1,8 +1,8 @@
 // A join after a leave with "tavrix" starts on a fresh engine. The new engine is made and given
 // the session's user, role, local mode and scaling mode (the view proxy reaches it through the
 // session's render proxy, which it is made with); the open window is closed on the old engine,
-// the engine swapped under the slot's lock, and the window opened again on the new one. A host
-// caller still inside the old engine keeps it alive until it returns.
+// the engine swapped under the slot's lock and the old one destroyed, then the window opened again
+// on the new one. A host caller still inside the old engine keeps it alive until it returns.
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "session/KelvoSessionBase.h"
@@ -18,8 +18,11 @@ void KelvoSessionBase::recreateEngineForJoin() {
   if (IOrvaneWbEngine* old = engine()) {
     openWindow_.closeOn(*old);
   }
-  // Destroyed as this reference goes at the end of the call, or after its last host caller.
-  const KelvoEngineSlot::EngineRef previous = installEngine(created);
+  // The old engine gives the window up on its own threads, and a native window holds one drawing
+  // surface at a time: the new engine's render could not draw there while the old one still held
+  // it. So the old engine is destroyed (its render with it) before the new one opens the window,
+  // here as its reference goes, unless a host caller is still inside it.
+  installEngine(created).reset();
   openWindow_.openOn(*created);
   // The options the host set on the previous engine, before the join request goes out.
   replayRememberedOptions();

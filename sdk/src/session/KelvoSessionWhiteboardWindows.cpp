@@ -1,6 +1,7 @@
 // The whiteboard's window in the engine: opened by pointer (a NodeContent) or by XComponent id,
 // at most one at a time. Opening another window removes the open one first, in the form it was
-// opened in; the engine then destroys that window's render and creates the new one.
+// opened in; the engine then destroys that window's render and creates the new one. The open
+// window is also kept in the session's window record, so a re-created engine opens it again.
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
@@ -24,6 +25,7 @@ void KelvoSessionWhiteboard::removeOpenWindow(IOrvaneWbEngine& engine) {
   openedWindowId_.clear();
   openedWindow_ = nullptr;
   windowOpened_ = false;
+  openWindow().clear();
 }
 
 void KelvoSessionWhiteboard::reportWindowEvent(int32_t event, int32_t code) {
@@ -49,6 +51,7 @@ int KelvoSessionWhiteboard::open(void* window) {
   if (r == 0) {
     openedWindow_ = window;
     windowOpened_ = true;
+    openWindow().setHandle(window);
   }
   reportWindowEvent(kStatsOpen, r);
   return mapEngineResult(r);
@@ -75,6 +78,7 @@ int KelvoSessionWhiteboard::open(const char* windowId) {
     // Non-null whenever a window is open.
     openedWindow_ = openedWindowId_.data();
     windowOpened_ = true;
+    openWindow().setId(id);
   }
   reportWindowEvent(kStatsOpen, r);
   return mapEngineResult(r);

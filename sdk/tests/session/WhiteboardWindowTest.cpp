@@ -5,22 +5,19 @@
 #include "session/KelvoSessionWhiteboard.h"
 
 #include "ohos/tests/XComponentHostKit.h"
-#include "resources/ImageDecoders.h"
 #include "resources/OrvaneCacheMgr.h"
 #include "resources/StbCodec.h"
 #include "TestServer.h"
+#include "session/HostReports.h"
+#include "session/WindowPictures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <future>
-#include <iterator>
-#include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace kelvo::testing {
@@ -33,73 +30,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 // Only guards against a hang; the events themselves are waited for.
 constexpr auto kHangLimit = 60s;
-
-// Hands the first snapshot completion to the test.
-class WindowHost : public IKelvoWhiteboardCallback {
- public:
-  void onSnapshotComplete(int32_t result, const char* path) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!snapshotDone_) {
-      snapshotDone_ = true;
-      snapshot.set_value({result, path});
-    }
-  }
-
-  void onAddWhiteboardFileComplete(int32_t result, const char* fileId) override {
-    note("add " + std::to_string(result) + " " + fileId);
-  }
-  void onSwitchWhiteboardFileComplete(int32_t result, const char* fileId) override {
-    note("switch " + std::to_string(result) + " " + fileId);
-  }
-  // True once the report arrived (false only when it hangs).
-  bool waitFor(const std::string& report) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return arrived_.wait_for(lock, kHangLimit, [&] {
-      return std::find(reports_.begin(), reports_.end(), report) != reports_.end();
-    });
-  }
-
-  std::promise<std::pair<int32_t, std::string>> snapshot;
-
- private:
-  void note(std::string report) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      reports_.push_back(std::move(report));
-    }
-    arrived_.notify_all();
-  }
-
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<std::string> reports_;
-  bool snapshotDone_ = false;
-};
-
-struct Rgba {
-  std::vector<uint8_t> pixels;
-  int width = 0;
-  int height = 0;
-  const uint8_t* at(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
-};
-
-Rgba decodeJpegFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Rgba image;
-  int channels = 0;
-  unsigned char* pixels =
-      orvane::decoders::decodeJpeg(bytes.data(), bytes.size(), 1ull << 30, image.width, image.height, channels);
-  if (pixels != nullptr) {
-    image.pixels.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
-    std::free(pixels);
-  }
-  return image;
-}
-
-bool blue(const uint8_t* p) { return p[0] < 60 && p[1] < 60 && p[2] > 190; }
-
-bool red(const uint8_t* p) { return p[0] > 190 && p[1] < 60 && p[2] < 60; }
 
 // A session whose board shows in the stand-in XComponent "wb-view".
 class WhiteboardSessionWindow : public ::testing::Test {
@@ -123,38 +53,26 @@ class WhiteboardSessionWindow : public ::testing::Test {
   // Takes a snapshot of kind 1 and decodes the JPEG it wrote.
   Rgba snapshotPicture() {
     EXPECT_EQ(session.snapshot(1, dir.c_str()), 0);
-    auto done = host.snapshot.get_future();
-    if (done.wait_for(kHangLimit) != std::future_status::ready) {
+    const std::optional<std::string> done = host.waitFor("snapshot ");
+    if (!done) {
       ADD_FAILURE() << "no snapshot completion";
       return {};
     }
-    const auto [result, path] = done.get();
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(path.rfind((dir / "snapshot_channel_").string(), 0), 0u) << path;
-    return decodeJpegFile(path);
+    const std::string prefix = "snapshot 0 " + (dir / "snapshot_channel_").string();
+    EXPECT_EQ(done->rfind(prefix, 0), 0u) << *done;
+    return decodeJpegFile(done->substr(std::string("snapshot 0 ").size()));
   }
 
   // Waits for a presented frame of the board whose centre passes the probe.
   bool presentedCentre(bool (*probe)(const uint8_t*)) {
-    uint64_t next = zv::platform::presentedFrame(board.window).number;
-    for (;;) {
-      const zv::platform::PresentedFrame frame = zv::platform::presentedFrame(board.window);
-      if (frame.number > 0 && !frame.rgba.empty() &&
-          probe(&frame.rgba[(static_cast<size_t>(frame.height / 2) * frame.width + frame.width / 2) * 4])) {
-        return true;
-      }
-      next = std::max(next, frame.number) + 1;
-      if (!zv::platform::waitForPresentedFrame(board.window, next, kHangLimit)) {
-        return false;
-      }
-    }
+    return kelvo::testing::presentedCentre(board.window, probe, kHangLimit);
   }
 
   xctest::HostComponent board{"wb-view", kWidth, kHeight};
   xctest::HostComponent overlay{"wb-view-kelvo-label", kWidth, kHeight};
   const std::filesystem::path dir =
       std::filesystem::path(::testing::TempDir()) / ("wb_window_" + std::to_string(::getpid()));
-  WindowHost host;
+  HostReports host;
   KelvoSessionWhiteboard session{"wb-1", kWidth, kHeight};
 };
 
@@ -173,21 +91,42 @@ TEST_F(WhiteboardSessionWindow, BlueBackgroundColourShowsInTheSnapshot) {
   expectEverywhere(snapshotPicture(), blue, "blue");
 }
 
-TEST_F(WhiteboardSessionWindow, InsertedBackgroundPictureShowsInTheSnapshotAndTheWindow) {
+// A red picture of 64 x 36 written as a PNG file.
+std::string writeRedPng(const std::filesystem::path& dir) {
   const std::string png = (dir / "red.png").string();
   std::vector<uint8_t> pixels(64 * 36 * 4);
   for (size_t i = 0; i < pixels.size(); i += 4) {
     pixels[i] = 255;
     pixels[i + 3] = 255;
   }
-  ASSERT_NE(orvane::stbcodec::writePng(png.c_str(), 64, 36, 4, pixels.data(), 64 * 4), 0);
-  // Pages count from 1; the picture is read from the local path, the url names it for the others
-  // (nothing listens on port 9: a download from it, if one is tried, is refused at once).
-  ASSERT_EQ(session.insertImage(png.c_str(), 1, "http://127.0.0.1:9/red.png"), 0);
+  EXPECT_NE(orvane::stbcodec::writePng(png.c_str(), 64, 36, 4, pixels.data(), 64 * 4), 0);
+  return png;
+}
+
+// The picture is read from the local path, the url names it for the others (nothing listens on
+// port 9: a download from it, if one is tried, is refused at once).
+constexpr const char* kPictureUrl = "http://127.0.0.1:9/red.png";
+
+TEST_F(WhiteboardSessionWindow, InsertedBackgroundPictureShowsInTheSnapshotAndTheWindow) {
+  const std::string png = writeRedPng(dir);
+  // Pages count from 1.
+  ASSERT_EQ(session.insertImage(png.c_str(), 1, kPictureUrl), 0);
   EXPECT_TRUE(presentedCentre(red));
   const Rgba picture = snapshotPicture();
   ASSERT_GT(picture.width, 0);
   EXPECT_TRUE(red(picture.at(picture.width / 2, picture.height / 2)));
+}
+
+// Page 0 and a page beyond the single page of the board name no page: the call is taken (the page
+// is looked up on the engine's thread) and the board keeps its own background.
+TEST_F(WhiteboardSessionWindow, ABackgroundPictureForNoPageShowsNothing) {
+  const std::string png = writeRedPng(dir);
+  for (uint32_t page : {0u, 2u}) {
+    EXPECT_EQ(session.insertImage(png.c_str(), page, kPictureUrl), 0) << page;
+  }
+  ASSERT_EQ(session.setBackgroundColor(0, 0, 1, 1), 0);
+  EXPECT_TRUE(presentedCentre(blue));
+  expectEverywhere(snapshotPicture(), blue, "blue");
 }
 
 TEST_F(WhiteboardSessionWindow, ADocumentOfTwoServedPicturesIsAddedAndSwitchedTo) {
@@ -197,6 +136,7 @@ TEST_F(WhiteboardSessionWindow, ADocumentOfTwoServedPicturesIsAddedAndSwitchedTo
   ASSERT_EQ(session.createDoc("d1", KelvoDocDesc{1, "Plan", urls, 2, nullptr}, true), 0);
   EXPECT_TRUE(host.waitFor("add 0 d1"));
   EXPECT_TRUE(host.waitFor("switch 0 d1"));
+  EXPECT_EQ(session.getTotalPages(), 2);
 }
 
 }  // namespace
