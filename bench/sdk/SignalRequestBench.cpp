@@ -1,13 +1,28 @@
-// The outgoing path of one whiteboard message through the signalling adaptor (sync request to a
-// channel that answers 0) at 200 B, 2 KB and 20 KB, in both request forms, beside its floor: the
-// same tag serialised and, in the generic form, the builder's text parsed and the body written.
-// Logging runs at info with the rotating file sink registered, and again with logging off.
+// The outgoing path of one whiteboard message, as the engine's work thread takes it: the engine
+// hands the message to its session's sink (onSendData), the session copies its request fields
+// into a tag, and the signalling adaptor makes the sync request on a channel that answers 0. The
+// SDK engine, whiteboard and session are the real ones (the recording engine stand-in stands in
+// for the drawing engine only), joined to a channel before the timing starts. Messages of 200 B,
+// 2 KB and 20 KB, in both request forms, at log level info with the rotating file sink registered
+// and again with logging off. Each iteration checks that its request reached the channel.
+//
+// The floor, side by side: serialising the same tag and, in the generic form, parsing the
+// builder's text and writing the body.
+#include "RecordingEngine.h"
+#include "engine/IOrvaneWbEngine.h"
+#include "engine/KelvoWhiteboardImpl.h"
+#include "gray/KelvoGrayConfig.h"
 #include "log/KelvoLogManager.h"
+#include "session/KelvoSessionWhiteboard.h"
 #include "signal/KelvoSignalHandler.h"
 #include "signal/SignalRequestBody.h"
+#include "signal/SignalTag.h"
+
+#include <zorviwhiteboard/ZorviWhiteboard.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -15,15 +30,24 @@ namespace kelvo {
 namespace {
 
 constexpr const char* kBase = R"({"appId":"app","token":"0123456789abcdef"})";
+constexpr const char* kChannelId = "room-0001";
+constexpr const char* kJoined = R"({"participant":{"participantId":"participant-0001"}})";
 
-class NullChannel final : public IKelvoSignalChannel {
+// A host channel that accepts every request, counts the syncs (in either form) and answers the
+// join inline with a participant id, so the session's tag carries a channel and a pid.
+class CountingChannel final : public IKelvoSignalChannel {
  public:
-  void setSink(IKelvoSignalChannelSink*) override {}
-  int join(const SignalJoinReq*) override { return 0; }
+  size_t syncs = 0;  // syncs that reached the channel with a text
+
+  void setSink(IKelvoSignalChannelSink* sink) override { sink_ = sink; }
+  int join(const SignalJoinReq* r) override {
+    sink_->onJoinResult(true, r->tag, kJoined);
+    return 0;
+  }
   int leave(const SignalBasicReq*) override { return 0; }
   int clear(const SignalClearReq*) override { return 0; }
   int sync(const SignalSyncReq* r) override {
-    benchmark::DoNotOptimize(r->message);
+    noteSync(r->message);
     return 0;
   }
   int subscribe(const SignalSubscribeReq*) override { return 0; }
@@ -33,25 +57,62 @@ class NullChannel final : public IKelvoSignalChannel {
   KLString buildJoinRequest(const SignalRequestBaseParam*) override { return KLString(kBase); }
   KLString buildSyncRequest(const SignalRequestBaseParam*) override { return KLString(kBase); }
   KLString buildLeaveRequest(const SignalRequestBaseParam*) override { return KLString(kBase); }
-  int request(const char*, const char* body, const char*) override {
-    benchmark::DoNotOptimize(body);
+  int request(const char* api, const char* body, const char* tag) override {
+    if (std::strcmp(api, kSignalJoinPath) == 0) {
+      sink_->onRequestResult(true, tag, kJoined);
+    } else if (std::strcmp(api, kSignalSyncPath) == 0) {
+      noteSync(body);
+    }
     return 0;
   }
   int stop(const SignalBasicReq*) override { return 0; }
   int sendCmdData(const SignalCmdReq*) override { return 0; }
   int broadcastCmdData(const SignalCmdReq*) override { return 0; }
+
+ private:
+  void noteSync(const char* text) {
+    benchmark::DoNotOptimize(text);
+    if (text != nullptr) ++syncs;
+  }
+  IKelvoSignalChannelSink* sink_ = nullptr;
 };
 
-class NoObjects final : public IKelvoSignalObjects {
+// An SDK engine with one whiteboard joined to the channel, in the request form asked for.
+class JoinedBoard {
  public:
-  std::shared_ptr<IKelvoSignalTarget> findTarget(int32_t, const std::string&) override { return nullptr; }
-  int32_t findTypeByChannel(const std::string&, std::string&) override { return -1; }
+  explicit JoinedBoard(bool generic) {
+    KelvoGrayConfig::instance().setBoolValue(kGraySignalNewApi, generic);
+    sdk_ = createKelvoEngine();
+    sdk_->setSignalChannel(&channel);
+    board_ = sdk_->createWhiteboard({"wb-0001", 1280, 720});
+    board_->setUserInfo({"app", "user-7", "Name"});
+    joined_ = board_->join(kChannelId) == 0;
+    KelvoSessionWhiteboard* session = static_cast<KelvoWhiteboardImpl*>(board_)->session();
+    engineSink_ = session->engine() != nullptr ? testing::sinkOf(session->engine()) : nullptr;
+    KelvoGrayConfig::instance().setBoolValue(kGraySignalNewApi, false);
+  }
+  ~JoinedBoard() {
+    board_->leave(0);
+    sdk_->setSignalChannel(nullptr);
+    destroyKelvoEngine(&sdk_);
+  }
+  bool ready() const { return joined_ && engineSink_ != nullptr; }
+  // What the engine's work thread does with a message it made.
+  void send(const std::string& message) { engineSink_->onSendData(message, 0, false); }
+
+  CountingChannel channel;
+
+ private:
+  IKelvoEngine* sdk_ = nullptr;
+  IKelvoWhiteboard* board_ = nullptr;
+  IOrvaneWbEngineSink* engineSink_ = nullptr;
+  bool joined_ = false;
 };
 
 SignalTag benchTag() {
   SignalTag tag;
   tag.identity = "wb-0001";
-  tag.channel = "room-0001";
+  tag.channel = kChannelId;
   tag.type = kSignalTagWhiteboard;
   tag.pid = "participant-0001";
   return tag;
@@ -73,25 +134,33 @@ void logging(bool on) {
   ConfigLogging(on ? LS_INFO : LS_NONE, dir.c_str(), 64 << 20);
 }
 
-void BM_Sync(benchmark::State& state, bool useNewApi, bool logOn) {
+void BM_Sync(benchmark::State& state, bool generic, bool logOn) {
   logging(logOn);
-  NullChannel channel;
-  KelvoSignalHandler handler(std::make_shared<NoObjects>(), useNewApi, false);
-  handler.setSignalChannel(&channel);
-  const std::string text = message(static_cast<size_t>(state.range(0)));
-  const SignalTag tag = benchTag();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(handler.sync(tag, text, false));
+  {
+    JoinedBoard board(generic);
+    if (!board.ready()) {
+      state.SkipWithError("the whiteboard did not join");
+    }
+    const std::string text = message(static_cast<size_t>(state.range(0)));
+    size_t sent = 0;
+    for (auto _ : state) {
+      if (!board.ready()) break;
+      board.send(text);
+      if (board.channel.syncs != ++sent) {
+        state.SkipWithError("a message did not reach the channel");
+        break;
+      }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   logging(false);
 }
 
-void BM_Floor(benchmark::State& state, bool useNewApi) {
+void BM_Floor(benchmark::State& state, bool generic) {
   const std::string text = message(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
     SignalTag tag = benchTag();
-    if (useNewApi) {
+    if (generic) {
       tag.api = kSignalSyncPath;
       const KLString base(kBase);
       nlohmann::json parsed = nlohmann::json::parse(base.data, nullptr, false);

@@ -1,7 +1,7 @@
 // Joining, leaving and stopping a session through the signalling adaptor, against the recording
-// engine and a recording channel: every cell of the state table, results that arrive inside the
-// request call, a stale leave result, the subscriptions by role and a role change while the join
-// result is outstanding.
+// engine and a recording channel: what the engine is told, refused requests, a stop result inside
+// the stop call, the subscriptions by role and a role change while the join result is outstanding.
+// The state table runs against the fake server (ServerStateTableTest.cpp).
 #include "session/SignallingSession.h"
 
 #include "RecordingEngine.h"
@@ -46,70 +46,6 @@ void enterState(SignallingSession& session, SignalWire& wire, int32_t state) {
   wire.channel.clear();
   RecordingEngine::instance().clear();
 }
-
-struct Cell {
-  const char* name;
-  int32_t from;
-  std::function<int(SignallingSession&)> event;
-  int32_t to;
-  int result;
-};
-
-class StateTable : public SessionJoin, public ::testing::WithParamInterface<Cell> {};
-
-TEST_P(StateTable, EventMovesTheSessionToItsState) {
-  SignalWire wire;
-  SignallingSession session("wb-1", kWhiteboardSessionType);
-  session.setSignalHandler(&wire.handler);
-  enterState(session, wire, GetParam().from);
-  EXPECT_EQ(GetParam().event(session), GetParam().result);
-  EXPECT_EQ(session.sessionState(), GetParam().to);
-}
-
-const auto kJoin = [](SignallingSession& s) { return s.join("room1", false); };
-const auto kResultOk = [](SignallingSession& s) { return s.onJoinResult(true, "room1", "p1"); };
-const auto kResultOkOther = [](SignallingSession& s) { return s.onJoinResult(true, "room2", "p2"); };
-const auto kResultFailed = [](SignallingSession& s) { return s.onJoinResult(false, "room1", ""); };
-const auto kResultFailedOther = [](SignallingSession& s) { return s.onJoinResult(false, "room2", ""); };
-const auto kLeave1 = [](SignallingSession& s) { return s.leave(1); };
-const auto kLeave0 = [](SignallingSession& s) { return s.leave(0); };
-const auto kLeaveResult = [](SignallingSession& s) { return s.onLeaveResult(true, 0); };
-const auto kStop = [](SignallingSession& s) { return s.stop(); };
-
-INSTANTIATE_TEST_SUITE_P(
-    Cells, StateTable,
-    ::testing::Values(
-        Cell{"idleJoin", kSessionIdle, kJoin, kSessionJoining, 0},
-        Cell{"joiningJoin", kSessionJoining, kJoin, kSessionJoining, -1},
-        Cell{"joinedJoin", kSessionJoined, kJoin, kSessionJoined, -1},
-        Cell{"stoppedJoin", kSessionStopped, kJoin, kSessionStopped, -1},
-        Cell{"idleResultOk", kSessionIdle, kResultOk, kSessionJoined, 0},
-        Cell{"joiningResultOk", kSessionJoining, kResultOk, kSessionJoined, 0},
-        Cell{"joinedResultOkSameChannel", kSessionJoined, kResultOk, kSessionJoined, 0},
-        Cell{"joinedResultOkOtherChannel", kSessionJoined, kResultOkOther, kSessionJoined, 0},
-        Cell{"stoppedResultOk", kSessionStopped, kResultOk, kSessionJoined, 0},
-        Cell{"idleResultFailed", kSessionIdle, kResultFailed, kSessionIdle, -1},
-        Cell{"joiningResultFailed", kSessionJoining, kResultFailed, kSessionIdle, -1},
-        Cell{"joinedResultFailedSameChannel", kSessionJoined, kResultFailed, kSessionJoined, 0},
-        Cell{"joinedResultFailedOtherChannel", kSessionJoined, kResultFailedOther, kSessionIdle, -1},
-        Cell{"stoppedResultFailed", kSessionStopped, kResultFailed, kSessionIdle, -1},
-        Cell{"idleLeave1", kSessionIdle, kLeave1, kSessionIdle, 0},
-        Cell{"joiningLeave1", kSessionJoining, kLeave1, kSessionIdle, 0},
-        Cell{"joinedLeave1", kSessionJoined, kLeave1, kSessionIdle, 0},
-        Cell{"stoppedLeave1", kSessionStopped, kLeave1, kSessionIdle, 0},
-        Cell{"idleLeave0", kSessionIdle, kLeave0, kSessionIdle, 0},
-        Cell{"joiningLeave0", kSessionJoining, kLeave0, kSessionIdle, 0},
-        Cell{"joinedLeave0", kSessionJoined, kLeave0, kSessionIdle, 0},
-        Cell{"stoppedLeave0", kSessionStopped, kLeave0, kSessionIdle, 0},
-        Cell{"idleLeaveResult", kSessionIdle, kLeaveResult, kSessionIdle, 0},
-        Cell{"joiningLeaveResult", kSessionJoining, kLeaveResult, kSessionIdle, 0},
-        Cell{"joinedLeaveResult", kSessionJoined, kLeaveResult, kSessionIdle, 0},
-        Cell{"stoppedLeaveResult", kSessionStopped, kLeaveResult, kSessionIdle, 0},
-        Cell{"idleStop", kSessionIdle, kStop, kSessionStopped, 0},
-        Cell{"joiningStop", kSessionJoining, kStop, kSessionStopped, 0},
-        Cell{"joinedStop", kSessionJoined, kStop, kSessionStopped, 0},
-        Cell{"stoppedStop", kSessionStopped, kStop, kSessionStopped, 0}),
-    [](const ::testing::TestParamInfo<Cell>& info) { return std::string(info.param.name); });
 
 // The stopped state's leave result: the stop's own result comes back as a leave result.
 TEST_F(SessionJoin, TheStopResultBringsAStoppedSessionBackToIdle) {
@@ -161,15 +97,6 @@ TEST_F(SessionJoin, AFailedJoinResultDoesNotReachTheEngine) {
   EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardJoined").empty());
 }
 
-TEST_F(SessionJoin, ARefusedJoinLeavesTheSessionIdleAndGivesTheRefusal) {
-  SignalWire wire;
-  SignallingSession session("wb-1", kWhiteboardSessionType);
-  session.setSignalHandler(&wire.handler);
-  wire.channel.scriptResult("join", -5);
-  EXPECT_EQ(session.join("room1", false), -5);
-  EXPECT_EQ(session.sessionState(), kSessionIdle);
-}
-
 TEST_F(SessionJoin, WithoutAdaptorJoinFailsAndLeaveAndStopSayNotSent) {
   SignallingSession session("wb-1", kWhiteboardSessionType);
   EXPECT_EQ(session.join("room1", false), -1);
@@ -204,27 +131,6 @@ TEST_F(SessionJoin, ANullChannelIsSentAsAnEmptyText) {
   EXPECT_EQ(session.sessionState(), kSessionIdle);
 }
 
-// A channel that answers inside the join call: the result is the session's last word.
-TEST_F(SessionJoin, AJoinResultInsideTheJoinCallLeavesTheSessionJoined) {
-  SignalWire wire;
-  SignallingSession session("wb-1", kWhiteboardSessionType);
-  session.setSignalHandler(&wire.handler);
-  wire.channel.duringNext("join", [&] { EXPECT_EQ(session.onJoinResult(true, "room1", "p1"), 0); });
-  EXPECT_EQ(session.join("room1", false), 0);
-  EXPECT_EQ(session.sessionState(), kSessionJoined);
-  EXPECT_EQ(RecordingEngine::instance().callsOf("onWhiteboardJoined").size(), 1u);
-}
-
-TEST_F(SessionJoin, AFailedJoinResultInsideTheJoinCallLeavesTheSessionIdle) {
-  SignalWire wire;
-  SignallingSession session("wb-1", kWhiteboardSessionType);
-  session.setSignalHandler(&wire.handler);
-  wire.channel.duringNext("join", [&] { session.onJoinResult(false, "room1", ""); });
-  EXPECT_EQ(session.join("room1", false), 0);
-  EXPECT_EQ(session.sessionState(), kSessionIdle);
-  EXPECT_EQ(session.join("room1", false), 0);  // not stuck: a new join goes out
-}
-
 TEST_F(SessionJoin, AStopResultInsideTheStopCallLeavesTheSessionIdle) {
   SignalWire wire;
   SignallingSession session("wb-1", kWhiteboardSessionType);
@@ -232,22 +138,6 @@ TEST_F(SessionJoin, AStopResultInsideTheStopCallLeavesTheSessionIdle) {
   wire.channel.duringNext("stop", [&] { session.onStopResult(true); });
   EXPECT_EQ(session.stop(), 0);
   EXPECT_EQ(session.sessionState(), kSessionIdle);
-}
-
-// leave, join again, and only then the leave's result: the new join stands.
-TEST_F(SessionJoin, ALeaveResultAfterANewerJoinIsIgnored) {
-  SignalWire wire;
-  SignallingSession session("wb-1", kWhiteboardSessionType);
-  session.setSignalHandler(&wire.handler);
-  enterState(session, wire, kSessionJoined);
-  ASSERT_EQ(session.leave(0), 0);
-  ASSERT_EQ(session.join("room1", false), 0);
-  RecordingEngine::instance().clear();
-  EXPECT_EQ(session.onLeaveResult(true, 0), 0);
-  EXPECT_EQ(session.sessionState(), kSessionJoining);
-  EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardLeft").empty());
-  ASSERT_EQ(session.onJoinResult(true, "room1", "p2"), 0);
-  EXPECT_EQ(session.sessionState(), kSessionJoined);
 }
 
 TEST_F(SessionJoin, ALeaveResultOfTheLatestLeaveReachesTheEngine) {

@@ -4,7 +4,7 @@
 #include "gray/KelvoGrayConfig.h"
 #include "session/KelvoSessionGrayValues.h"
 #include "session/KelvoSessionStates.h"
-#include "twoengines/SdkParticipant.h"
+#include "twoengines/TwoEnginesFixture.h"
 
 #include <zorviwhiteboard/KelvoWbDrawer.h>
 

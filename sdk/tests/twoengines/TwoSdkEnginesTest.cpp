@@ -1,96 +1,24 @@
 // Two SDK engines A and B on the real whiteboard engine, joined to "room1" through the fake
-// signalling server (and a late joiner C): what A draws and clears reaches B's board through A's session, the
-// adaptor, the server's push and B's session. No windows: the tests reach a session's engine
-// through the public object's session accessor. Barriers (the engines' work loops, the server's
-// drain) replace any waiting.
-#include "FakeSignalServer.h"
-#include "controller/COrvaneWbControllerImpl.h"
-#include "gray/KelvoGrayConfig.h"
-#include "session/KelvoSessionGrayValues.h"
-#include "twoengines/SdkParticipant.h"
-#include "engine/COrvaneWbEngineImpl.h"
-#include "engine/KelvoWhiteboardImpl.h"
-#include "input/COrvaneWbExternalControllerImpl.h"
-#include "shapes/IOvShapeObj.h"
-#include "session/KelvoSessionStates.h"
-#include "session/KelvoSessionWhiteboard.h"
+// signalling server (and a late joiner C): what A draws, adds and clears reaches B's board through
+// A's session, the adaptor, the server's push and B's session, and B's host hears of it.
+#include "TestServer.h"
+#include "resources/StbCodec.h"
+#include "twoengines/TwoEnginesFixture.h"
 
-#include <zorviwhiteboard/ZorviWhiteboard.h>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <future>
-#include <sstream>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace kelvo::testing {
 namespace {
 
-using fakeserver::FakeSignalServer;
-
-class TwoSdkEngines : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // Read when a session is made: a gap is found within a fifth of a second.
-    KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "200");
-    root = std::filesystem::temp_directory_path() / ("two_sdk_engines_" + std::to_string(::getpid()));
-    a = std::make_unique<Participant>(server, "user_a", root / "a");
-    b = std::make_unique<Participant>(server, "user_b", root / "b");
-    for (Participant* p : {a.get(), b.get()}) {
-      ASSERT_EQ(p->engine().controller()->setWhiteboardViewSize({1280, 720}), 0);
-      ASSERT_EQ(p->board->join("room1"), 0);
-    }
-    settle();
-    ASSERT_EQ(a->session().sessionState(), kSessionJoined);
-    ASSERT_EQ(b->session().sessionState(), kSessionJoined);
-  }
-
-  void TearDown() override {
-    std::vector<Participant*> all{a.get(), b.get()};
-    if (c) {
-      all.push_back(c.get());
-    }
-    for (Participant* p : all) {
-      p->board->leave(0);
-    }
-    server.drain();
-    for (Participant* p : all) {
-      server.detach(p->endpoint);
-      destroyKelvoEngine(&p->sdk);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-
-  // A's sends reach the server, the server's deliveries reach both, both engines apply them.
-  void settle() { kelvo::testing::settle(server, {a.get(), b.get()}); }
-
-  std::shared_ptr<IOvShapeObj> drawStroke(int points) {
-    std::shared_ptr<COrvaneWbExternalControllerImpl> input = a->engine().inputController();
-    auto shape = input->onShapeDrawStart(kOvDrawPen, {40, 60});
-    for (int i = 1; i < points; ++i) {
-      EXPECT_EQ(input->onShapeDrawInProgress({40.0f + 10.0f * i, 60.0f + 5.0f * i}, false), 0);
-    }
-    EXPECT_EQ(input->onShapeDrawEnd({40.0f + 10.0f * points, 60.0f + 5.0f * points}), 0);
-    return shape;
-  }
-
-  FakeSignalServer server;
-  std::filesystem::path root;
-  std::unique_ptr<Participant> a;
-  std::unique_ptr<Participant> b;
-  std::unique_ptr<Participant> c;  // a late joiner, when a test makes one
-};
-
 TEST_F(TwoSdkEngines, AStrokeDrawnOnAReachesBWithItsIdCreatorAndPoints) {
+  std::future<int32_t> updated = b->host.nextContentUpdate();
   std::shared_ptr<IOvShapeObj> mine = drawStroke(12);
   ASSERT_NE(mine, nullptr);
   settle();
+  ASSERT_EQ(updated.wait_for(kNotificationBound), std::future_status::ready);
+  EXPECT_EQ(updated.get(), 1);
   const OvShapeID id = mine->getShapeId();
   EXPECT_EQ(id.user.userId, "user_a");
   std::shared_ptr<IOvShapeObj> theirs = b->shape(id);
@@ -104,6 +32,45 @@ TEST_F(TwoSdkEngines, AStrokeDrawnOnAReachesBWithItsIdCreatorAndPoints) {
   for (size_t i = 0; i < sent.size(); ++i) {
     EXPECT_NEAR(received[i], sent[i], 0.01) << i;
   }
+}
+
+TEST_F(TwoSdkEngines, APageAddedOnAIsAddedOnB) {
+  ASSERT_EQ(b->board->getTotalPages(), 1);
+  std::future<std::pair<uint32_t, uint32_t>> pages = b->host.nextPageCount();
+  std::future<int32_t> updated = b->host.nextContentUpdate();
+  ASSERT_EQ(a->board->addPage(false), 0);
+  settle();
+  EXPECT_EQ(a->board->getTotalPages(), 2);
+  EXPECT_EQ(b->board->getTotalPages(), 2);
+  ASSERT_EQ(pages.wait_for(kNotificationBound), std::future_status::ready);
+  EXPECT_EQ(pages.get().second, 2u);
+  ASSERT_EQ(updated.wait_for(kNotificationBound), std::future_status::ready);
+  EXPECT_EQ(updated.get(), 1);
+}
+
+// A inserts a picture from a local file with the URL others load it from; B places the same
+// shape, with the URL, and tells its host.
+TEST_F(TwoSdkEngines, AnImageInsertedOnAReachesB) {
+  std::vector<uint8_t> green;
+  for (int i = 0; i < 16 * 12; ++i) green.insert(green.end(), {0x00, 0xc0, 0x00, 0xff});
+  const std::string localPng = (root / "green.png").string();
+  ASSERT_NE(orvane::stbcodec::writePng(localPng.c_str(), 16, 12, 4, green.data(), 16 * 4), 0);
+  const std::string url = httpc::testing::TestServer::shared().http(
+      "/png?w=16&h=12&rgba=00c000ff&id=" + httpc::testing::uniqueKey("two-engines"));
+  std::future<int32_t> updated = b->host.nextContentUpdate();
+  ASSERT_EQ(a->board->insertImage(localPng.c_str(), url.c_str()), 0);
+  settle();
+  std::shared_ptr<IOvShapeObj> image = imageOf(*a);
+  ASSERT_NE(image, nullptr);
+  // B places the picture once its download of the URL has ended, and then tells its host.
+  ASSERT_EQ(updated.wait_for(kNotificationBound), std::future_status::ready);
+  EXPECT_EQ(updated.get(), 1);
+  settle();
+  std::shared_ptr<IOvShapeObj> theirs = b->shape(image->getShapeId());
+  ASSERT_NE(theirs, nullptr);
+  OvImageInfo info;
+  theirs->getImageInfo(info);
+  EXPECT_EQ(info.url, url);
 }
 
 TEST_F(TwoSdkEngines, AClearOfAsShapesByIdClearsThemOnB) {

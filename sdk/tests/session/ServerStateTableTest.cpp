@@ -1,0 +1,203 @@
+// The session's state table (0 idle, 1 joining, 2 joined, 3 stopped) with its requests going to
+// the fake signalling server in manual mode: a whiteboard of an SDK engine on the recording
+// engine stand-in reaches each state through the server (results held with delayNext, or stepped
+// out one at a time), and each event is either a host call or a result the server delivers. Two
+// cells beyond the table: a join result delivered inside the join call, and a leave result that
+// arrives after a newer join was sent.
+#include "FakeSignalServer.h"
+#include "RecordingEngine.h"
+#include "engine/KelvoWhiteboardImpl.h"
+#include "gray/KelvoGrayConfig.h"
+#include "session/KelvoSessionGrayValues.h"
+#include "session/KelvoSessionStates.h"
+#include "session/KelvoSessionWhiteboard.h"
+
+#include <zorviwhiteboard/ZorviWhiteboard.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace kelvo::testing {
+namespace {
+
+using fakeserver::Delivery;
+using fakeserver::FakeSignalServer;
+using fakeserver::RequestKind;
+using fakeserver::SinkSlot;
+
+enum class Event { Join, ResultOk, ResultOkOther, ResultFailed, ResultFailedOther, Leave1, Leave0, LeaveResult, Stop };
+
+struct Cell {
+  const char* name;
+  int32_t from;
+  Event event;
+  int32_t to;
+  int result;  // of a host call; results the server delivers return nothing to look at
+};
+
+class ServerSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RecordingEngine::instance().clear();
+    KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "10000");
+    KelvoGrayConfig::instance().setBoolValue(kGrayTavrix, false);
+    server.setManualMode(true);
+    sdk = createKelvoEngine();
+    endpoint = server.endpoint("user_a", "app");
+    sdk->setSignalChannel(endpoint);
+    board = sdk->createWhiteboard({"wb", 1280, 720});
+    board->setUserInfo({"app", "user_a", "Name_a"});
+  }
+  void TearDown() override {
+    server.detach(endpoint);
+    destroyKelvoEngine(&sdk);
+  }
+
+  KelvoSessionWhiteboard& session() { return *static_cast<KelvoWhiteboardImpl*>(board)->session(); }
+  int32_t state() { return session().sessionState(); }
+
+  // Brings the session into the state with nothing left to deliver.
+  void enter(int32_t state) {
+    switch (state) {
+      case kSessionJoining:
+        server.delayNext(RequestKind::Join);
+        ASSERT_EQ(board->join("room1"), 0);
+        break;
+      case kSessionJoined:
+        ASSERT_EQ(board->join("room1"), 0);
+        ASSERT_TRUE(server.step());
+        break;
+      case kSessionStopped:
+        server.delayNext(RequestKind::Stop);
+        ASSERT_EQ(session().stop(), 0);
+        break;
+      default:
+        break;
+    }
+    ASSERT_EQ(this->state(), state);
+    ASSERT_EQ(server.pendingDeliveries(), 0u);
+    RecordingEngine::instance().clear();
+  }
+
+  // A result for this whiteboard on the channel, delivered by the server now.
+  void deliver(SinkSlot slot, bool success, const std::string& channel, const std::string& resp) {
+    Delivery result;
+    result.slot = slot;
+    result.success = success;
+    result.tag = nlohmann::json{{"api", ""},      {"channel", channel}, {"clearType", -1},
+                                {"identity", "wb"}, {"pid", ""},         {"type", 0}}
+                     .dump();
+    result.text = resp;
+    server.inject(endpoint, result);
+    ASSERT_TRUE(server.step());
+  }
+
+  int fire(Event event) {
+    const std::string joined = R"({"participant":{"participantId":"p9"}})";
+    const std::string failed = R"({"code":"1","reason":"refused"})";
+    switch (event) {
+      case Event::Join: return board->join("room1");
+      case Event::ResultOk: deliver(SinkSlot::JoinResult, true, "room1", joined); return 0;
+      case Event::ResultOkOther: deliver(SinkSlot::JoinResult, true, "room2", joined); return 0;
+      case Event::ResultFailed: deliver(SinkSlot::JoinResult, false, "room1", failed); return 0;
+      case Event::ResultFailedOther: deliver(SinkSlot::JoinResult, false, "room2", failed); return 0;
+      case Event::Leave1: return board->leave(1);
+      case Event::Leave0: return board->leave(0);
+      case Event::LeaveResult: deliver(SinkSlot::LeaveResult, true, "room1", "{}"); return 0;
+      case Event::Stop: return session().stop();
+    }
+    return -99;
+  }
+
+  FakeSignalServer server;
+  IKelvoEngine* sdk = nullptr;
+  IKelvoSignalChannel* endpoint = nullptr;
+  IKelvoWhiteboard* board = nullptr;
+};
+
+class ServerStateTable : public ServerSession, public ::testing::WithParamInterface<Cell> {};
+
+TEST_P(ServerStateTable, EventMovesTheSessionToItsState) {
+  enter(GetParam().from);
+  EXPECT_EQ(fire(GetParam().event), GetParam().result);
+  EXPECT_EQ(state(), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, ServerStateTable,
+    ::testing::Values(
+        Cell{"idleJoin", kSessionIdle, Event::Join, kSessionJoining, 0},
+        Cell{"joiningJoin", kSessionJoining, Event::Join, kSessionJoining, -1},
+        Cell{"joinedJoin", kSessionJoined, Event::Join, kSessionJoined, -1},
+        Cell{"stoppedJoin", kSessionStopped, Event::Join, kSessionStopped, -1},
+        Cell{"idleResultOk", kSessionIdle, Event::ResultOk, kSessionJoined, 0},
+        Cell{"joiningResultOk", kSessionJoining, Event::ResultOk, kSessionJoined, 0},
+        Cell{"joinedResultOkSameChannel", kSessionJoined, Event::ResultOk, kSessionJoined, 0},
+        Cell{"joinedResultOkOtherChannel", kSessionJoined, Event::ResultOkOther, kSessionJoined, 0},
+        Cell{"stoppedResultOk", kSessionStopped, Event::ResultOk, kSessionJoined, 0},
+        Cell{"idleResultFailed", kSessionIdle, Event::ResultFailed, kSessionIdle, 0},
+        Cell{"joiningResultFailed", kSessionJoining, Event::ResultFailed, kSessionIdle, 0},
+        Cell{"joinedResultFailedSameChannel", kSessionJoined, Event::ResultFailed, kSessionJoined, 0},
+        Cell{"joinedResultFailedOtherChannel", kSessionJoined, Event::ResultFailedOther, kSessionIdle, 0},
+        Cell{"stoppedResultFailed", kSessionStopped, Event::ResultFailed, kSessionIdle, 0},
+        Cell{"idleLeave1", kSessionIdle, Event::Leave1, kSessionIdle, 0},
+        Cell{"joiningLeave1", kSessionJoining, Event::Leave1, kSessionIdle, 0},
+        Cell{"joinedLeave1", kSessionJoined, Event::Leave1, kSessionIdle, 0},
+        Cell{"stoppedLeave1", kSessionStopped, Event::Leave1, kSessionIdle, 0},
+        Cell{"idleLeave0", kSessionIdle, Event::Leave0, kSessionIdle, 0},
+        Cell{"joiningLeave0", kSessionJoining, Event::Leave0, kSessionIdle, 0},
+        Cell{"joinedLeave0", kSessionJoined, Event::Leave0, kSessionIdle, 0},
+        Cell{"stoppedLeave0", kSessionStopped, Event::Leave0, kSessionIdle, 0},
+        Cell{"idleLeaveResult", kSessionIdle, Event::LeaveResult, kSessionIdle, 0},
+        Cell{"joiningLeaveResult", kSessionJoining, Event::LeaveResult, kSessionIdle, 0},
+        Cell{"joinedLeaveResult", kSessionJoined, Event::LeaveResult, kSessionIdle, 0},
+        Cell{"stoppedLeaveResult", kSessionStopped, Event::LeaveResult, kSessionIdle, 0},
+        Cell{"idleStop", kSessionIdle, Event::Stop, kSessionStopped, 0},
+        Cell{"joiningStop", kSessionJoining, Event::Stop, kSessionStopped, 0},
+        Cell{"joinedStop", kSessionJoined, Event::Stop, kSessionStopped, 0},
+        Cell{"stoppedStop", kSessionStopped, Event::Stop, kSessionStopped, 0}),
+    [](const ::testing::TestParamInfo<Cell>& info) { return std::string(info.param.name); });
+
+// The server answers inside the join call: the session is joined when join() returns.
+TEST_F(ServerSession, AJoinResultDeliveredInsideTheJoinCallLeavesTheSessionJoined) {
+  server.setInlineResults(true);
+  EXPECT_EQ(board->join("room1"), 0);
+  EXPECT_EQ(state(), kSessionJoined);
+  EXPECT_EQ(server.pendingDeliveries(), 0u);
+  EXPECT_EQ(RecordingEngine::instance().callsOf("onWhiteboardJoined").size(), 1u);
+}
+
+TEST_F(ServerSession, AFailedJoinResultInsideTheJoinCallLeavesTheSessionIdleAndNotStuck) {
+  server.setInlineResults(true);
+  server.failNext(RequestKind::Join, "7", "full");
+  EXPECT_EQ(board->join("room1"), 0);
+  EXPECT_EQ(state(), kSessionIdle);
+  EXPECT_EQ(board->join("room1"), 0);  // a new join goes out
+  EXPECT_EQ(state(), kSessionJoined);
+}
+
+// leave, join again, and only then the server delivers the leave's result: the new join stands,
+// and its own result completes it.
+TEST_F(ServerSession, ALeaveResultDeliveredAfterANewerJoinIsIgnored) {
+  enter(kSessionJoined);
+  ASSERT_EQ(board->leave(0), 0);
+  ASSERT_EQ(board->join("room1"), 0);
+  ASSERT_EQ(server.pendingDeliveries(), 2u);  // the leave result, then the join result
+  ASSERT_TRUE(server.step());
+  EXPECT_EQ(state(), kSessionJoining);
+  EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardLeft").empty());
+  ASSERT_TRUE(server.step());
+  EXPECT_EQ(state(), kSessionJoined);
+}
+
+TEST_F(ServerSession, ARefusedJoinLeavesTheSessionIdle) {
+  server.refuseNext(RequestKind::Join, -5);
+  EXPECT_EQ(board->join("room1"), -5);
+  EXPECT_EQ(state(), kSessionIdle);
+  EXPECT_EQ(server.pendingDeliveries(), 0u);
+}
+
+}  // namespace
+}  // namespace kelvo::testing

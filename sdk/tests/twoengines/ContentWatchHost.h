@@ -1,0 +1,51 @@
+// A whiteboard host callback that lets a test wait for the next content update or page count the
+// SDK engine reports to its host.
+#pragma once
+
+#include <zorviwhiteboard/IKelvoCallbacks.h>
+
+#include <cstdint>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace kelvo::testing {
+
+class ContentWatchHost final : public IKelvoWhiteboardCallback {
+ public:
+  // Ready at the first onWhiteboardContentUpdate after this call.
+  std::future<int32_t> nextContentUpdate() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    content_.emplace();
+    return content_->get_future();
+  }
+  // Ready at the first onPageNumUpdated after this call, with (current, total).
+  std::future<std::pair<uint32_t, uint32_t>> nextPageCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pages_.emplace();
+    return pages_->get_future();
+  }
+
+  void onWhiteboardContentUpdate(int32_t updated) override {
+    if (auto waiting = take(content_)) waiting->set_value(updated);
+  }
+  void onPageNumUpdated(uint32_t current, uint32_t total) override {
+    if (auto waiting = take(pages_)) waiting->set_value({current, total});
+  }
+
+ private:
+  template <typename T>
+  std::optional<std::promise<T>> take(std::optional<std::promise<T>>& slot) {
+    std::optional<std::promise<T>> taken;
+    std::lock_guard<std::mutex> lock(mutex_);
+    taken.swap(slot);
+    return taken;
+  }
+
+  std::mutex mutex_;
+  std::optional<std::promise<int32_t>> content_;
+  std::optional<std::promise<std::pair<uint32_t, uint32_t>>> pages_;
+};
+
+}  // namespace kelvo::testing
