@@ -11,7 +11,7 @@ void HostBoardCallback::onJoinResult(int32_t result) {
 void HostBoardCallback::onWhiteboardContentUpdate(int32_t) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    ++contentUpdates_;
+    contentUpdates_.push_back(std::chrono::steady_clock::now());
   }
   changed_.notify_all();
 }
@@ -30,11 +30,6 @@ std::optional<int32_t> HostBoardCallback::waitForJoinResult(std::chrono::millise
   return joinResult_;
 }
 
-bool HostBoardCallback::waitForContentUpdates(int atLeast, std::chrono::milliseconds limit) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return contentUpdates_ >= atLeast; });
-}
-
 std::optional<HostBoardCallback::Snapshot> HostBoardCallback::waitForSnapshot(std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait_for(lock, limit, [this] { return snapshot_.has_value(); });
@@ -42,6 +37,11 @@ std::optional<HostBoardCallback::Snapshot> HostBoardCallback::waitForSnapshot(st
 }
 
 int HostBoardCallback::contentUpdates() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(contentUpdates_.size());
+}
+
+std::vector<std::chrono::steady_clock::time_point> HostBoardCallback::contentUpdateTimes() {
   std::lock_guard<std::mutex> lock(mutex_);
   return contentUpdates_;
 }

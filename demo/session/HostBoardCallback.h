@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 class HostBoardCallback : public kelvo::IKelvoWhiteboardCallback {
  public:
@@ -24,14 +25,15 @@ class HostBoardCallback : public kelvo::IKelvoWhiteboardCallback {
 
   // Each waits until the report arrived or the limit passed (a guard against a hang, not a timing).
   std::optional<int32_t> waitForJoinResult(std::chrono::milliseconds limit);
-  bool waitForContentUpdates(int atLeast, std::chrono::milliseconds limit);
   std::optional<Snapshot> waitForSnapshot(std::chrono::milliseconds limit);
   int contentUpdates();
+  // When each content update arrived, in order.
+  std::vector<std::chrono::steady_clock::time_point> contentUpdateTimes();
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<int32_t> joinResult_;
-  int contentUpdates_ = 0;
+  std::vector<std::chrono::steady_clock::time_point> contentUpdates_;
   std::optional<Snapshot> snapshot_;
 };

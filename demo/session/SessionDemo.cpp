@@ -117,10 +117,12 @@ struct Outcome {
   Picture a;
   Picture b;
   std::string snapshotB;
+  int contentUpdatesOfB = 0;
 };
 
 std::string verdict(const Outcome& outcome) {
   std::string failed;
+  if (outcome.contentUpdatesOfB == 0) failed += "B's host heard of no content update\n";
   if (std::string f = failedProbes(outcome.b, drawnProbes()); !f.empty()) failed += "B's frame:\n" + f;
   if (std::string f = failedProbes(outcome.a, drawnProbes()); !f.empty()) failed += "A's frame:\n" + f;
   if (outcome.snapshotB.empty()) {
@@ -179,6 +181,7 @@ int runSessionDemo(const std::filesystem::path& out) {
     outcome.b = waitForDrawing(viewB->window());
     outcome.a = waitForDrawing(boardA->window());
     outcome.snapshotB = snapshotOfB(*b, out);
+    outcome.contentUpdatesOfB = b->callback().contentUpdates();
   }
   // Teardown as a host does it: windows closed and channel left (the records still reach the
   // server), the server drained and the endpoints detached, the engines destroyed, then the host's
