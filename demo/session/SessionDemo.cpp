@@ -3,22 +3,18 @@
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "DemoLimits.h"
 #include "DemoParticipant.h"
+#include "DemoSession.h"
 #include "DemoPictures.h"
-#include "FakeSignalServer.h"
-#include "HostNodeView.h"
-#include "HostUiThread.h"
 #include "HostXComponent.h"
 #include "native_window/native_window_control.h"
 
 namespace {
 
-using kelvo::fakeserver::FakeSignalServer;
 using zv::platform::TouchScript;
 
 // Where A draws, in view pixels: a red stroke of 30 moves and a blue rectangle dragged open.
@@ -155,53 +151,20 @@ int runSessionDemo(const std::filesystem::path& out) {
   updateKelvoGrayConfigStringValue("kelvo_push_sequence_check_interval", "200");
   configKelvoLog(kelvo::kLogDebug, logs.c_str(), 1u << 20);
 
-  HostUiThread ui;
-  ui.call([&] { setKelvoUiTaskRunner(&HostUiThread::runLibraryTask, &ui); });
-  FakeSignalServer server;
   Outcome outcome;
-  std::string trouble;
-  std::unique_ptr<HostXComponent> boardA, overlayA;
-  std::unique_ptr<HostNodeView> viewB;
-  auto a = std::make_unique<DemoParticipant>(server, "user_a", "Participant A", out / "cache" / "a");
-  auto b = std::make_unique<DemoParticipant>(server, "user_b", "Participant B", out / "cache" / "b");
-  ui.call([&] {
-    boardA = std::make_unique<HostXComponent>("wbA", kDemoWidth, kDemoHeight);
-    overlayA = std::make_unique<HostXComponent>("wbA-kelvo-label", kDemoWidth, kDemoHeight);
-    boardA->show();
-    overlayA->show();
-    if (a->board().open("wbA") != 0) trouble = "A could not open its window";
-    viewB = std::make_unique<HostNodeView>();
-    kelvo::KelvoView* view = viewB->createView();
-    if (view == nullptr || b->board().open(view->container) != 0) trouble = "B could not open its view";
-    if (!viewB->showSurface(kDemoWidth, kDemoHeight)) trouble = "B's view has no board surface";
-  });
-  if (trouble.empty() && !(a->join(kDemoChannel) && b->join(kDemoChannel))) trouble = "a join failed";
-  if (trouble.empty() && !drawOnA(*a, ui, *boardA)) trouble = "A's drawing did not go through";
+  DemoSession session(out / "cache");
+  std::string trouble = session.trouble();
+  if (trouble.empty() && !drawOnA(session.a(), session.ui(), session.boardA())) trouble = "A's drawing did not go through";
   if (trouble.empty()) {
-    outcome.b = waitForDrawing(viewB->window());
-    outcome.a = waitForDrawing(boardA->window());
-    outcome.snapshotB = snapshotOfB(*b, out);
-    outcome.contentUpdatesOfB = b->callback().contentUpdates();
+    outcome.b = waitForDrawing(session.viewB().window());
+    outcome.a = waitForDrawing(session.boardA().window());
+    outcome.snapshotB = snapshotOfB(session.b(), out);
+    outcome.contentUpdatesOfB = session.b().callback().contentUpdates();
   }
-  // Teardown as a host does it: windows closed and channel left (the records still reach the
-  // server), the server drained and the endpoints detached, the engines destroyed, then the host's
-  // own windows and views on its UI thread.
-  a->closeAndLeave();
-  b->closeAndLeave();
-  server.drain();
-  a->detachFrom(server);
-  b->detachFrom(server);
-  a.reset();
-  b.reset();
-  ui.call([&] {
-    boardA.reset();
-    overlayA.reset();
-    viewB.reset();
-    setKelvoUiTaskRunner(nullptr, nullptr);
-  });
+  session.end();
 
   const std::filesystem::path traffic = out / "session_traffic.jsonl";
-  if (server.traffic().writeJsonLines(traffic.string())) wrote(traffic);
+  if (session.server().traffic().writeJsonLines(traffic.string())) wrote(traffic);
   listLogs(logs);
   if (!trouble.empty()) return fail(trouble);
   if (!writeOutcome(outcome, out)) return fail("a participant presented no frame");
