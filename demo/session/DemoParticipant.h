@@ -28,6 +28,7 @@ class DemoParticipant {
 
   kelvo::IKelvoWhiteboard& board() { return *board_; }
   HostBoardCallback& callback() { return callback_; }
+  kelvo::IKelvoSignalChannel* endpoint() const { return endpoint_; }
 
  private:
   HostBoardCallback callback_;

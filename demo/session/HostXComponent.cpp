@@ -38,8 +38,12 @@ void HostXComponent::show() {
 }
 
 int HostXComponent::play(const zv::platform::TouchScript& script) {
-  script.queueOn(component_);
   int delivered = 0;
-  while (zv::platform::fireTouchEvent(component_, window_)) ++delivered;
+  for (const OH_NativeXComponent_TouchEvent& event : script.events()) delivered += touch(event) ? 1 : 0;
   return delivered;
+}
+
+bool HostXComponent::touch(const OH_NativeXComponent_TouchEvent& event) {
+  zv::platform::queueTouchEvent(component_, event);
+  return zv::platform::fireTouchEvent(component_, window_);
 }

@@ -23,6 +23,8 @@ class HostXComponent {
   // Plays the script's events through the component's touch callback, one by one; returns how many
   // were delivered.
   int play(const zv::platform::TouchScript& script);
+  // Delivers one touch event through the component's touch callback; false when none is registered.
+  bool touch(const OH_NativeXComponent_TouchEvent& event);
 
   OHNativeWindow* window() const { return window_; }
 
