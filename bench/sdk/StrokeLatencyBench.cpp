@@ -9,7 +9,7 @@
 //   apply    push on B's sink -> B's host hears of the content update (session, engine apply,
 //            notification thread)
 //   render   content update -> B's presented frame shows the point (render pass, swap, and the
-//            EGL shim's read-back of the frame; render_bench ShimReadBack/1280/720 times that alone)
+//            EGL shim's read-back of the frame; render_bench ShimReadBack/width:1280 times that alone)
 // Reported as p50/p99 counters beside the reference of one send cadence plus one 60 Hz frame.
 #include <benchmark/benchmark.h>
 
