@@ -18,8 +18,12 @@ function(zv_shared_bundle target)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}Bundle.cpp)
   file(WRITE ${source} "// The library's code comes from its static parts.\n")
   add_library(${target} SHARED ${source})
-  # Whole archives first, then the targets themselves for their own dependencies.
-  target_link_libraries(${target} PRIVATE ${ARG_LINK_FIRST} -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${present})
+  # Whole archives first, then the targets themselves for their own dependencies. The LINK_FIRST
+  # libraries are kept as dependencies even where the compiler driver links with --as-needed (GCC
+  # on Debian, when not sanitizing): at their place on the line nothing refers to them yet, and
+  # the parts' references would otherwise pull private copies from the static libraries after.
+  target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed ${ARG_LINK_FIRST} -Wl,--pop-state
+    -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${present})
   add_dependencies(${target} ${present})
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   if(ZV_SANITIZE STREQUAL "")

@@ -56,6 +56,8 @@ class TrafficRecorder {
 
   void writeJsonLines(std::ostream& out) const;
   bool writeJsonLines(const std::string& path) const;
+  // The steady-clock time that timeNs counts from.
+  std::chrono::steady_clock::time_point startTime() const { return start_; }
 
  private:
   int64_t elapsedNs() const;
