@@ -1,10 +1,12 @@
 // Opening and closing the annotation's drawing window, and the options that follow every open
-// while the ratio mode is 2 (layout by the window, not in receive mode).
+// while the ratio mode is 2 (layout by the window, not in receive mode). Every open is counted as
+// "kelvo_open" with the engine's code, every close of an open window as "kelvo_close".
 #include "session/KelvoSessionAnnotation.h"
 
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
+#include "stats/StatsNames.h"
 
 #include <cstring>
 
@@ -31,6 +33,7 @@ int KelvoSessionAnnotation::open(void* window) {
     windowOpened_ = true;
   }
   sendWindowExtras();
+  reportEvent(kStatsOpen, result);
   return mapEngineResult(result);
 }
 
@@ -55,6 +58,7 @@ int KelvoSessionAnnotation::open(const char* windowId) {
     windowOpened_ = true;
   }
   sendWindowExtras();
+  reportEvent(kStatsOpen, result);
   return mapEngineResult(result);
 }
 
@@ -63,15 +67,17 @@ int KelvoSessionAnnotation::close() {
   if (engine() == nullptr) {
     return kKelvoNoEngine;
   }
-  removeStoredWindow();
+  if (removeStoredWindow()) {
+    reportEvent(kStatsClose, kKelvoOk);
+  }
   return kKelvoOk;
 }
 
 // Only a window the engine holds is removed: a session that never opened one asks the engine for
 // nothing (a removal of no window would only make the engine log an invalid window).
-void KelvoSessionAnnotation::removeStoredWindow() {
+bool KelvoSessionAnnotation::removeStoredWindow() {
   if (!windowOpened_ && window_ == nullptr && windowId_.empty()) {
-    return;
+    return false;
   }
   if (!windowId_.empty()) {
     engine()->removeWhiteBoardView(windowId_);
@@ -81,6 +87,7 @@ void KelvoSessionAnnotation::removeStoredWindow() {
   window_ = nullptr;
   windowId_.clear();
   windowOpened_ = false;
+  return true;
 }
 
 void KelvoSessionAnnotation::sendWindowExtras() {
