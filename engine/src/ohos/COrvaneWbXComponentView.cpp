@@ -54,7 +54,13 @@ int COrvaneWbXComponentView::setWbRender(std::shared_ptr<COrvaneWbRenderOhos> re
         width = width_;
         height = height_;
     }
-    if (previous && previous != render) detachOverlay(previous, overlay);
+    if (previous && previous != render) {
+        detachOverlay(previous, overlay);
+        // The render let go of gives up the window before the binding ends: the host may destroy
+        // the window as soon as its surface-destroyed callback returns, and that callback no
+        // longer reaches this render.
+        if (window != nullptr) previous->onSurfaceDestroyed();
+    }
     if (!render) return 0;
     if (window != nullptr) render->onSurfaceReady(window);
     if (width != 0 && height != 0) render->setRenderSize(width, height);

@@ -89,6 +89,41 @@ TEST(XComponentView, ForwardsAtOnceOnceBoundAndNothingAfterUnbinding) {
     EXPECT_FALSE(view->hasWbRender());
 }
 
+struct UnbindCase {
+    const char* name;
+    bool surface;
+    bool replaced;  // another render is bound in its place
+    Calls previous;
+    Calls next;
+};
+
+// A render that lets go of a view holding a surface gives the surface up within the unbinding:
+// the engine may release its render while the host already destroys the window, and once the
+// host's surface-destroyed callback has returned (finding no render) the window must not be used.
+TEST(XComponentView, AnUnboundRenderGivesUpTheViewsSurface) {
+    const UnbindCase cases[] = {
+        {"unbound with a surface", true, false, {"surface W", "overlay none", "surface gone"}, {}},
+        {"unbound without a surface", false, false, {"overlay none"}, {}},
+        {"replaced with a surface", true, true, {"surface W", "overlay none", "surface gone"}, {"surface W"}},
+        {"replaced without a surface", false, true, {"overlay none"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto view = std::make_shared<COrvaneWbXComponentView>();
+        auto previous = std::make_shared<RecordingRender>();
+        auto next = std::make_shared<RecordingRender>();
+        previous->nameObject(kWindow, "W");
+        next->nameObject(kWindow, "W");
+        view->setWbRender(previous);
+        if (c.surface) view->onSurfaceReady(kWindow);
+        view->setWbRender(c.replaced ? next : nullptr);
+        // The host's surface callback after the unbinding reaches the render bound now, if any.
+        EXPECT_EQ(previous->calls(), c.previous);
+        EXPECT_EQ(next->calls(), c.next);
+        view->setWbRender(nullptr);
+    }
+}
+
 // A pen-down on the UI thread waits inside the render for the engine's work loop while that loop
 // destroys the render. The release must not wait for the touch, and the render must outlive it.
 TEST(XComponentView, RenderReleasedOnTheWorkLoopWhileATouchWaitsForThatLoop) {

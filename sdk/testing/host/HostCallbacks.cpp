@@ -1,0 +1,23 @@
+#include "HostCallbacks.h"
+
+namespace kelvo::host {
+
+CallbackRecord CallbackLog::record() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return record_;
+}
+
+bool CallbackLog::waitUntil(const std::function<bool(const CallbackRecord&)>& check) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, kHangLimit, [&] { return check(record_); });
+}
+
+void CallbackLog::note(const std::function<void(CallbackRecord&)>& change) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    change(record_);
+  }
+  changed_.notify_all();
+}
+
+}  // namespace kelvo::host

@@ -1,0 +1,112 @@
+// The host's callback object of one participant: it records what the session reports (join,
+// leave and clear results, content updates, window and snapshot reports, undo and redo states)
+// and lets the host wait until the record passes a check. Callbacks arrive on the session's
+// notification thread; each one updates the record under the mutex and wakes the waiters after
+// releasing it, and no callback calls back into the session.
+#pragma once
+
+#include <zorviwhiteboard/ZorviWhiteboard.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kelvo::host {
+
+// How long a wait may take before the host gives up: it only guards against a hang, the events
+// themselves are waited for.
+inline constexpr std::chrono::seconds kHangLimit{60};
+
+// Everything the callbacks have reported so far.
+struct CallbackRecord {
+  std::vector<int32_t> joinResults;
+  std::vector<int32_t> leaveResults;
+  std::vector<std::pair<int32_t, uint32_t>> clearResults;  // result, clear type
+  std::vector<std::pair<int32_t, std::string>> snapshots;  // result, path
+  int contentUpdates = 0;
+  int windowsCreated = 0;
+  int windowsDestroyed = 0;
+  std::vector<bool> undoStates;
+  std::vector<bool> redoStates;
+};
+
+// The record with its lock and the waiting; shared by both kinds of callback object.
+class CallbackLog {
+ public:
+  CallbackRecord record() const;
+  // True once `check` passes on the record (false only when it hangs).
+  bool waitUntil(const std::function<bool(const CallbackRecord&)>& check) const;
+  // Applies `change` under the lock, then wakes the waiters with the lock released.
+  void note(const std::function<void(CallbackRecord&)>& change);
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  CallbackRecord record_;
+};
+
+// The slots common to whiteboards and annotations, recorded into a CallbackLog.
+template <typename Interface>
+class RecordingCallbacks : public Interface {
+ public:
+  CallbackLog& log() { return log_; }
+  CallbackRecord record() const { return log_.record(); }
+  bool waitUntil(const std::function<bool(const CallbackRecord&)>& check) const { return log_.waitUntil(check); }
+  // Waits for the n-th join (leave) result, counting from 1, and returns it (-100 when it hangs).
+  int32_t waitForJoinResult(size_t n = 1) const { return nth(&CallbackRecord::joinResults, n); }
+  int32_t waitForLeaveResult(size_t n = 1) const { return nth(&CallbackRecord::leaveResults, n); }
+  // Waits until more than `seen` content updates have arrived.
+  bool waitForContentUpdateAfter(int seen) const {
+    return waitUntil([seen](const CallbackRecord& r) { return r.contentUpdates > seen; });
+  }
+
+  void onJoinResult(int32_t result) override {
+    log_.note([result](CallbackRecord& r) { r.joinResults.push_back(result); });
+  }
+  void onLeaveResult(int32_t result) override {
+    log_.note([result](CallbackRecord& r) { r.leaveResults.push_back(result); });
+  }
+  void onClearResult(int32_t result, uint32_t clearType) override {
+    log_.note([=](CallbackRecord& r) { r.clearResults.emplace_back(result, clearType); });
+  }
+  void onSnapshotComplete(int32_t result, const char* path) override {
+    std::string copy = path != nullptr ? path : "";
+    log_.note([&](CallbackRecord& r) { r.snapshots.emplace_back(result, copy); });
+  }
+  void onUndoStatusChanged(bool canUndo) override {
+    log_.note([canUndo](CallbackRecord& r) { r.undoStates.push_back(canUndo); });
+  }
+  void onRedoStatusChanged(bool canRedo) override {
+    log_.note([canRedo](CallbackRecord& r) { r.redoStates.push_back(canRedo); });
+  }
+  void onWndCreated(void*, void*) override {
+    log_.note([](CallbackRecord& r) { ++r.windowsCreated; });
+  }
+  void onWndDestroyed(void*, void*) override {
+    log_.note([](CallbackRecord& r) { ++r.windowsDestroyed; });
+  }
+  void onWhiteboardContentUpdate(int32_t) override {
+    log_.note([](CallbackRecord& r) { ++r.contentUpdates; });
+  }
+
+ private:
+  int32_t nth(std::vector<int32_t> CallbackRecord::*list, size_t n) const {
+    int32_t result = -100;
+    if (!waitUntil([&](const CallbackRecord& r) { return (r.*list).size() >= n; })) {
+      return result;
+    }
+    return (record().*list)[n - 1];
+  }
+
+  CallbackLog log_;
+};
+
+using WhiteboardCallbacks = RecordingCallbacks<IKelvoWhiteboardCallback>;
+using AnnotationCallbacks = RecordingCallbacks<IKelvoAnnotationCallback>;
+
+}  // namespace kelvo::host
