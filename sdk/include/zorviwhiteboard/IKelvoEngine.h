@@ -1,6 +1,11 @@
 // The SDK engine: one per participant of a channel. It owns the whiteboard and annotation objects
 // it makes, each kept by its id until the engine is destroyed. Several engines may exist at once;
 // they share only the process-wide logging, gray configuration and view maps.
+//
+// Pushes are routed by channel id alone, annotations first: when an annotation and a whiteboard of
+// one engine join the same channel, every push of that channel reaches the annotation only (the
+// session that joins second writes a warning line). Each participant of a channel therefore needs
+// an engine of its own.
 #pragma once
 
 #include <cstddef>

@@ -49,6 +49,16 @@ auto* createOrGet(std::mutex& mutex, Map& map, const std::string& id, Make make)
   return entry.get();
 }
 
+// Empties the map under its mutex; its objects are destroyed after the mutex is released.
+template <class Map>
+void releaseObjects(std::mutex& mutex, Map& map) {
+  Map released;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    released.swap(map);
+  }
+}
+
 }  // namespace
 
 KelvoEngineImpl::KelvoEngineImpl() {
@@ -65,8 +75,10 @@ KelvoEngineImpl::~KelvoEngineImpl() {
     channel->setSink(nullptr);
   }
   KelvoChannelSink::closeAndRetire(sink_);
-  whiteboards_.clear();
-  annotations_.clear();
+  // Taken out under their locks (a session joining meanwhile looks the channels up in them) and
+  // destroyed outside them (a session's teardown waits for its threads).
+  releaseObjects(whiteboardMutex_, whiteboards_);
+  releaseObjects(annotationMutex_, annotations_);
   cacheMgr_.reset();
   handler_.reset();
 }

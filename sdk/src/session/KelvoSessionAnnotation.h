@@ -79,8 +79,8 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
   // After every open while the ratio mode is 2: the aspect, the window position and the
   // window-shared option, results not looked at.
   void sendWindowExtras();
-  // Forgets the stored window in the engine and here.
-  void removeStoredWindow();
+  // Forgets the stored window in the engine and here; false when there was none.
+  bool removeStoredWindow();
   // One receive-mode option: the mapped engine code, with the warning when the engine refused.
   int setRecvOption(OrvaneEngineOptionType option, const void* value, uint32_t size, const char* warning);
 

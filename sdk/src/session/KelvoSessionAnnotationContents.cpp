@@ -9,7 +9,6 @@
 #include "input/IOrvaneWbExternalController.h"
 #include "session/KelvoSnapshotFileName.h"
 #include "signal/KelvoSignalHandler.h"
-#include "signal/SignalTag.h"
 
 namespace kelvo {
 
@@ -27,12 +26,8 @@ int KelvoSessionAnnotation::clearContents(uint32_t clearType) {
   if (handler == nullptr) {
     return kKelvoFailed;
   }
-  SignalTag tag;
-  tag.identity = uniqueId();
-  tag.channel = channelIdSlot().copy();
-  tag.type = kSignalTagAnnotation;
   const auto type = static_cast<int32_t>(clearType);
-  return handler->clear(std::move(tag), type, type, kClearMessageType, "", "");
+  return handler->clear(requestTag(), type, type, kClearMessageType, "", "");
 }
 
 int KelvoSessionAnnotation::clearContents(bool curPage, uint32_t clearType) {

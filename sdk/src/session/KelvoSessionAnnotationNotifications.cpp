@@ -1,11 +1,13 @@
 // The engine's reports that reach the annotation's host, each delivered through the notification
 // delivery with its texts copied. Reports not listed here keep the base's answer and reach no one
 // (image downloads, zoom-scale changes, vision sharing). Save completions and progress go to the
-// same host calls whether they were for images or thumbnails.
+// same host calls whether they were for images or thumbnails. Error reports of types 1 to 4 are
+// also counted in the statistics.
 #include "session/KelvoSessionAnnotation.h"
 
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
+#include "stats/StatsNames.h"
 
 #include <string>
 
@@ -24,6 +26,22 @@ const char* hostErrorCode(int type) {
       return "LOCAL_CLIENT_ERROR_INIT_D2D1_FAILED";
     default:
       return nullptr;
+  }
+}
+
+// The statistics event of an error report type, or 0 for types that are not counted.
+int32_t errorStatsEvent(int type) {
+  switch (type) {
+    case 1:
+      return kStatsDrawOverLimit;
+    case 2:
+      return kStatsRenderWinCreateFailed;
+    case 3:
+      return kStatsRenderWinInitFailed;
+    case 4:
+      return kStatsRenderFboFailed;
+    default:
+      return 0;
   }
 }
 
@@ -139,17 +157,24 @@ void KelvoSessionAnnotation::onWndDestroyed(void* containerWindow, void* renderV
   });
 }
 
-void KelvoSessionAnnotation::onErrorReport(int type, const std::string& message, int code, const std::string&) {
-  const char* hostCode = hostErrorCode(type);
-  if (hostCode == nullptr) {
+void KelvoSessionAnnotation::onErrorReport(int type, const std::string& message, int code, const std::string& extra) {
+  const int32_t event = errorStatsEvent(type);
+  if (event == 0) {
     return;
   }
-  delivery_.deliver([this, type, hostCode, message, code](IKelvoAnnotationCallback& host) {
-    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::onErrorReport, event: " << type << ", desc: " << message
-                            << ", code: " << code << ", callback_: " << static_cast<const void*>(&host) << " ["
-                            << uniqueId() << "]";
-    const KelvoErrorInfo info{hostCode, message.c_str()};
-    host.onErrorReport(&info);
+  // The host hears of the report first, then the statistics record goes out, both on the
+  // notification thread.
+  runOnNotifyThread([this, type, event, message, code, extra] {
+    if (const char* hostCode = hostErrorCode(type)) {
+      delivery_.deliver([this, type, hostCode, message, code](IKelvoAnnotationCallback& host) {
+        KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::onErrorReport, event: " << type << ", desc: " << message
+                                << ", code: " << code << ", callback_: " << static_cast<const void*>(&host) << " ["
+                                << uniqueId() << "]";
+        const KelvoErrorInfo info{hostCode, message.c_str()};
+        host.onErrorReport(&info);
+      });
+    }
+    reportErrorStats(event, code, message, extra);
   });
 }
 

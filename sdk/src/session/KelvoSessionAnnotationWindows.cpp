@@ -1,11 +1,13 @@
 // Opening and closing the annotation's drawing window, and the options that follow every open
 // while the ratio mode is 2 (layout by the window, not in receive mode). The open window is also
-// kept in the session's window record, so a re-created engine opens it again.
+// kept in the session's window record, so a re-created engine opens it again. Every open is
+// counted as "kelvo_open" with the engine's code, every close of an open window as "kelvo_close".
 #include "session/KelvoSessionAnnotation.h"
 
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
+#include "stats/StatsNames.h"
 
 #include <cstring>
 
@@ -33,6 +35,7 @@ int KelvoSessionAnnotation::open(void* window) {
     openWindow().setHandle(window);
   }
   sendWindowExtras();
+  reportEvent(kStatsOpen, result);
   return mapEngineResult(result);
 }
 
@@ -58,6 +61,7 @@ int KelvoSessionAnnotation::open(const char* windowId) {
     openWindow().setId(windowId_);
   }
   sendWindowExtras();
+  reportEvent(kStatsOpen, result);
   return mapEngineResult(result);
 }
 
@@ -66,15 +70,17 @@ int KelvoSessionAnnotation::close() {
   if (engine() == nullptr) {
     return kKelvoNoEngine;
   }
-  removeStoredWindow();
+  if (removeStoredWindow()) {
+    reportEvent(kStatsClose, kKelvoOk);
+  }
   return kKelvoOk;
 }
 
 // Only a window the engine holds is removed: a session that never opened one asks the engine for
 // nothing (a removal of no window would only make the engine log an invalid window).
-void KelvoSessionAnnotation::removeStoredWindow() {
+bool KelvoSessionAnnotation::removeStoredWindow() {
   if (!windowOpened_ && window_ == nullptr && windowId_.empty()) {
-    return;
+    return false;
   }
   if (!windowId_.empty()) {
     engine()->removeWhiteBoardView(windowId_);
@@ -85,6 +91,7 @@ void KelvoSessionAnnotation::removeStoredWindow() {
   windowId_.clear();
   windowOpened_ = false;
   openWindow().clear();
+  return true;
 }
 
 void KelvoSessionAnnotation::sendWindowExtras() {

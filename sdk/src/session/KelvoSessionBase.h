@@ -261,6 +261,14 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoOpenWindow& openWindow() { return openWindow_; }
   // Sends one statistics record of this session's module.
   void reportStats(StatsEvent& record);
+  // Sends a plain statistics record of this session's module: the event and its code.
+  void reportEvent(int32_t event, int32_t code);
+  // KelvoSessionErrorReports.cpp: runs work on the notification thread, behind the deliveries
+  // queued before it (at once on that thread or while it does not run); nothing once closing.
+  void runOnNotifyThread(KelvoLoopThread::Task work);
+  // The statistics record of an engine error report counted as event: the draw-limit record with
+  // the stroke read from extra (a JSON text, when not empty), else a plain record.
+  void reportErrorStats(int32_t event, int code, const std::string& desc, const std::string& extra);
 
   void setSessionState(int32_t state) { sessionState_ = state; }
   // Checks an option, remembers it for a re-created engine and applies it (KelvoSessionOptions.cpp).
@@ -313,6 +321,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   void applySessionSettings(IOrvaneWbEngine& engine);
 
   int joinOnSequence(const char* channelId, bool rejoin);
+  // One warning line when another object of this SDK engine has joined channel already.
+  void warnOnSharedChannel(const std::string& channel);
   int applyJoinResult(bool success, const std::string& channelId, const std::string& participantId);
   int leaveOnSequence(int32_t reason);
   int sendLeaveRequest();

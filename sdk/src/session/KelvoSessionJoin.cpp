@@ -35,7 +35,9 @@ int KelvoSessionBase::joinOnSequence(const char* channelId, bool rejoin) {
 int KelvoSessionBase::doJoin(const char* channelId, bool rejoin) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::doJoin channelId: " << (channelId != nullptr ? channelId : "(null)")
                           << ", rejoin: " << rejoin << " [" << uniqueId_ << "]";
-  setJoinedChannel(channelId != nullptr ? channelId : "");
+  const std::string channel = channelId != nullptr ? channelId : "";
+  warnOnSharedChannel(channel);
+  setJoinedChannel(channel);
   if (isTavrix_ && !rejoin && needRecreateEngine_) {
     recreateEngineForJoin();
   }
@@ -58,6 +60,24 @@ int KelvoSessionBase::doJoin(const char* channelId, bool rejoin) {
     sessionState_.compare_exchange_strong(joining, kSessionIdle);
   }
   return result;
+}
+
+void KelvoSessionBase::warnOnSharedChannel(const std::string& channel) {
+  KelvoSignalHandler* handler = signalHandler();
+  if (handler == nullptr) {
+    return;
+  }
+  std::string identity;
+  const int32_t kind = handler->findTypeByChannel(channel, identity);
+  const int32_t ownKind = type_ == kAnnotationSessionType ? kSignalTagAnnotation : kSignalTagWhiteboard;
+  if (kind < 0 || (kind == ownKind && identity == uniqueId_)) {
+    return;
+  }
+  // Pushes are routed by channel alone, so only one of the two objects will receive them.
+  KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::doJoin channel " << channel << " is already joined by the "
+                             << (kind == kSignalTagAnnotation ? "annotation " : "whiteboard ") << identity
+                             << " of this SDK engine; its pushes reach only one of them, annotations first ["
+                             << uniqueId_ << "]";
 }
 
 int KelvoSessionBase::onJoinResult(bool success, const std::string& channelId, const std::string& participantId) {

@@ -5,7 +5,6 @@
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
 #include "session/KelvoSessionWhiteboard.h"
-#include "stats/DrawOverLimitStatsEvent.h"
 #include "stats/StatsNames.h"
 
 namespace kelvo {
@@ -151,21 +150,11 @@ void KelvoSessionWhiteboard::onWndDestroyed(void* window, void* renderView) {
 }
 
 void KelvoSessionWhiteboard::onErrorReport(int type, const std::string& desc, int code, const std::string& extra) {
-  if (closing()) {
-    return;
-  }
-  if (notifyLoop().handsOver()) {
-    // The statistics go out on the notification thread too, after the host was called.
-    notifyLoop().post([this, type, desc, code, extra] { deliverErrorReport(type, desc, code, extra); });
-    return;
-  }
-  deliverErrorReport(type, desc, code, extra);
+  // The statistics go out on the notification thread too, after the host was called.
+  runOnNotifyThread([this, type, desc, code, extra] { deliverErrorReport(type, desc, code, extra); });
 }
 
 void KelvoSessionWhiteboard::deliverErrorReport(int type, const std::string& desc, int code, const std::string& extra) {
-  if (closing()) {
-    return;
-  }
   const int32_t event = errorStatsEvent(type);
   if (event == 0) {
     return;
@@ -179,16 +168,7 @@ void KelvoSessionWhiteboard::deliverErrorReport(int type, const std::string& des
       host.onErrorReport(&info);
     });
   }
-  if (event == kStatsDrawOverLimit) {
-    DrawOverLimitStatsEvent record(kStatsModuleWhiteboard, code, desc);
-    if (!extra.empty()) {
-      record.fromJsonString(extra);
-    }
-    reportStats(record);
-    return;
-  }
-  StatsEvent record(event, kStatsModuleWhiteboard, code, desc);
-  reportStats(record);
+  reportErrorStats(event, code, desc, extra);
 }
 
 }  // namespace kelvo

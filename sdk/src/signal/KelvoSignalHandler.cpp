@@ -108,12 +108,16 @@ KelvoSignalHandler::KelvoSignalHandler(KelvoEngineImpl* owner)
                          KelvoGrayConfig::instance().getBoolValue(kGrayTavrix, false)) {}
 
 KelvoSignalHandler::KelvoSignalHandler(std::shared_ptr<IKelvoSignalObjects> objects, bool useNewApi, bool isTavrix)
-    : useNewApi_(useNewApi), isTavrix_(isTavrix), results_(objects), deliveries_(objects) {
+    : useNewApi_(useNewApi), isTavrix_(isTavrix), objects_(objects), results_(objects), deliveries_(objects) {
   KELVO_LOG(LS_INFO) << "[SIGNAL] KelvoSignalHandler() use_new_api : " << useNewApi_ << " is_tavrix : " << isTavrix_;
 }
 
 KelvoSignalHandler::~KelvoSignalHandler() {
   KELVO_LOG(LS_INFO) << "[SIGNAL] ~KelvoSignalHandler()";
+}
+
+int32_t KelvoSignalHandler::findTypeByChannel(const std::string& channelId, std::string& identity) {
+  return objects_ != nullptr ? objects_->findTypeByChannel(channelId, identity) : -1;
 }
 
 IKelvoSignalChannel* KelvoSignalHandler::setSignalChannel(IKelvoSignalChannel* channel) {

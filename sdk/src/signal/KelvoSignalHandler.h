@@ -71,6 +71,11 @@ class KelvoSignalHandler final : public IKelvoSignalChannelSink {
   int sendCmdData(SignalTag tag, const std::string& to, const std::string& cmd, const std::string& data);
   int broadcastCmdData(SignalTag tag, const std::string& cmd, const std::string& data);
 
+  // The object of this SDK engine on a channel, annotations first: its tag type with its id in
+  // identity, or -1 (pushes of the channel go to that object). -1 too for a handler made without
+  // objects.
+  int32_t findTypeByChannel(const std::string& channelId, std::string& identity);
+
   // Sink entries (slots 2 to 16).
   void onJoinResult(bool success, const char* tag, const char* resp) override;
   void onLeaveResult(bool success, const char* tag, const char* resp) override;
@@ -102,6 +107,7 @@ class KelvoSignalHandler final : public IKelvoSignalChannelSink {
   const bool isTavrix_;
   std::mutex channelMutex_;
   IKelvoSignalChannel* channel_ = nullptr;
+  const std::shared_ptr<IKelvoSignalObjects> objects_;
   KelvoSignalResults results_;
   KelvoSignalDeliveries deliveries_;
 };

@@ -5,11 +5,14 @@
 #include "session/KelvoSnapshotFileName.h"
 
 #include "RecordingEngine.h"
+#include "session/StatsSummary.h"
+#include "session/WhiteboardTestSupport.h"
 #include "engine/IOrvaneWbEngineSink.h"
 #include "gray/KelvoGrayConfig.h"
 #include "signal/KelvoSignalHandler.h"
 #include "signal/RecordingSignalChannel.h"
 #include "signal/RecordingSignalObjects.h"
+#include "signal/SignalTag.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +254,17 @@ TEST_F(AnnotationSession, AnOpenInRatioModeTwoSendsTheWindowExtras) {
   }
 }
 
+// The clear requests a channel received, as their fields after the tag.
+std::vector<std::vector<std::string>> clearRequests(RecordingSignalChannel& channel) {
+  std::vector<std::vector<std::string>> out;
+  for (const ChannelCall& call : channel.calls()) {
+    if (call.kind == "clear") {
+      out.emplace_back(call.fields.begin() + 1, call.fields.end());
+    }
+  }
+  return out;
+}
+
 TEST_F(AnnotationSession, AWholeClearGoesToTheServerOnlyAndGivesTheAdaptorsResult) {
   auto session = make(false);
   EXPECT_EQ(session->clearContents(0u), kKelvoFailed);  // no signalling adaptor
@@ -261,7 +275,8 @@ TEST_F(AnnotationSession, AWholeClearGoesToTheServerOnlyAndGivesTheAdaptorsResul
 
   RecordingSignalChannel channel;
   handler.setSignalChannel(&channel);
-  session->channelIdSlot().set("room-1");
+  ASSERT_EQ(session->join("room-1", false), 0);
+  ASSERT_EQ(session->onJoinResult(true, "room-1", "p-7"), 0);
   RecordingEngine::instance().clear();
   channel.setResult(-5);
   EXPECT_EQ(session->clearContents(0u), -5);
@@ -269,14 +284,36 @@ TEST_F(AnnotationSession, AWholeClearGoesToTheServerOnlyAndGivesTheAdaptorsResul
   for (uint32_t type : {4u, UINT32_MAX}) {
     EXPECT_EQ(session->clearContents(type), -5) << type;
   }
-  const std::vector<ChannelCall> calls = channel.calls();
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].kind, "clear");
+  const std::vector<std::vector<std::string>> clears = clearRequests(channel);
+  ASSERT_EQ(clears.size(), 3u);
   // channel, clear type, message type, messages, sub type, id
-  EXPECT_EQ(std::vector<std::string>(calls[0].fields.begin() + 1, calls[0].fields.end()),
-            (std::vector<std::string>{"room-1", "all", "object", "", "all", ""}));
-  EXPECT_EQ(calls[1].fields[2], "");
-  EXPECT_EQ(calls[2].fields[2], "");
+  EXPECT_EQ(clears[0], (std::vector<std::string>{"room-1", "all", "object", "", "all", ""}));
+  EXPECT_EQ(clears[1][1], "");
+  EXPECT_EQ(clears[2][1], "");
+  handler.setSignalChannel(nullptr);
+}
+
+TEST_F(AnnotationSession, AWholeClearCarriesTheSessionsRequestTag) {
+  auto session = make(false);
+  auto objects = std::make_shared<RecordingSignalObjects>();
+  KelvoSignalHandler handler(objects, false, false);
+  RecordingSignalChannel channel;
+  handler.setSignalChannel(&channel);
+  session->setSignalHandler(&handler);
+  ASSERT_EQ(session->join("room-1", false), 0);
+  ASSERT_EQ(session->onJoinResult(true, "room-1", "p-7"), 0);
+  ASSERT_EQ(session->clearContents(0u), 0);
+  std::vector<ChannelCall> calls = channel.calls();
+  std::erase_if(calls, [](const ChannelCall& call) { return call.kind != "clear"; });
+  ASSERT_EQ(calls.size(), 1u);
+  SignalTag tag;
+  ASSERT_TRUE(parseSignalTag(calls[0].fields[0].c_str(), tag)) << calls[0].fields[0];
+  const SignalTag expected = session->requestTag();
+  EXPECT_EQ(tag.type, kSignalTagAnnotation);
+  EXPECT_EQ(tag.identity, "anno-1");
+  EXPECT_EQ(tag.channel, "room-1");
+  EXPECT_EQ(tag.pid, "p-7");
+  EXPECT_EQ(tag.pid, expected.pid);
   handler.setSignalChannel(nullptr);
 }
 
@@ -325,19 +362,75 @@ TEST_F(AnnotationSession, TheSnapshotNameKeepsOnlySafeBytesAndIsCut) {
   }
 }
 
-TEST_F(AnnotationSession, ErrorReportsReachTheHostByType) {
-  auto session = make(false);
-  AnnotationHost host;
-  session->setCallback(&host);
-  for (int type = 1; type <= 5; ++type) {
-    session->onErrorReport(type, "d" + std::to_string(type), -type, "");
+TEST_F(AnnotationSession, ErrorReportsReachTheHostAndTheStatisticsByType) {
+  struct Row {
+    int type;
+    std::vector<std::string> host;
+    std::vector<std::string> stats;
+  };
+  const Row rows[] = {
+      {1, {"error CLIENT_ERROR_MESSAGE_EXCEEDS_SINGLE_SYNC_MAX_SIZE d"}, {"kelvo_draw_overlimit/annotation/-7"}},
+      {2, {"error LOCAL_CLIENT_ERROR_CREATE_RENDER_WINDOW_FAILED d"}, {"kelvo_renderwin_create_failed/annotation/-7"}},
+      {3, {"error LOCAL_CLIENT_ERROR_INIT_D2D1_FAILED d"}, {"kelvo_renderwin_init_d2d1_failed/annotation/-7"}},
+      {4, {}, {"kelvo_rendermac_opengl_fbo_failed/annotation/-7"}},
+      {5, {}, {}},
+      {0, {}, {}},
+  };
+  for (const Row& row : rows) {
+    RecordingStatsSender stats;  // outlives the session, whose teardown may still report
+    auto session = make(false);
+    session->setStatsSender(&stats);
+    AnnotationHost host;
+    session->setCallback(&host);
+    std::thread engineThread([&] { session->onErrorReport(row.type, "d", -7, ""); });
+    engineThread.join();
+    flush(*session);
+    EXPECT_EQ(host.reports(), row.host) << "type " << row.type;
+    EXPECT_EQ(statsSummary(stats), row.stats) << "type " << row.type;
+    session->setCallback(nullptr);
   }
+}
+
+TEST_F(AnnotationSession, ADrawLimitRecordCarriesTheStrokeAlsoWithoutHost) {
+  RecordingStatsSender stats;
+  auto session = make(false);
+  session->setStatsSender(&stats);
+  session->onErrorReport(1, "limit", 3, R"({"duration":900,"pointnum":40})");
   flush(*session);
-  EXPECT_EQ(host.reports(), (std::vector<std::string>{
-                                "error CLIENT_ERROR_MESSAGE_EXCEEDS_SINGLE_SYNC_MAX_SIZE d1",
-                                "error LOCAL_CLIENT_ERROR_CREATE_RENDER_WINDOW_FAILED d2",
-                                "error LOCAL_CLIENT_ERROR_INIT_D2D1_FAILED d3",
-                            }));
+  const std::vector<std::string> records = stats.records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(records[0].find(R"("module":"annotation")"), std::string::npos) << records[0];
+  EXPECT_NE(records[0].find(R"(\"duration\":900)"), std::string::npos) << records[0];
+  EXPECT_NE(records[0].find(R"(\"pointnum\":40)"), std::string::npos) << records[0];
+}
+
+TEST_F(AnnotationSession, OpeningAndClosingAreCountedWithTheEnginesCode) {
+  int window = 0;
+  struct Row {
+    const char* what;
+    int engineResult;
+    std::function<std::vector<int>(KelvoSessionAnnotation&)> steps;
+    std::vector<int> results;
+    std::vector<std::string> stats;
+  };
+  const Row rows[] = {
+      {"open and close by pointer", 0, [&](auto& s) { return std::vector<int>{s.open(&window), s.close(), s.close()}; },
+       {0, 0, 0}, {"kelvo_open/annotation/0", "kelvo_close/annotation/0"}},
+      {"open by id twice", 0, [&](auto& s) { return std::vector<int>{s.open("a"), s.open("a")}; }, {0, kKelvoAlreadyDone},
+       {"kelvo_open/annotation/0"}},
+      {"a refused open", -6, [&](auto& s) { return std::vector<int>{s.open("a"), s.close()}; }, {kKelvoMissing, 0},
+       {"kelvo_open/annotation/-6"}},
+      {"close without window", 0, [&](auto& s) { return std::vector<int>{s.close()}; }, {0}, {}},
+  };
+  for (const Row& row : rows) {
+    RecordingStatsSender stats;  // outlives the session, whose teardown closes an open window
+    auto session = make(true);
+    session->setStatsSender(&stats);
+    RecordingEngine::instance().scriptResult("addWhiteBoardView", row.engineResult);
+    EXPECT_EQ(row.steps(*session), row.results) << row.what;
+    EXPECT_EQ(statsSummary(stats), row.stats) << row.what;
+    RecordingEngine::instance().clear();
+  }
 }
 
 TEST_F(AnnotationSession, SavesMovesAndScalesReachTheHost) {

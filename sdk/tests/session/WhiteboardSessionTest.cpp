@@ -1,6 +1,7 @@
 // The whiteboard session against the recording engine stand-in: what reaches the engine, the
 // host's callback and the statistics for each operation and each engine report.
 #include "session/WhiteboardTestSupport.h"
+#include "session/StatsSummary.h"
 
 #include "RecordingEngine.h"
 #include "SdkLogLines.h"
@@ -40,21 +41,6 @@ std::vector<std::string> windowCalls() {
   for (const EngineCall& call : RecordingEngine::instance().calls()) {
     if (call.name == "addWhiteBoardView" || call.name == "removeWhiteBoardView") {
       out.push_back(call.name + "(" + call.args.at(1) + ")");
-    }
-  }
-  return out;
-}
-
-// The event name of each statistics record, with its module and code.
-std::vector<std::string> statsSummary(RecordingStatsSender& stats) {
-  std::vector<std::string> out;
-  const std::regex event(R"re("code":(-?\d+).*"event":"([a-z_0-9]+)".*"module":"([a-z]+)")re");
-  for (const std::string& record : stats.records()) {
-    std::smatch m;
-    if (std::regex_search(record, m, event)) {
-      out.push_back(m[2].str() + "/" + m[3].str() + "/" + m[1].str());
-    } else {
-      out.push_back("unparsed: " + record);
     }
   }
   return out;
