@@ -59,6 +59,7 @@ struct Case {
   OvPointsFmtVersion version;
   bool antiAlias;
   bool mirrored;
+  bool scissored = false;  // the pass keeps to a part of the view
 };
 
 class StrokeLayerGl : public ::testing::TestWithParam<Case> {
@@ -101,7 +102,9 @@ class StrokeLayerGl : public ::testing::TestWithParam<Case> {
     m.scale(2.0f / kW, 2.0f / kH, 1);
     m.transpose();
     backend_->setTransform(m, identity);
-    backend_->beginDraw({0.9f, 0.8f, 0.3f, 1}, false, {kW, kH}, {0, 0, kW, kH});
+    const OvRect part{23, 17, 101, 77};
+    backend_->beginDraw({0.9f, 0.8f, 0.3f, 1}, GetParam().scissored, {kW, kH},
+                        GetParam().scissored ? part : OvRect{0, 0, kW, kH});
   }
   // One frame of a shape; returns the picture.
   std::vector<uint8_t> frame(COvShapeBase& shape) {
@@ -184,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"opaque", 4, {0.1f, 0.3f, 0.9f, 1}, kOvPointsFmtV1, false, false},
                       Case{"translucent", 14, {0.8f, 0.1f, 0.2f, 0.45f}, kOvPointsFmtV1, false, false},
                       Case{"translucentFringe", 9, {0.2f, 0.7f, 0.1f, 0.6f}, kOvPointsFmtV0, true, false},
-                      Case{"mirrored", 6, {0.5f, 0.2f, 0.6f, 0.7f}, kOvPointsFmtV1, true, true}),
+                      Case{"mirrored", 6, {0.5f, 0.2f, 0.6f, 0.7f}, kOvPointsFmtV1, true, true},
+                      Case{"scissored", 8, {0.1f, 0.6f, 0.6f, 0.5f}, kOvPointsFmtV1, false, false, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // An eraser's track writes the stencil with colour writes off: a layer's composite would raise the
