@@ -254,30 +254,27 @@ void COvGraphicsDrawGL::bindLayerQuadWith(OvLayer& layer, uint32_t program) {
 void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
   if (layer.texture == 0 || areas.empty()) return;
   // Only the parts that hold anything are composited: on a software rasteriser a quad over the
-  // whole view costs more than the stroke itself. Several rectangles are used as they are only
-  // where their window rectangles cannot overlap (a multisampled layer has coverage beyond pixel
-  // centres); otherwise their padded bounds. Always within the pass's own scissor, if it has one.
+  // whole view costs more than the stroke itself. Each area's window rectangle is used as it is
+  // where those rectangles cannot overlap (the pixels whose centres they hold; a pixel has colour
+  // only where a triangle holds its centre). A multisampled layer has colour in every pixel a
+  // triangle touches, and a rotated view's rectangles are bounds: there each area's rectangle, a
+  // pixel wider on every side, marks a grid of the viewport whose cells share no pixel.
   const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
-  const bool exact = areas.size() > 1 && layer.samples == 0 && axisAligned(view) &&
-                     (matrix == nullptr || axisAligned(matrix));
+  const bool exact = layer.samples == 0 && axisAligned(view) && (matrix == nullptr || axisAligned(matrix));
+  GLint box[4] = {viewport_[0], viewport_[1], viewport_[2], viewport_[3]};
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  if (scissor) glGetIntegerv(GL_SCISSOR_BOX, box);
   std::vector<std::array<int, 4>> rects;
   if (exact) {
     for (const OvRectRgn& a : areas) rects.push_back(windowRect(a, matrix, false));
   } else {
-    OvRectRgn all = areas.front();
-    for (const OvRectRgn& a : areas) {
-      all.left = std::min(all.left, a.left);
-      all.top = std::min(all.top, a.top);
-      all.right = std::max(all.right, a.right);
-      all.bottom = std::max(all.bottom, a.bottom);
-    }
-    rects.push_back(windowRect(all, matrix, true));
+    layerCells_.reset({viewport_[0], viewport_[1], viewport_[2], viewport_[3]});
+    for (const OvRectRgn& a : areas) layerCells_.mark(windowRect(a, matrix, true));
+    rects = layerCells_.runs();
   }
-  if (glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) {
-    GLint box[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_SCISSOR_BOX, box);
+  // Within the pass's own scissor, if it has one.
+  if (scissor)
     for (auto& r : rects) r = clipTo(r, box);
-  }
   // All rectangles in one draw call: a software rasteriser pays more for each call than for the
   // pixels of a small rectangle.
   std::vector<OvPoint> positions, texCoords;
