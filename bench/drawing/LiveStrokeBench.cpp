@@ -148,6 +148,7 @@ void liveStroke(benchmark::State& state, OvWbDrawType type, bool drawIt = true) 
   if (pen) {
     state.counters["direct_vertices"] = static_cast<double>(pathDrawer->strokeLayer().directVertices());
     state.counters["layer_MiB"] = static_cast<double>(pathDrawer->strokeLayer().bytes()) / (1024.0 * 1024.0);
+    state.counters["composite_rects"] = static_cast<double>(pathDrawer->strokeLayer().compositeRects());
   }
   if (highlighter != nullptr) {
     state.counters["target_vertices"] = static_cast<double>(highlighter->targetLayer().updateVertices());

@@ -63,7 +63,7 @@ void PageLayer::drawn(const ShapeObjList& list, size_t settled, ShapeObjList::co
 }
 
 void PageLayer::release(IOvGraphicsDraw& g) {
-  if (layer_.texture != 0 || layer_.quad.vertexArray != 0) g.destroyLayer(layer_);
+  if (layer_.texture != 0 || layer_.quad.vertexArray != 0 || layer_.cells.vertexArray != 0) g.destroyLayer(layer_);
   shapes_.clear();
   held_.clear();
   touched_.clear();

@@ -8,6 +8,7 @@
 
 #include "drawing/IOvGraphicsDraw.h"
 #include "drawing/OvGlyphTexture.h"
+#include "drawing/OvWindowCells.h"
 
 class OvGLShader;
 
@@ -129,6 +130,7 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   // program's image path is used.
   OvGLShader* layerShader_ = nullptr;
   bool layerShaderTried_ = false;
+  OvWindowCells layerCells_;  // the grid drawLayer marks, kept for its storage
   // Image quads' program (ES 3 only; made at the first image): the board program's image path runs
   // every other path's arithmetic too on a software rasteriser.
   OvGLShader* imageShader_ = nullptr;

@@ -190,6 +190,29 @@ std::array<int, 4> clipTo(const std::array<int, 4>& r, const GLint* box) {
   return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
 }
 
+// Appends the window rectangle `r` (x, y, w, h) to a strip of quads in device coordinates over
+// the viewport, with the layer texels under the same pixels; two repeated vertices join the
+// quads with triangles of no area. Empty rectangles add nothing.
+void appendWindowQuad(const std::array<int, 4>& r, const GLint* viewport, std::vector<OvPoint>& positions,
+                      std::vector<OvPoint>& texCoords) {
+  if (r[2] <= 0 || r[3] <= 0 || viewport[2] <= 0 || viewport[3] <= 0) return;
+  const float u0 = static_cast<float>(r[0] - viewport[0]) / static_cast<float>(viewport[2]);
+  const float u1 = static_cast<float>(r[0] + r[2] - viewport[0]) / static_cast<float>(viewport[2]);
+  const float v0 = static_cast<float>(r[1] - viewport[1]) / static_cast<float>(viewport[3]);
+  const float v1 = static_cast<float>(r[1] + r[3] - viewport[1]) / static_cast<float>(viewport[3]);
+  const OvPoint uv[4] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+  if (!positions.empty()) {
+    positions.push_back(positions.back());
+    texCoords.push_back(texCoords.back());
+    positions.push_back({uv[0].x * 2 - 1, uv[0].y * 2 - 1});
+    texCoords.push_back(uv[0]);
+  }
+  for (const OvPoint& t : uv) {
+    positions.push_back({t.x * 2 - 1, t.y * 2 - 1});
+    texCoords.push_back(t);
+  }
+}
+
 }  // namespace
 
 void COvGraphicsDrawGL::bindLayerQuad(OvLayer& layer) {
@@ -231,51 +254,46 @@ void COvGraphicsDrawGL::bindLayerQuadWith(OvLayer& layer, uint32_t program) {
 void COvGraphicsDrawGL::drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) {
   if (layer.texture == 0 || areas.empty()) return;
   // Only the parts that hold anything are composited: on a software rasteriser a quad over the
-  // whole view costs more than the stroke itself. Several rectangles are used as they are only
-  // where their window rectangles cannot overlap (a multisampled layer has coverage beyond pixel
-  // centres); otherwise their padded bounds. Always within the pass's own scissor, if it has one.
+  // whole view costs more than the stroke itself. Each area's window rectangle is used as it is
+  // where those rectangles cannot overlap (the pixels whose centres they hold; a pixel has colour
+  // only where a triangle holds its centre). A multisampled layer has colour in every pixel a
+  // triangle touches, and a rotated view's rectangles are bounds: there each area's rectangle, a
+  // pixel wider on every side, marks a grid of the viewport whose cells share no pixel.
   const float* view = shader_ != nullptr ? shader_->transform() : kIdentity;
-  const bool exact = areas.size() > 1 && layer.samples == 0 && axisAligned(view) &&
-                     (matrix == nullptr || axisAligned(matrix));
+  const bool exact = layer.samples == 0 && axisAligned(view) && (matrix == nullptr || axisAligned(matrix));
+  GLint box[4] = {viewport_[0], viewport_[1], viewport_[2], viewport_[3]};
+  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  if (scissor) glGetIntegerv(GL_SCISSOR_BOX, box);
   std::vector<std::array<int, 4>> rects;
   if (exact) {
     for (const OvRectRgn& a : areas) rects.push_back(windowRect(a, matrix, false));
   } else {
-    OvRectRgn all = areas.front();
-    for (const OvRectRgn& a : areas) {
-      all.left = std::min(all.left, a.left);
-      all.top = std::min(all.top, a.top);
-      all.right = std::max(all.right, a.right);
-      all.bottom = std::max(all.bottom, a.bottom);
-    }
-    rects.push_back(windowRect(all, matrix, true));
+    layerCells_.reset({viewport_[0], viewport_[1], viewport_[2], viewport_[3]});
+    for (const OvRectRgn& a : areas) layerCells_.mark(windowRect(a, matrix, true));
+    rects = layerCells_.runs();
   }
-  const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-  GLint saved[4] = {0, 0, 0, 0};
-  if (scissor) {
-    glGetIntegerv(GL_SCISSOR_BOX, saved);
-    for (auto& r : rects) r = clipTo(r, saved);
-  }
-  glEnable(GL_SCISSOR_TEST);
+  // Within the pass's own scissor, if it has one.
+  if (scissor)
+    for (auto& r : rects) r = clipTo(r, box);
+  // All rectangles in one draw call: a software rasteriser pays more for each call than for the
+  // pixels of a small rectangle.
+  std::vector<OvPoint> positions, texCoords;
+  for (const auto& r : rects) appendWindowQuad(r, viewport_, positions, texCoords);
+  if (positions.empty()) return;
+  // The backend's own quads, not a shape's vertices: uploaded by this class, never by an override.
+  if (layer.cells.vertexArray == 0) COvGraphicsDrawGL::createVertexData(layer.cells, positions, texCoords);
+  COvGraphicsDrawGL::setVertexData(layer.cells, positions, texCoords);
   bindLayerQuad(layer);
+  glBindVertexArray(layer.cells.vertexArray);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBlendEquation(GL_FUNC_ADD);
-  for (const auto& r : rects) {
-    if (r[2] <= 0 || r[3] <= 0) continue;
-    glScissor(r[0], r[1], r[2], r[3]);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  }
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(positions.size()));
   const GLenum err = glGetError();
   if (err != GL_NO_ERROR) ORVANE_LOG_THIS(LS_ERROR) << "COvGraphicsDrawGL::drawLayer gl error " + std::to_string(err);
   glBindVertexArray(0);
   // Unbound, so that drawing into the layer again does not also feed the sampler.
   glBindTexture(GL_TEXTURE_2D, 0);
-  if (scissor) {
-    glScissor(saved[0], saved[1], saved[2], saved[3]);
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
   setBlendMode(kOvBlendAdd);
   useProgram();  // puts the view's matrices back
 }
@@ -323,6 +341,7 @@ void COvGraphicsDrawGL::destroyLayer(OvLayer& layer) {
   if (layer.msaaFramebuffer != 0) glDeleteFramebuffers(1, &layer.msaaFramebuffer);
   if (layer.msaaRenderbuffer != 0) glDeleteRenderbuffers(1, &layer.msaaRenderbuffer);
   if (layer.quad.vertexArray != 0) destroyVertexData(layer.quad);
+  if (layer.cells.vertexArray != 0) destroyVertexData(layer.cells);
   const int32_t saved = layer.savedFramebuffer;
   const bool withStencil = layer.withStencil;
   layer = OvLayer{};

@@ -54,7 +54,8 @@ struct OvLayer {
   // passes that erase through the stencil), cleared with the colour.
   bool withStencil = false;
   uint32_t stencilRenderbuffer = 0;
-  OvVertexBuffer quad;  // the full-view quad that composites the texture
+  OvVertexBuffer quad;   // the full-view quad that copies the texture
+  OvVertexBuffer cells;  // the rectangles the last composite covered, one strip
   int width = 0;
   int height = 0;
   int samples = 0;

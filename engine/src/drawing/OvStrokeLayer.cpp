@@ -30,6 +30,7 @@ bool OvStrokeLayer::draw(IOvGraphicsDraw& g, const OvVertexBuffer& vb, const std
     cells_.clear();
     tooManyCells_ = false;
   }
+  areasStale_ = areasStale_ || clear || settled > drawn_;
   look_ = look;
   const size_t first = seamStart(drawn_);
   if (settled > first + 2) {
@@ -40,7 +41,13 @@ bool OvStrokeLayer::draw(IOvGraphicsDraw& g, const OvVertexBuffer& vb, const std
     drawn_ = settled;
   }
   g.endLayer(layer_);
-  if (drawn_ > 0) g.drawLayer(layer_, areas(), matrix);
+  if (drawn_ > 0) {
+    if (areasStale_) {
+      areas_ = areas();
+      areasStale_ = false;
+    }
+    g.drawLayer(layer_, areas_, matrix);
+  }
   const size_t tail = seamStart(drawn_);
   direct_ = total > tail + 2 ? total - tail : 0;
   if (direct_ > 0)
@@ -78,10 +85,12 @@ std::vector<OvRectRgn> OvStrokeLayer::areas() const {
 }
 
 void OvStrokeLayer::release(IOvGraphicsDraw& g) {
-  if (layer_.texture != 0 || layer_.quad.vertexArray != 0) g.destroyLayer(layer_);
+  if (layer_.texture != 0 || layer_.quad.vertexArray != 0 || layer_.cells.vertexArray != 0) g.destroyLayer(layer_);
   drawn_ = 0;
   direct_ = 0;
   look_ = Look{};
   cells_.clear();
+  areas_.clear();
+  areasStale_ = true;
   tooManyCells_ = false;
 }

@@ -45,14 +45,14 @@ class OvStrokeLayer {
   size_t drawnVertices() const { return drawn_; }
   size_t directVertices() const { return direct_; }
   // Rectangles the last composite covered.
-  size_t compositeRects() const { return areas().size(); }
+  size_t compositeRects() const { return areas_.size(); }
 
  private:
   OvLayer layer_;
   Look look_;
   // Square cells (vertex units) a triangle of the layer touches; the composite covers only these.
-  static constexpr float kCell = 32.0f;
-  static constexpr size_t kMaxCells = 4096;  // beyond, the bounds of everything are used
+  static constexpr float kCell = 8.0f;
+  static constexpr size_t kMaxCells = 16384;  // beyond, the bounds of everything are used
   void markCells(OvPoint a, OvPoint b, OvPoint c);
   // The touched cells as rectangles, neighbours in a row joined.
   std::vector<OvRectRgn> areas() const;
@@ -61,5 +61,7 @@ class OvStrokeLayer {
   size_t direct_ = 0;
   OvRectRgn area_;  // bounds of the vertices in the layer
   std::set<std::pair<int32_t, int32_t>> cells_;  // (row, column)
+  std::vector<OvRectRgn> areas_;  // areas() as of the last composite
+  bool areasStale_ = true;        // cells or bounds changed since
   bool tooManyCells_ = false;
 };

@@ -46,6 +46,18 @@ int maxColourDiff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) 
   return worst;
 }
 
+// How many pixels differ by more than rounding in any colour channel.
+int pixelsDiffering(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  int count = 0;
+  for (size_t p = 0; p + 3 < a.size() && p + 3 < b.size(); p += 4)
+    for (size_t c = 0; c < 3; ++c)
+      if (std::abs(a[p + c] - b[p + c]) > 2) {
+        ++count;
+        break;
+      }
+  return count + (a.size() == b.size() ? 0 : 1 << 20);
+}
+
 // A loop that crosses itself several times, drawn over the whole view.
 OvPoint loopPoint(int i) {
   const float t = static_cast<float>(i) * 0.05f;
@@ -59,6 +71,8 @@ struct Case {
   OvPointsFmtVersion version;
   bool antiAlias;
   bool mirrored;
+  bool scissored = false;     // the pass keeps to a part of the view
+  bool multisampled = false;  // frames go to a 4-sample framebuffer, as a window's
 };
 
 class StrokeLayerGl : public ::testing::TestWithParam<Case> {
@@ -71,10 +85,26 @@ class StrokeLayerGl : public ::testing::TestWithParam<Case> {
     ctx_.viewSize = {kW, kH};
     ctx_.antiAlias = GetParam().antiAlias;
     ctx_.hflip = GetParam().mirrored;
+    if (GetParam().multisampled) useMultisampledFramebuffer();
   }
   void TearDown() override {
     if (live_) live_->clearDraw(backend_.get());
     if (direct_) direct_->clearDraw(backend_.get());
+    if (msaa_.framebuffer != 0) glDeleteFramebuffers(1, &msaa_.framebuffer);
+    if (msaa_.renderbuffers[0] != 0) glDeleteRenderbuffers(2, msaa_.renderbuffers);
+  }
+  void useMultisampledFramebuffer() {
+    glGenRenderbuffers(2, msaa_.renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.renderbuffers[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kW, kH);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.renderbuffers[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, kW, kH);
+    glGenFramebuffers(1, &msaa_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_.renderbuffers[1]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   std::unique_ptr<COvShapeBase> makePen(bool layered) {
     auto pen = makeShape(kOvDrawPen);
@@ -86,7 +116,7 @@ class StrokeLayerGl : public ::testing::TestWithParam<Case> {
   }
   // The view pass as a canvas begins it: projection, clear to the background, blending.
   void beginFrame() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer);
     backend_->setViewport(0, 0, kW, kH);
     OvMat4 m, identity;
     identity.setIdentity();
@@ -101,13 +131,22 @@ class StrokeLayerGl : public ::testing::TestWithParam<Case> {
     m.scale(2.0f / kW, 2.0f / kH, 1);
     m.transpose();
     backend_->setTransform(m, identity);
-    backend_->beginDraw({0.9f, 0.8f, 0.3f, 1}, false, {kW, kH}, {0, 0, kW, kH});
+    const OvRect part{23, 17, 101, 77};
+    backend_->beginDraw({0.9f, 0.8f, 0.3f, 1}, GetParam().scissored, {kW, kH},
+                        GetParam().scissored ? part : OvRect{0, 0, kW, kH});
   }
   // One frame of a shape; returns the picture.
   std::vector<uint8_t> frame(COvShapeBase& shape) {
     beginFrame();
     backend_->drawn = 0;
     shape.draw(backend_.get());
+    if (msaa_.framebuffer != 0) {  // resolved, as a window presents it
+      glDisable(GL_SCISSOR_TEST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, kW, kH, 0, 0, kW, kH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     glFinish();
     return gl_.readPixelsTopDown(0, 0, kW, kH);
   }
@@ -118,7 +157,14 @@ class StrokeLayerGl : public ::testing::TestWithParam<Case> {
     const std::vector<uint8_t> withLayer = frame(*live_);
     lastLiveDrawn_ = backend_->drawn;
     const std::vector<uint8_t> without = frame(*direct_);
-    ASSERT_LE(maxColourDiff(withLayer, without), 2) << GetParam().name << " at point " << i;
+    if (msaa_.framebuffer != 0) {
+      // The layer arrives resolved, one colour in all samples of a pixel; where the stroke crosses
+      // itself inside a pixel, blending per sample gives a slightly different average.
+      ASSERT_LE(pixelsDiffering(withLayer, without), kW * kH / 1000) << GetParam().name << " at point " << i;
+      ASSERT_LE(maxColourDiff(withLayer, without), 32) << GetParam().name << " at point " << i;
+    } else {
+      ASSERT_LE(maxColourDiff(withLayer, without), 2) << GetParam().name << " at point " << i;
+    }
   }
   const OvStrokeLayer& layer() const { return static_cast<COvShapeDrawPath*>(live_->drawer())->strokeLayer(); }
 
@@ -128,6 +174,10 @@ class StrokeLayerGl : public ::testing::TestWithParam<Case> {
   std::unique_ptr<COvShapeBase> live_;
   std::unique_ptr<COvShapeBase> direct_;
   long lastLiveDrawn_ = 0;
+  struct Multisampled {
+    GLuint framebuffer = 0;
+    GLuint renderbuffers[2] = {0, 0};
+  } msaa_;
 };
 
 }  // namespace
@@ -148,7 +198,8 @@ TEST_P(StrokeLayerGl, GrowingStrokeLooksAsDrawnDirectlyAtBoundedCost) {
   EXPECT_TRUE(layer().active());
   EXPECT_GT(layer().drawnVertices(), total - 300);
   EXPECT_LT(lastLiveDrawn_, 300);
-  EXPECT_EQ(layer().bytes(), uint64_t{kW} * kH * 4);
+  // Texture, plus the 4-sample buffer it is drawn through in a multisampled framebuffer.
+  EXPECT_EQ(layer().bytes(), uint64_t{kW} * kH * 4 * (GetParam().multisampled ? 5 : 1));
   EXPECT_GT(layer().compositeRects(), 1u);  // only the touched cells are composited
 
   // A scroll and a zoom while the stroke grows draw the layer afresh for the new view.
@@ -184,7 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"opaque", 4, {0.1f, 0.3f, 0.9f, 1}, kOvPointsFmtV1, false, false},
                       Case{"translucent", 14, {0.8f, 0.1f, 0.2f, 0.45f}, kOvPointsFmtV1, false, false},
                       Case{"translucentFringe", 9, {0.2f, 0.7f, 0.1f, 0.6f}, kOvPointsFmtV0, true, false},
-                      Case{"mirrored", 6, {0.5f, 0.2f, 0.6f, 0.7f}, kOvPointsFmtV1, true, true}),
+                      Case{"mirrored", 6, {0.5f, 0.2f, 0.6f, 0.7f}, kOvPointsFmtV1, true, true},
+                      Case{"scissored", 8, {0.1f, 0.6f, 0.6f, 0.5f}, kOvPointsFmtV1, false, false, true},
+                      Case{"multisampled", 7, {0.2f, 0.1f, 0.9f, 0.6f}, kOvPointsFmtV1, true, false, false, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // An eraser's track writes the stencil with colour writes off: a layer's composite would raise the

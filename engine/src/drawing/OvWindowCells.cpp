@@ -1,0 +1,45 @@
+#include "drawing/OvWindowCells.h"
+
+#include <algorithm>
+
+void OvWindowCells::reset(const std::array<int, 4>& viewport) {
+  viewport_ = viewport;
+  columns_ = viewport[2] > 0 ? (viewport[2] + kCell - 1) / kCell : 0;
+  rows_ = viewport[3] > 0 ? (viewport[3] + kCell - 1) / kCell : 0;
+  marked_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0);
+}
+
+void OvWindowCells::mark(const std::array<int, 4>& rect) {
+  if (rect[2] <= 0 || rect[3] <= 0) return;
+  // In viewport pixels, clipped to it; 64-bit so that no corner overflows.
+  const int64_t x0 = std::max<int64_t>(int64_t{rect[0]} - viewport_[0], 0);
+  const int64_t y0 = std::max<int64_t>(int64_t{rect[1]} - viewport_[1], 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{rect[0]} + rect[2] - viewport_[0], viewport_[2]);
+  const int64_t y1 = std::min<int64_t>(int64_t{rect[1]} + rect[3] - viewport_[1], viewport_[3]);
+  if (x1 <= x0 || y1 <= y0) return;
+  const auto c0 = static_cast<size_t>(x0 / kCell), c1 = static_cast<size_t>((x1 - 1) / kCell);
+  const auto r0 = static_cast<size_t>(y0 / kCell), r1 = static_cast<size_t>((y1 - 1) / kCell);
+  for (size_t row = r0; row <= r1; ++row) {
+    uint8_t* line = marked_.data() + row * static_cast<size_t>(columns_);
+    std::fill(line + c0, line + c1 + 1, uint8_t{1});
+  }
+}
+
+std::vector<std::array<int, 4>> OvWindowCells::runs() const {
+  std::vector<std::array<int, 4>> out;
+  for (int row = 0; row < rows_; ++row) {
+    const uint8_t* line = marked_.data() + static_cast<size_t>(row) * static_cast<size_t>(columns_);
+    const int y = row * kCell, h = std::min(kCell, viewport_[3] - y);
+    for (int c = 0; c < columns_;) {
+      if (line[c] == 0) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < columns_ && line[c] != 0) ++c;
+      const int x = first * kCell, w = std::min(c * kCell, viewport_[2]) - x;
+      out.push_back({viewport_[0] + x, viewport_[1] + y, w, h});
+    }
+  }
+  return out;
+}
