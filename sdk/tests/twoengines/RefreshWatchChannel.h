@@ -1,9 +1,11 @@
-// A host channel in front of a fake-server endpoint: passes every call on unchanged and lets a
-// test wait for the next refresh request the SDK engine sends through it.
+// A host channel in front of a fake-server endpoint: passes every call on unchanged, lets a test
+// wait for the next refresh request the SDK engine sends through it, and keeps the sink the engine
+// registered so that a test can hand it texts the way a host's channel would.
 #pragma once
 
 #include <zorviwhiteboard/IKelvoSignalChannel.h>
 
+#include <atomic>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -21,7 +23,13 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
     return waiting_->get_future();
   }
 
-  void setSink(IKelvoSignalChannelSink* sink) override { inner_->setSink(sink); }
+  // The sink the SDK engine registered last (null after it withdrew it).
+  IKelvoSignalChannelSink* sink() const { return sink_.load(); }
+
+  void setSink(IKelvoSignalChannelSink* sink) override {
+    sink_.store(sink);
+    inner_->setSink(sink);
+  }
   int join(const SignalJoinReq* req) override { return inner_->join(req); }
   int leave(const SignalBasicReq* req) override { return inner_->leave(req); }
   int clear(const SignalClearReq* req) override { return inner_->clear(req); }
@@ -51,6 +59,7 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
 
  private:
   IKelvoSignalChannel* const inner_;
+  std::atomic<IKelvoSignalChannelSink*> sink_{nullptr};
   std::mutex mutex_;
   std::optional<std::promise<void>> waiting_;
 };

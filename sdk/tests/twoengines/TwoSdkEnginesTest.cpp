@@ -3,156 +3,19 @@
 // adaptor, the server's push and B's session. No windows: the tests reach a session's engine
 // through the public object's session accessor. Barriers (the engines' work loops, the server's
 // drain) replace any waiting.
-#include "FakeSignalServer.h"
-#include "controller/COrvaneWbControllerImpl.h"
-#include "gray/KelvoGrayConfig.h"
-#include "session/KelvoSessionGrayValues.h"
-#include "twoengines/RefreshWatchChannel.h"
-#include "engine/COrvaneWbEngineImpl.h"
-#include "engine/KelvoWhiteboardImpl.h"
-#include "input/COrvaneWbExternalControllerImpl.h"
-#include "shapes/IOvShapeObj.h"
-#include "session/KelvoSessionStates.h"
-#include "session/KelvoSessionWhiteboard.h"
-
-#include <zorviwhiteboard/ZorviWhiteboard.h>
+#include "twoengines/TwoParticipants.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <future>
-#include <sstream>
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace kelvo::testing {
 namespace {
 
-using fakeserver::FakeSignalServer;
-
-// One participant: its SDK engine, endpoint, whiteboard and the engine behind the session.
-struct Participant {
-  Participant(FakeSignalServer& server, const std::string& user, const std::filesystem::path& cache)
-      : userId(user) {
-    sdk = createKelvoEngine();
-    endpoint = server.endpoint(user, "app");
-    watch = std::make_unique<RefreshWatchChannel>(endpoint);
-    sdk->setSignalChannel(watch.get());
-    std::filesystem::create_directories(cache);
-    sdk->setCachePath(cache.c_str());
-    board = sdk->createWhiteboard({"wb", 1280, 720});
-    board->setUserInfo({"app", userId.c_str(), ("Name_" + userId).c_str()});
-  }
-
-  KelvoSessionWhiteboard& session() { return *static_cast<KelvoWhiteboardImpl*>(board)->session(); }
-  COrvaneWbEngineImpl& engine() { return *dynamic_cast<COrvaneWbEngineImpl*>(session().engine()); }
-  // Every task queued on the engine's work thread so far has run.
-  void drain() { ASSERT_EQ(engine().loop().sync([] {}), 0); }
-  std::shared_ptr<IOrvaneWbCanvas> canvas() {
-    auto* controller = dynamic_cast<COrvaneWbControllerImpl*>(engine().controller().get());
-    return controller != nullptr ? controller->getCurrentCanvas() : nullptr;
-  }
-  std::shared_ptr<IOvShapeObj> shape(const OvShapeID& id) {
-    auto current = canvas();
-    return current ? current->getShapeObj(id) : nullptr;
-  }
-  // Every shape of the current page as id, creator and points, sorted by id.
-  std::string boardDigest() {
-    std::vector<std::shared_ptr<IOvShapeObj>> shapes;
-    if (auto current = canvas()) {
-      current->getShapeObjList(orvane::UserID{"admin", "admin"}, kOrvaneClearShapes, shapes);
-    }
-    std::vector<std::string> lines;
-    for (const auto& shape : shapes) {
-      std::ostringstream line;
-      const OvShapeID id = shape->getShapeId();
-      line << id.id << " " << id.user.userId << "/" << id.user.appId;
-      std::vector<float> points;
-      shape->getPointData(points);
-      for (float value : points) {
-        line << " " << static_cast<int>(value * 100);
-      }
-      lines.push_back(line.str());
-    }
-    std::sort(lines.begin(), lines.end());
-    std::string digest;
-    for (const std::string& line : lines) {
-      digest += line + "\n";
-    }
-    return digest;
-  }
-
-  std::string userId;
-  IKelvoEngine* sdk = nullptr;
-  IKelvoSignalChannel* endpoint = nullptr;
-  std::unique_ptr<RefreshWatchChannel> watch;
-  IKelvoWhiteboard* board = nullptr;
-};
-
-class TwoSdkEngines : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // Read when a session is made: a gap is found within a fifth of a second.
-    KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "200");
-    root = std::filesystem::temp_directory_path() / ("two_sdk_engines_" + std::to_string(::getpid()));
-    a = std::make_unique<Participant>(server, "user_a", root / "a");
-    b = std::make_unique<Participant>(server, "user_b", root / "b");
-    for (Participant* p : {a.get(), b.get()}) {
-      ASSERT_EQ(p->engine().controller()->setWhiteboardViewSize({1280, 720}), 0);
-      ASSERT_EQ(p->board->join("room1"), 0);
-    }
-    settle();
-    ASSERT_EQ(a->session().sessionState(), kSessionJoined);
-    ASSERT_EQ(b->session().sessionState(), kSessionJoined);
-  }
-
-  void TearDown() override {
-    std::vector<Participant*> all{a.get(), b.get()};
-    if (c) {
-      all.push_back(c.get());
-    }
-    for (Participant* p : all) {
-      p->board->leave(0);
-    }
-    server.drain();
-    for (Participant* p : all) {
-      server.detach(p->endpoint);
-      destroyKelvoEngine(&p->sdk);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-
-  // A's sends reach the server, the server's deliveries reach both, both engines apply them.
-  void settle() {
-    for (int round = 0; round < 3; ++round) {
-      a->drain();
-      b->drain();
-      ASSERT_TRUE(server.drain());
-    }
-    a->drain();
-    b->drain();
-  }
-
-  std::shared_ptr<IOvShapeObj> drawStroke(int points) {
-    std::shared_ptr<COrvaneWbExternalControllerImpl> input = a->engine().inputController();
-    auto shape = input->onShapeDrawStart(kOvDrawPen, {40, 60});
-    for (int i = 1; i < points; ++i) {
-      EXPECT_EQ(input->onShapeDrawInProgress({40.0f + 10.0f * i, 60.0f + 5.0f * i}, false), 0);
-    }
-    EXPECT_EQ(input->onShapeDrawEnd({40.0f + 10.0f * points, 60.0f + 5.0f * points}), 0);
-    return shape;
-  }
-
-  FakeSignalServer server;
-  std::filesystem::path root;
-  std::unique_ptr<Participant> a;
-  std::unique_ptr<Participant> b;
-  std::unique_ptr<Participant> c;  // a late joiner, when a test makes one
-};
+using TwoSdkEngines = TwoParticipants;
 
 TEST_F(TwoSdkEngines, AStrokeDrawnOnAReachesBWithItsIdCreatorAndPoints) {
   std::shared_ptr<IOvShapeObj> mine = drawStroke(12);
@@ -188,12 +51,7 @@ TEST_F(TwoSdkEngines, AClearOfAsShapesByIdClearsThemOnB) {
 // The push of A's second stroke never reaches B: B's next sequence check finds the gap, asks for
 // a refresh, and the server's snapshot brings B's board level with A's.
 TEST_F(TwoSdkEngines, ADroppedPushIsRecoveredByTheRefreshAndTheBoardsAgree) {
-  std::string pidOfB;
-  for (const fakeserver::Participant& participant : server.participants()) {
-    if (participant.user.userId == "user_b") {
-      pidOfB = participant.pid;
-    }
-  }
+  const std::string pidOfB = pidOf(*b);
   ASSERT_FALSE(pidOfB.empty());
   std::future<void> refreshed = b->watch->nextRefresh();
   ASSERT_NE(drawStroke(6), nullptr);
@@ -219,7 +77,7 @@ TEST_F(TwoSdkEngines, ALateJoinerGetsTheHistoryInItsJoinSnapshot) {
   ASSERT_NE(drawStroke(6), nullptr);
   ASSERT_NE(drawStroke(9), nullptr);
   settle();
-  c = std::make_unique<Participant>(server, "user_c", root / "c");
+  c = std::make_unique<SdkParticipant>(server, "user_c", root / "c");
   ASSERT_EQ(c->engine().controller()->setWhiteboardViewSize({1280, 720}), 0);
   ASSERT_EQ(c->board->join("room1"), 0);
   settle();
