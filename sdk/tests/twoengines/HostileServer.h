@@ -29,7 +29,7 @@ struct MissedStroke {
 };
 
 class HostileServer : public TwoParticipants {
- protected:
+ public:
   static constexpr const char* kChannel = "room1";
   static constexpr const char* kObject = "object";
 
@@ -72,6 +72,16 @@ class HostileServer : public TwoParticipants {
   void inject(const std::function<void(IKelvoSignalChannelSink&)>& call) {
     EXPECT_NO_THROW(call(sinkOfB()));
     b->drain();
+  }
+
+  // The tag the server addresses B's whiteboard with where no request is answered.
+  std::string joinTagOfB() const {
+    for (const fakeserver::Participant& participant : server.participants()) {
+      if (participant.user.userId == b->userId) {
+        return participant.joinTag;
+      }
+    }
+    return "";
   }
 
   // Refresh requests B has sent so far.

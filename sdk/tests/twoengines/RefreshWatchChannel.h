@@ -6,6 +6,7 @@
 #include <zorviwhiteboard/IKelvoSignalChannel.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -16,10 +17,12 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
  public:
   explicit RefreshWatchChannel(IKelvoSignalChannel* inner) : inner_(inner) {}
 
-  // Ready once a refresh request has gone through after this call.
-  std::future<void> nextRefresh() {
+  // Ready once a refresh request has gone through after this call. `then` runs first, on the
+  // thread that sent the refresh, right after the request went through (no lock held).
+  std::future<void> nextRefresh(std::function<void()> then = {}) {
     std::lock_guard<std::mutex> lock(mutex_);
     waiting_.emplace();
+    then_ = std::move(then);
     return waiting_->get_future();
   }
 
@@ -39,9 +42,14 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
   int refreshSubscription(const SignalSubscribeReq* req) override {
     const int result = inner_->refreshSubscription(req);
     std::optional<std::promise<void>> waiting;
+    std::function<void()> then;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       waiting.swap(waiting_);
+      then.swap(then_);
+    }
+    if (then) {
+      then();
     }
     if (waiting) {
       waiting->set_value();
@@ -62,6 +70,7 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
   std::atomic<IKelvoSignalChannelSink*> sink_{nullptr};
   std::mutex mutex_;
   std::optional<std::promise<void>> waiting_;
+  std::function<void()> then_;
 };
 
 }  // namespace kelvo::testing

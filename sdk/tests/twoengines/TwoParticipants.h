@@ -24,7 +24,7 @@
 namespace kelvo::testing {
 
 class TwoParticipants : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     // Read when a session is made: a gap is found within a fifth of a second.
     KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "200");
