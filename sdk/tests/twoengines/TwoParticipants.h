@@ -59,15 +59,21 @@ class TwoParticipants : public ::testing::Test {
     std::filesystem::remove_all(root, ignored);
   }
 
-  // A's sends reach the server, the server's deliveries reach both, both engines apply them.
+  // A's sends reach the server, the server's deliveries reach both, both engines apply them (a
+  // participant whose SDK engine a test destroyed is left out).
   void settle() {
     for (int round = 0; round < 3; ++round) {
-      a->drain();
-      b->drain();
+      drainEngines();
       ASSERT_TRUE(server.drain());
     }
-    a->drain();
-    b->drain();
+    drainEngines();
+  }
+  void drainEngines() {
+    for (SdkParticipant* p : {a.get(), b.get()}) {
+      if (p->sdk != nullptr) {
+        p->drain();
+      }
+    }
   }
 
   std::shared_ptr<IOvShapeObj> drawStroke(int points) {
