@@ -212,6 +212,9 @@ class KelvoSessionBase : public KelvoForwardingSink {
   int32_t sessionState() const { return sessionState_; }
   int32_t roleType() const { return roleType_; }
   uint32_t sequenceCheckInterval() const { return sequenceCheckInterval_; }
+  // The sequence numbers received so far, for reading on the sequence thread (tests read it
+  // through runOnSequenceWaiting).
+  const KelvoSequenceMap& sequenceMap() const { return sequences_; }
   bool isTavrix() const { return isTavrix_; }
   // The engine, for the sequence thread (where the engine is swapped) and tests.
   IOrvaneWbEngine* engine() const { return engines_->raw(); }

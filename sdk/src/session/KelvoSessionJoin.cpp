@@ -92,6 +92,15 @@ int KelvoSessionBase::applyJoinResult(bool success, const std::string& channelId
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onJoinResult had joined, skip [" << uniqueId_ << "]";
     return kKelvoOk;
   }
+  // An idle session has no join outstanding (it never joined, left, or its join was refused): a
+  // result now is stale or made up. Taking it would mark the session joined while the service
+  // does not count it as a participant, so it would never be pushed anything, and its own next
+  // join would be refused.
+  if (sessionState_ == kSessionIdle) {
+    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::onJoinResult while idle, no join outstanding, skip ["
+                               << uniqueId_ << "]";
+    return kKelvoOk;
+  }
   JoinResultStatsEvent record(statsModule(), success ? 0 : -1);
   record.startMs = joinTimeMs_;
   record.endMs = nowSteadyMs();

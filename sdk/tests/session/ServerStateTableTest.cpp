@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cell{"joiningJoin", kSessionJoining, Event::Join, kSessionJoining, -1},
         Cell{"joinedJoin", kSessionJoined, Event::Join, kSessionJoined, -1},
         Cell{"stoppedJoin", kSessionStopped, Event::Join, kSessionStopped, -1},
-        Cell{"idleResultOk", kSessionIdle, Event::ResultOk, kSessionJoined, 0},
+        Cell{"idleResultOk", kSessionIdle, Event::ResultOk, kSessionIdle, 0},
         Cell{"joiningResultOk", kSessionJoining, Event::ResultOk, kSessionJoined, 0},
         Cell{"joinedResultOkSameChannel", kSessionJoined, Event::ResultOk, kSessionJoined, 0},
         Cell{"joinedResultOkOtherChannel", kSessionJoined, Event::ResultOkOther, kSessionJoined, 0},

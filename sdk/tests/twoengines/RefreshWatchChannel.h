@@ -1,9 +1,12 @@
-// A host channel in front of a fake-server endpoint: passes every call on unchanged and lets a
-// test wait for the next refresh request the SDK engine sends through it.
+// A host channel in front of a fake-server endpoint: passes every call on unchanged, lets a test
+// wait for the next refresh request the SDK engine sends through it, and keeps the sink the engine
+// registered so that a test can hand it texts the way a host's channel would.
 #pragma once
 
 #include <zorviwhiteboard/IKelvoSignalChannel.h>
 
+#include <atomic>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -14,14 +17,22 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
  public:
   explicit RefreshWatchChannel(IKelvoSignalChannel* inner) : inner_(inner) {}
 
-  // Ready once a refresh request has gone through after this call.
-  std::future<void> nextRefresh() {
+  // Ready once a refresh request has gone through after this call. `then` runs first, on the
+  // thread that sent the refresh, right after the request went through (no lock held).
+  std::future<void> nextRefresh(std::function<void()> then = {}) {
     std::lock_guard<std::mutex> lock(mutex_);
     waiting_.emplace();
+    then_ = std::move(then);
     return waiting_->get_future();
   }
 
-  void setSink(IKelvoSignalChannelSink* sink) override { inner_->setSink(sink); }
+  // The sink the SDK engine registered last (null after it withdrew it).
+  IKelvoSignalChannelSink* sink() const { return sink_.load(); }
+
+  void setSink(IKelvoSignalChannelSink* sink) override {
+    sink_.store(sink);
+    inner_->setSink(sink);
+  }
   int join(const SignalJoinReq* req) override { return inner_->join(req); }
   int leave(const SignalBasicReq* req) override { return inner_->leave(req); }
   int clear(const SignalClearReq* req) override { return inner_->clear(req); }
@@ -31,9 +42,14 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
   int refreshSubscription(const SignalSubscribeReq* req) override {
     const int result = inner_->refreshSubscription(req);
     std::optional<std::promise<void>> waiting;
+    std::function<void()> then;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       waiting.swap(waiting_);
+      then.swap(then_);
+    }
+    if (then) {
+      then();
     }
     if (waiting) {
       waiting->set_value();
@@ -51,8 +67,10 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
 
  private:
   IKelvoSignalChannel* const inner_;
+  std::atomic<IKelvoSignalChannelSink*> sink_{nullptr};
   std::mutex mutex_;
   std::optional<std::promise<void>> waiting_;
+  std::function<void()> then_;
 };
 
 }  // namespace kelvo::testing
