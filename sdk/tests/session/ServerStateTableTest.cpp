@@ -3,7 +3,8 @@
 // engine stand-in reaches each state through the server (results held with delayNext, or stepped
 // out one at a time), and each event is either a host call or a result the server delivers. Two
 // cells beyond the table: a join result delivered inside the join call, and a leave result that
-// arrives after a newer join was sent.
+// arrives after a newer join was sent. And an annotation's role change while the server holds its
+// join result, sent as the subscription change once the result arrives.
 #include "FakeSignalServer.h"
 #include "RecordingEngine.h"
 #include "engine/KelvoWhiteboardImpl.h"
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace kelvo::testing {
 namespace {
@@ -111,6 +113,14 @@ class ServerSession : public ::testing::Test {
     return -99;
   }
 
+  std::vector<fakeserver::RecordedRequest> subscriptionRequests() {
+    std::vector<fakeserver::RecordedRequest> found;
+    for (const fakeserver::RecordedRequest& r : server.traffic().requests()) {
+      if (r.kind == RequestKind::Subscribe || r.kind == RequestKind::Unsubscribe) found.push_back(r);
+    }
+    return found;
+  }
+
   FakeSignalServer server;
   IKelvoEngine* sdk = nullptr;
   IKelvoSignalChannel* endpoint = nullptr;
@@ -197,6 +207,48 @@ TEST_F(ServerSession, ARefusedJoinLeavesTheSessionIdle) {
   EXPECT_EQ(board->join("room1"), -5);
   EXPECT_EQ(state(), kSessionIdle);
   EXPECT_EQ(server.pendingDeliveries(), 0u);
+}
+
+struct RoleChange {
+  int32_t from;
+  int32_t to;
+  RequestKind request;
+  const char* types;
+};
+
+TEST_F(ServerSession, ARoleChangeWhileTheJoinResultIsHeldIsSentOnceItArrives) {
+  const RoleChange changes[] = {
+      {0, 1, RequestKind::Unsubscribe, R"(["object"])"},
+      {0, 2, RequestKind::Unsubscribe, R"(["resource","object"])"},
+      {1, 0, RequestKind::Subscribe, R"(["object"])"},
+      {1, 2, RequestKind::Unsubscribe, R"(["resource","object"])"},
+      {2, 0, RequestKind::Subscribe, R"(["resource","object"])"},
+      {2, 1, RequestKind::Subscribe, R"(["resource"])"},
+  };
+  int n = 0;
+  for (const RoleChange& change : changes) {
+    const std::string id = "an-" + std::to_string(++n);
+    IKelvoAnnotation* annotation = sdk->createAnnotation({id.c_str(), false, 0});
+    ASSERT_NE(annotation, nullptr);
+    ASSERT_EQ(annotation->setRoleType(change.from), 0);
+    server.delayNext(RequestKind::Join);
+    ASSERT_EQ(annotation->join("room1"), 0);
+    server.traffic().clear();
+    ASSERT_EQ(annotation->setRoleType(change.to), 0);
+    EXPECT_TRUE(subscriptionRequests().empty()) << "nothing before the result";
+    ASSERT_EQ(server.releaseDelayed(), 1u);
+    ASSERT_TRUE(server.step());
+    std::vector<std::string> sent;
+    for (const fakeserver::RecordedRequest& r : subscriptionRequests()) {
+      EXPECT_EQ(r.kind, change.request) << change.from << " -> " << change.to;
+      sent.push_back(nlohmann::json::parse(r.body)["types"].get<std::string>());
+    }
+    ASSERT_EQ(sent.size(), 1u) << change.from << " -> " << change.to;
+    EXPECT_EQ(sent[0], change.types) << change.from << " -> " << change.to;
+    ASSERT_EQ(annotation->leave(1), 0);
+    while (server.step()) {
+    }  // the subscription's result and the leave's, before the next case
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "gray/KelvoGrayConfig.h"
 #include "session/KelvoSessionGrayValues.h"
 #include "session/KelvoSessionWhiteboard.h"
+#include "twoengines/ContentWatchHost.h"
 
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
@@ -28,19 +29,6 @@ namespace {
 
 using fakeserver::FakeSignalServer;
 using nlohmann::json;
-
-// Hands the next join or leave outcome the host sees to the test.
-class OutcomeHost final : public IKelvoWhiteboardCallback {
- public:
-  std::future<int32_t> nextJoin() { return (join_ = std::promise<int32_t>()).get_future(); }
-  std::future<int32_t> nextLeave() { return (leave_ = std::promise<int32_t>()).get_future(); }
-  void onJoinResult(int32_t result) override { join_.set_value(result); }
-  void onLeaveResult(int32_t result) override { leave_.set_value(result); }
-
- private:
-  std::promise<int32_t> join_;
-  std::promise<int32_t> leave_;
-};
 
 struct Engine {
   Engine(FakeSignalServer& server, const std::string& user, const std::filesystem::path& cache) {
@@ -62,7 +50,7 @@ struct Engine {
   IKelvoEngine* sdk = nullptr;
   IKelvoSignalChannel* endpoint = nullptr;
   IKelvoWhiteboard* board = nullptr;
-  OutcomeHost host;
+  ContentWatchHost host;
 };
 
 std::string messageFrom(const std::string& user, const std::string& id) {
