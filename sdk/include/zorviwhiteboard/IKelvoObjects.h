@@ -26,6 +26,9 @@ class IKelvoSessionObject {
   virtual KelvoView* getView() = 0;
   virtual int destroyView() = 0;
   virtual int open(void* window) = 0;
+  // windowId names an XComponent whose render the host has initialised (initKelvoRender). An id
+  // the render host does not know yet is still taken (0), but nothing can show there: once the
+  // host has initialised it, close and open again.
   virtual int open(const char* windowId) = 0;
   virtual int close() = 0;
   virtual int reserved8() = 0;   // -9
