@@ -19,6 +19,7 @@
 #include <string>
 
 #include "HeadlessGlContext.h"
+#include "MultisampledFramebuffer.h"
 #include "drawing/COvGraphicsDrawGL.h"
 #include "shapes/COvShapeDrawHighlighter.h"
 #include "shapes/COvShapeHighlighter.h"
@@ -55,16 +56,7 @@ struct View {
     ctx.boardWidth = kViewW;
     ctx.boardHeight = kViewH;
     if (multisampled && gl.ok()) {
-      glGenRenderbuffers(2, renderbuffers);
-      glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kViewW, kViewH);
-      glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, kViewW, kViewH);
-      glGenFramebuffers(1, &framebuffer);
-      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      framebuffer = zvtest::makeMultisampledFramebuffer(kViewW, kViewH, renderbuffers);
     }
   }
   ~View() {
