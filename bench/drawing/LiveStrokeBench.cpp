@@ -6,6 +6,8 @@
 // 1 .. N-1 are appended and drawn frame by frame before timing, so the buffers and the layer are in
 // the state a live stroke leaves them in.
 //
+// The pen also into a 4-sample framebuffer, as the render's window.
+//
 // Also the first frame of a received 8000 x 8000 highlighter: time and render-target memory.
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include <string>
 
 #include "HeadlessGlContext.h"
+#include "MultisampledFramebuffer.h"
 #include "drawing/COvGraphicsDrawGL.h"
 #include "shapes/COvShapeDrawHighlighter.h"
 #include "shapes/COvShapeHighlighter.h"
@@ -45,17 +48,26 @@ struct View {
   zvtest::HeadlessGlContext gl{zvtest::HeadlessGlContext::Options{kViewW, kViewH, 3, EGL_NO_CONTEXT}};
   std::unique_ptr<IOvGraphicsDraw> backend;
   OvRenderContext ctx;
-  View() {
+  GLuint framebuffer = 0;  // 0, or a 4-sample framebuffer as the render's window has
+  GLuint renderbuffers[2] = {0, 0};
+  explicit View(bool multisampled = false) {
     backend.reset(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr));
     ctx.viewSize = {kViewW, kViewH};
     ctx.boardWidth = kViewW;
     ctx.boardHeight = kViewH;
+    if (multisampled && gl.ok()) {
+      framebuffer = zvtest::makeMultisampledFramebuffer(kViewW, kViewH, renderbuffers);
+    }
+  }
+  ~View() {
+    if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
+    if (renderbuffers[0] != 0) glDeleteRenderbuffers(2, renderbuffers);
   }
   // One frame of the render: the texture pass, then the view pass.
   void frame(COvShapeBase& shape) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     shape.drawTex(backend.get());
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     backend->setViewport(0, 0, kViewW, kViewH);
     OvMat4 proj, identity;
     identity.setIdentity();
@@ -99,8 +111,8 @@ void uploadOnly(View& view, COvShapeBase& shape) {
 
 // Time of appending point N (the argument) and the frame (or only its upload), for points
 // N .. N + 39.
-void liveStroke(benchmark::State& state, OvWbDrawType type, bool drawIt = true) {
-  View view;
+void liveStroke(benchmark::State& state, OvWbDrawType type, bool drawIt = true, bool multisampled = false) {
+  View view(multisampled);
   if (!view.gl.ok()) {
     state.SkipWithError(view.gl.error().c_str());
     return;
@@ -160,8 +172,10 @@ void liveStroke(benchmark::State& state, OvWbDrawType type, bool drawIt = true) 
 
 void BM_LivePenFrame(benchmark::State& state) { liveStroke(state, kOvDrawPen); }
 void BM_LivePenUpload(benchmark::State& state) { liveStroke(state, kOvDrawPen, false); }
+void BM_LivePenFrameMultisampled(benchmark::State& state) { liveStroke(state, kOvDrawPen, true, true); }
 void BM_LiveHighlighterFrame(benchmark::State& state) { liveStroke(state, kOvDrawHighlighter); }
 BENCHMARK(BM_LivePenFrame)->Arg(100)->Arg(3000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LivePenFrameMultisampled)->Arg(100)->Arg(3000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LivePenUpload)->Arg(100)->Arg(3000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LiveHighlighterFrame)->Arg(100)->Arg(3000)->UseManualTime()->Iterations(40)->Unit(benchmark::kMicrosecond);
 

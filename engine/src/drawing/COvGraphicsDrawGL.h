@@ -66,6 +66,7 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
 
   bool beginLayer(OvLayer& layer, int w, int h, bool& clear) override;
   void endLayer(OvLayer& layer) override;
+  void endLayer(OvLayer& layer, const OvRectRgn& changed, const float* matrix) override;
   void drawLayer(OvLayer& layer, const std::vector<OvRectRgn>& areas, const float* matrix) override;
   void copyLayer(OvLayer& layer) override;
   void destroyLayer(OvLayer& layer) override;
@@ -114,6 +115,8 @@ class COvGraphicsDrawGL : public IOvGraphicsDraw {
   void bindLayerQuad(OvLayer& layer);
   void bindLayerQuadWith(OvLayer& layer, uint32_t program);
   std::array<int, 4> windowRect(const OvRectRgn& area, const float* matrix, bool padded) const;
+  // Resolves the window rectangle (x, y, w, h) of a multisampled layer, then ends drawing into it.
+  void finishLayer(OvLayer& layer, const std::array<int, 4>& resolve);
 
   IOvGraphicsDraw::Cb* cb_;
   OvGLShader* shader_ = nullptr;

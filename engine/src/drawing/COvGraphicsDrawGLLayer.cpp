@@ -126,14 +126,22 @@ bool COvGraphicsDrawGL::beginLayer(OvLayer& layer, int w, int h, bool& clear) {
   return true;
 }
 
-void COvGraphicsDrawGL::endLayer(OvLayer& layer) {
-  if (layer.samples > 0) {
+void COvGraphicsDrawGL::endLayer(OvLayer& layer) { finishLayer(layer, {0, 0, layer.width, layer.height}); }
+
+void COvGraphicsDrawGL::endLayer(OvLayer& layer, const OvRectRgn& changed, const float* matrix) {
+  // The layer's pixels are the viewport's (a layer is made only for a viewport at the origin).
+  finishLayer(layer, windowRect(changed, matrix, true));
+}
+
+void COvGraphicsDrawGL::finishLayer(OvLayer& layer, const std::array<int, 4>& resolve) {
+  const int x0 = std::max(resolve[0], 0), y0 = std::max(resolve[1], 0);
+  const int x1 = std::min(resolve[0] + resolve[2], layer.width), y1 = std::min(resolve[1] + resolve[3], layer.height);
+  if (layer.samples > 0 && x1 > x0 && y1 > y0) {
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, layer.msaaFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, layer.framebuffer);
-    glBlitFramebuffer(0, 0, layer.width, layer.height, 0, 0, layer.width, layer.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     if (scissor) glEnable(GL_SCISSOR_TEST);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(layer.savedFramebuffer));

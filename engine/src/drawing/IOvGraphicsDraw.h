@@ -162,6 +162,13 @@ class IOvGraphicsDraw {
   virtual bool beginLayer(OvLayer& layer, int w, int h, bool& clear) = 0;
   // Back to the framebuffer that was current at beginLayer, with the usual blending.
   virtual void endLayer(OvLayer& layer) = 0;
+  // The same, when only what lies within `changed` (vertex space, `matrix` applied as to them) was
+  // drawn since beginLayer without a clear: a multisampled layer resolves only those pixels.
+  virtual void endLayer(OvLayer& layer, const OvRectRgn& changed, const float* matrix) {
+    (void)changed;
+    (void)matrix;
+    endLayer(layer);
+  }
   // Composites the parts of the layer that the disjoint rectangles `areas` cover (in the space of
   // the vertices drawn into it, `matrix` applied as to them) over the current framebuffer; stencil
   // and scissor apply.

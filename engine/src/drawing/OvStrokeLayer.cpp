@@ -33,14 +33,24 @@ bool OvStrokeLayer::draw(IOvGraphicsDraw& g, const OvVertexBuffer& vb, const std
   areasStale_ = areasStale_ || clear || settled > drawn_;
   look_ = look;
   const size_t first = seamStart(drawn_);
+  // What this frame adds; a multisampled layer resolves only that (all of it after a clear).
+  OvRectRgn added{INFINITY, INFINITY, -INFINITY, -INFINITY};
   if (settled > first + 2) {
-    for (size_t i = first; i < settled; ++i) widen(area_, vertices[i]);
+    for (size_t i = first; i < settled; ++i) widen(added, vertices[i]);
+    widen(area_, {added.left, added.top});
+    widen(area_, {added.right, added.bottom});
     for (size_t i = first; i + 2 < settled; ++i) markCells(vertices[i], vertices[i + 1], vertices[i + 2]);
     g.drawVertexDataRange(vb, look.color.data(), static_cast<int>(first), static_cast<int>(settled - first),
                           look.width, matrix);
     drawn_ = settled;
+  } else if (total > 0) {
+    widen(added, vertices.back());  // nothing new: a few pixels
   }
-  g.endLayer(layer_);
+  if (clear || !std::isfinite(added.left)) {
+    g.endLayer(layer_);
+  } else {
+    g.endLayer(layer_, added, matrix);
+  }
   if (drawn_ > 0) {
     if (areasStale_) {
       areas_ = areas();

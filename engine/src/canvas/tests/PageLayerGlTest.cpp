@@ -14,6 +14,7 @@
 
 #include "CanvasTestKit.h"
 #include "HeadlessGlContext.h"
+#include "MultisampledFramebuffer.h"
 #include "drawing/COvGraphicsDrawGL.h"
 
 using namespace canvastest;
@@ -99,16 +100,9 @@ class PageLayerGl : public ::testing::Test {
   }
   // Passes draw into a 4-sample framebuffer with a stencil buffer, as a multisampled window's.
   void useMultisampledFramebuffer() {
-    glGenRenderbuffers(2, msaa_.renderbuffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.renderbuffers[0]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kW, kH);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.renderbuffers[1]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, kW, kH);
-    glGenFramebuffers(1, &msaa_.framebuffer);
+    msaa_.framebuffer = zvtest::makeMultisampledFramebuffer(kW, kH, msaa_.renderbuffers);
+    ASSERT_NE(msaa_.framebuffer, 0u);
     glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.renderbuffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_.renderbuffers[1]);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
     ASSERT_EQ(samples, 4);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HeadlessGlContext.h"
+#include "MultisampledFramebuffer.h"
 #include "ShapeTestKit.h"
 #include "drawing/COvGraphicsDrawGL.h"
 
@@ -94,17 +95,8 @@ class StrokeLayerGl : public ::testing::TestWithParam<Case> {
     if (msaa_.renderbuffers[0] != 0) glDeleteRenderbuffers(2, msaa_.renderbuffers);
   }
   void useMultisampledFramebuffer() {
-    glGenRenderbuffers(2, msaa_.renderbuffers);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.renderbuffers[0]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_RGBA8, kW, kH);
-    glBindRenderbuffer(GL_RENDERBUFFER, msaa_.renderbuffers[1]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, 4, GL_DEPTH24_STENCIL8, kW, kH);
-    glGenFramebuffers(1, &msaa_.framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.renderbuffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaa_.renderbuffers[1]);
-    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    msaa_.framebuffer = zvtest::makeMultisampledFramebuffer(kW, kH, msaa_.renderbuffers);
+    ASSERT_NE(msaa_.framebuffer, 0u);
   }
   std::unique_ptr<COvShapeBase> makePen(bool layered) {
     auto pen = makeShape(kOvDrawPen);
