@@ -60,6 +60,14 @@ class HostileResultTable : public HostileServer {
     ASSERT_EQ(b->session().sessionState(), kSessionIdle);
   }
 
+  // B leaves, then joins again; the server keeps its answer back, so B stays joining.
+  void joinWithTheAnswerHeld() {
+    leaveB();
+    server.delayNext(fakeserver::RequestKind::Join);
+    ASSERT_EQ(b->board->join(kChannel), 0);
+    ASSERT_EQ(b->session().sessionState(), kSessionJoining);
+  }
+
   // B joins again and its snapshot brings the history.
   void rejoinB() {
     ASSERT_EQ(b->board->join(kChannel), 0);
@@ -104,10 +112,7 @@ TEST_F(HostileResultTable, JoinResultsOutOfTurnLeaveTheSessionInStep) {
        kSessionIdle},
       {"a successful join with participantId \"\"",
        [&](HostileResultTable& t) {
-         t.leaveB();
-         t.server.delayNext(fakeserver::RequestKind::Join);
-         ASSERT_EQ(t.b->board->join(kChannel), 0);
-         ASSERT_EQ(t.b->session().sessionState(), kSessionJoining);
+         t.joinWithTheAnswerHeld();
          t.injectJoinResult(true, *first.tag, R"({"participant":{"participantId":""}})");
        },
        kSessionIdle},
@@ -115,9 +120,7 @@ TEST_F(HostileResultTable, JoinResultsOutOfTurnLeaveTheSessionInStep) {
       // request; then a new join works.
       {"a join never answered",
        [&](HostileResultTable& t) {
-         t.leaveB();
-         t.server.delayNext(fakeserver::RequestKind::Join);
-         ASSERT_EQ(t.b->board->join(kChannel), 0);
+         t.joinWithTheAnswerHeld();
          t.settle();
          // B runs no checks while joining: A's two checks stand for the time a time-out would
          // have had to fire.
