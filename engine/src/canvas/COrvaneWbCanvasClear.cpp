@@ -53,7 +53,7 @@ int COrvaneWbCanvasImpl::clearUserShapeObj(orvane::UserID user, uint32_t flags) 
       if (selectsUser(user, flags, e.user)) selected.push_back(e.id);
     }
     for (const OvShapeID& id : selected) {
-      CANVAS_LOG(LS_DEBUG) << "clearUserShapeObj " << orvane::fromUserID(id.user) << id.id;
+      CANVAS_LOG(LS_DEBUG) << "clearUserShapeObj " << orvane::userLogRef(id.user) << " " << id.id;
       removeShape(id);
     }
   }
@@ -62,7 +62,7 @@ int COrvaneWbCanvasImpl::clearUserShapeObj(orvane::UserID user, uint32_t flags) 
 }
 
 int COrvaneWbCanvasImpl::clearShapeObj(OvShapeID id) {
-  CANVAS_LOG(LS_DEBUG) << "clearShapeObj " << orvane::fromUserID(id.user) << id.id;
+  CANVAS_LOG(LS_DEBUG) << "clearShapeObj " << orvane::userLogRef(id.user) << " " << id.id;
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (shapeMap_.count(id) != 0) {
     removeShape(id);
@@ -74,7 +74,7 @@ int COrvaneWbCanvasImpl::clearShapeObj(OvShapeID id) {
     return 0;
   }
   // Not on this page, with or without a background: the caller goes on looking elsewhere.
-  CANVAS_LOG(LS_ERROR) << "clearShapeObj get shape failed. shapeId = " << orvane::fromUserID(id.user) << " " << id.id;
+  CANVAS_LOG(LS_ERROR) << "clearShapeObj get shape failed. shapeId = " << orvane::userLogRef(id.user) << " " << id.id;
   return kOrvaneCanvasNotFound;
 }
 

@@ -309,7 +309,7 @@ int COrvaneWbCanvasImpl::drawShapeObj(OvShapeID id, orvane::UserID owner, const 
     auto found = shapeMap_.find(id);
     if (found != shapeMap_.end()) {
       if (!found->second) {
-        CANVAS_LOG(LS_ERROR) << "drawShapeObj get shape failed. shapeId = " << orvane::fromUserID(id.user) << " "
+        CANVAS_LOG(LS_ERROR) << "drawShapeObj get shape failed. shapeId = " << orvane::userLogRef(id.user) << " "
                              << id.id;
         return kOrvaneCanvasNotFound;
       }
@@ -335,7 +335,7 @@ int COrvaneWbCanvasImpl::drawShapeObj(OvShapeID id, orvane::UserID owner, const 
   std::shared_ptr<IOvShapeObj> shape(factory_ != nullptr ? factory_->createShapeObj(id, pageId_, owner, info.type)
                                                           : nullptr);
   if (!shape) {
-    CANVAS_LOG(LS_ERROR) << "drawShapeObj create shape failed. shapeId = " << orvane::fromUserID(id.user) << " "
+    CANVAS_LOG(LS_ERROR) << "drawShapeObj create shape failed. shapeId = " << orvane::userLogRef(id.user) << " "
                          << id.id;
     return kOrvaneCanvasNoShapeMade;
   }
@@ -365,7 +365,7 @@ int COrvaneWbCanvasImpl::reorderShapeObj(OvShapeID id, OvOrderType order) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   auto found = shapeMap_.find(id);
   if (found == shapeMap_.end() || !found->second) {
-    CANVAS_LOG(LS_ERROR) << "reorderShapeObj get shape failed. shapeId = " << orvane::fromUserID(id.user) << " "
+    CANVAS_LOG(LS_ERROR) << "reorderShapeObj get shape failed. shapeId = " << orvane::userLogRef(id.user) << " "
                          << id.id;
     return kOrvaneCanvasNotFound;
   }

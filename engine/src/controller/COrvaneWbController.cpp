@@ -191,8 +191,8 @@ void COrvaneWbControllerImpl::setUserInfo(orvane::UserID user, std::string name)
     for (auto& [pageId, canvas] : canvases) {
         if (canvas) canvas->setUserInfo(user);
     }
-    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::setUserInfo userId = " << orvane::fromUserID(user)
-                             << ", userName = " << name;
+    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::setUserInfo user = " << orvane::userLogRef(user)
+                             << ", name length = " << name.size();
 }
 
 void COrvaneWbControllerImpl::getUserInfo(orvane::UserID& user, std::string& name) {
@@ -205,7 +205,7 @@ void COrvaneWbControllerImpl::getUserName(const orvane::UserID& user, std::strin
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     auto it = userNames.find(user);
     if (it == userNames.end()) {
-        ORVANE_LOG_THIS(LS_WARNING) << "getUserName not find name with user id:" << orvane::fromUserID(user);
+        ORVANE_LOG_THIS(LS_WARNING) << "getUserName not find name with user " << orvane::userLogRef(user);
         return;
     }
     name = it->second;

@@ -48,7 +48,7 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                                             const std::vector<std::string>& ids) {
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::onRecvClearMsg clearType = " << static_cast<uint32_t>(type)
                              << ", subType = " << static_cast<uint32_t>(subType)
-                             << ", uid = " << orvane::fromUserID(op);
+                             << ", operator = " << orvane::userLogRef(op);
     if (static_cast<int32_t>(type) < 0) return -4;
     if (type > kOrvaneClearUnknown) {
         ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::onRecvClearMsg unknown clearType "
@@ -72,7 +72,7 @@ int COrvaneWbControllerImpl::onRecvClearMsg(OrvaneClearReqType type, OrvaneClear
                 std::lock_guard<std::recursive_mutex> lock(overlayMutex);
                 laserOrder.forget(id.user);
                 if (laserShapes.erase(OvShapeID{id.user, "laser"}) != 0) {
-                    ORVANE_LOG_THIS(LS_INFO) << "clearLaserShapeObj success " << orvane::fromUserID(id.user);
+                    ORVANE_LOG_THIS(LS_INFO) << "clearLaserShapeObj success " << orvane::userLogRef(id.user);
                 }
             } else if (orvane::endsWith(id.id, "-cursor")) {
                 removeRemoteCursor(id.user);

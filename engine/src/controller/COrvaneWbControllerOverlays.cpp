@@ -105,7 +105,7 @@ int COrvaneWbControllerImpl::clearLaserShapeObj(orvane::UserID user) {
     std::lock_guard<std::recursive_mutex> lock(overlayMutex);
     laserOrder.forget(user);
     if (laserShapes.erase(OvShapeID{user, kLaserShapeId}) != 0) {
-        ORVANE_LOG_THIS(LS_INFO) << "clearLaserShapeObj success " << orvane::fromUserID(user);
+        ORVANE_LOG_THIS(LS_INFO) << "clearLaserShapeObj success " << orvane::userLogRef(user);
     }
     return 0;
 }

@@ -17,7 +17,7 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string identityText(const OvShapeID& id) { return "[" + orvane::fromUserID(id.user) + "," + id.id + "]"; }
+std::string identityText(const OvShapeID& id) { return "[" + orvane::userLogRef(id.user) + "," + id.id + "]"; }
 
 }  // namespace
 
@@ -256,7 +256,7 @@ int COrvaneWbControllerImpl::applyDrawMsg(orvane::OvObjectPayload& object, const
 int COrvaneWbControllerImpl::onHandleDrawObjMsg(std::string pageId, OvShapeID id, orvane::UserID user,
                                                 const OvShapeObjInfo& info, bool ended) {
     ORVANE_LOG_THIS(LS_VERBOSE) << "COrvaneWbControllerImpl::onHandleDrawObjMsg, pageId = " << pageId
-                                << ", shapeId = " << orvane::fromUserID(id.user) << " " << id.id;
+                                << ", shapeId = " << orvane::userLogRef(id.user) << " " << id.id;
     std::shared_ptr<IOrvaneWbCanvas> canvas;
     bool current = false;
     {
@@ -309,7 +309,7 @@ int COrvaneWbControllerImpl::onHandleDrawObjMsg(std::string pageId, OvShapeID id
         const int drawn = canvas->drawShapeObj(id, user, info);
         if (drawn != 0) {
             ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbControllerImpl::onHandleDrawObjMsg not drawn " << drawn << " ["
-                                        << orvane::fromUserID(id.user) << "," << id.id << "]";
+                                        << orvane::userLogRef(id.user) << "," << id.id << "]";
         }
         if (info.type == kOvDrawVanishingPen && ended) {
             std::shared_ptr<IOvShapeObj> shape = canvas->getShapeObj(id);

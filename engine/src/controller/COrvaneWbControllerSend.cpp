@@ -34,7 +34,7 @@ std::string COrvaneWbControllerImpl::toDrawJson(const OvShapeID& id, const OvSha
         }
     }
     if (!known) {
-        ORVANE_LOG_THIS(LS_WARNING) << "toDrawJson not find name with user id:" << orvane::fromUserID(info.user);
+        ORVANE_LOG_THIS(LS_WARNING) << "toDrawJson not find name with user " << orvane::userLogRef(info.user);
     }
     return messageWriter.toDrawJson(id, info, end, known ? &name : nullptr, timeFor);
 }
@@ -196,7 +196,7 @@ int COrvaneWbControllerImpl::sendCursorResourceInfo(OrvaneCursorType type, OvPoi
 int COrvaneWbControllerImpl::sendClearObjInfo(OrvaneWbClearType, OrvaneClearReqType subType, orvane::UserID user,
                                               const std::map<std::string, uint64_t>&,
                                               const std::vector<OvShapeID>& ids) {
-    ORVANE_LOG_THIS(LS_DEBUG) << "sendClearObjInfo " << orvane::fromUserID(user);
+    ORVANE_LOG_THIS(LS_DEBUG) << "sendClearObjInfo " << orvane::userLogRef(user);
     callObjUpdateObserver();
     orvane::OvClearRequest req = orvane::objectClearRequest(subType, ids);
     withCallback([&](Callback& c) { c.onSendClearReq(req.type, req.subType, req.messageType, req.id, req.ids); });

@@ -166,7 +166,7 @@ void COrvaneWbControllerImpl::onVisionShareCleared() {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         sharer = visionSharer;
     }
-    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbController::onRecvMsg vision share stop " << sharer.userId;
+    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbController::onRecvMsg vision share stop " << orvane::userLogRef(sharer);
     withCallback([&sharer](Callback& c) { c.onVisionShareStop(sharer); });
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     visionState = 0;

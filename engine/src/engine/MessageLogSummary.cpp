@@ -16,7 +16,7 @@ std::string messageLogSummary(const std::string& text) {
         std::string why;
         orvane::readEnvelope(envelope, read, why);
         if (!read.type.empty()) kind = read.type;
-        if (read.hasMessageId) id = orvane::fromUserID(read.identity.user) + "/" + read.identity.id;
+        if (read.hasMessageId) id = orvane::userLogRef(read.identity.user) + "/" + read.identity.id;
     }
     return "kind=" + kind + ",id=" + id + ",length=" + std::to_string(text.size());
 }

@@ -1,5 +1,8 @@
 #include "foundation/UserID.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace orvane {
 
 std::atomic<char> userIdSeperator{'_'};
@@ -26,6 +29,22 @@ std::string fromUserID(const UserID& user) {
     std::string text = user.userId;
     text.push_back(userIdSeperator.load(std::memory_order_relaxed));
     text += user.appId;
+    return text;
+}
+
+std::string userLogRef(const UserID& user) {
+    // FNV-1a over the user id, a zero byte and the app id: the separator cannot make two users
+    // hash alike ("a_b","c" and "a","b_c" have one text form).
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](unsigned char byte) {
+        hash ^= byte;
+        hash *= 16777619u;
+    };
+    for (char c : user.userId) mix(static_cast<unsigned char>(c));
+    mix(0);
+    for (char c : user.appId) mix(static_cast<unsigned char>(c));
+    char text[16];
+    std::snprintf(text, sizeof text, "user#%08x", static_cast<unsigned>(hash));
     return text;
 }
 

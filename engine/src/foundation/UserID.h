@@ -21,6 +21,10 @@ bool operator<(const UserID& a, const UserID& b);
 extern std::atomic<char> userIdSeperator;
 
 std::string fromUserID(const UserID& user);
+// How log lines name a participant: "user#" and eight hex digits of a hash of the user id and app
+// id, the same for the same user within and across runs, so lines can be followed per user without
+// the ids themselves reaching a log file.
+std::string userLogRef(const UserID& user);
 // userId = text up to the first separator (all of it without one); appId = text after it up to the
 // next separator or the end.
 UserID toUserID(const std::string& text);

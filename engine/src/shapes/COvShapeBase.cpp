@@ -343,7 +343,7 @@ bool COvShapeBase::clipShape(OvWidthSegment segment) {
 // ---- drawing ----
 
 void COvShapeBase::draw(void* frame) {
-  ORVANE_LOG(LS_VERBOSE) << "COvShapeBase::draw " << orvane::fromUserID(shapeId_.user) << "," << shapeId_.id
+  ORVANE_LOG(LS_VERBOSE) << "COvShapeBase::draw " << orvane::userLogRef(shapeId_.user) << "," << shapeId_.id
                          << ",visible=" << (visible_ ? 1 : 0) << ",rgn:" << rgn_.left << "," << rgn_.top << ","
                          << rgn_.right << "," << rgn_.bottom;
   if (drawer_ && visible_) drawer_->draw(frame);

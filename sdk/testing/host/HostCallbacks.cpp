@@ -12,6 +12,18 @@ bool CallbackLog::waitUntil(const std::function<bool(const CallbackRecord&)>& ch
   return changed_.wait_for(lock, kHangLimit, [&] { return check(record_); });
 }
 
+int32_t CallbackLog::waitForNth(std::vector<int32_t> CallbackRecord::*list, size_t n) const {
+  int32_t result = -100;
+  waitUntil([&](const CallbackRecord& r) {
+    if ((r.*list).size() < n) {
+      return false;
+    }
+    result = (r.*list)[n - 1];
+    return true;
+  });
+  return result;
+}
+
 void CallbackLog::note(const std::function<void(CallbackRecord&)>& change) {
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -41,6 +41,8 @@ class CallbackLog {
   CallbackRecord record() const;
   // True once `check` passes on the record (false only when it hangs).
   bool waitUntil(const std::function<bool(const CallbackRecord&)>& check) const;
+  // Waits until `list` holds n entries (counting from 1) and returns the n-th (-100 when it hangs).
+  int32_t waitForNth(std::vector<int32_t> CallbackRecord::*list, size_t n) const;
   // Applies `change` under the lock, then wakes the waiters with the lock released.
   void note(const std::function<void(CallbackRecord&)>& change);
 
@@ -58,8 +60,8 @@ class RecordingCallbacks : public Interface {
   CallbackRecord record() const { return log_.record(); }
   bool waitUntil(const std::function<bool(const CallbackRecord&)>& check) const { return log_.waitUntil(check); }
   // Waits for the n-th join (leave) result, counting from 1, and returns it (-100 when it hangs).
-  int32_t waitForJoinResult(size_t n = 1) const { return nth(&CallbackRecord::joinResults, n); }
-  int32_t waitForLeaveResult(size_t n = 1) const { return nth(&CallbackRecord::leaveResults, n); }
+  int32_t waitForJoinResult(size_t n = 1) const { return log_.waitForNth(&CallbackRecord::joinResults, n); }
+  int32_t waitForLeaveResult(size_t n = 1) const { return log_.waitForNth(&CallbackRecord::leaveResults, n); }
   // Waits until more than `seen` content updates have arrived.
   bool waitForContentUpdateAfter(int seen) const {
     return waitUntil([seen](const CallbackRecord& r) { return r.contentUpdates > seen; });
@@ -95,14 +97,6 @@ class RecordingCallbacks : public Interface {
   }
 
  private:
-  int32_t nth(std::vector<int32_t> CallbackRecord::*list, size_t n) const {
-    int32_t result = -100;
-    if (!waitUntil([&](const CallbackRecord& r) { return (r.*list).size() >= n; })) {
-      return result;
-    }
-    return (record().*list)[n - 1];
-  }
-
   CallbackLog log_;
 };
 

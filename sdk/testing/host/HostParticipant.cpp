@@ -42,40 +42,21 @@ int32_t HostParticipant::join(const std::string& channel) {
   if (object_ == nullptr) {
     return kKelvoMissing;
   }
-  const int32_t requested = object_->join(channel.c_str());
-  if (requested != 0) {
-    return requested;
-  }
-  const size_t n = static_cast<size_t>(++joins_);
-  int32_t result = -100;
-  callbacks().waitUntil([&](const CallbackRecord& r) {
-    if (r.joinResults.size() < n) {
-      return false;
-    }
-    result = r.joinResults[n - 1];
-    return true;
-  });
-  return result;
+  return awaitResult(object_->join(channel.c_str()), &CallbackRecord::joinResults, joins_);
 }
 
 int32_t HostParticipant::leave() {
   if (object_ == nullptr) {
     return kKelvoMissing;
   }
-  const int32_t requested = object_->leave(0);
+  return awaitResult(object_->leave(0), &CallbackRecord::leaveResults, leaves_);
+}
+
+int32_t HostParticipant::awaitResult(int32_t requested, std::vector<int32_t> CallbackRecord::*results, int& count) {
   if (requested != 0) {
     return requested;
   }
-  const size_t n = static_cast<size_t>(++leaves_);
-  int32_t result = -100;
-  callbacks().waitUntil([&](const CallbackRecord& r) {
-    if (r.leaveResults.size() < n) {
-      return false;
-    }
-    result = r.leaveResults[n - 1];
-    return true;
-  });
-  return result;
+  return callbacks().waitForNth(results, static_cast<size_t>(++count));
 }
 
 void HostParticipant::finish() {

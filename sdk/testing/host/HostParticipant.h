@@ -50,7 +50,8 @@ class HostParticipant {
   AnnotationCallbacks& annotationCallbacks() { return annotationCallbacks_; }
 
  private:
-  size_t joinResultsSoFar();
+  // A request's refusal, or the result it waits for: the (++count)-th entry of `results`.
+  int32_t awaitResult(int32_t requested, std::vector<int32_t> CallbackRecord::*results, int& count);
 
   fakeserver::FakeSignalServer& server_;
   std::string userId_;

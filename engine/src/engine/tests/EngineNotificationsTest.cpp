@@ -2,6 +2,8 @@
 // reports, the limit size, the statistics line of the tick and its draw-region delivery.
 #include <gtest/gtest.h>
 
+#include "foundation/UserID.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,7 +250,8 @@ TEST(EngineLogging, MessageTextsAreLoggedByKindIdentityAndLength) {
     const auto sent = log.containing("COrvaneWbEngineImpl::onSendDataCb");
     ASSERT_EQ(recv.size(), 1u);
     ASSERT_EQ(sent.size(), 1u);
-    const std::string summary = "kind=object,id=u1_app/m-7,length=" + std::to_string(message.size());
+    const std::string summary = "kind=object,id=" + orvane::userLogRef({"u1", "app"}) + "/m-7,length=" +
+                                std::to_string(message.size());
     for (const auto& line : {recv[0], sent[0]}) {
         EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
         EXPECT_NE(line.text.find(summary), std::string::npos) << line.text;
