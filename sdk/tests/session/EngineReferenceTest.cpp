@@ -47,6 +47,31 @@ size_t destroysOf(const std::string& engine) {
 // Set on the thread that plays the host caller, so the hook holds that thread only.
 thread_local bool tHostCaller = false;
 
+// Holds the host caller (only it, and once) inside the named engine call until release().
+class HeldCall {
+ public:
+  explicit HeldCall(const char* call) : call_(call), proceeding_(proceed_.get_future().share()) {
+    RecordingEngine::instance().setHook(call_, [this] {
+      if (tHostCaller && !held_.exchange(true)) {
+        inside_.set_value();
+        proceeding_.wait();
+      }
+    });
+  }
+  ~HeldCall() { RecordingEngine::instance().setHook(call_, nullptr); }
+  HeldCall(const HeldCall&) = delete;
+  HeldCall& operator=(const HeldCall&) = delete;
+  void waitInside() { inside_.get_future().wait(); }
+  void release() { proceed_.set_value(); }
+
+ private:
+  const char* call_;
+  std::promise<void> inside_;
+  std::promise<void> proceed_;
+  std::shared_future<void> proceeding_;
+  std::atomic<bool> held_{false};
+};
+
 struct RaceRow {
   const char* name;
   // The engine call the caller is held in.
@@ -87,26 +112,18 @@ TEST_F(EngineReference, AReCreationDestroysTheOldEngineOnlyAfterItsCallerLetGo) 
     ASSERT_EQ(session.leave(1), 0);  // the next join makes a new engine
     const std::string first = pointerText(session.engine());
 
-    std::promise<void> inside;
-    std::promise<void> proceed;
-    std::shared_future<void> proceeding = proceed.get_future().share();
-    std::atomic<bool> held{false};
-    RecordingEngine::instance().setHook(row.heldIn, [&] {
-      if (tHostCaller && !held.exchange(true)) {
-        inside.set_value();
-        proceeding.wait();
-      }
-    });
+    HeldCall held(row.heldIn);
     std::thread caller([&] {
       tHostCaller = true;
       row.call(session, drawer);
     });
-    inside.get_future().wait();
-    ASSERT_EQ(session.join("room1", false), 0);
+    held.waitInside();
+    const int joined = session.join("room1", false);
     const std::string second = pointerText(session.engine());
     const size_t destroyedUnderCaller = destroysOf(first);
-    proceed.set_value();
+    held.release();
     caller.join();
+    ASSERT_EQ(joined, 0);
     EXPECT_NE(second, first);
     EXPECT_EQ(destroyedUnderCaller, 0u);
     // The caller's release handed the destruction to the sequence loop; a waiting call runs after it.
@@ -125,25 +142,16 @@ TEST_F(EngineReference, TeardownWaitsForADrawerCallInsideTheEngine) {
   session->setSignalHandler(&wire.handler);
   KelvoWbDrawerImpl drawer(session->engineLink());
   const std::string engine = pointerText(session->engine());
-  std::promise<void> inside;
-  std::promise<void> proceed;
-  std::shared_future<void> proceeding = proceed.get_future().share();
-  std::atomic<bool> held{false};
-  RecordingEngine::instance().setHook("input.getDrawType", [&] {
-    if (tHostCaller && !held.exchange(true)) {
-      inside.set_value();
-      proceeding.wait();
-    }
-  });
+  HeldCall held("input.getDrawType");
   RecordingEngine::instance().scriptResult("input.getDrawType", 1);  // select: the point is looked up next
   std::thread caller([&] {
     tHostCaller = true;
     EXPECT_EQ(drawer.touchBegin(1, 1), -1);  // no shape under the point
   });
-  inside.get_future().wait();
+  held.waitInside();
   std::thread destroyer([&] { session.reset(); });
   // The destroying thread cannot finish while the call holds the engine; let it go.
-  proceed.set_value();
+  held.release();
   caller.join();
   destroyer.join();
   std::vector<std::string> order;

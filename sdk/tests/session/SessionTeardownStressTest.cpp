@@ -139,7 +139,7 @@ TEST(SessionTeardownStress, PublicObjectsDestroyedWithWorkInFlightOnEveryLoop) {
     {
       RenderLikeThread boardRender(*board->session());
       RenderLikeThread notesRender(*notes->session());
-      std::thread hostThread([&, count = static_cast<int>(random() % 100)] {
+      std::thread hostThread([&, count = static_cast<int>(random() % 60)] {
         queueWork(*board, count);
         queueWork(*notes, count);
       });

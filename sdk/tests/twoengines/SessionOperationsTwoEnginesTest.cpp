@@ -133,5 +133,64 @@ TEST_F(OperationsOnTwoEngines, UndoAndRedoOnATakeTheStrokeAwayFromBAndBringItBac
   EXPECT_EQ(b->boardDigest(), a->boardDigest());
 }
 
+TEST_F(OperationsOnTwoEngines, AStrokeSelectedAndMovedThroughADrawerMovesOnB) {
+  drawStroke();
+  ASSERT_EQ(a->shapes().size(), 1u);
+  const OvShapeID id = a->shapes()[0]->getShapeId();
+  OvRectRgn before;
+  b->shape(id)->getShapeRect(before);
+  ASSERT_EQ(a->board->setToolType(kToolSelect), 0);
+  ASSERT_EQ(drawer->touchBegin(100, 100), 0);
+  ASSERT_EQ(drawer->touchMove(60, 60, 40, 40), 0);
+  drawer->touchEnd(60, 60);
+  settle(server, {a.get(), b.get()});
+  OvRectRgn mine;
+  OvRectRgn theirs;
+  a->shape(id)->getShapeRect(mine);
+  b->shape(id)->getShapeRect(theirs);
+  EXPECT_NE(theirs.left, before.left);
+  EXPECT_FLOAT_EQ(theirs.left, mine.left);
+  EXPECT_FLOAT_EQ(theirs.top, mine.top);
+}
+
+TEST_F(OperationsOnTwoEngines, ATextDrawnEditedAndRemovedThroughADrawerFollowsOnB) {
+  KelvoTextFormat format{0, 24, {0, 0, 1, 1}};
+  KelvoRect area{200, 200, 400, 260};
+  ASSERT_EQ(drawer->drawText(&format, "hello", &area), 0);
+  settle(server, {a.get(), b.get()});
+  ASSERT_EQ(a->shapes().size(), 1u);
+  const OvShapeID id = a->shapes()[0]->getShapeId();
+  ASSERT_NE(b->shape(id), nullptr);
+
+  ASSERT_EQ(a->board->setToolType(kToolSelect), 0);
+  KLString text(nullptr);
+  KelvoRect found{};
+  ASSERT_EQ(drawer->selectText(&format, &text, &found, 210, 210), 0);
+  EXPECT_STREQ(text.data, "hello");
+  ASSERT_EQ(drawer->editText(&format, "hello there", &found), 0);
+  settle(server, {a.get(), b.get()});
+  OvTextInfo edited;
+  b->shape(id)->getTextInfo(edited);
+  EXPECT_EQ(edited.text, "hello there");
+
+  ASSERT_EQ(drawer->selectText(&format, &text, &found, 210, 210), 0);
+  ASSERT_EQ(drawer->editText(&format, "", nullptr), 0);  // empty text removes the shape
+  settle(server, {a.get(), b.get()});
+  EXPECT_EQ(a->shape(id), nullptr);
+  EXPECT_EQ(b->shape(id), nullptr);
+}
+
+// Local mode lets A draw without a channel: after A left, its strokes stay on A.
+TEST_F(OperationsOnTwoEngines, InLocalModeAfterALeaveAsStrokeStaysOnA) {
+  ASSERT_EQ(a->board->leave(0), 0);
+  settle(server, {a.get(), b.get()});
+  ASSERT_EQ(a->board->setLocalMode(true), 0);
+  EXPECT_TRUE(a->board->isLocalMode());
+  const size_t before = a->shapes().size();
+  drawStroke();
+  EXPECT_EQ(a->shapes().size(), before + 1);
+  EXPECT_TRUE(b->shapes().empty());
+}
+
 }  // namespace
 }  // namespace kelvo::testing
