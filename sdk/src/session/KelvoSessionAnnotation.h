@@ -46,6 +46,15 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
 
   bool recvMode() const { return recvMode_; }
 
+  // Signalling results for the host (KelvoSessionAnnotationSignalResults.cpp).
+  int onJoinResult(bool success, const std::string& channelId, const std::string& participantId) override;
+  int onLeaveResult(bool success, int32_t reason) override;
+  int onStopResult(bool success) override;
+  int onClearResult(bool success, int32_t clearType) override;
+  void onException(const SignalException* exception) override;
+  int onCmdRecv(const std::string& from, const std::string& cmd, const std::string& data) override;
+  // -10: the annotation does not hand command results to its host.
+  int onSendCmdResult(const std::string& data, bool success) override;
   // User information for the host; the texts are copied into the delivery.
   int onUserInfoUpdate(std::vector<KelvoUserInfo> items) override;
 

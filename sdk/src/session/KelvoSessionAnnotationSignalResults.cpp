@@ -1,4 +1,8 @@
-// Signalling results of the annotation that reach its host.
+// Signalling results of the annotation that reach its host. The base's handling of a join or
+// leave result runs first; then the host is told through the notification delivery. A stop result
+// closes the window and is handled as a leave without telling the host; clear results are not
+// looked at (the board clears from the clear push).
+#include "session/KelvoHostSignalResults.h"
 #include "session/KelvoSessionAnnotation.h"
 
 #include <memory>
@@ -6,6 +10,35 @@
 #include <vector>
 
 namespace kelvo {
+
+int KelvoSessionAnnotation::onJoinResult(bool success, const std::string& channelId,
+                                         const std::string& participantId) {
+  const int r = KelvoSessionBase::onJoinResult(success, channelId, participantId);
+  tellJoinResult(delivery_, success);
+  return r;
+}
+
+int KelvoSessionAnnotation::onLeaveResult(bool success, int32_t reason) {
+  const int r = KelvoSessionBase::onLeaveResult(success, reason);
+  tellLeaveResult(delivery_, success);
+  return r;
+}
+
+int KelvoSessionAnnotation::onStopResult(bool success) {
+  close();
+  return KelvoSessionBase::onLeaveResult(success, 0);
+}
+
+int KelvoSessionAnnotation::onClearResult(bool, int32_t) { return kKelvoOk; }
+
+void KelvoSessionAnnotation::onException(const SignalException* exception) { tellException(delivery_, exception); }
+
+int KelvoSessionAnnotation::onCmdRecv(const std::string& from, const std::string& cmd, const std::string& data) {
+  tellCommand(delivery_, from, cmd, data);
+  return kKelvoOk;
+}
+
+int KelvoSessionAnnotation::onSendCmdResult(const std::string&, bool) { return kKelvoNotImplemented; }
 
 int KelvoSessionAnnotation::onUserInfoUpdate(std::vector<KelvoUserInfo> items) {
   // The user id texts belong to the caller: the task keeps its own copies and points the list at

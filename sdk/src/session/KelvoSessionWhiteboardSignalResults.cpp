@@ -2,6 +2,7 @@
 // result runs first; then the host is told through the notification delivery. Texts are copied
 // into the hand-over, so nothing the host receives points into the session's shared state.
 #include "common/KelvoLog.h"
+#include "session/KelvoHostSignalResults.h"
 #include "session/KelvoSessionWhiteboard.h"
 
 namespace kelvo {
@@ -9,15 +10,13 @@ namespace kelvo {
 int KelvoSessionWhiteboard::onJoinResult(bool success, const std::string& channelId,
                                          const std::string& participantId) {
   const int r = KelvoSessionBase::onJoinResult(success, channelId, participantId);
-  const int32_t result = success ? kKelvoOk : kKelvoFailed;
-  delivery_.deliver([result](IKelvoWhiteboardCallback& host) { host.onJoinResult(result); });
+  tellJoinResult(delivery_, success);
   return r;
 }
 
 int KelvoSessionWhiteboard::onLeaveResult(bool success, int32_t reason) {
   const int r = KelvoSessionBase::onLeaveResult(success, reason);
-  const int32_t result = success ? kKelvoOk : kKelvoFailed;
-  delivery_.deliver([result](IKelvoWhiteboardCallback& host) { host.onLeaveResult(result); });
+  tellLeaveResult(delivery_, success);
   return r;
 }
 
@@ -29,16 +28,7 @@ int KelvoSessionWhiteboard::onStopResult(bool success) {
 
 int KelvoSessionWhiteboard::onClearResult(bool, int32_t) { return kKelvoOk; }
 
-void KelvoSessionWhiteboard::onException(const SignalException* exception) {
-  if (exception == nullptr) {
-    return;
-  }
-  delivery_.deliver([code = std::string(kelvoTextOr(exception->code, "")),
-                     reason = std::string(kelvoTextOr(exception->reason, ""))](IKelvoWhiteboardCallback& host) {
-    const SignalException copy{code.c_str(), reason.c_str()};
-    host.onException(&copy);
-  });
-}
+void KelvoSessionWhiteboard::onException(const SignalException* exception) { tellException(delivery_, exception); }
 
 int KelvoSessionWhiteboard::onUserInfoUpdate(std::vector<KelvoUserInfo> items) {
   struct Entry {
@@ -63,9 +53,7 @@ int KelvoSessionWhiteboard::onUserInfoUpdate(std::vector<KelvoUserInfo> items) {
 }
 
 int KelvoSessionWhiteboard::onCmdRecv(const std::string& from, const std::string& cmd, const std::string& data) {
-  delivery_.deliver([from, cmd, data](IKelvoWhiteboardCallback& host) {
-    host.onCmdRecv(from.c_str(), cmd.c_str(), cmd.size(), data.c_str(), data.size());
-  });
+  tellCommand(delivery_, from, cmd, data);
   return kKelvoOk;
 }
 

@@ -55,6 +55,12 @@ class AnnotationHost : public IKelvoAnnotationCallback {
       add(std::string("user ") + items[i].userId);
     }
   }
+  void onJoinResult(int32_t result) override { add("join " + std::to_string(result)); }
+  void onLeaveResult(int32_t result) override { add("leave " + std::to_string(result)); }
+  void onException(const SignalException* e) override { add(std::string("exception ") + e->code + " " + e->reason); }
+  void onCmdRecv(const char* from, const char* cmd, size_t, const char* data, size_t) override {
+    add(std::string("command ") + from + " " + cmd + " " + data);
+  }
   void onWndCreated(void*, void*) override {}
 
   std::vector<std::string> reports() {
@@ -431,6 +437,39 @@ TEST_F(AnnotationSession, OpeningAndClosingAreCountedWithTheEnginesCode) {
     EXPECT_EQ(statsSummary(stats), row.stats) << row.what;
     RecordingEngine::instance().clear();
   }
+}
+
+TEST_F(AnnotationSession, SignallingResultsReachTheHost) {
+  auto session = make(false);
+  AnnotationHost host;
+  session->setCallback(&host);
+  session->onJoinResult(false, "room", "p-1");
+  session->onJoinResult(true, "room", "p-1");
+  session->onLeaveResult(true, 0);
+  const SignalException exception{"E1", "gone"};
+  session->onException(&exception);
+  session->onException(nullptr);
+  EXPECT_EQ(session->onCmdRecv("p-2", "cmd", "data"), 0);
+  EXPECT_EQ(session->onSendCmdResult("data", true), kKelvoNotImplemented);
+  EXPECT_EQ(session->onClearResult(true, 0), 0);
+  flush(*session);
+  EXPECT_EQ(host.reports(), (std::vector<std::string>{"join -1", "join 0", "leave 0", "exception E1 gone",
+                                                      "command p-2 cmd data"}));
+  session->setCallback(nullptr);
+}
+
+TEST_F(AnnotationSession, AStopResultClosesTheWindowWithoutTellingTheHost) {
+  auto session = make(false);
+  AnnotationHost host;
+  session->setCallback(&host);
+  int window = 0;
+  ASSERT_EQ(session->open(&window), 0);
+  RecordingEngine::instance().clear();
+  session->onStopResult(true);
+  flush(*session);
+  EXPECT_EQ(RecordingEngine::instance().callsOf("removeWhiteBoardView.form").size(), 1u);
+  EXPECT_EQ(host.reports(), std::vector<std::string>{});
+  session->setCallback(nullptr);
 }
 
 TEST_F(AnnotationSession, SavesMovesAndScalesReachTheHost) {
