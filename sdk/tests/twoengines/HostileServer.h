@@ -7,7 +7,7 @@
 
 #include "ServerTexts.h"
 #include "twoengines/SequenceCheckWatch.h"
-#include "twoengines/TwoParticipants.h"
+#include "twoengines/TwoSdkEngines.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,18 +29,18 @@ struct MissedStroke {
   std::vector<int64_t> numbers;
 };
 
-class HostileServer : public TwoParticipants {
+class HostileServer : public TwoSdkEngines {
  public:
   static constexpr const char* kChannel = "room1";
   static constexpr const char* kObject = "object";
 
   void SetUp() override {
-    TwoParticipants::SetUp();
+    TwoSdkEngines::SetUp();
     checks = std::make_unique<SequenceCheckWatch>(static_cast<const KelvoSessionBase*>(&b->session()));
   }
   void TearDown() override {
     checks.reset();
-    TwoParticipants::TearDown();
+    TwoSdkEngines::TearDown();
   }
 
   IKelvoSignalChannelSink& sinkOfB() { return *b->watch->sink(); }
@@ -76,12 +77,8 @@ class HostileServer : public TwoParticipants {
 
   // The tag the server addresses B's whiteboard with where no request is answered.
   std::string joinTagOfB() const {
-    for (const fakeserver::Participant& participant : server.participants()) {
-      if (participant.user.userId == b->userId) {
-        return participant.joinTag;
-      }
-    }
-    return "";
+    const std::optional<fakeserver::Participant> entry = serverEntryOf(*b);
+    return entry ? entry->joinTag : "";
   }
 
   // Refresh requests B has sent so far.
@@ -109,12 +106,7 @@ class HostileServer : public TwoParticipants {
 
   // A late joiner's board is the server's history: B must hold exactly that.
   void expectBHoldsTheHistory() {
-    c = std::make_unique<SdkParticipant>(server, "user_c", root / "c");
-    ASSERT_EQ(c->engine().controller()->setWhiteboardViewSize({1280, 720}), 0);
-    ASSERT_EQ(c->board->join(kChannel), 0);
-    settle();
-    c->drain();
-    ASSERT_EQ(c->session().sessionState(), kSessionJoined);
+    ASSERT_NO_FATAL_FAILURE(joinLateJoiner());
     EXPECT_EQ(b->boardDigest(), c->boardDigest());
   }
 

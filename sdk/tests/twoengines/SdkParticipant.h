@@ -1,6 +1,8 @@
 // One participant of the two-engine tests: an SDK engine on the real whiteboard engine, its
-// fake-server endpoint behind a refresh-watching channel, and one whiteboard. No windows: the
-// tests reach the session's engine through the public object's session accessor.
+// fake-server endpoint behind a refresh-watching channel (which keeps the sink the engine
+// registered), one whiteboard and a host callback that lets a test wait for the host's
+// notifications. No windows: the tests reach the session's engine through the public object's
+// session accessor.
 #pragma once
 
 #include "FakeSignalServer.h"
@@ -9,6 +11,7 @@
 #include "engine/KelvoWhiteboardImpl.h"
 #include "session/KelvoSessionWhiteboard.h"
 #include "shapes/IOvShapeObj.h"
+#include "twoengines/ContentWatchHost.h"
 #include "twoengines/RefreshWatchChannel.h"
 
 #include <zorviwhiteboard/ZorviWhiteboard.h>
@@ -35,12 +38,17 @@ struct SdkParticipant {
     sdk->setCachePath(cache.c_str());
     board = sdk->createWhiteboard({"wb", 1280, 720});
     board->setUserInfo({"app", userId.c_str(), ("Name_" + userId).c_str()});
+    board->setCallback(&host);
   }
 
   KelvoSessionWhiteboard& session() { return *static_cast<KelvoWhiteboardImpl*>(board)->session(); }
   COrvaneWbEngineImpl& engine() { return *dynamic_cast<COrvaneWbEngineImpl*>(session().engine()); }
-  // Every task queued on the engine's work thread so far has run.
-  void drain() { ASSERT_EQ(engine().loop().sync([] {}), 0); }
+  // Every operation posted to the session's sequence loop and every task queued on the engine's
+  // work thread so far has run.
+  void drain() {
+    ASSERT_EQ(session().runOnSequenceWaiting([] { return 0; }), 0);
+    ASSERT_EQ(engine().loop().sync([] {}), 0);
+  }
   std::shared_ptr<IOrvaneWbCanvas> canvas() {
     auto* controller = dynamic_cast<COrvaneWbControllerImpl*>(engine().controller().get());
     return controller != nullptr ? controller->getCurrentCanvas() : nullptr;
@@ -49,14 +57,18 @@ struct SdkParticipant {
     auto current = canvas();
     return current ? current->getShapeObj(id) : nullptr;
   }
+  // Every shape of the current page.
+  std::vector<std::shared_ptr<IOvShapeObj>> shapes() {
+    std::vector<std::shared_ptr<IOvShapeObj>> found;
+    if (auto current = canvas()) {
+      current->getShapeObjList(orvane::UserID{"admin", "admin"}, kOrvaneClearShapes, found);
+    }
+    return found;
+  }
   // Every shape of the current page as id, creator and points, sorted by id.
   std::string boardDigest() {
-    std::vector<std::shared_ptr<IOvShapeObj>> shapes;
-    if (auto current = canvas()) {
-      current->getShapeObjList(orvane::UserID{"admin", "admin"}, kOrvaneClearShapes, shapes);
-    }
     std::vector<std::string> lines;
-    for (const auto& shape : shapes) {
+    for (const auto& shape : shapes()) {
       std::ostringstream line;
       const OvShapeID id = shape->getShapeId();
       line << id.id << " " << id.user.userId << "/" << id.user.appId;
@@ -80,6 +92,7 @@ struct SdkParticipant {
   IKelvoSignalChannel* endpoint = nullptr;
   std::unique_ptr<RefreshWatchChannel> watch;
   IKelvoWhiteboard* board = nullptr;
+  ContentWatchHost host;
 };
 
 }  // namespace kelvo::testing

@@ -3,37 +3,23 @@
 // A's bound drawer with A's tool, colour and width; pages added, inserted and removed; undo and redo.
 #include "gray/KelvoGrayConfig.h"
 #include "session/KelvoSessionGrayValues.h"
-#include "session/KelvoSessionStates.h"
-#include "twoengines/TwoEnginesFixture.h"
+#include "twoengines/TwoSdkEngines.h"
 
 #include <zorviwhiteboard/KelvoWbDrawer.h>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace kelvo::testing {
 namespace {
 
-class OperationsOnTwoEngines : public ::testing::Test {
- protected:
+class OperationsOnTwoEngines : public TwoSdkEngines {
+ public:
   void SetUp() override {
-    KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "10000");
-    root = std::filesystem::temp_directory_path() / ("operations_two_engines_" + std::to_string(::getpid()));
-    a = std::make_unique<Participant>(server, "user_a", root / "a");
-    b = std::make_unique<Participant>(server, "user_b", root / "b");
-    for (Participant* p : {a.get(), b.get()}) {
-      ASSERT_EQ(p->engine().controller()->setWhiteboardViewSize({1280, 720}), 0);
-      ASSERT_EQ(p->board->join("room1"), 0);
-    }
-    settle(server, {a.get(), b.get()});
-    ASSERT_EQ(a->session().sessionState(), kSessionJoined);
-    ASSERT_EQ(b->session().sessionState(), kSessionJoined);
+    TwoSdkEngines::SetUp();
+    if (HasFatalFailure()) return;
     drawer = createKelvoWbDrawer(a->board);
     ASSERT_NE(drawer, nullptr);
     ASSERT_EQ(a->board->setToolType(kToolPen), 0);
@@ -41,17 +27,11 @@ class OperationsOnTwoEngines : public ::testing::Test {
 
   void TearDown() override {
     destroyKelvoWbDrawer(&drawer);
-    for (Participant* p : {a.get(), b.get()}) {
-      p->board->leave(0);
-    }
-    server.drain();
-    for (Participant* p : {a.get(), b.get()}) {
-      server.detach(p->endpoint);
-      destroyKelvoEngine(&p->sdk);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    TwoSdkEngines::TearDown();
   }
+
+  // A sequence check every ten seconds: nothing here is lost on the way, so none runs within a test.
+  void configure() override { KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "10000"); }
 
   // A pen stroke through A's drawer, then everything settled on both sides.
   void drawStroke() {
@@ -60,13 +40,9 @@ class OperationsOnTwoEngines : public ::testing::Test {
       ASSERT_EQ(drawer->touchMove(100.0f + 20 * i, 100.0f + 10 * i, 20, 10), 0);
     }
     ASSERT_EQ(drawer->touchEnd(220, 160), 0);
-    settle(server, {a.get(), b.get()});
+    settle();
   }
 
-  fakeserver::FakeSignalServer server;
-  std::filesystem::path root;
-  std::unique_ptr<Participant> a;
-  std::unique_ptr<Participant> b;
   KelvoWbDrawerHandle* drawer = nullptr;
 };
 
@@ -97,16 +73,16 @@ TEST_F(OperationsOnTwoEngines, AStrokeOfABoundDrawerReachesBWithAsToolColourAndW
 TEST_F(OperationsOnTwoEngines, PagesAddedInsertedAndRemovedOnAAreCountedOnB) {
   ASSERT_EQ(a->board->getTotalPages(), 1);
   ASSERT_EQ(a->board->addPage(true), 0);
-  settle(server, {a.get(), b.get()});
+  settle();
   EXPECT_EQ(a->board->getTotalPages(), 2);
   EXPECT_EQ(b->board->getTotalPages(), 2);
   ASSERT_EQ(a->board->insertPage(1, false), 0);
-  settle(server, {a.get(), b.get()});
+  settle();
   EXPECT_EQ(b->board->getTotalPages(), 3);
   ASSERT_EQ(a->board->gotoPage(1), 0);
   EXPECT_EQ(a->board->getCurrentPage(), 1);
   ASSERT_EQ(a->board->removePage(2, true), 0);
-  settle(server, {a.get(), b.get()});
+  settle();
   EXPECT_EQ(a->board->getTotalPages(), 2);
   EXPECT_EQ(b->board->getTotalPages(), 2);
   // A page past the end is the engine's to refuse.
@@ -123,12 +99,12 @@ TEST_F(OperationsOnTwoEngines, UndoAndRedoOnATakeTheStrokeAwayFromBAndBringItBac
   EXPECT_FALSE(a->board->canRedo());
 
   ASSERT_EQ(a->board->undo(), 0);
-  settle(server, {a.get(), b.get()});
+  settle();
   EXPECT_EQ(b->shape(id), nullptr);
   EXPECT_TRUE(a->board->canRedo());
 
   ASSERT_EQ(a->board->redo(), 0);
-  settle(server, {a.get(), b.get()});
+  settle();
   EXPECT_NE(b->shape(id), nullptr);
   EXPECT_EQ(b->boardDigest(), a->boardDigest());
 }
@@ -143,7 +119,7 @@ TEST_F(OperationsOnTwoEngines, AStrokeSelectedAndMovedThroughADrawerMovesOnB) {
   ASSERT_EQ(drawer->touchBegin(100, 100), 0);
   ASSERT_EQ(drawer->touchMove(60, 60, 40, 40), 0);
   drawer->touchEnd(60, 60);
-  settle(server, {a.get(), b.get()});
+  settle();
   OvRectRgn mine;
   OvRectRgn theirs;
   a->shape(id)->getShapeRect(mine);
@@ -157,7 +133,7 @@ TEST_F(OperationsOnTwoEngines, ATextDrawnEditedAndRemovedThroughADrawerFollowsOn
   KelvoTextFormat format{0, 24, {0, 0, 1, 1}};
   KelvoRect area{200, 200, 400, 260};
   ASSERT_EQ(drawer->drawText(&format, "hello", &area), 0);
-  settle(server, {a.get(), b.get()});
+  settle();
   ASSERT_EQ(a->shapes().size(), 1u);
   const OvShapeID id = a->shapes()[0]->getShapeId();
   ASSERT_NE(b->shape(id), nullptr);
@@ -168,14 +144,14 @@ TEST_F(OperationsOnTwoEngines, ATextDrawnEditedAndRemovedThroughADrawerFollowsOn
   ASSERT_EQ(drawer->selectText(&format, &text, &found, 210, 210), 0);
   EXPECT_STREQ(text.data, "hello");
   ASSERT_EQ(drawer->editText(&format, "hello there", &found), 0);
-  settle(server, {a.get(), b.get()});
+  settle();
   OvTextInfo edited;
   b->shape(id)->getTextInfo(edited);
   EXPECT_EQ(edited.text, "hello there");
 
   ASSERT_EQ(drawer->selectText(&format, &text, &found, 210, 210), 0);
   ASSERT_EQ(drawer->editText(&format, "", nullptr), 0);  // empty text removes the shape
-  settle(server, {a.get(), b.get()});
+  settle();
   EXPECT_EQ(a->shape(id), nullptr);
   EXPECT_EQ(b->shape(id), nullptr);
 }
@@ -183,7 +159,7 @@ TEST_F(OperationsOnTwoEngines, ATextDrawnEditedAndRemovedThroughADrawerFollowsOn
 // Local mode lets A draw without a channel: after A left, its strokes stay on A.
 TEST_F(OperationsOnTwoEngines, InLocalModeAfterALeaveAsStrokeStaysOnA) {
   ASSERT_EQ(a->board->leave(0), 0);
-  settle(server, {a.get(), b.get()});
+  settle();
   ASSERT_EQ(a->board->setLocalMode(true), 0);
   EXPECT_TRUE(a->board->isLocalMode());
   const size_t before = a->shapes().size();

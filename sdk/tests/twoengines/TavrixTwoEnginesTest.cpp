@@ -2,7 +2,7 @@
 // "snapshot" end after every join). Gray values are process-wide, so this suite runs in a process
 // of its own. Each join is followed by the server's snapshot end; a join after a leave starts the
 // session on a new engine that keeps the user and role, and strokes still flow both ways.
-#include "twoengines/TwoEnginesFixture.h"
+#include "twoengines/TwoSdkEngines.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +21,7 @@ class TavrixTwoEngines : public TwoSdkEngines {
   }
 
   // The slots delivered to the participant's endpoint, in order.
-  std::vector<fakeserver::SinkSlot> slotsOf(Participant& p) {
+  std::vector<fakeserver::SinkSlot> slotsOf(SdkParticipant& p) {
     std::vector<fakeserver::SinkSlot> slots;
     for (const fakeserver::RecordedDelivery& d : server.traffic().deliveries()) {
       if (d.endpoint == server.endpointId(p.endpoint)) slots.push_back(d.slot);
@@ -29,7 +29,7 @@ class TavrixTwoEngines : public TwoSdkEngines {
     return slots;
   }
 
-  void expectStrokeReaches(Participant& from, Participant& to) {
+  void expectStrokeReaches(SdkParticipant& from, SdkParticipant& to) {
     std::shared_ptr<IOvShapeObj> drawn = drawStroke(from, 8);
     ASSERT_NE(drawn, nullptr);
     settle();
@@ -41,7 +41,7 @@ class TavrixTwoEngines : public TwoSdkEngines {
 };
 
 TEST_F(TavrixTwoEngines, EachJoinResultIsFollowedByTheServersSnapshotEnd) {
-  for (Participant* p : {a.get(), b.get()}) {
+  for (SdkParticipant* p : {a.get(), b.get()}) {
     const std::vector<fakeserver::SinkSlot> slots = slotsOf(*p);
     ASSERT_GE(slots.size(), 2u) << p->userId;
     EXPECT_EQ(slots[0], fakeserver::SinkSlot::JoinResult) << p->userId;

@@ -3,7 +3,7 @@
 // A's session, the adaptor, the server's push and B's session, and B's host hears of it.
 #include "TestServer.h"
 #include "resources/StbCodec.h"
-#include "twoengines/TwoEnginesFixture.h"
+#include "twoengines/TwoSdkEngines.h"
 
 #include <future>
 #include <string>
@@ -88,12 +88,7 @@ TEST_F(TwoSdkEngines, AClearOfAsShapesByIdClearsThemOnB) {
 // The push of A's second stroke never reaches B: B's next sequence check finds the gap, asks for
 // a refresh, and the server's snapshot brings B's board level with A's.
 TEST_F(TwoSdkEngines, ADroppedPushIsRecoveredByTheRefreshAndTheBoardsAgree) {
-  std::string pidOfB;
-  for (const fakeserver::Participant& participant : server.participants()) {
-    if (participant.user.userId == "user_b") {
-      pidOfB = participant.pid;
-    }
-  }
+  const std::string pidOfB = pidOf(*b);
   ASSERT_FALSE(pidOfB.empty());
   std::future<void> refreshed = b->watch->nextRefresh();
   ASSERT_NE(drawStroke(6), nullptr);
@@ -119,12 +114,7 @@ TEST_F(TwoSdkEngines, ALateJoinerGetsTheHistoryInItsJoinSnapshot) {
   ASSERT_NE(drawStroke(6), nullptr);
   ASSERT_NE(drawStroke(9), nullptr);
   settle();
-  c = std::make_unique<Participant>(server, "user_c", root / "c");
-  ASSERT_EQ(c->engine().controller()->setWhiteboardViewSize({1280, 720}), 0);
-  ASSERT_EQ(c->board->join("room1"), 0);
-  settle();
-  c->drain();
-  EXPECT_EQ(c->session().sessionState(), kSessionJoined);
+  ASSERT_NO_FATAL_FAILURE(joinLateJoiner());
   EXPECT_FALSE(a->boardDigest().empty());
   EXPECT_EQ(c->boardDigest(), a->boardDigest());
 }

@@ -1,6 +1,7 @@
-// Two SDK engines A and B on the real whiteboard engine, joined to "room1" through the fake
-// signalling server, and what the two-engine tests do with them: let every queued send, delivery
-// and engine task run (settle), and draw a stroke through A's input controller. Barriers (the
+// The fixture of the two-engine suites: SDK engines A and B on the real whiteboard engine, joined
+// to "room1" through the fake signalling server, with a late joiner C when a test makes one. What
+// the tests do with them: let every queued send, delivery and engine task run (settle), draw a
+// stroke through a participant's input controller, find a participant's server id. Barriers (the
 // engines' work loops, the server's drain) replace any waiting.
 #pragma once
 
@@ -15,20 +16,26 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace kelvo::testing {
 
-class TwoParticipants : public ::testing::Test {
+// How long a test waits for a host notification before it fails (a bound, not a timing).
+constexpr auto kNotificationBound = std::chrono::seconds(60);
+
+class TwoSdkEngines : public ::testing::Test {
  public:
   void SetUp() override {
     // Read when a session is made: a gap is found within a fifth of a second.
     KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "200");
     root = std::filesystem::temp_directory_path() / ("two_sdk_engines_" + std::to_string(::getpid()));
+    configure();
     a = std::make_unique<SdkParticipant>(server, "user_a", root / "a");
     b = std::make_unique<SdkParticipant>(server, "user_b", root / "b");
     for (SdkParticipant* p : {a.get(), b.get()}) {
@@ -59,6 +66,9 @@ class TwoParticipants : public ::testing::Test {
     std::filesystem::remove_all(root, ignored);
   }
 
+  // Gray values and server switches a suite sets before the participants are made.
+  virtual void configure() {}
+
   // A's sends reach the server, the server's deliveries reach both, both engines apply them (a
   // participant whose SDK engine a test destroyed is left out).
   void settle() {
@@ -76,8 +86,19 @@ class TwoParticipants : public ::testing::Test {
     }
   }
 
-  std::shared_ptr<IOvShapeObj> drawStroke(int points) {
-    std::shared_ptr<COrvaneWbExternalControllerImpl> input = a->engine().inputController();
+  // C joins "room1" after A and B and has applied its join result.
+  void joinLateJoiner() {
+    c = std::make_unique<SdkParticipant>(server, "user_c", root / "c");
+    ASSERT_EQ(c->engine().controller()->setWhiteboardViewSize({1280, 720}), 0);
+    ASSERT_EQ(c->board->join("room1"), 0);
+    settle();
+    c->drain();
+    ASSERT_EQ(c->session().sessionState(), kSessionJoined);
+  }
+
+  std::shared_ptr<IOvShapeObj> drawStroke(int points) { return drawStroke(*a, points); }
+  static std::shared_ptr<IOvShapeObj> drawStroke(SdkParticipant& by, int points) {
+    std::shared_ptr<COrvaneWbExternalControllerImpl> input = by.engine().inputController();
     auto shape = input->onShapeDrawStart(kOvDrawPen, {40, 60});
     for (int i = 1; i < points; ++i) {
       EXPECT_EQ(input->onShapeDrawInProgress({40.0f + 10.0f * i, 60.0f + 5.0f * i}, false), 0);
@@ -86,14 +107,29 @@ class TwoParticipants : public ::testing::Test {
     return shape;
   }
 
-  // The server's participant id of a participant; empty when it has none.
-  std::string pidOf(const SdkParticipant& p) const {
+  // The first image shape on the participant's current page.
+  static std::shared_ptr<IOvShapeObj> imageOf(SdkParticipant& p) {
+    for (const auto& shape : p.shapes()) {
+      OvWbDrawType type{};
+      shape->getType(type);
+      if (type == kOvDrawImage) return shape;
+    }
+    return nullptr;
+  }
+
+  // What the server knows of a participant; nothing when it has not joined.
+  std::optional<fakeserver::Participant> serverEntryOf(const SdkParticipant& p) const {
     for (const fakeserver::Participant& participant : server.participants()) {
       if (participant.user.userId == p.userId) {
-        return participant.pid;
+        return participant;
       }
     }
-    return "";
+    return std::nullopt;
+  }
+  // The server's participant id of a participant; empty when it has none.
+  std::string pidOf(const SdkParticipant& p) const {
+    const std::optional<fakeserver::Participant> entry = serverEntryOf(p);
+    return entry ? entry->pid : "";
   }
 
   fakeserver::FakeSignalServer server;
