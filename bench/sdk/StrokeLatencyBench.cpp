@@ -23,8 +23,9 @@
 #include <vector>
 
 #include "DemoLimits.h"
-#include "DemoPictures.h"
 #include "DemoSession.h"
+#include "HostCallbacks.h"
+#include "HostPicture.h"
 #include "hilog/log_control.h"
 #include "native_window/native_window_control.h"
 
@@ -34,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 using kelvo::fakeserver::RequestKind;
 using kelvo::fakeserver::SinkSlot;
 
+constexpr auto kHangLimit = std::chrono::duration_cast<std::chrono::milliseconds>(kelvo::host::kHangLimit);
 constexpr double kSendCadenceMs = 100.0;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kStrokes = 12;
@@ -78,7 +80,7 @@ Hops hopsAfter(DemoSession& session, Clock::time_point moved, Clock::time_point 
       break;
     }
   }
-  for (const Clock::time_point at : session.b().callback().contentUpdateTimes()) {
+  for (const Clock::time_point at : session.b().whiteboardCallbacks().record().contentUpdateTimes) {
     if (at >= hops.push) {
       hops.update = std::min(at, shown);
       break;
@@ -87,10 +89,9 @@ Hops hopsAfter(DemoSession& session, Clock::time_point moved, Clock::time_point 
   return hops;
 }
 
-// Whether the frame shows ink at (x, y).
-bool shows(const zv::platform::PresentedFrame& frame, int x, int y) {
-  return frame.number > 0 && x < frame.width && y < frame.height &&
-         looksLike(&frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4], Ink::Red);
+// Whether the picture shows red ink at (x, y).
+bool shows(const kelvo::host::Picture& picture, int x, int y) {
+  return picture.contains(x, y) && kelvo::host::near(picture.at(x, y), kDemoRed, kDemoInkTolerance);
 }
 
 // One stroke's points in the order A's finger reaches them, each with the time of its move and
@@ -114,12 +115,12 @@ class FrameWatcher {
 
  private:
   void run() {
-    uint64_t number = zv::platform::presentedFrame(window_).number;
+    uint64_t number = kelvo::host::presentedPicture(window_).frameNumber;
     while (seen_ < points_.size()) {
-      if (!zv::platform::waitForPresentedFrame(window_, number + 1, kDemoHangLimit)) return;
-      const zv::platform::PresentedFrame frame = zv::platform::presentedFrame(window_);
+      if (!zv::platform::waitForPresentedFrame(window_, number + 1, kHangLimit)) return;
+      const kelvo::host::Picture frame = kelvo::host::presentedPicture(window_);
       const Clock::time_point now = Clock::now();
-      number = frame.number;
+      number = frame.frameNumber;
       while (seen_ < points_.size() && shows(frame, points_[seen_].x, points_[seen_].y)) {
         points_[seen_++].shown = now;
       }
@@ -200,7 +201,7 @@ void BM_StrokeMoveToPeerFrame(benchmark::State& state) {
       state.SkipWithError(session.trouble().c_str());
       return;
     }
-    kelvo::IKelvoWhiteboard& board = session.a().board();
+    kelvo::IKelvoWhiteboard& board = *session.a().whiteboard();
     board.setColor(1, 0, 0, 1);
     board.setLineWidth(8);
     board.setToolType(kelvo::kToolPen);  // waits until the style setters before it are applied

@@ -1,11 +1,16 @@
-// The demo's fixed sizes and names.
+// The demo's fixed sizes, names and inks.
 #pragma once
 
-#include <chrono>
+#include "HostPicture.h"
 
 inline constexpr int kDemoWidth = 1280;
 inline constexpr int kDemoHeight = 720;
-inline constexpr const char* kDemoAppId = "demo";
 inline constexpr const char* kDemoChannel = "room1";
-// Only guards against a hang: every wait ends on the event it waits for.
-inline constexpr std::chrono::milliseconds kDemoHangLimit{60'000};
+
+// The inks A draws with and the paper around them (B's white, A's cream background are both
+// within reach). The tolerance leaves room for JPEG's error and for antialiased edges: a probe is
+// taken on the line's centre.
+inline constexpr kelvo::host::Rgb kDemoRed{255, 0, 0};
+inline constexpr kelvo::host::Rgb kDemoBlue{0, 0, 255};
+inline constexpr kelvo::host::Rgb kDemoPaper{255, 255, 255};
+inline constexpr int kDemoInkTolerance = 95;

@@ -2,45 +2,51 @@
 
 #include "DemoLimits.h"
 
+using kelvo::host::HostNodeWindow;
+using kelvo::host::HostParticipant;
+using kelvo::host::HostXComponentWindow;
+
 DemoSession::DemoSession(const std::filesystem::path& cacheRoot) {
-  ui_.call([this] { setKelvoUiTaskRunner(&HostUiThread::runLibraryTask, &ui_); });
-  a_ = std::make_unique<DemoParticipant>(server_, "user_a", "Participant A", cacheRoot / "a");
-  b_ = std::make_unique<DemoParticipant>(server_, "user_b", "Participant B", cacheRoot / "b");
+  a_ = std::make_unique<HostParticipant>(server_, "user_a", cacheRoot / "a");
+  b_ = std::make_unique<HostParticipant>(server_, "user_b", cacheRoot / "b");
+  if (a_->makeWhiteboard("board", kDemoWidth, kDemoHeight) == nullptr ||
+      b_->makeWhiteboard("board", kDemoWidth, kDemoHeight) == nullptr) {
+    trouble_ = "a whiteboard could not be made";
+    return;
+  }
   openWindows();
-  if (trouble_.empty() && !(a_->join(kDemoChannel) && b_->join(kDemoChannel))) trouble_ = "a join failed";
+  if (trouble_.empty() && (a_->join(kDemoChannel) != 0 || b_->join(kDemoChannel) != 0)) trouble_ = "a join failed";
 }
 
 DemoSession::~DemoSession() {
   end();
   ui_.call([this] {
     boardA_.reset();
-    overlayA_.reset();
     viewB_.reset();
-    setKelvoUiTaskRunner(nullptr, nullptr);
   });
 }
 
 void DemoSession::openWindows() {
   ui_.call([this] {
-    boardA_ = std::make_unique<HostXComponent>("wbA", kDemoWidth, kDemoHeight);
-    overlayA_ = std::make_unique<HostXComponent>("wbA-kelvo-label", kDemoWidth, kDemoHeight);
+    boardA_ = std::make_unique<HostXComponentWindow>("wbA", kDemoWidth, kDemoHeight);
     boardA_->show();
-    overlayA_->show();
-    if (a_->board().open("wbA") != 0) trouble_ = "A could not open its window";
-    viewB_ = std::make_unique<HostNodeView>();
-    kelvo::KelvoView* view = viewB_->createView();
-    if (view == nullptr || b_->board().open(view->container) != 0) trouble_ = "B could not open its view";
-    if (!viewB_->showSurface(kDemoWidth, kDemoHeight)) trouble_ = "B's view has no board surface";
+    if (boardA_->openOn(*a_->whiteboard()) != 0) trouble_ = "A could not open its window";
+    viewB_ = std::make_unique<HostNodeWindow>(kDemoWidth, kDemoHeight);
+    if (!viewB_->createView()) {
+      trouble_ = "B's view has no board surface";
+    } else if (viewB_->openOn(*b_->whiteboard()) != 0) {
+      trouble_ = "B could not open its view";
+    }
   });
 }
 
 void DemoSession::end() {
   if (!a_) return;
-  a_->closeAndLeave();
-  b_->closeAndLeave();
-  server_.drain();
-  a_->detachFrom(server_);
-  b_->detachFrom(server_);
+  for (HostParticipant* p : {a_.get(), b_.get()}) {
+    if (p->whiteboard() != nullptr) p->whiteboard()->close();
+  }
+  a_->finish();
+  b_->finish();
   a_.reset();
   b_.reset();
 }

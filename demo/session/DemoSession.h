@@ -1,18 +1,18 @@
 // The session both the demo and the end-to-end benchmark run: participant A showing its board in
 // the XComponent "wbA" (with its overlay "wbA-kelvo-label"), participant B in a node view, both
-// joined to one channel through the in-process signalling server. Set process-wide values (gray
-// configuration, logging) before making one.
+// joined to one channel through the in-process signalling server, with a UI thread of their own.
+// Set process-wide values (gray configuration, logging) before making one.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "DemoParticipant.h"
 #include "FakeSignalServer.h"
-#include "HostNodeView.h"
+#include "HostNodeWindow.h"
+#include "HostParticipant.h"
 #include "HostUiThread.h"
-#include "HostXComponent.h"
+#include "HostXComponentWindow.h"
 
 class DemoSession {
  public:
@@ -26,25 +26,25 @@ class DemoSession {
   // "" when both participants show their boards and joined.
   const std::string& trouble() const { return trouble_; }
 
-  // Teardown as a host does it: windows closed and channel left (the records still reach the
-  // server), the server drained, the endpoints detached, the engines destroyed. The server and
-  // its traffic record stay.
+  // Teardown as a host does it: windows closed, then each participant leaves (its records still
+  // reach the server), the server is drained, its endpoint detached and its engine destroyed. The
+  // server and its traffic record stay.
   void end();
 
-  HostUiThread& ui() { return ui_; }
+  kelvo::host::HostUiThread& ui() { return ui_; }
   kelvo::fakeserver::FakeSignalServer& server() { return server_; }
-  DemoParticipant& a() { return *a_; }
-  DemoParticipant& b() { return *b_; }
-  HostXComponent& boardA() { return *boardA_; }
-  HostNodeView& viewB() { return *viewB_; }
+  kelvo::host::HostParticipant& a() { return *a_; }
+  kelvo::host::HostParticipant& b() { return *b_; }
+  kelvo::host::HostXComponentWindow& boardA() { return *boardA_; }
+  kelvo::host::HostNodeWindow& viewB() { return *viewB_; }
 
  private:
   void openWindows();
 
-  HostUiThread ui_;
+  kelvo::host::HostUiThread ui_{kelvo::host::HostUiThread::Mode::OwnThread};
   kelvo::fakeserver::FakeSignalServer server_;
-  std::unique_ptr<DemoParticipant> a_, b_;
-  std::unique_ptr<HostXComponent> boardA_, overlayA_;
-  std::unique_ptr<HostNodeView> viewB_;
+  std::unique_ptr<kelvo::host::HostParticipant> a_, b_;
+  std::unique_ptr<kelvo::host::HostXComponentWindow> boardA_;
+  std::unique_ptr<kelvo::host::HostNodeWindow> viewB_;
   std::string trouble_;
 };

@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "DemoLimits.h"
-#include "DemoParticipant.h"
-#include "DemoSession.h"
 #include "DemoPictures.h"
-#include "HostXComponent.h"
-#include "native_window/native_window_control.h"
+#include "DemoSession.h"
+#include "HostPicture.h"
 
 namespace {
 
+using kelvo::host::HostParticipant;
+using kelvo::host::HostUiThread;
+using kelvo::host::HostXComponentWindow;
+using kelvo::host::Picture;
+using kelvo::host::Point;
 using zv::platform::TouchScript;
 
 // Where A draws, in view pixels: a red stroke of 30 moves and a blue rectangle dragged open.
@@ -23,21 +26,32 @@ constexpr float kStrokeTo[2] = {600, 400};
 constexpr float kRectFrom[2] = {800, 150};
 constexpr float kRectTo[2] = {1100, 450};
 
-// Points on the stroke's and the rectangle's lines, and points off both.
-const std::vector<Probe>& drawnProbes() {
-  static const std::vector<Probe> probes{
-      {300, 250, Ink::Red, "stroke, first quarter"},
-      {400, 300, Ink::Red, "stroke, middle"},
-      {500, 350, Ink::Red, "stroke, last quarter"},
-      {950, 150, Ink::Blue, "rectangle, top edge"},
-      {950, 450, Ink::Blue, "rectangle, bottom edge"},
-      {800, 300, Ink::Blue, "rectangle, left edge"},
-      {1100, 300, Ink::Blue, "rectangle, right edge"},
-      {950, 300, Ink::NotInk, "inside the rectangle"},
-      {200, 400, Ink::NotInk, "below the stroke"},
-      {600, 200, Ink::NotInk, "above the stroke"},
+// Points of one ink: on the stroke's line, on the rectangle's edges, and off both (inside the
+// rectangle, below and above the stroke).
+struct Probes {
+  const char* what;
+  std::vector<Point> points;
+  kelvo::host::Rgb ink;
+};
+
+const std::vector<Probes>& drawnProbes() {
+  static const std::vector<Probes> probes{
+      {"stroke", {{300, 250}, {400, 300}, {500, 350}}, kDemoRed},
+      {"rectangle", {{950, 150}, {950, 450}, {800, 300}, {1100, 300}}, kDemoBlue},
+      {"paper", {{950, 300}, {200, 400}, {600, 200}}, kDemoPaper},
   };
   return probes;
+}
+
+// The probes the picture fails, one line each ("" when all pass).
+std::string failedProbes(const Picture& picture) {
+  if (picture.empty()) return "no picture\n";
+  std::string failed;
+  for (const Probes& probes : drawnProbes()) {
+    const std::string f = kelvo::host::probeFailures(picture, probes.points, probes.ink, kDemoInkTolerance);
+    if (!f.empty()) failed += std::string(probes.what) + ":\n" + f;
+  }
+  return failed;
 }
 
 int fail(const std::string& what) {
@@ -49,26 +63,20 @@ void wrote(const std::filesystem::path& path) {
   std::printf("kelvo_session_demo: wrote %s\n", std::filesystem::absolute(path).string().c_str());
 }
 
-Picture toPicture(const zv::platform::PresentedFrame& frame) {
-  if (frame.number == 0) return {};
-  return Picture{frame.width, frame.height, frame.rgba};
-}
-
 // The first frame the window presents that passes every probe; the last frame presented when none
 // does before the frames stop coming.
 Picture waitForDrawing(OHNativeWindow* window) {
-  zv::platform::PresentedFrame frame = zv::platform::presentedFrame(window);
-  while (failedProbes(toPicture(frame), drawnProbes()) != "") {
-    if (!zv::platform::waitForPresentedFrame(window, frame.number + 1, kDemoHangLimit)) break;
-    frame = zv::platform::presentedFrame(window);
-  }
-  return toPicture(frame);
+  Picture current = kelvo::host::presentedPicture(window);
+  if (failedProbes(current).empty()) return current;
+  Picture drawn = kelvo::host::waitForFrame(window, current.frameNumber,
+                                            [](const Picture& picture) { return failedProbes(picture).empty(); });
+  return drawn.empty() ? kelvo::host::presentedPicture(window) : drawn;
 }
 
 // A's drawing as a host makes it: style first, then the tool (which waits until the styles are
 // applied), then the finger on the board.
-bool drawOnA(DemoParticipant& a, HostUiThread& ui, HostXComponent& board) {
-  kelvo::IKelvoWhiteboard& wb = a.board();
+bool drawOnA(HostParticipant& a, HostUiThread& ui, HostXComponentWindow& board) {
+  kelvo::IKelvoWhiteboard& wb = *a.whiteboard();
   if (wb.setBackgroundColor(1.0f, 0.96f, 0.82f, 1.0f) != 0) return false;
   wb.setColor(1, 0, 0, 1);
   wb.setLineWidth(8);
@@ -90,14 +98,16 @@ bool drawOnA(DemoParticipant& a, HostUiThread& ui, HostXComponent& board) {
 }
 
 // B's snapshot (JPEG), moved to its place in the output directory.
-std::string snapshotOfB(DemoParticipant& b, const std::filesystem::path& out) {
+std::string snapshotOfB(HostParticipant& b, const std::filesystem::path& out) {
   const std::filesystem::path dir = out / "snapshot-b";
   std::filesystem::create_directories(dir);
-  if (b.board().snapshot(1, dir.c_str()) != 0) return "";
-  const auto done = b.callback().waitForSnapshot(kDemoHangLimit);
-  if (!done || done->result != 0) return "";
+  if (b.whiteboard()->snapshot(1, dir.c_str()) != 0) return "";
+  kelvo::host::WhiteboardCallbacks& callbacks = b.whiteboardCallbacks();
+  if (!callbacks.waitUntil([](const kelvo::host::CallbackRecord& r) { return !r.snapshots.empty(); })) return "";
+  const auto [result, path] = callbacks.record().snapshots.front();
+  if (result != 0) return "";
   const std::filesystem::path target = out / "participant_b_snapshot.jpg";
-  std::filesystem::rename(done->path, target);
+  std::filesystem::rename(path, target);
   std::filesystem::remove_all(dir);
   return target.string();
 }
@@ -119,11 +129,11 @@ struct Outcome {
 std::string verdict(const Outcome& outcome) {
   std::string failed;
   if (outcome.contentUpdatesOfB == 0) failed += "B's host heard of no content update\n";
-  if (std::string f = failedProbes(outcome.b, drawnProbes()); !f.empty()) failed += "B's frame:\n" + f;
-  if (std::string f = failedProbes(outcome.a, drawnProbes()); !f.empty()) failed += "A's frame:\n" + f;
+  if (std::string f = failedProbes(outcome.b); !f.empty()) failed += "B's frame:\n" + f;
+  if (std::string f = failedProbes(outcome.a); !f.empty()) failed += "A's frame:\n" + f;
   if (outcome.snapshotB.empty()) {
     failed += "B's snapshot was not written\n";
-  } else if (std::string f = failedProbes(readPicture(outcome.snapshotB), drawnProbes()); !f.empty()) {
+  } else if (std::string f = failedProbes(kelvo::host::readPictureFile(outcome.snapshotB)); !f.empty()) {
     failed += "B's snapshot:\n" + f;
   }
   return failed;
@@ -159,7 +169,7 @@ int runSessionDemo(const std::filesystem::path& out) {
     outcome.b = waitForDrawing(session.viewB().window());
     outcome.a = waitForDrawing(session.boardA().window());
     outcome.snapshotB = snapshotOfB(session.b(), out);
-    outcome.contentUpdatesOfB = session.b().callback().contentUpdates();
+    outcome.contentUpdatesOfB = session.b().whiteboardCallbacks().record().contentUpdates;
   }
   session.end();
 

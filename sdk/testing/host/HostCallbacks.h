@@ -29,6 +29,7 @@ struct CallbackRecord {
   std::vector<std::pair<int32_t, uint32_t>> clearResults;  // result, clear type
   std::vector<std::pair<int32_t, std::string>> snapshots;  // result, path
   int contentUpdates = 0;
+  std::vector<std::chrono::steady_clock::time_point> contentUpdateTimes;  // when each arrived
   int windowsCreated = 0;
   int windowsDestroyed = 0;
   std::vector<bool> undoStates;
@@ -93,7 +94,11 @@ class RecordingCallbacks : public Interface {
     log_.note([](CallbackRecord& r) { ++r.windowsDestroyed; });
   }
   void onWhiteboardContentUpdate(int32_t) override {
-    log_.note([](CallbackRecord& r) { ++r.contentUpdates; });
+    const auto now = std::chrono::steady_clock::now();
+    log_.note([now](CallbackRecord& r) {
+      ++r.contentUpdates;
+      r.contentUpdateTimes.push_back(now);
+    });
   }
 
  private:

@@ -69,6 +69,11 @@ int HostXComponentWindow::play(const zv::platform::TouchScript& script) {
   return delivered;
 }
 
+bool HostXComponentWindow::touch(const OH_NativeXComponent_TouchEvent& event) {
+  zv::platform::queueTouchEvent(board_, event);
+  return zv::platform::fireTouchEvent(board_, boardWindow_);
+}
+
 zv::platform::TouchScript strokeScript(float fromX, float fromY, float toX, float toY, int moves) {
   zv::platform::TouchScript script;
   script.down(0, fromX, fromY).moveTo(0, toX, toY, moves).up(0);

@@ -33,6 +33,8 @@ class HostXComponentWindow {
   // Plays the script's events on the board, one fired touch callback each; the host's callback
   // forwards each to onKelvoTouchEvent. Returns how many were delivered.
   int play(const zv::platform::TouchScript& script);
+  // Delivers one touch event on the board the same way; false when it was not delivered.
+  bool touch(const OH_NativeXComponent_TouchEvent& event);
 
   const std::string& id() const { return id_; }
   OH_NativeXComponent* board() const { return board_; }
