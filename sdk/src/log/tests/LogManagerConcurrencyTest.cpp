@@ -6,6 +6,8 @@
 #include <atomic>
 #include <latch>
 #include <regex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,17 @@ bool IsWholeLine(const std::string& line) {
         R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\]\[\d+\]\[[IW]\]\([^)]*\): )"
         R"((worker t=\d n=\d+ x{40} end|ConfigLogging, level: [23], dir: , max_log_size:\d+))");
     return std::regex_match(line, kLine);
+}
+
+// The line across the cut is the head of one line joined to the tail of another whose head went
+// with a deleted file. Files are split at their byte budget, not at line ends, so that tail can be
+// as short as "d" of a worker line's " end" or the last digits of a configuration line.
+bool EndsAsALineEnds(const std::string& line, const std::string& tail) {
+    if (line.ends_with(" end") || line.find("max_log_size:") != std::string::npos) return true;
+    if (std::string_view(" end").ends_with(tail)) return true;
+    const size_t firstDigit = tail.find_first_of("0123456789");
+    return firstDigit != std::string::npos && tail.find_first_not_of("0123456789", firstDigit) == std::string::npos &&
+           std::string_view("max_log_size:").ends_with(tail.substr(0, firstDigit));
 }
 
 class LogManagerConcurrencyTest : public test::LogManagerFixture {};
@@ -76,7 +89,7 @@ TEST_F(LogManagerConcurrencyTest, ReconfiguringWhileEightThreadsLogTearsNoLine) 
         if (begin < cut && end >= cut) {
             // The torn line starts whole and ends whole.
             EXPECT_EQ(line.rfind("[", 0), 0u);
-            EXPECT_TRUE(line.ends_with(" end") || line.find("max_log_size:") != std::string::npos) << line;
+            EXPECT_TRUE(EndsAsALineEnds(line, line.substr(cut - begin))) << line;
         } else {
             ASSERT_TRUE(IsWholeLine(line)) << "at " << begin << ": " << line;
             ++whole;
