@@ -64,9 +64,11 @@ class AnnotationScenario : public ::testing::Test {
     ASSERT_FALSE(firstB.empty());
     backgroundA = firstA.at(kWidth - 10, kHeight - 10);
     backgroundB = firstB.at(kWidth - 10, kHeight - 10);
-    ASSERT_EQ(a.annotation()->setToolType(kToolPen), 0);
+    // The colour and width are posted to the sequence loop; the tool is set last because it
+    // waits there, so both have run before the first touch.
     ASSERT_EQ(a.annotation()->setColor(1, 0, 0, 1), 0);
     ASSERT_EQ(a.annotation()->setLineWidth(8), 0);
+    ASSERT_EQ(a.annotation()->setToolType(kToolPen), 0);
   }
 
   void TearDown() override {

@@ -35,9 +35,11 @@ TEST(HostHarness, AStrokeTouchedOnTheXComponentShowsInTheParticipantsOwnFrame) {
   ASSERT_FALSE(before.empty());
   const Rgb background = before.at(kWidth - 10, kHeight - 10);
 
-  ASSERT_EQ(a.whiteboard()->setToolType(kToolPen), 0);
+  // The colour and width are posted to the sequence loop; the tool is set last because it waits
+  // there, so both have run before the touches arrive.
   ASSERT_EQ(a.whiteboard()->setColor(1, 0, 0, 1), 0);
   ASSERT_EQ(a.whiteboard()->setLineWidth(8), 0);
+  ASSERT_EQ(a.whiteboard()->setToolType(kToolPen), 0);
   const Point from{200, 200};
   const Point to{600, 400};
   EXPECT_EQ(window.play(strokeScript(from.x, from.y, to.x, to.y, 30)), 32);
