@@ -42,9 +42,17 @@ HostXComponentWindow::~HostXComponentWindow() {
   zv::platform::destroyNativeWindow(boardWindow_);
 }
 
-void HostXComponentWindow::show() {
+void HostXComponentWindow::initRender() {
+  if (initialised_) {
+    return;
+  }
+  initialised_ = true;
   initKelvoRender(board_);
   initKelvoRender(overlay_);
+}
+
+void HostXComponentWindow::show() {
+  initRender();
   shown_ = true;
   zv::platform::fireSurfaceCreated(board_, boardWindow_);
   zv::platform::fireSurfaceCreated(overlay_, overlayWindow_);

@@ -23,7 +23,10 @@ class HostXComponentWindow {
   HostXComponentWindow(const HostXComponentWindow&) = delete;
   HostXComponentWindow& operator=(const HostXComponentWindow&) = delete;
 
-  // initKelvoRender for the board and its overlay, then both surfaces created.
+  // initKelvoRender for the board and its overlay, as a host does when its XComponents load; only
+  // the first call initialises.
+  void initRender();
+  // initRender, then both surfaces created.
   void show();
   // Both surfaces destroyed (the render lets go of the windows).
   void hide();
@@ -51,6 +54,7 @@ class HostXComponentWindow {
   OH_NativeXComponent* overlay_ = nullptr;
   OHNativeWindow* boardWindow_ = nullptr;
   OHNativeWindow* overlayWindow_ = nullptr;
+  bool initialised_ = false;
   bool shown_ = false;
 };
 

@@ -6,7 +6,7 @@
 //   - the surface destroyed in the middle of a stroke;
 //   - one of three participants destroyed while another keeps drawing.
 #include "FakeSignalServer.h"
-#include "ace/xcomponent/xcomponent_control.h"
+#include "HostXComponentWindow.h"
 #include "native_window/native_window_control.h"
 #include "session/HostReports.h"
 #include "session/WindowPictures.h"
@@ -27,86 +27,14 @@ namespace {
 
 using fakeserver::FakeSignalServer;
 using fakeserver::RequestKind;
+using host::HostXComponentWindow;
+using host::strokeScript;
 using namespace std::chrono_literals;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 // Only guards against a hang; frames and callbacks are waited for.
 constexpr auto kHangLimit = 60s;
-
-// The host's XComponent callbacks, forwarded to the SDK's entry points as an app does.
-OH_NativeXComponent_Callback& sdkCallbacks() {
-  static OH_NativeXComponent_Callback table{
-      [](OH_NativeXComponent* c, void* w) { onKelvoSurfaceCreated(c, w); },
-      [](OH_NativeXComponent* c, void* w) { onKelvoSurfaceChanged(c, w); },
-      [](OH_NativeXComponent* c, void* w) { onKelvoSurfaceDestroyed(c, w); },
-      [](OH_NativeXComponent* c, void* w) { onKelvoTouchEvent(c, w); },
-  };
-  return table;
-}
-
-// One stand-in XComponent with a native window of 1280 x 720.
-class HostWindow {
- public:
-  explicit HostWindow(const std::string& id) {
-    component = zv::platform::createXComponent(id);
-    window = zv::platform::createNativeWindow(kWidth, kHeight);
-    zv::platform::setXComponentSurfaceSize(component, window, kWidth, kHeight);
-    OH_NativeXComponent_RegisterCallback(component, &sdkCallbacks());
-  }
-  ~HostWindow() {
-    if (live_) destroySurface();
-    zv::platform::destroyNativeWindow(window);
-    zv::platform::destroyXComponent(component);
-  }
-  HostWindow(const HostWindow&) = delete;
-  HostWindow& operator=(const HostWindow&) = delete;
-
-  void init() { initKelvoRender(component); }
-  void createSurface() {
-    live_ = true;
-    zv::platform::fireSurfaceCreated(component, window);
-  }
-  void destroySurface() {
-    live_ = false;
-    zv::platform::fireSurfaceDestroyed(component, window);
-  }
-  void touch(OH_NativeXComponent_TouchEventType type, float x, float y) {
-    OH_NativeXComponent_TouchEvent event{};
-    event.x = x;
-    event.y = y;
-    event.screenX = x;
-    event.screenY = y;
-    event.type = type;
-    event.timeStamp = ++time_ * 16'000'000;
-    // One finger, id 0, listed as the platform lists every finger on the surface.
-    event.numPoints = 1;
-    event.touchPoints[0].x = x;
-    event.touchPoints[0].y = y;
-    event.touchPoints[0].screenX = x;
-    event.touchPoints[0].screenY = y;
-    event.touchPoints[0].type = type;
-    event.touchPoints[0].timeStamp = event.timeStamp;
-    event.touchPoints[0].isPressed = type != OH_NATIVEXCOMPONENT_UP;
-    zv::platform::queueTouchEvent(component, event);
-    zv::platform::fireTouchEvent(component, window);
-  }
-  // Down at from, `moves` steps to to, and up there unless left in the air.
-  void stroke(float fromX, float fromY, float toX, float toY, int moves, bool lift = true) {
-    touch(OH_NATIVEXCOMPONENT_DOWN, fromX, fromY);
-    for (int i = 1; i <= moves; ++i) {
-      touch(OH_NATIVEXCOMPONENT_MOVE, fromX + (toX - fromX) * i / moves, fromY + (toY - fromY) * i / moves);
-    }
-    if (lift) touch(OH_NATIVEXCOMPONENT_UP, toX, toY);
-  }
-
-  OH_NativeXComponent* component = nullptr;
-  OHNativeWindow* window = nullptr;
-
- private:
-  bool live_ = false;
-  int64_t time_ = 0;
-};
 
 // One participant: its SDK engine with its own endpoint, cache directory, whiteboard and callback.
 struct Participant {
@@ -181,15 +109,14 @@ TEST(HostMisuse, TheEngineDestroyedWithItsJoinResultInFlight) {
 // Once the host has initialised the render, closing and opening again shows the board there.
 TEST(HostMisuse, OpenBeforeTheRenderIsInitialised) {
   FakeSignalServer server;
-  HostWindow view("wb-early");
+  HostXComponentWindow view("wb-early", kWidth, kHeight);
   Participant a(server, "user_a");
   EXPECT_EQ(a.board->open("wb-early"), 0);
-  view.init();
-  view.createSurface();
+  view.show();
   EXPECT_EQ(a.board->close(), 0);
   ASSERT_EQ(a.board->open("wb-early"), 0);
   ASSERT_EQ(a.board->setBackgroundColor(0, 0, 1, 1), 0);
-  EXPECT_TRUE(presentedCentre(view.window, blue, kHangLimit)) << "the board never showed in the window";
+  EXPECT_TRUE(presentedCentre(view.window(), blue, kHangLimit)) << "the board never showed in the window";
   EXPECT_EQ(a.board->close(), 0);
 }
 
@@ -197,19 +124,24 @@ TEST(HostMisuse, OpenBeforeTheRenderIsInitialised) {
 // surface. Given a surface again, the board shows again.
 TEST(HostMisuse, TheSurfaceDestroyedDuringAStroke) {
   FakeSignalServer server;
-  HostWindow view("wb-stroke");
-  view.init();
-  view.createSurface();
+  HostXComponentWindow view("wb-stroke", kWidth, kHeight);
+  view.show();
   Participant a(server, "user_a");
   ASSERT_EQ(a.board->open("wb-stroke"), 0);
-  ASSERT_TRUE(zv::platform::waitForPresentedFrame(view.window, 1, kHangLimit));
+  ASSERT_TRUE(zv::platform::waitForPresentedFrame(view.window(), 1, kHangLimit));
   ASSERT_EQ(a.board->setToolType(kToolPen), 0);
-  view.stroke(200, 200, 400, 300, 10, /*lift=*/false);
-  view.destroySurface();
-  view.stroke(400, 300, 600, 400, 5);
-  view.createSurface();
+  // The finger goes down and makes ten moves; the surface goes; five moves and the lift follow.
+  zv::platform::TouchScript script;
+  script.down(0, 200, 200).moveTo(0, 400, 300, 10).moveTo(0, 600, 400, 5).up(0);
+  const auto& events = script.events();
+  const size_t beforeHide = 11;
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (i == beforeHide) view.hide();
+    view.touch(events[i]);
+  }
+  view.show();
   ASSERT_EQ(a.board->setBackgroundColor(0, 0, 1, 1), 0);
-  EXPECT_TRUE(presentedCentre(view.window, blue, kHangLimit)) << "no frame after the surface came back";
+  EXPECT_TRUE(presentedCentre(view.window(), blue, kHangLimit)) << "no frame after the surface came back";
   EXPECT_EQ(a.board->close(), 0);
 }
 
@@ -217,9 +149,8 @@ TEST(HostMisuse, TheSurfaceDestroyedDuringAStroke) {
 // draws; B keeps receiving A's strokes.
 TEST(HostMisuse, AParticipantDestroyedWhileTheOthersKeepDrawing) {
   FakeSignalServer server;
-  HostWindow view("wb-a");
-  view.init();
-  view.createSurface();
+  HostXComponentWindow view("wb-a", kWidth, kHeight);
+  view.show();
   Participant a(server, "user_a");
   Participant b(server, "user_b");
   auto c = std::make_unique<Participant>(server, "user_c");
@@ -227,16 +158,16 @@ TEST(HostMisuse, AParticipantDestroyedWhileTheOthersKeepDrawing) {
   for (Participant* p : {&a, &b, c.get()}) {
     ASSERT_NO_FATAL_FAILURE(p->join());
   }
-  ASSERT_TRUE(zv::platform::waitForPresentedFrame(view.window, 1, kHangLimit));
+  ASSERT_TRUE(zv::platform::waitForPresentedFrame(view.window(), 1, kHangLimit));
   ASSERT_EQ(a.board->setToolType(kToolPen), 0);
-  view.stroke(200, 200, 600, 400, 10);
+  view.play(strokeScript(200, 200, 600, 400, 10));
   ASSERT_TRUE(server.drain());
   ASSERT_TRUE(b.host.waitFor("content"));
   const size_t seen = b.count("content");
 
   std::thread destroyer([&c] { destroyKelvoEngine(&c->sdk); });
-  view.stroke(200, 400, 600, 200, 10);
-  view.stroke(300, 100, 300, 600, 10);
+  view.play(strokeScript(200, 400, 600, 200, 10));
+  view.play(strokeScript(300, 100, 300, 600, 10));
   destroyer.join();
   EXPECT_EQ(c->sdk, nullptr);
   ASSERT_TRUE(server.drain());
