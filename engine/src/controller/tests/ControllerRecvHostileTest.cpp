@@ -263,38 +263,45 @@ std::string codePoints(uint32_t first, uint32_t range, size_t count, size_t line
 constexpr size_t kKeptPerMessageByte = 32;
 constexpr size_t kKeptFloor = 1u << 20;
 
-TEST(ControllerRecvHostile, WhatAReceivedTextShapeKeepsIsBoundedByItsText) {
+struct TextCase {
+    const char* name;
+    std::string (*text)();
+};
+
+// Each case is a test of its own: laying out thousands of distinct glyphs under a sanitizer is slow,
+// and one case must not wait for the others.
+class ReceivedTextBound : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ReceivedTextBound, WhatAReceivedTextShapeKeepsIsBoundedByItsText) {
     if (!zvtest::heapCounted()) GTEST_SKIP() << "needs a sanitizer runtime to count the heap";
-    const size_t capChars = (orvane::kMaxTextBytes - 16) / 3;
-    const struct {
-        const char* what;
-        std::string text;
-    } cases[] = {
-        {"short", "hey"},
-        {"CJK of distinct code points at the text cap", codePoints(0x4E00, 20000, capChars)},
-        {"CJK lines at the text cap", codePoints(0x4E00, 20000, capChars, 40)},
-        {"ASCII at the text cap", codePoints(0x21, 94, orvane::kMaxTextBytes - 16, 80)},
-        {"line breaks only", std::string(orvane::kMaxTextBytes - 16, '\n')},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        RecvController receiver("node-a");
-        const std::string text = message(json{{"pageId", "doc0-1"},
-                                              {"shape", "text"},
-                                              {"data", "5 5 400 5"},
-                                              {"text", c.text},
-                                              {"font", R"({"color":255,"format":"normal","size":24})"}}
-                                             .dump(),
-                                         Envelope{});
-        const size_t before = zvtest::heapBytes();
-        ASSERT_EQ(receiver.onRecvMsg(text), 0);
-        const size_t kept = zvtest::heapBytes() - before;
-        auto shape = std::dynamic_pointer_cast<COvShapeText>(receiver.shape("doc0-1", kPeerShape));
-        ASSERT_NE(shape, nullptr);
-        const uint64_t glyphs = shape->textDrawer()->glyphBytes();
-        EXPECT_LE(glyphs, COvShapeDrawText::kMaxGlyphBytes);
-        EXPECT_LE(kept, glyphs + kKeptPerMessageByte * text.size() + kKeptFloor);
-    }
+    RecvController receiver("node-a");
+    const std::string text = message(json{{"pageId", "doc0-1"},
+                                          {"shape", "text"},
+                                          {"data", "5 5 400 5"},
+                                          {"text", GetParam().text()},
+                                          {"font", R"({"color":255,"format":"normal","size":24})"}}
+                                         .dump(),
+                                     Envelope{});
+    const size_t before = zvtest::heapBytes();
+    ASSERT_EQ(receiver.onRecvMsg(text), 0);
+    const size_t kept = zvtest::heapBytes() - before;
+    auto shape = std::dynamic_pointer_cast<COvShapeText>(receiver.shape("doc0-1", kPeerShape));
+    ASSERT_NE(shape, nullptr);
+    const uint64_t glyphs = shape->textDrawer()->glyphBytes();
+    EXPECT_LE(glyphs, COvShapeDrawText::kMaxGlyphBytes);
+    EXPECT_LE(kept, glyphs + kKeptPerMessageByte * text.size() + kKeptFloor);
 }
+
+size_t capChars() { return (orvane::kMaxTextBytes - 16) / 3; }
+
+INSTANTIATE_TEST_SUITE_P(
+    ControllerRecvHostile, ReceivedTextBound,
+    ::testing::Values(
+        TextCase{"Short", [] { return std::string("hey"); }},
+        TextCase{"CjkOfDistinctCodePointsAtTheTextCap", [] { return codePoints(0x4E00, 20000, capChars()); }},
+        TextCase{"CjkLinesAtTheTextCap", [] { return codePoints(0x4E00, 20000, capChars(), 40); }},
+        TextCase{"AsciiAtTheTextCap", [] { return codePoints(0x21, 94, orvane::kMaxTextBytes - 16, 80); }},
+        TextCase{"LineBreaksOnly", [] { return std::string(orvane::kMaxTextBytes - 16, '\n'); }}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
