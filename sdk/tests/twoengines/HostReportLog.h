@@ -34,6 +34,11 @@ class HostReportLog final : public IKelvoWhiteboardCallback {
     }
     return found;
   }
+  // Forgets the lines so far.
+  void clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
+  }
   // True once `line` has arrived (false only when the host hangs).
   bool waitFor(const std::string& line) const {
     std::unique_lock<std::mutex> lock(mutex_);
