@@ -179,5 +179,23 @@ TEST_F(SavesOnTwoEngines, EachSaveReportsItsPagesToItsOwnHostAndWritesReadablePi
   }
 }
 
+// A save of a document the saver does not have is refused on the engine's thread: the host hears a
+// failed completion on the slot of its kind of save, with no progress before it, and nothing is written.
+TEST_F(SavesOnTwoEngines, ASaveOfAnUnknownDocumentEndsInAFailedCompletionAndWritesNothing) {
+  for (const bool thumbnails : {false, true}) {
+    SCOPED_TRACE(thumbnails ? "thumbnails" : "pictures");
+    const std::string kind = thumbnails ? "thumbs" : "save";
+    const std::filesystem::path dir = madeDir("unsaved_" + kind);
+    const int started = thumbnails ? b->board().saveDocToThumbImages("docmissing", dir.c_str())
+                                   : b->board().saveDocToImages("docmissing", dir.c_str());
+    ASSERT_EQ(started, 0);
+    const std::string failed = kind + " done " + std::to_string(kKelvoFailed) + " docmissing " + dir.string();
+    ASSERT_TRUE(b->reports.waitFor(failed));
+    EXPECT_EQ(b->reports.linesStartingWith(kind + " "), std::vector<std::string>{failed});
+    EXPECT_TRUE(filesIn(dir).empty());
+    b->reports.clear();
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::testing
