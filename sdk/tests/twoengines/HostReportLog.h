@@ -3,7 +3,8 @@
 //   "add <result> <doc>", "remove <result> <doc>", "switch <result> <doc>",
 //   "share start <user>", "share stop <user>",
 //   "save progress <doc> <page>/<total>", "save done <result> <doc> <path>",
-//   "thumbs progress <doc> <page>/<total>", "thumbs done <result> <doc> <path>".
+//   "thumbs progress <doc> <page>/<total>", "thumbs done <result> <doc> <path>",
+//   "leave <result>".
 // A test waits until a line has arrived. Reports arrive on the session's notification thread; each
 // is noted under the mutex and the waiters are woken after it is released.
 #pragma once
@@ -22,6 +23,10 @@ namespace kelvo::testing {
 
 class HostReportLog final : public IKelvoWhiteboardCallback {
  public:
+  HostReportLog() = default;
+  // Join and leave results go on to `next` as well (a harness that waits for them there).
+  explicit HostReportLog(IKelvoWhiteboardCallback* next) : next_(next) {}
+
   std::vector<std::string> lines() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return lines_;
@@ -46,6 +51,13 @@ class HostReportLog final : public IKelvoWhiteboardCallback {
                              [&] { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); });
   }
 
+  void onJoinResult(int32_t result) override {
+    if (next_ != nullptr) next_->onJoinResult(result);
+  }
+  void onLeaveResult(int32_t result) override {
+    note("leave " + std::to_string(result));
+    if (next_ != nullptr) next_->onLeaveResult(result);
+  }
   void onAddWhiteboardFileComplete(int32_t result, const char* fileId) override {
     note("add " + std::to_string(result) + " " + fileId);
   }
@@ -85,6 +97,7 @@ class HostReportLog final : public IKelvoWhiteboardCallback {
     arrived_.notify_all();
   }
 
+  IKelvoWhiteboardCallback* const next_ = nullptr;
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
   std::vector<std::string> lines_;

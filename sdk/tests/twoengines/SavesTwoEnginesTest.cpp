@@ -59,10 +59,12 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& dir) {
 
 struct Side {
   Side(fakeserver::FakeSignalServer& server, const std::string& user)
-      : participant(server, user, scratch("saves_" + user)), window("saves" + user, kWidth, kHeight) {}
+      : participant(server, user, scratch("saves_" + user)),
+        window("saves" + user, kWidth, kHeight),
+        reports(&participant.whiteboardCallbacks()) {}
   HostParticipant participant;
   HostXComponentWindow window;
-  HostReportLog reports;
+  HostReportLog reports;  // passes leave results on to the harness, which waits for them
   IKelvoWhiteboard& board() { return *participant.whiteboard(); }
 };
 
@@ -101,9 +103,7 @@ class SavesOnTwoEngines : public ::testing::Test {
 
   void TearDown() override {
     for (Side* side : {a.get(), b.get()}) {
-      if (side == nullptr || side->participant.whiteboard() == nullptr) continue;
-      // The harness's own callbacks again, so its leave can wait for the result.
-      side->board().setCallback(&side->participant.whiteboardCallbacks());
+      if (side == nullptr) continue;
       side->board().close();
       side->window.hide();
       side->participant.finish();
@@ -195,6 +195,28 @@ TEST_F(SavesOnTwoEngines, ASaveOfAnUnknownDocumentEndsInAFailedCompletionAndWrit
     EXPECT_TRUE(filesIn(dir).empty());
     b->reports.clear();
   }
+}
+
+// B closes its board, leaves and is destroyed while its save may still be running: whatever B's
+// host heard by then is the start of the save's reports, in order, and A goes on unharmed.
+TEST_F(SavesOnTwoEngines, ASaverTornDownWhileItsSaveRunsReportsOnlyAPrefixOfTheSave) {
+  const std::filesystem::path dir = madeDir("torn_b");
+  ASSERT_EQ(b->board().saveDocToImages(docId.c_str(), dir.c_str()), 0);
+  EXPECT_EQ(b->board().close(), 0);
+  b->window.hide();
+  EXPECT_EQ(b->participant.leave(), 0);
+  b->participant.finish();
+  const std::vector<std::string> full{"save progress " + docId + " 1/2", "save progress " + docId + " 2/2",
+                                      "save done 0 " + docId + " " + dir.string()};
+  const std::vector<std::string> heard = b->reports.linesStartingWith("save ");
+  ASSERT_LE(heard.size(), full.size());
+  EXPECT_TRUE(std::equal(heard.begin(), heard.end(), full.begin()));
+  b.reset();
+  // A still saves.
+  const std::filesystem::path mine = madeDir("after_b");
+  ASSERT_EQ(a->board().saveDocToImages(docId.c_str(), mine.c_str()), 0);
+  EXPECT_TRUE(a->reports.waitFor("save done 0 " + docId + " " + mine.string()));
+  EXPECT_EQ(filesIn(mine).size(), 2u);
 }
 
 }  // namespace
