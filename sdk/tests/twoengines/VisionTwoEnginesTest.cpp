@@ -33,9 +33,11 @@ TEST_F(VisionOnTwoEngines, AShareStartedAndStoppedOnAIsAnnouncedToBsHost) {
 
 TEST_F(VisionOnTwoEngines, BTakesAsZoomWhileItFollowsAndKeepsItsOwnOtherwise) {
   ASSERT_EQ(a->board->startShareVision(), 0);
-  ASSERT_EQ(a->board->setZoomScale(1.5f), 0);
   settle();
   ASSERT_TRUE(reportsOfB.waitFor("share start admin"));
+  // The share has started on A's work thread: A's zoom, set on this thread, is shared from here on.
+  ASSERT_EQ(a->board->setZoomScale(1.5f), 0);
+  settle();
   // Not following yet: B's view stays where it was.
   EXPECT_FLOAT_EQ(a->board->getZoomScale(), 1.5f);
   EXPECT_FLOAT_EQ(b->board->getZoomScale(), 1.0f);
