@@ -22,9 +22,14 @@ const orvane::UserID kNoUser{"0", ""};
 
 bool usableArea(const OvVision& v) { return v.width > 0 && v.height > 0 && orvane::isSaneVision(v); }
 
+// A sharer is known: neither the "nobody" user nor the empty one.
+bool isKnownSharer(const orvane::UserID& sharer) {
+    return !(sharer == kNoUser) && !(sharer.userId.empty() && sharer.appId.empty());
+}
+
 // A user that can be followed: a sharer is known and it is not this participant.
 bool isOtherSharer(const orvane::UserID& sharer, const orvane::UserID& self) {
-    return !(sharer == self) && !(sharer == kNoUser) && !(sharer.userId.empty() && sharer.appId.empty());
+    return !(sharer == self) && isKnownSharer(sharer);
 }
 
 void appendFloat(std::string& out, float v) {
@@ -167,7 +172,9 @@ void COrvaneWbControllerImpl::onVisionShareCleared() {
         sharer = visionSharer;
     }
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbController::onRecvMsg vision share stop " << orvane::userLogRef(sharer);
-    withCallback([&sharer](Callback& c) { c.onVisionShareStop(sharer); });
+    // The service sends a clear back to its sender too. With no sharer known (this participant's
+    // own stop coming back, or a clear once more) the clear names nobody, so no stop is reported.
+    if (isKnownSharer(sharer)) withCallback([&sharer](Callback& c) { c.onVisionShareStop(sharer); });
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     visionState = 0;
     visionSharer = orvane::UserID{"", ""};

@@ -36,8 +36,8 @@ class TwoSdkEngines : public ::testing::Test {
     KelvoGrayConfig::instance().setStringValue(kGraySequenceCheckInterval, "200");
     root = std::filesystem::temp_directory_path() / ("two_sdk_engines_" + std::to_string(::getpid()));
     configure();
-    a = std::make_unique<SdkParticipant>(server, "user_a", root / "a");
-    b = std::make_unique<SdkParticipant>(server, "user_b", root / "b");
+    a = std::make_unique<SdkParticipant>(server, userIdA, root / "a");
+    b = std::make_unique<SdkParticipant>(server, userIdB, root / "b");
     for (SdkParticipant* p : {a.get(), b.get()}) {
       ASSERT_EQ(p->engine().controller()->setWhiteboardViewSize({1280, 720}), 0);
       ASSERT_EQ(p->board->join("room1"), 0);
@@ -132,6 +132,9 @@ class TwoSdkEngines : public ::testing::Test {
     return entry ? entry->pid : "";
   }
 
+  // The user ids of A and B; a suite may choose others in its constructor.
+  std::string userIdA = "user_a";
+  std::string userIdB = "user_b";
   fakeserver::FakeSignalServer server;
   std::filesystem::path root;
   std::unique_ptr<SdkParticipant> a;

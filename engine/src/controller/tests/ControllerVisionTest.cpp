@@ -184,3 +184,21 @@ TEST_F(VisionPair, PageViewsMoveTheirOwnPageOnly) {
 }
 
 }  // namespace
+
+// The service sends a clear back to its sender too: a "vision" clear that names no known sharer (the
+// local participant's own stop coming back, a second clear, a clear with nobody sharing) reports
+// no stop, and leaves the state at none.
+TEST_F(VisionPair, AVisionClearWithNoSharerKnownReportsNoStop) {
+    a.startVisionShare();
+    EXPECT_EQ(cbB.take(), std::vector<std::string>{"share start admin"});
+    EXPECT_EQ(a.stopVisionShare(), 0);
+    EXPECT_EQ(cbB.take(), std::vector<std::string>{"share stop admin"});
+    cbA.take();
+
+    a.onVisionShareCleared();  // A's own clear, echoed
+    EXPECT_TRUE(cbA.take().empty());
+    EXPECT_EQ(a.state(), 0u);
+    b.onVisionShareCleared();  // the same clear once more on B
+    EXPECT_TRUE(cbB.take().empty());
+    EXPECT_EQ(b.state(), 0u);
+}
