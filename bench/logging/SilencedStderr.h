@@ -1,8 +1,6 @@
-// Sends standard error (and the platform log's copy of it) to /dev/null while alive, so a
-// benchmark measures formatting and the write call rather than a terminal.
+// Sends standard error to /dev/null while alive, so a benchmark measures formatting and the write
+// call rather than a terminal.
 #pragma once
-
-#include "hilog/log_control.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,13 +15,11 @@ public:
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
         close(null);
-        ZvHilogSetStderrEcho(0);
     }
     ~SilencedStderr() {
         std::fflush(stderr);
         dup2(saved_, STDERR_FILENO);
         close(saved_);
-        ZvHilogSetStderrEcho(1);
     }
 
 private:

@@ -1,5 +1,6 @@
-// Platform-log stand-in: formats the line, writes "<level letter>/<tag>(<domain>): <text>" to
-// standard error and hands the text to the capture hook when one is installed.
+// Platform-log stand-in: formats the line, hands the text to the capture hook when one is
+// installed and, when switched on, writes "<level letter>/<tag>(<domain>): <text>" to standard
+// error.
 #include "hilog/log.h"
 #include "hilog/log_control.h"
 
@@ -19,7 +20,7 @@ std::mutex& hilogMutex() {
 
 ZvHilogCaptureFn g_capture = nullptr;
 void* g_captureContext = nullptr;
-bool g_stderrEcho = true;
+bool g_stderrEcho = false;
 
 // Removes "{public}" and "{private}" directly after a conversion's '%' so the rest is a plain
 // printf format.

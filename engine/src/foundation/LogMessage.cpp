@@ -2,6 +2,7 @@
 
 #include "hilog/log.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -48,8 +49,19 @@ LogState& state() {
     return *s;
 }
 
-// Created at library load like the Part's lock, so the first logging threads never race to make it.
+// Created at library load, so the first logging threads never race to make it.
 [[maybe_unused]] const LogState& g_log_state_at_load = state();
+
+// The kernel id of the calling thread, asked of the kernel once per thread: a system call on
+// every line would cost more than building the rest of it. The thread that calls fork becomes a
+// new thread of the child, so the child forgets the copy and asks again.
+thread_local int t_thread_id = 0;
+
+void forgetThreadIdInChild() {
+    t_thread_id = 0;
+}
+
+[[maybe_unused]] const int g_thread_id_fork_handler = pthread_atfork(nullptr, nullptr, &forgetThreadIdInChild);
 
 char severityLetter(int severity) {
     static const char kLetters[] = "VDIWEFN";
@@ -264,5 +276,8 @@ void LogMessage::OutputToDebug(const std::string& text, LoggingSeverity severity
 }
 
 int LogMessage::CurrentThreadId() {
-    return static_cast<int>(::syscall(SYS_gettid));
+    if (t_thread_id == 0) {
+        t_thread_id = static_cast<int>(::syscall(SYS_gettid));
+    }
+    return t_thread_id;
 }

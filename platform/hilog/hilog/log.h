@@ -1,5 +1,6 @@
 // Platform log interface as the engine uses it: one formatted line per call, with a log type,
-// level, domain and tag. On this machine the line goes to standard error (see log.cpp).
+// level, domain and tag. On this machine the line goes to a test's capture hook and, when switched
+// on, to standard error (see log.cpp and log_control.h).
 #pragma once
 
 #ifdef __cplusplus

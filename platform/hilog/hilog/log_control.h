@@ -15,7 +15,8 @@ typedef void (*ZvHilogCaptureFn)(void* context, LogType type, LogLevel level, un
 // the stand-in's lock held, so lines of different threads arrive one at a time.
 void ZvHilogSetCapture(ZvHilogCaptureFn fn, void* context);
 
-// Switches the copy to standard error on or off (on at start).
+// Switches the copy to standard error on or off. It is off at start: the engine's logging already
+// writes every line it hands here to standard error itself, so a copy would show it twice.
 void ZvHilogSetStderrEcho(int on);
 
 #ifdef __cplusplus

@@ -45,4 +45,18 @@ TEST_F(HilogTest, ReturnsLengthAndRemovedHookStopsCapture) {
     EXPECT_EQ(OH_LOG_Print(LOG_APP, LOG_WARN, 1, "T", nullptr), -1);
 }
 
+// The engine's logging writes each line to standard error itself; the stand-in adds a copy only
+// when asked to.
+TEST_F(HilogTest, StandardErrorGetsACopyOnlyWhenSwitchedOn) {
+    testing::internal::CaptureStderr();
+    OH_LOG_Print(LOG_APP, LOG_INFO, 0x1234, "KELVO", "%s", "quiet");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ZvHilogSetStderrEcho(1);
+    testing::internal::CaptureStderr();
+    OH_LOG_Print(LOG_APP, LOG_WARN, 0x1234, "KELVO", "%s", "echoed");
+    ZvHilogSetStderrEcho(0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "W/KELVO(01234): echoed\n");
+    EXPECT_EQ(lines_.size(), 2u) << "the capture hook gets both";
+}
+
 }  // namespace

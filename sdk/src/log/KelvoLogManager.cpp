@@ -71,6 +71,9 @@ void KelvoLogManager::ConfigLogging(int level, const char* dir, size_t maxSize) 
     if (maxSize != 0) {
         WarnIfBudgetClamped(maxSize);
     }
+    if (sink_ != nullptr) {
+        sink_->Flush();
+    }
 }
 
 void KelvoLogManager::ReregisterSink() {

@@ -100,6 +100,17 @@ std::ostream& operator<<(std::ostream& line, const RequestHead& head) {
   return line << "[SIGNAL][" << head.tag.identity << "]" << head.request << ", channel : " << head.tag.channel;
 }
 
+// The message part of a sync line: ", messageId : <id>, type : <type>". The text is scanned only
+// when the line is written, so a sync whose line is not logged pays nothing for it.
+struct MessageSummaryText {
+  const std::string& message;
+};
+
+std::ostream& operator<<(std::ostream& line, const MessageSummaryText& part) {
+  const SignalMessageSummary summary = summarizeMessage(part.message);
+  return line << ", messageId : " << summary.id << ", type : " << summary.type;
+}
+
 }  // namespace
 
 KelvoSignalHandler::KelvoSignalHandler(KelvoEngineImpl* owner)
@@ -200,9 +211,8 @@ int KelvoSignalHandler::clear(SignalTag tag, int32_t clearType, int32_t clearSub
 }
 
 int KelvoSignalHandler::sync(SignalTag tag, const std::string& message, bool finalState) {
-  const SignalMessageSummary summary = summarizeMessage(message);
-  KELVO_LOG(LS_INFO) << RequestHead{tag, "sync"} << ", messageId : " << summary.id << ", type : " << summary.type
-                     << ", length : " << message.size() << ", finalState: " << finalState;
+  KELVO_LOG(LS_INFO) << RequestHead{tag, "sync"} << MessageSummaryText{message} << ", length : " << message.size()
+                     << ", finalState: " << finalState;
   return guardedRequest("sync", [&]() -> int {
     IKelvoSignalChannel* channel = channelFor("sync");
     if (channel == nullptr) {

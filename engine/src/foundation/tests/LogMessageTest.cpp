@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -59,6 +62,32 @@ TEST_F(LogMessageTest, PrefixSwitches) {
         EXPECT_TRUE(matchesShape(line, c.pattern + "[W](f.cpp:3): x\n"))
             << c.timestamp << c.thread << " " << line;
     }
+}
+
+// The thread id is looked up once per thread: each thread, and the thread a fork leaves in the
+// child, still names itself.
+TEST_F(LogMessageTest, EveryThreadAndAForkedChildNameThemselves) {
+    LogMessage::LogTimestamps(false);
+    RecordingSink sink;
+    addSink(&sink, LS_VERBOSE);
+    const auto logged = [&sink] {
+        { LogMessage("t.cpp", 1, LS_INFO).stream() << "x"; }
+        return sink.lines().back().text;
+    };
+    const auto own = [] { return "[" + std::to_string(gettid()) + "][I](t.cpp:1): x\n"; };
+    EXPECT_EQ(logged(), own());
+    for (int i = 0; i < 2; ++i) {
+        std::string line;
+        std::string expected;
+        std::thread([&] {
+            line = logged();
+            expected = own();
+        }).join();
+        EXPECT_EQ(line, expected);
+    }
+    EXPECT_EQ(logged(), own()) << "the first thread's id is kept";
+    GTEST_FLAG_SET(death_test_style, "fast");  // a plain fork of this process
+    EXPECT_EXIT(std::_Exit(logged() == own() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LogMessageTest, SeverityLettersAndFileNames) {

@@ -45,7 +45,6 @@ struct HilogLine {
 class LoggingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZvHilogSetStderrEcho(0);
         ZvHilogSetCapture(&LoggingFixture::capture, this);
     }
     void TearDown() override {
@@ -56,7 +55,6 @@ protected:
         LogMessage::LogTimestamps(true);
         LogMessage::LogThreads(true);
         ZvHilogSetCapture(nullptr, nullptr);
-        ZvHilogSetStderrEcho(1);
     }
     void addSink(LogSink* sink, LoggingSeverity level) {
         LogMessage::AddLogToStream(sink, level);

@@ -4,7 +4,6 @@
 
 #include "LogFileTestSupport.h"
 #include "foundation/LogMessage.h"
-#include "hilog/log_control.h"
 #include "log/KelvoLogManager.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +21,11 @@ inline void Log(LoggingSeverity severity, const std::string& text) {
 class LogManagerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ZvHilogSetStderrEcho(0);
         manager_ = std::make_unique<KelvoLogManager>();
     }
     void TearDown() override {
         manager_.reset();
         LogMessage::LogToDebug(LS_NONE);
-        ZvHilogSetStderrEcho(1);
     }
 
     std::string LogFile(const std::string& name) const { return ReadWholeFile(dir_.path(name)); }
