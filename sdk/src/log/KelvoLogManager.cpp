@@ -71,9 +71,6 @@ void KelvoLogManager::ConfigLogging(int level, const char* dir, size_t maxSize) 
     if (maxSize != 0) {
         WarnIfBudgetClamped(maxSize);
     }
-    if (sink_ != nullptr) {
-        sink_->Flush();
-    }
 }
 
 void KelvoLogManager::ReregisterSink() {

@@ -1,10 +1,9 @@
 // Process-wide logging settings of the SDK: the level of the engine's logging and, once the host
 // has named a directory, a sink writing every line into rotating files "kelvo_<i>.log" there.
-// The process-wide manager is destroyed at exit, which closes the files with every line written.
 //
 // ConfigLogging runs whole under the manager's mutex. Lock order: the manager's mutex, then the
-// engine's log mutex (taken by the LogMessage calls), then the sink's own mutex; the sink, called
-// under the log mutex, never takes the manager's mutex, so the order is never reversed.
+// engine's log mutex (taken by the LogMessage calls); the sink, called under the log mutex, never
+// takes the manager's mutex, so the order is never reversed.
 #pragma once
 
 #include "SessionFileRotatingLogSink.h"
@@ -33,8 +32,7 @@ public:
 
     // Sets the level everywhere. A null or empty dir keeps the previous directory, a maxSize of 0
     // keeps the previous budget. A call that changes only the level keeps the current files; a
-    // new directory or budget starts the files afresh. Every call leaves the files up to date,
-    // its own lines included (the sink buffers info and debug lines otherwise).
+    // new directory or budget starts the files afresh.
     void ConfigLogging(int level, const char* dir, size_t maxSize);
 
 private:

@@ -285,9 +285,7 @@ TEST_F(WhiteboardEndToEnd, ThreeParticipantsDrawUndoRecoverAndClear) {
     p->finish();
   }
 
-  // The log files: private, lines of all three sessions, no message text, user id or URL. A
-  // configuration call first hands the lines still buffered to the files.
-  configKelvoLog(kLogDebug, nullptr, 0);
+  // The log files: private, lines of all three sessions, no message text, user id or URL.
   const std::vector<LogFile> logs = readLogFiles(root / "logs");
   ASSERT_FALSE(logs.empty());
   std::set<std::string> sessionsSeen;

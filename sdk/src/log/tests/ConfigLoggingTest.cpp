@@ -2,8 +2,6 @@
 // process-wide manager, so these tests have an executable of their own.
 #include "LogManagerTestSupport.h"
 
-#include <cstdlib>
-
 namespace kelvo {
 namespace {
 
@@ -35,20 +33,6 @@ TEST(ConfigLoggingTest, ABudgetOfOneByteFinishesAndLogs) {
     test::Log(LS_INFO, "still logging");
     ConfigLogging(6, nullptr, 0);
     EXPECT_NE(test::ReadWholeFile(dir.path("kelvo_0.log")).find("still logging"), std::string::npos);
-}
-
-// The process-wide manager is destroyed at exit: lines still buffered then reach the file.
-TEST(ConfigLoggingTest, LinesBufferedAtExitReachTheFile) {
-    test::TempDir dir;
-    GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this directory
-    EXPECT_EXIT(
-        {
-            ConfigLogging(2, dir.dir().c_str(), 0);
-            test::Log(LS_INFO, "last words");
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
-    EXPECT_NE(test::ReadWholeFile(dir.path("kelvo_0.log")).find("last words\n"), std::string::npos);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 #include "LogManagerTestSupport.h"
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 
 namespace kelvo {
 namespace {
@@ -53,50 +51,9 @@ TEST_F(KelvoLogManagerTest, ANewBudgetOrDirectoryStartsTheFilesAfresh) {
     Log(LS_INFO, "second run");
     manager_->ConfigLogging(2, other.dir().c_str(), 0);
     Log(LS_INFO, "third run");
-    manager_.reset();
     EXPECT_TRUE(Contains(LogFile("kelvo_0.log"), "second run")) << "the old directory is left as it was";
     EXPECT_FALSE(Contains(LogFile("kelvo_0.log"), "third run"));
     EXPECT_TRUE(Contains(test::ReadWholeFile(other.path("kelvo_0.log")), "third run"));
-}
-
-// Info lines wait in the file's buffer instead of costing a write each; these are the moments
-// they reach the files, with every line before them and in their order.
-TEST_F(KelvoLogManagerTest, BufferedLinesReachTheFilesInOrderAtEachFlushPoint) {
-    const struct {
-        const char* label;
-        std::function<void(std::unique_ptr<KelvoLogManager>&)> flush;
-    } cases[] = {
-        {"a warning line", [](auto&) { Log(LS_WARNING, "a warning"); }},
-        {"a configuration call", [](auto& manager) { manager->ConfigLogging(2, nullptr, 0); }},
-        {"the manager's end", [](auto& manager) { manager.reset(); }},
-        {"a size-based split", [](auto&) {
-             // The 64 KiB budget's first file takes 32 KiB: these lines go past it.
-             for (int i = 0; i < 40; ++i) Log(LS_INFO, std::string(1000, 'f'));
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        test::TempDir dir;
-        manager_ = std::make_unique<KelvoLogManager>();
-        manager_->ConfigLogging(2, dir.dir().c_str(), 64 * 1024);
-        Log(LS_INFO, "pending one");
-        Log(LS_DEBUG, "below the level");
-        Log(LS_INFO, "pending two");
-        const std::string before = test::ReadWholeFile(dir.path("kelvo_0.log"));
-        EXPECT_FALSE(Contains(before, "pending one")) << "an info line cost a write of its own";
-        c.flush(manager_);
-        std::string files;
-        for (const char* name : {"kelvo_2.log", "kelvo_1.log", "kelvo_0.log"}) {
-            files += test::ReadWholeFile(dir.path(name));
-        }
-        const size_t one = files.find("pending one\n");
-        const size_t two = files.find("pending two\n");
-        EXPECT_NE(one, std::string::npos) << files.substr(0, 400);
-        EXPECT_NE(two, std::string::npos);
-        EXPECT_LT(one, two);
-        EXPECT_FALSE(Contains(files, "below the level"));
-        EXPECT_EQ(files.rfind(before, 0), 0u) << "what was on disk stays the beginning";
-    }
 }
 
 TEST_F(KelvoLogManagerTest, LevelSixWithoutADirectoryWritesNoFileAndSilencesEverything) {

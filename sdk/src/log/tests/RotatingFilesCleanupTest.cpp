@@ -178,17 +178,14 @@ TEST(RotatingFilesCleanupTest, AnExistingFileIsTruncatedPrivateAndALinkIsNeverWr
 
 TEST(RotatingFilesCleanupTest, ALineMeetingTheLimitIsSplitAtTheExactByte) {
     TempDir dir;
-    {
-        SessionFileRotatingLogSink sink(dir.dir(), "kelvo", 64 * 1024);  // first file 32 KiB
-        ASSERT_TRUE(sink.Init());
-        const std::string filler(32 * 1024 - 10, 'f');
-        const std::string line = "0123456789abcdefghij\n";
-        sink.WriteLine(filler, LS_INFO, "KELVO");
-        sink.WriteLine(line, LS_INFO, "KELVO");
-        // The finished file is closed at the split, whole; the rest of the line waits in the new one.
-        EXPECT_EQ(ReadWholeFile(dir.path("kelvo_1.log")), filler + "0123456789");
-    }
-    EXPECT_EQ(ReadWholeFile(dir.path("kelvo_0.log")), "abcdefghij\n") << "written when the sink is deleted";
+    SessionFileRotatingLogSink sink(dir.dir(), "kelvo", 64 * 1024);  // first file 32 KiB
+    ASSERT_TRUE(sink.Init());
+    const std::string filler(32 * 1024 - 10, 'f');
+    const std::string line = "0123456789abcdefghij\n";
+    sink.WriteLine(filler, LS_INFO, "KELVO");
+    sink.WriteLine(line, LS_INFO, "KELVO");
+    EXPECT_EQ(ReadWholeFile(dir.path("kelvo_1.log")), filler + "0123456789");
+    EXPECT_EQ(ReadWholeFile(dir.path("kelvo_0.log")), "abcdefghij\n");
 }
 
 struct BadDirCase {

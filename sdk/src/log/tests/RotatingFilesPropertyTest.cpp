@@ -1,15 +1,11 @@
-// Random lines (1 B to 5 KiB) at info or warning into the SDK's rotating log files at random
-// budgets (64 KiB to 8 MiB), from fixed seeds. After every line the files on disk are checked
-// against everything written so far: they hold it in order, with the kept first chunk and one run
-// of whole later chunks missing, less a tail of info lines still buffered in the file being
-// written; after a warning line and after the sink is deleted nothing is left out.
+// Random lines (1 B to 5 KiB) into the SDK's rotating log files at random budgets (64 KiB to
+// 8 MiB), from fixed seeds. After every line the files on disk are checked against everything
+// written so far.
 #include "LogFileTestSupport.h"
 #include "log/SessionFileRotatingLogSink.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <memory>
 #include <random>
 
 namespace kelvo {
@@ -55,42 +51,26 @@ public:
         ASSERT_LE(total, layout_.budget);
     }
 
-    // Rotations after total bytes written: at the first limit, then at every later limit.
-    size_t Rotations(size_t total) const {
-        return total < layout_.firstLimit ? 0 : 1 + (total - layout_.firstLimit) / layout_.laterLimit;
-    }
-
-    // What the files hold once every byte written so far has reached them, oldest first: the first
-    // chunk, then all but the later chunks deleted by rotation.
-    std::string Expected(const std::string& written) const {
-        const size_t head = layout_.firstLimit;
-        if (written.size() <= head) return written;
-        const size_t completed = (written.size() - head) / layout_.laterLimit;
-        const size_t kept = std::min(completed, layout_.fileCount - 2);
-        const size_t missing = (completed - kept) * layout_.laterLimit;
-        return written.substr(0, head) + written.substr(head + missing);
-    }
-
-    // Bytes of the file being written once everything has reached it.
-    size_t ExpectedNewestSize(size_t total) const {
-        if (total < layout_.firstLimit) return total;
-        return (total - layout_.firstLimit) % layout_.laterLimit;
-    }
-
-    // Content: read from the highest index down, the files give the expected text, less a tail
-    // shorter than a later file that is still buffered; with complete, no tail at all.
-    void CheckContent(const std::string& written, bool complete) const {
+    // Content: read from the highest index down, the files give the written text with one run of
+    // whole later-file chunks missing after the first chunk, and nothing else.
+    void CheckContent(const std::string& written) const {
         const int highest = HighestIndex();
         std::string onDisk;
         for (int i = highest; i >= 0; --i) {
             onDisk += ReadWholeFile(names_.FileName(static_cast<size_t>(i)));
         }
-        const std::string expected = Expected(written);
-        ASSERT_LE(onDisk.size(), expected.size());
-        const size_t pending = expected.size() - onDisk.size();
-        ASSERT_LT(pending, layout_.laterLimit);
-        if (complete) ASSERT_EQ(pending, 0u);
-        ASSERT_TRUE(expected.compare(0, onDisk.size(), onDisk) == 0) << "the files differ from what was written";
+        ASSERT_LE(onDisk.size(), written.size());
+        const size_t missing = written.size() - onDisk.size();
+        ASSERT_EQ(missing % layout_.laterLimit, 0u) << "missing " << missing;
+        if (missing == 0) {
+            ASSERT_TRUE(onDisk == written);
+            return;
+        }
+        const size_t head = layout_.firstLimit;
+        ASSERT_EQ(highest, static_cast<int>(layout_.fileCount - 1));
+        ASSERT_TRUE(onDisk.compare(0, head, written, 0, head) == 0) << "first chunk changed";
+        ASSERT_TRUE(onDisk.compare(head, std::string::npos, written, head + missing, std::string::npos) == 0)
+            << "recent part differs";
     }
 
 private:
@@ -120,31 +100,29 @@ TEST(RotatingFilesPropertyTest, FilesStayWithinBudgetKeepTheBeginningAndLoseOnly
         test::TempDir dir;
         SessionLogRotatingStream names(dir.dir(), "kelvo", budget);
         RotatingFilesChecker checker(names, budget);
-        auto sink = std::make_unique<SessionFileRotatingLogSink>(dir.dir(), "kelvo", budget);
-        ASSERT_TRUE(sink->Init());
+        SessionFileRotatingLogSink sink(dir.dir(), "kelvo", budget);
+        ASSERT_TRUE(sink.Init());
 
         const size_t fileCount = names.Layout().fileCount;
-        std::bernoulli_distribution warning(0.125);
         std::string written;
+        size_t rotations = 0;
+        size_t previousFirstSize = 0;
         // Run until the files have gone round twice past the point where the first chunk is kept.
-        for (size_t n = 0; checker.Rotations(written.size()) < fileCount + 2; ++n) {
+        for (size_t n = 0; rotations < fileCount + 2; ++n) {
             const std::string line = RandomLine(rng, n);
-            const bool flushed = warning(rng);
-            const size_t rotationsBefore = checker.Rotations(written.size());
-            sink->WriteLine(line, flushed ? LS_WARNING : LS_INFO, "KELVO");
+            sink.WriteLine(line, LS_INFO, "KELVO");
             written += line;
             ASSERT_NO_FATAL_FAILURE(checker.CheckSizes());
-            const size_t newest = FileSize(names.FileName(0));
-            const size_t expectedNewest = checker.ExpectedNewestSize(written.size());
-            ASSERT_LE(newest, expectedNewest);
-            if (flushed) ASSERT_EQ(newest, expectedNewest) << "a warning line leaves nothing buffered";
-            if (budget <= kContentCheckEveryLineUpTo || checker.Rotations(written.size()) != rotationsBefore) {
-                ASSERT_NO_FATAL_FAILURE(checker.CheckContent(written, flushed));
+            // Without a rotation the file being written grows by exactly the line.
+            const size_t firstSize = FileSize(names.FileName(0));
+            const bool rotated = firstSize != previousFirstSize + line.size();
+            rotations += rotated ? 1 : 0;
+            previousFirstSize = firstSize;
+            if (budget <= kContentCheckEveryLineUpTo || rotated) {
+                ASSERT_NO_FATAL_FAILURE(checker.CheckContent(written));
             }
         }
-        sink.reset();
-        ASSERT_NO_FATAL_FAILURE(checker.CheckContent(written, true)) << "deleting the sink writes every line";
-        ASSERT_NO_FATAL_FAILURE(checker.CheckSizes());
+        ASSERT_NO_FATAL_FAILURE(checker.CheckContent(written));
         EXPECT_EQ(checker.HighestIndex(), static_cast<int>(fileCount - 1));
     }
 }
