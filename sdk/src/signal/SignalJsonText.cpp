@@ -91,13 +91,13 @@ bool readJsonInt32(const nlohmann::json& value, int32_t& out) {
   return true;
 }
 
-std::vector<std::string> jsonStringElements(const nlohmann::json& array, size_t& skipped) {
+std::vector<std::string> jsonStringElements(nlohmann::json&& array, size_t& skipped) {
   std::vector<std::string> strings;
   skipped = 0;
   strings.reserve(array.size());
-  for (const nlohmann::json& element : array) {
+  for (nlohmann::json& element : array) {
     if (element.is_string()) {
-      strings.push_back(element.get<std::string>());
+      strings.push_back(std::move(element.get_ref<std::string&>()));
     } else {
       ++skipped;
     }
