@@ -1,6 +1,7 @@
 #include "signal/SignalJsonText.h"
 
 #include "common/KelvoLog.h"
+#include "signal/SignalLongStrings.h"
 
 #include <cstring>
 #include <limits>
@@ -62,7 +63,7 @@ nlohmann::json parseChannelJson(std::string_view text, const char* entry) {
                         << " levels refused";
     return nlohmann::json(nlohmann::json::value_t::discarded);
   }
-  return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  return parseWithLongStrings(text);
 }
 
 bool readJsonInt64(const nlohmann::json& value, int64_t& out) {
