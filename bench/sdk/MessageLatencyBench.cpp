@@ -22,11 +22,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -39,8 +37,7 @@ constexpr size_t kMessages = 2000;
 constexpr auto kGiveUpAfter = std::chrono::seconds(60);
 
 // When each remote object update of one controller happened, in order. Written on that
-// participant's work thread only. The benchmark thread waits for an update blocked, not spinning:
-// a spinning waiter would take a core from the threads whose hops are being timed.
+// participant's work thread only.
 class ApplyTimes {
  public:
   explicit ApplyTimes(COrvaneWbControllerImpl& controller) : controller_(controller), at_(kMessages) {
@@ -50,8 +47,12 @@ class ApplyTimes {
 
   // False when fewer than n updates came before the give-up time.
   bool waitFor(size_t n) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return noted_.wait_for(lock, kGiveUpAfter, [&] { return count_.load(std::memory_order_acquire) >= n; });
+    const auto giveUp = Clock::now() + kGiveUpAfter;
+    while (count_.load(std::memory_order_acquire) < n) {
+      if (Clock::now() > giveUp) return false;
+      std::this_thread::yield();
+    }
+    return true;
   }
   size_t count() const { return count_.load(std::memory_order_acquire); }
   Clock::time_point at(size_t i) const { return at_[i]; }
@@ -60,18 +61,12 @@ class ApplyTimes {
   void note() {
     const size_t i = count_.load(std::memory_order_relaxed);
     if (i < at_.size()) at_[i] = Clock::now();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      count_.store(i + 1, std::memory_order_release);
-    }
-    noted_.notify_one();
+    count_.store(i + 1, std::memory_order_release);
   }
 
   COrvaneWbControllerImpl& controller_;
   std::vector<Clock::time_point> at_;
   std::atomic<size_t> count_{0};
-  mutable std::mutex mutex_;
-  mutable std::condition_variable noted_;
 };
 
 // A host sink in front of B's own: notes when each push reaches it and when the sink call returns,
