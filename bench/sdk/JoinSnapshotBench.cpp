@@ -5,7 +5,9 @@
 //
 // The floor, measured side by side in the same run: the same 10,000 texts handed from a queue to
 // the engine receive path of a fresh participant F as one object list, to F's board holding them.
+#include "ForwardingSignalSink.h"
 #include "SdkBenchParticipant.h"
+#include "SinkWrappingChannel.h"
 #include "StrokeTexts.h"
 #include "session/KelvoMessageTypeMaps.h"
 
@@ -24,88 +26,27 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kShapes = 10000;
 constexpr size_t kPoints = 100;
 
-// A host sink in front of the SDK engine's own: notes when the join result starts, passes on
-// every call unchanged.
-class JoinClockSink final : public IKelvoSignalChannelSink {
+// A host sink in front of the SDK engine's own: notes when the join result starts and returns,
+// passes on every call unchanged.
+class JoinClockSink final : public testing::ForwardingSignalSink {
  public:
-  explicit JoinClockSink(IKelvoSignalChannelSink* inner) : inner_(inner) {}
+  explicit JoinClockSink(IKelvoSignalChannelSink* inner) : ForwardingSignalSink(inner) {}
   Clock::time_point joinResultAt() const { return at_.load(); }
   Clock::time_point joinResultReturnedAt() const { return returnedAt_.load(); }
 
   void onJoinResult(bool ok, const char* tag, const char* resp) override {
     at_.store(Clock::now());
-    inner_->onJoinResult(ok, tag, resp);
+    ForwardingSignalSink::onJoinResult(ok, tag, resp);
     returnedAt_.store(Clock::now());
-  }
-  void onLeaveResult(bool ok, const char* tag, const char* resp) override { inner_->onLeaveResult(ok, tag, resp); }
-  void onClearResult(bool ok, const char* tag, const char* resp) override { inner_->onClearResult(ok, tag, resp); }
-  void onSyncResult(bool ok, const char* tag, const char* resp) override { inner_->onSyncResult(ok, tag, resp); }
-  void onSubscribeResult(bool ok, const char* tag, const char* resp) override {
-    inner_->onSubscribeResult(ok, tag, resp);
-  }
-  void onUnSubscribeResult(bool ok, const char* tag, const char* resp) override {
-    inner_->onUnSubscribeResult(ok, tag, resp);
-  }
-  void onRefreshSubscriptionResult(bool ok, const char* tag, const char* resp) override {
-    inner_->onRefreshSubscriptionResult(ok, tag, resp);
-  }
-  void onRequestResult(bool ok, const char* tag, const char* resp) override { inner_->onRequestResult(ok, tag, resp); }
-  void onMessagePushRecv(const char* data) override { inner_->onMessagePushRecv(data); }
-  void onStopResult(bool ok, const char* tag, const char* resp) override { inner_->onStopResult(ok, tag, resp); }
-  void onUserInfoUpdate(const char* tag, const KelvoUserInfo* items, size_t count) override {
-    inner_->onUserInfoUpdate(tag, items, count);
-  }
-  void onStatusSync(const char* tag) override { inner_->onStatusSync(tag); }
-  void onDataRecv(const char* tag, const char* data, size_t len) override { inner_->onDataRecv(tag, data, len); }
-  void onCmdRecv(const char* tag, const char* from, const char* cmd, size_t cmdLen, const char* data,
-                 size_t dataLen) override {
-    inner_->onCmdRecv(tag, from, cmd, cmdLen, data, dataLen);
-  }
-  void onSendCmdResult(const char* tag, const char* data, size_t len, uint32_t reqId, int result) override {
-    inner_->onSendCmdResult(tag, data, len, reqId, result);
   }
 
  private:
-  IKelvoSignalChannelSink* const inner_;
   std::atomic<Clock::time_point> at_{};
   std::atomic<Clock::time_point> returnedAt_{};
 };
 
 // The host's channel for B: the endpoint, with B's sink wrapped by a JoinClockSink.
-class JoinClockChannel final : public IKelvoSignalChannel {
- public:
-  explicit JoinClockChannel(IKelvoSignalChannel* inner) : inner_(inner) {}
-  const JoinClockSink* clock() const { return sink_.get(); }
-
-  void setSink(IKelvoSignalChannelSink* sink) override {
-    if (sink == nullptr) {
-      inner_->setSink(nullptr);  // withdrawn before the wrapper goes
-      sink_.reset();
-      return;
-    }
-    sink_ = std::make_unique<JoinClockSink>(sink);
-    inner_->setSink(sink_.get());
-  }
-  int join(const SignalJoinReq* req) override { return inner_->join(req); }
-  int leave(const SignalBasicReq* req) override { return inner_->leave(req); }
-  int clear(const SignalClearReq* req) override { return inner_->clear(req); }
-  int sync(const SignalSyncReq* req) override { return inner_->sync(req); }
-  int subscribe(const SignalSubscribeReq* req) override { return inner_->subscribe(req); }
-  int unsubscribe(const SignalSubscribeReq* req) override { return inner_->unsubscribe(req); }
-  int refreshSubscription(const SignalSubscribeReq* req) override { return inner_->refreshSubscription(req); }
-  int sendEventTracking(const SignalEventTrackingReq* req) override { return inner_->sendEventTracking(req); }
-  KLString buildJoinRequest(const SignalRequestBaseParam* p) override { return inner_->buildJoinRequest(p); }
-  KLString buildSyncRequest(const SignalRequestBaseParam* p) override { return inner_->buildSyncRequest(p); }
-  KLString buildLeaveRequest(const SignalRequestBaseParam* p) override { return inner_->buildLeaveRequest(p); }
-  int request(const char* api, const char* body, const char* tag) override { return inner_->request(api, body, tag); }
-  int stop(const SignalBasicReq* req) override { return inner_->stop(req); }
-  int sendCmdData(const SignalCmdReq* req) override { return inner_->sendCmdData(req); }
-  int broadcastCmdData(const SignalCmdReq* req) override { return inner_->broadcastCmdData(req); }
-
- private:
-  IKelvoSignalChannel* const inner_;
-  std::unique_ptr<JoinClockSink> sink_;
-};
+using JoinClockChannel = testing::SinkWrappingChannel<JoinClockSink>;
 
 double millisBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double, std::milli>(to - from).count();
@@ -149,11 +90,11 @@ void BM_JoinSnapshot(benchmark::State& state) {
     });
     const bool joined = b.join("room1");
     const Clock::time_point end = Clock::now();
-    const double facadeMs = millisBetween(channel->clock()->joinResultAt(), end);
+    const double facadeMs = millisBetween(channel->watch()->joinResultAt(), end);
     // Where the facade's time goes: inside the sink call (parsing, hand-over to the engine,
     // sequences), and after it (the engine applying the messages).
-    state.counters["in_sink_ms"] = millisBetween(channel->clock()->joinResultAt(), channel->clock()->joinResultReturnedAt());
-    state.counters["after_sink_ms"] = millisBetween(channel->clock()->joinResultReturnedAt(), end);
+    state.counters["in_sink_ms"] = millisBetween(channel->watch()->joinResultAt(), channel->watch()->joinResultReturnedAt());
+    state.counters["after_sink_ms"] = millisBetween(channel->watch()->joinResultReturnedAt(), end);
     if (!joined || b.shapeCount() != kShapes || f.shapeCount() != kShapes) {
       state.SkipWithError("a board does not hold every stroke");
       break;

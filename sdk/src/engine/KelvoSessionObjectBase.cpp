@@ -41,12 +41,13 @@ void KelvoSessionObjectBase<Interface, Session>::setSignalHandler(KelvoSignalHan
 }
 
 // The signalling adaptor's entries: the session's handler gets its own copies of the lists and of
-// the texts it keeps.
+// the texts it keeps; a message list the adaptor hands over is moved on (a join snapshot holds
+// tens of megabytes).
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::onMessageListRecv(const std::string& messageType,
-                                                                   const std::vector<std::string>& messages) {
-  return session_->onMessagesReceived(messageType, std::vector<std::string>(messages));
+                                                                   std::vector<std::string> messages) {
+  return session_->onMessagesReceived(messageType, std::move(messages));
 }
 
 template <class Interface, class Session>

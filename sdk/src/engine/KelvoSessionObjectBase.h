@@ -40,7 +40,7 @@ class KelvoSessionObjectBase : public Interface {
   // construction.
   void setSignalHandler(KelvoSignalHandler* handler);
 
-  int onMessageListRecv(const std::string& messageType, const std::vector<std::string>& messages);
+  int onMessageListRecv(const std::string& messageType, std::vector<std::string> messages);
   int onClearPushRecv(const std::string& clearType, const std::string& clearSubType, const std::string& messageType,
                       const std::string& userId, const std::string& appId, const std::vector<std::string>& clearedIds);
   int onSequenceRecv(const std::string& messageType, int64_t sequence, int source);

@@ -1,5 +1,6 @@
 // What the signalling adaptor delivers to: the entries of one whiteboard or annotation object.
-// The adaptor calls them on the channel's thread with texts it owns for the call.
+// The adaptor calls them on the channel's thread with texts it owns for the call; a message list is
+// handed over by value, so it moves on to the engine without a copy.
 #pragma once
 
 #include <zorviwhiteboard/KelvoTypes.h>
@@ -28,7 +29,7 @@ class IKelvoSignalTarget {
   // The board size of a join response; only whiteboards take it.
   virtual void onJoinConfig(int32_t width, int32_t height) = 0;
 
-  virtual void onMessageListRecv(const std::string& messageType, const std::vector<std::string>& messages) = 0;
+  virtual void onMessageListRecv(const std::string& messageType, std::vector<std::string> messages) = 0;
   virtual void onSequenceRecv(const std::string& messageType, int64_t sequence, int source) = 0;
   virtual void onClearPushRecv(const std::string& clearType, const std::string& clearSubType,
                                const std::string& messageType, const std::string& userId, const std::string& appId,

@@ -27,8 +27,8 @@ class ObjectSignalTarget final : public IKelvoSignalTarget {
       object_->onJoinConfig(width, height);
     }
   }
-  void onMessageListRecv(const std::string& messageType, const std::vector<std::string>& messages) override {
-    object_->onMessageListRecv(messageType, messages);
+  void onMessageListRecv(const std::string& messageType, std::vector<std::string> messages) override {
+    object_->onMessageListRecv(messageType, std::move(messages));
   }
   void onSequenceRecv(const std::string& messageType, int64_t sequence, int source) override {
     object_->onSequenceRecv(messageType, sequence, source);

@@ -48,9 +48,9 @@ bool readDeliveredText(const char* entry, const char* text, size_t length, std::
   return true;
 }
 
-std::vector<std::string> stringList(const nlohmann::json& array, const char* what) {
+std::vector<std::string> stringList(nlohmann::json&& array, const char* what) {
   size_t skipped = 0;
-  std::vector<std::string> strings = jsonStringElements(array, skipped);
+  std::vector<std::string> strings = jsonStringElements(std::move(array), skipped);
   if (skipped > 0) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << ", " << skipped << " elements of " << what
                         << " are not strings, skipped";
@@ -89,7 +89,7 @@ void KelvoSignalDeliveries::onMessagePushRecv(const char* data) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " body field is not string";
     return;
   }
-  const nlohmann::json body = parseChannelJson(std::string_view(bodyText->get_ref<const std::string&>()), kPush);
+  nlohmann::json body = parseChannelJson(std::string_view(bodyText->get_ref<const std::string&>()), kPush);
   const std::string& kind = pushType->get_ref<const std::string&>();
   if (kind != "1" && kind != "2") {
     return;
@@ -114,7 +114,7 @@ void KelvoSignalDeliveries::onMessagePushRecv(const char* data) {
   }
 }
 
-void KelvoSignalDeliveries::deliverSyncPush(IKelvoSignalTarget& target, const nlohmann::json& body) {
+void KelvoSignalDeliveries::deliverSyncPush(IKelvoSignalTarget& target, nlohmann::json& body) {
   const auto messageType = body.find("messageType");
   if (messageType == body.end() || !messageType->is_string()) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " messageType field wrong";
@@ -147,23 +147,23 @@ void KelvoSignalDeliveries::deliverSyncPush(IKelvoSignalTarget& target, const nl
 }
 
 bool KelvoSignalDeliveries::deliverPushMessages(IKelvoSignalTarget& target, const std::string& type,
-                                                const nlohmann::json& body) {
+                                                nlohmann::json& body) {
   const auto messages = body.find("messages");
   if (messages == body.end() || !messages->is_array()) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " messages not array, the push's sequences withheld";
     return false;
   }
   size_t skipped = 0;
-  std::vector<std::string> strings = jsonStringElements(*messages, skipped);
+  std::vector<std::string> strings = jsonStringElements(std::move(*messages), skipped);
   if (skipped > 0) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << ", " << skipped << " elements of messages are not strings, "
                         << "skipped; the push's sequences withheld";
   }
-  target.onMessageListRecv(type, strings);
+  target.onMessageListRecv(type, std::move(strings));
   return skipped == 0;
 }
 
-void KelvoSignalDeliveries::deliverClearPush(IKelvoSignalTarget& target, const nlohmann::json& body) {
+void KelvoSignalDeliveries::deliverClearPush(IKelvoSignalTarget& target, nlohmann::json& body) {
   const std::string clearType = clearPushText(body, "clearType");
   const std::string clearSubType = clearPushText(body, "clearSubType");
   const std::string messageType = clearPushText(body, "messageType");
@@ -189,7 +189,8 @@ void KelvoSignalDeliveries::deliverClearPush(IKelvoSignalTarget& target, const n
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " clearedMessageIds not array";
     return;
   }
-  target.onClearPushRecv(clearType, clearSubType, messageType, userId, appId, stringList(*ids, "clearedMessageIds"));
+  target.onClearPushRecv(clearType, clearSubType, messageType, userId, appId,
+                         stringList(std::move(*ids), "clearedMessageIds"));
 }
 
 void KelvoSignalDeliveries::onDataRecv(const char* tagText, const char* data, size_t len) {
@@ -249,7 +250,7 @@ void KelvoSignalDeliveries::deliverSnapshotBatch(IKelvoSignalTarget& target, con
     KELVO_LOG(LS_ERROR) << "[SIGNAL] onDataRecv, " << skipped << " snapshot objects are not objects, skipped";
   }
   if (!texts.empty()) {
-    target.onMessageListRecv("object", texts);
+    target.onMessageListRecv("object", std::move(texts));
   }
   if (end) {
     target.onSnapshotEnd(objects->empty());

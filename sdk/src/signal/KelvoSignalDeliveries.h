@@ -33,11 +33,11 @@ class KelvoSignalDeliveries {
   void onSendCmdResult(const char* tag, const char* data, size_t len, uint32_t reqId, int result);
 
  private:
-  void deliverSyncPush(IKelvoSignalTarget& target, const nlohmann::json& body);
+  void deliverSyncPush(IKelvoSignalTarget& target, nlohmann::json& body);
   // Delivers the string elements of "messages"; false when it is not an array or some are not
   // strings.
-  bool deliverPushMessages(IKelvoSignalTarget& target, const std::string& type, const nlohmann::json& body);
-  void deliverClearPush(IKelvoSignalTarget& target, const nlohmann::json& body);
+  bool deliverPushMessages(IKelvoSignalTarget& target, const std::string& type, nlohmann::json& body);
+  void deliverClearPush(IKelvoSignalTarget& target, nlohmann::json& body);
   void deliverSnapshotBatch(IKelvoSignalTarget& target, const nlohmann::json& batch);
 
   const std::shared_ptr<IKelvoSignalObjects> objects_;

@@ -1,6 +1,7 @@
 #include "signal/SignalJsonText.h"
 
 #include "common/KelvoLog.h"
+#include "signal/SignalLongStrings.h"
 
 #include <cstring>
 #include <limits>
@@ -62,7 +63,7 @@ nlohmann::json parseChannelJson(std::string_view text, const char* entry) {
                         << " levels refused";
     return nlohmann::json(nlohmann::json::value_t::discarded);
   }
-  return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  return parseWithLongStrings(text);
 }
 
 bool readJsonInt64(const nlohmann::json& value, int64_t& out) {
@@ -91,13 +92,13 @@ bool readJsonInt32(const nlohmann::json& value, int32_t& out) {
   return true;
 }
 
-std::vector<std::string> jsonStringElements(const nlohmann::json& array, size_t& skipped) {
+std::vector<std::string> jsonStringElements(nlohmann::json&& array, size_t& skipped) {
   std::vector<std::string> strings;
   skipped = 0;
   strings.reserve(array.size());
-  for (const nlohmann::json& element : array) {
+  for (nlohmann::json& element : array) {
     if (element.is_string()) {
-      strings.push_back(element.get<std::string>());
+      strings.push_back(std::move(element.get_ref<std::string&>()));
     } else {
       ++skipped;
     }

@@ -33,8 +33,9 @@ nlohmann::json parseChannelJson(std::string_view text, const char* entry);
 bool readJsonInt32(const nlohmann::json& value, int32_t& out);
 bool readJsonInt64(const nlohmann::json& value, int64_t& out);
 
-// The string elements of an array, in order; skipped counts the elements of other types.
-std::vector<std::string> jsonStringElements(const nlohmann::json& array, size_t& skipped);
+// The string elements of an array, in order, moved out of it (the array is left with empty
+// strings); skipped counts the elements of other types.
+std::vector<std::string> jsonStringElements(nlohmann::json&& array, size_t& skipped);
 
 // Compact text of a value (invalid UTF-8 replaced, so it never throws).
 std::string compactJson(const nlohmann::json& value);

@@ -18,7 +18,8 @@ constexpr const char* kSnapshotTypes[] = {"resource", "object"};
 // check does not take them as complete and refreshes them.
 using WithheldTypes = std::set<std::string>;
 
-void deliverMessages(IKelvoSignalTarget& target, const nlohmann::json& lists, WithheldTypes& withheld) {
+// The lists are moved out of `lists`.
+void deliverMessages(IKelvoSignalTarget& target, nlohmann::json& lists, WithheldTypes& withheld) {
   KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, types : " << lists.size();
   if (lists.empty()) {
     return;
@@ -35,14 +36,14 @@ void deliverMessages(IKelvoSignalTarget& target, const nlohmann::json& lists, Wi
       continue;
     }
     size_t skipped = 0;
-    const std::vector<std::string> messages = jsonStringElements(*list, skipped);
+    std::vector<std::string> messages = jsonStringElements(std::move(*list), skipped);
     if (skipped > 0) {
       KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, " << skipped << " elements of " << type
                           << " are not strings, skipped, its sequence withheld";
       withheld.insert(type);
     }
     KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, " << type << " : " << messages.size();
-    target.onMessageListRecv(type, messages);
+    target.onMessageListRecv(type, std::move(messages));
   }
 }
 
@@ -72,7 +73,7 @@ void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& sna
       KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a string, skipped, sequences withheld";
       withheld.insert(std::begin(kSnapshotTypes), std::end(kSnapshotTypes));
     } else {
-      const nlohmann::json lists = parseChannelJson(std::string_view(messages->get_ref<const std::string&>()),
+      nlohmann::json lists = parseChannelJson(std::string_view(messages->get_ref<const std::string&>()),
                                                     "handleMessages");
       if (lists.is_object()) {
         deliverMessages(target, lists, withheld);

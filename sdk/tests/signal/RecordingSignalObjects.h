@@ -59,7 +59,7 @@ class RecordingSignalTarget : public IKelvoSignalTarget {
   void onJoinConfig(int32_t width, int32_t height) override {
     note("onJoinConfig(" + std::to_string(width) + "," + std::to_string(height) + ")");
   }
-  void onMessageListRecv(const std::string& type, const std::vector<std::string>& messages) override {
+  void onMessageListRecv(const std::string& type, std::vector<std::string> messages) override {
     note("onMessageListRecv(" + type + "," + joined(messages) + ")");
   }
   void onSequenceRecv(const std::string& type, int64_t sequence, int source) override {

@@ -3,7 +3,7 @@
 // registered so that a test can hand it texts the way a host's channel would.
 #pragma once
 
-#include <zorviwhiteboard/IKelvoSignalChannel.h>
+#include "ForwardingSignalChannel.h"
 
 #include <atomic>
 #include <functional>
@@ -13,9 +13,9 @@
 
 namespace kelvo::testing {
 
-class RefreshWatchChannel : public IKelvoSignalChannel {
+class RefreshWatchChannel : public ForwardingSignalChannel {
  public:
-  explicit RefreshWatchChannel(IKelvoSignalChannel* inner) : inner_(inner) {}
+  explicit RefreshWatchChannel(IKelvoSignalChannel* inner) : ForwardingSignalChannel(inner) {}
 
   // Ready once a refresh request has gone through after this call. `then` runs first, on the
   // thread that sent the refresh, right after the request went through (no lock held).
@@ -31,16 +31,10 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
 
   void setSink(IKelvoSignalChannelSink* sink) override {
     sink_.store(sink);
-    inner_->setSink(sink);
+    inner().setSink(sink);
   }
-  int join(const SignalJoinReq* req) override { return inner_->join(req); }
-  int leave(const SignalBasicReq* req) override { return inner_->leave(req); }
-  int clear(const SignalClearReq* req) override { return inner_->clear(req); }
-  int sync(const SignalSyncReq* req) override { return inner_->sync(req); }
-  int subscribe(const SignalSubscribeReq* req) override { return inner_->subscribe(req); }
-  int unsubscribe(const SignalSubscribeReq* req) override { return inner_->unsubscribe(req); }
   int refreshSubscription(const SignalSubscribeReq* req) override {
-    const int result = inner_->refreshSubscription(req);
+    const int result = inner().refreshSubscription(req);
     std::optional<std::promise<void>> waiting;
     std::function<void()> then;
     {
@@ -56,17 +50,8 @@ class RefreshWatchChannel : public IKelvoSignalChannel {
     }
     return result;
   }
-  int sendEventTracking(const SignalEventTrackingReq* req) override { return inner_->sendEventTracking(req); }
-  KLString buildJoinRequest(const SignalRequestBaseParam* p) override { return inner_->buildJoinRequest(p); }
-  KLString buildSyncRequest(const SignalRequestBaseParam* p) override { return inner_->buildSyncRequest(p); }
-  KLString buildLeaveRequest(const SignalRequestBaseParam* p) override { return inner_->buildLeaveRequest(p); }
-  int request(const char* api, const char* body, const char* tag) override { return inner_->request(api, body, tag); }
-  int stop(const SignalBasicReq* req) override { return inner_->stop(req); }
-  int sendCmdData(const SignalCmdReq* req) override { return inner_->sendCmdData(req); }
-  int broadcastCmdData(const SignalCmdReq* req) override { return inner_->broadcastCmdData(req); }
 
  private:
-  IKelvoSignalChannel* const inner_;
   std::atomic<IKelvoSignalChannelSink*> sink_{nullptr};
   std::mutex mutex_;
   std::optional<std::promise<void>> waiting_;

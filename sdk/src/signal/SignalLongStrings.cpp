@@ -1,0 +1,230 @@
+#include "signal/SignalLongStrings.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kelvo {
+
+namespace {
+
+constexpr size_t kNotFound = std::string_view::npos;
+
+// A string value lifted out of the text: its place among the text's string values (keys are not
+// counted) and its raw bytes.
+struct LongString {
+  size_t valueIndex = 0;
+  std::string_view raw;
+};
+
+// The text with each long string value replaced by "", and what was lifted, in text order.
+struct LiftedText {
+  std::string skeleton;
+  std::vector<LongString> lifted;
+};
+
+// The index of the quote closing the string that opens at `open`, or kNotFound.
+size_t closingQuote(std::string_view text, size_t open) {
+  for (size_t i = open + 1; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (text[i] == '"') {
+      return i;
+    }
+  }
+  return kNotFound;
+}
+
+// True when the next character after `at` that is not JSON whitespace is ':' (the string was a key).
+bool colonFollows(std::string_view text, size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
+    ++at;
+  }
+  return at < text.size() && text[at] == ':';
+}
+
+LiftedText liftLongStrings(std::string_view text) {
+  LiftedText out;
+  size_t copiedUpTo = 0;
+  size_t values = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '"') {
+      continue;
+    }
+    const size_t close = closingQuote(text, i);
+    if (close == kNotFound) {
+      break;  // an unterminated string: left in place for the parser to refuse
+    }
+    if (!colonFollows(text, close + 1)) {
+      const size_t index = values++;
+      if (close - i - 1 >= kLongStringBytes) {
+        out.lifted.push_back({index, text.substr(i + 1, close - i - 1)});
+        out.skeleton.append(text.substr(copiedUpTo, i - copiedUpTo)).append("\"\"");
+        copiedUpTo = close + 1;
+      }
+    }
+    i = close;
+  }
+  if (!out.lifted.empty()) {
+    out.skeleton.append(text.substr(copiedUpTo));
+  }
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The four hex digits after "\u" at raw[at]; false when they are not there.
+bool readUnicodeEscape(std::string_view raw, size_t at, uint32_t& unit) {
+  if (at + 6 > raw.size() || raw[at] != '\\' || raw[at + 1] != 'u') {
+    return false;
+  }
+  unit = 0;
+  for (size_t k = at + 2; k < at + 6; ++k) {
+    const int digit = hexDigit(raw[k]);
+    if (digit < 0) {
+      return false;
+    }
+    unit = unit * 16 + static_cast<uint32_t>(digit);
+  }
+  return true;
+}
+
+void appendUtf8(uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+// Decodes the escape at raw[i] (a backslash); advances i past it.
+bool decodeEscape(std::string_view raw, size_t& i, std::string& out) {
+  if (i + 1 >= raw.size()) {
+    return false;
+  }
+  static constexpr std::string_view kFrom = "\"\\/bfnrt";
+  static constexpr std::string_view kTo = "\"\\/\b\f\n\r\t";
+  if (const size_t simple = kFrom.find(raw[i + 1]); simple != kNotFound) {
+    out.push_back(kTo[simple]);
+    i += 2;
+    return true;
+  }
+  uint32_t unit = 0;
+  if (!readUnicodeEscape(raw, i, unit)) {
+    return false;
+  }
+  i += 6;
+  if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    return false;  // a low surrogate without its high one
+  }
+  if (unit >= 0xD800 && unit <= 0xDBFF) {
+    uint32_t low = 0;
+    if (!readUnicodeEscape(raw, i, low) || low < 0xDC00 || low > 0xDFFF) {
+      return false;
+    }
+    i += 6;
+    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+  }
+  appendUtf8(unit, out);
+  return true;
+}
+
+// The length of the well-formed UTF-8 sequence at raw[i] (a byte of 0x80 or above), 0 when there
+// is none (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF).
+size_t utf8SequenceLength(std::string_view raw, size_t i) {
+  const auto byte = [&](size_t k) { return i + k < raw.size() ? static_cast<unsigned char>(raw[i + k]) : 0u; };
+  const auto in = [](unsigned value, unsigned low, unsigned high) { return value >= low && value <= high; };
+  const unsigned lead = byte(0);
+  if (in(lead, 0xC2, 0xDF)) return in(byte(1), 0x80, 0xBF) ? 2 : 0;
+  if (in(lead, 0xE0, 0xEF)) {
+    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+    return in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
+  }
+  if (in(lead, 0xF0, 0xF4)) {
+    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+    return in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool decodeJsonString(std::string_view raw, std::string& out) {
+  out.clear();
+  out.reserve(raw.size());  // decoding never lengthens a string
+  size_t i = 0;
+  while (i < raw.size()) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (c == '\\') {
+      if (!decodeEscape(raw, i, out)) {
+        return false;
+      }
+    } else if (c < 0x20) {
+      return false;
+    } else if (c < 0x80) {
+      size_t end = i + 1;
+      while (end < raw.size() && static_cast<unsigned char>(raw[end]) >= 0x20 &&
+             static_cast<unsigned char>(raw[end]) < 0x80 && raw[end] != '\\') {
+        ++end;
+      }
+      out.append(raw.substr(i, end - i));
+      i = end;
+    } else {
+      const size_t length = utf8SequenceLength(raw, i);
+      if (length == 0) {
+        return false;
+      }
+      out.append(raw.substr(i, length));
+      i += length;
+    }
+  }
+  return true;
+}
+
+nlohmann::json parseWithLongStrings(std::string_view text) {
+  if (text.size() < kLongStringBytes) {
+    return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  }
+  const LiftedText lifted = liftLongStrings(text);
+  if (lifted.lifted.empty()) {
+    return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  }
+  std::vector<std::string> values(lifted.lifted.size());
+  for (size_t k = 0; k < values.size(); ++k) {
+    if (!decodeJsonString(lifted.lifted[k].raw, values[k])) {
+      return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+  }
+  // The parser reports string values in text order; the lifted ones take their values back.
+  size_t seen = 0;
+  size_t next = 0;
+  const nlohmann::json::parser_callback_t putBack = [&](int, nlohmann::json::parse_event_t event,
+                                                        nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::value && parsed.is_string()) {
+      if (next < values.size() && lifted.lifted[next].valueIndex == seen) {
+        parsed = std::move(values[next++]);
+      }
+      ++seen;
+    }
+    return true;
+  };
+  return nlohmann::json::parse(lifted.skeleton.begin(), lifted.skeleton.end(), putBack, false);
+}
+
+}  // namespace kelvo
