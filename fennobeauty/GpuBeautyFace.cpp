@@ -3,12 +3,13 @@
 #include <libyuv/planar_functions.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "Logging.h"
 #include "Scene.h"
+#include "common/FrameStopwatch.h"
 #include "component/PreprocessComponent.h"
 #include "component/RGB2I420Component.h"
 #include "component/RenderChainComponent.h"
@@ -145,13 +146,11 @@ int GpuBeautyFace::processBuffer(VideoFrame& frame) {
     FB_LOGE("[%p] graphicBuffer failed with null", self);
     return -1;
   }
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point mark = Clock::now();
-  auto lap = [&](double FrameTimings::*part) {
-    if (!mTimings) return;
-    const Clock::time_point now = Clock::now();
-    mTimings->*part = std::chrono::duration<double, std::milli>(now - mark).count();
-    mark = now;
+  // Unmeasured frames read no clock.
+  std::optional<FrameStopwatch> stopwatch;
+  if (mTimings) stopwatch.emplace();
+  auto lap = [&](double FrameTimings::*wall, double FrameTimings::*cpu) {
+    if (mTimings && stopwatch) stopwatch->lap(mTimings->*wall, mTimings->*cpu);
   };
   const auto width = static_cast<uint32_t>(frame.width);
   const auto height = static_cast<uint32_t>(frame.height);
@@ -160,9 +159,9 @@ int GpuBeautyFace::processBuffer(VideoFrame& frame) {
   layout(width, height, frame.type, semiPlanar);
   mFaceRequest = FaceRequest{width, height, &frame, mResPath + "/FennoBeautyRes/"};
   if (loadColorConversionWithBuffer(&frame) == -1) return -1;
-  lap(&FrameTimings::uploadMs);
+  lap(&FrameTimings::uploadMs, &FrameTimings::uploadCpuMs);
   render();
-  lap(&FrameTimings::chainMs);
+  lap(&FrameTimings::chainMs, &FrameTimings::chainCpuMs);
   int result = 0;
   if (frame.type == I420) {
     mOutputTexId = 0;
@@ -172,11 +171,11 @@ int GpuBeautyFace::processBuffer(VideoFrame& frame) {
     mOutputTexId = id > 0 ? id : 0;
     if (id <= 0) result = -1;
   }
-  lap(&FrameTimings::readbackMs);
+  lap(&FrameTimings::readbackMs, &FrameTimings::readbackCpuMs);
   if (shared_ref<RHICommandBuffer> commands = mEngine->getCommandQueue()->commandBuffer()) {
     commands->waitUntilCompleted();
   }
-  lap(&FrameTimings::finishMs);
+  lap(&FrameTimings::finishMs, &FrameTimings::finishCpuMs);
   return result;
 }
 

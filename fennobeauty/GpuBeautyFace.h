@@ -22,15 +22,20 @@ class RenderChainComponent;
 class RGB2I420Component;
 class TextureLoader;
 
-// Where the wall time of one processed frame goes (milliseconds); filled only when asked for.
-// Measuring adds no wait: the frame runs exactly as it does unmeasured, so the GPU work of the
-// chain shows up in whichever part first waits for it.
+// Where one processed frame's time goes (milliseconds); filled only when asked for. Measuring adds
+// no wait: the frame runs exactly as it does unmeasured, so the GPU work of the chain shows up in
+// whichever part first waits for it. Each part has its wall time and the CPU time the calling
+// thread spent in it (the driver's own threads not counted).
 struct FrameTimings {
   double uploadMs = 0;    // configuration, layout and plane upload
   double chainMs = 0;     // issuing the chain's draws (the GPU may still be working on them)
   double readbackMs = 0;  // read-back, including the wait for the chain, and plane copy (I420), or
                           // publishing the texture
   double finishMs = 0;    // the final wait for the GPU
+  double uploadCpuMs = 0;
+  double chainCpuMs = 0;
+  double readbackCpuMs = 0;
+  double finishCpuMs = 0;
 };
 
 class GpuBeautyFace {

@@ -6,20 +6,25 @@
 // BM_CallingThreadCpu is the figure a host cares about: the CPU time its own thread spends inside
 // ProcessSkinBeauty, made exactly as the host makes it (no timings, no extra waits), measured with
 // CLOCK_THREAD_CPUTIME_ID, next to libyuv's round trip of the same 720p frame timed the same way in
-// the same iteration. Its counters are medians over the iterations; "ratio" is beauty / libyuv.
+// the same iteration. Every iteration checks, outside the timed spans, that both wrote their whole
+// result: the beauty output equals the first frame's output byte for byte and libyuv's planes,
+// cleared before the call, equal its first result. Its counters are medians over the iterations;
+// "ratio" is beauty / libyuv. BM_BeautyFrame splits a frame into parts, each with its wall time
+// and the calling thread's CPU time ("_cpu_ms").
 #include <benchmark/benchmark.h>
 #include <libyuv/convert.h>
 #include <libyuv/convert_argb.h>
-#include <time.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CpuReference.h"
 #include "GpuBeautyFace.h"
 #include "HeadlessGlContext.h"
+#include "common/FrameStopwatch.h"
 #include "common/Image.h"
 #include "component/LutTables.h"
 
@@ -100,21 +105,28 @@ void BM_BeautyFrame(benchmark::State& state) {
   VideoFrame warm = frame.record();
   face.ProcessSkinBeauty(&warm);
   FennoBeauty::FrameTimings timings;
-  FennoBeauty::FrameTimings sum;
+  std::vector<FennoBeauty::FrameTimings> frames;
   face.setFrameTimings(&timings);
   for (auto _ : state) {
     VideoFrame record = frame.record();
     benchmark::DoNotOptimize(face.ProcessSkinBeauty(&record));
-    sum.uploadMs += timings.uploadMs;
-    sum.chainMs += timings.chainMs;
-    sum.readbackMs += timings.readbackMs;
-    sum.finishMs += timings.finishMs;
+    frames.push_back(timings);
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["upload_ms"] = sum.uploadMs / n;
-  state.counters["chain_ms"] = sum.chainMs / n;
-  state.counters["readback_ms"] = sum.readbackMs / n;
-  state.counters["finish_ms"] = sum.finishMs / n;
+  using Part = double FennoBeauty::FrameTimings::*;
+  const std::pair<const char*, Part> parts[] = {
+      {"upload_ms", &FennoBeauty::FrameTimings::uploadMs},
+      {"chain_ms", &FennoBeauty::FrameTimings::chainMs},
+      {"readback_ms", &FennoBeauty::FrameTimings::readbackMs},
+      {"finish_ms", &FennoBeauty::FrameTimings::finishMs},
+      {"upload_cpu_ms", &FennoBeauty::FrameTimings::uploadCpuMs},
+      {"chain_cpu_ms", &FennoBeauty::FrameTimings::chainCpuMs},
+      {"readback_cpu_ms", &FennoBeauty::FrameTimings::readbackCpuMs},
+      {"finish_cpu_ms", &FennoBeauty::FrameTimings::finishCpuMs}};
+  for (const auto& [name, part] : parts) {
+    double sum = 0;
+    for (const FennoBeauty::FrameTimings& f : frames) sum += f.*part;
+    state.counters[name] = frames.empty() ? 0 : sum / static_cast<double>(frames.size());
+  }
 }
 BENCHMARK(BM_BeautyFrame)
     ->ArgNames({"w", "h", "effects"})
@@ -138,17 +150,19 @@ void BM_LibyuvRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_LibyuvRoundTrip)->ArgNames({"w", "h"})->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 
-double threadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 double median(std::vector<double> samples) {
   if (samples.empty()) return 0;
   const auto middle = samples.begin() + static_cast<std::ptrdiff_t>(samples.size() / 2);
   std::nth_element(samples.begin(), middle, samples.end());
   return *middle;
+}
+
+bool samePlanes(const Frame& a, const Frame& b) { return a.y == b.y && a.u == b.u && a.v == b.v; }
+
+void clearPlanes(Frame& f) {
+  std::fill(f.y.begin(), f.y.end(), 0);
+  std::fill(f.u.begin(), f.u.end(), 0);
+  std::fill(f.v.begin(), f.v.end(), 0);
 }
 
 void libyuvRoundTrip(const Frame& in, std::vector<uint8_t>& argb, Frame& out) {
@@ -172,27 +186,40 @@ void BM_CallingThreadCpu(benchmark::State& state) {
     state.SkipWithError("ProcessSkinBeauty failed");
     return;
   }
+  // The results every timed call must reproduce: the same source gives the same output.
+  const Frame expectedBeauty = frame;
+  if (samePlanes(expectedBeauty, source)) {
+    state.SkipWithError("the chain left the frame unchanged");
+    return;
+  }
+  libyuvRoundTrip(source, argb, out);
+  const Frame expectedLibyuv = out;
+  using FennoBeauty::FrameStopwatch;
   std::vector<double> beautyMs, libyuvMs;
   for (auto _ : state) {
     // The host hands a fresh camera frame each time; the last result was written into this one.
     frame = source;
+    clearPlanes(out);
     VideoFrame record = frame.record();
     // libyuv goes first, on a frame just copied into cache: its best case, so the ratio is not
     // flattered by the GPU threads having evicted its data.
-    const double start = threadCpuSeconds();
+    const double start = FrameStopwatch::threadCpuMs();
     libyuvRoundTrip(frame, argb, out);
-    const double split = threadCpuSeconds();
+    const double split = FrameStopwatch::threadCpuMs();
     const int processed = face.ProcessSkinBeauty(&record);
-    const double beauty = threadCpuSeconds() - split;
+    const double beauty = FrameStopwatch::threadCpuMs() - split;
     const double libyuv = split - start;
-    benchmark::DoNotOptimize(out.y.data());
-    if (processed != 1) {
-      state.SkipWithError("ProcessSkinBeauty failed");
+    if (processed != 1 || !samePlanes(frame, expectedBeauty)) {
+      state.SkipWithError("ProcessSkinBeauty did not write the expected frame");
       break;
     }
-    state.SetIterationTime(beauty);
-    beautyMs.push_back(beauty * 1e3);
-    libyuvMs.push_back(libyuv * 1e3);
+    if (!samePlanes(out, expectedLibyuv)) {
+      state.SkipWithError("libyuv did not write the expected frame");
+      break;
+    }
+    state.SetIterationTime(beauty * 1e-3);
+    beautyMs.push_back(beauty);
+    libyuvMs.push_back(libyuv);
   }
   const double beauty = median(beautyMs), libyuv = median(libyuvMs);
   state.counters["beauty_cpu_ms"] = beauty;
