@@ -280,6 +280,11 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The join request itself, on the sequence loop (engine re-created first where "tavrix" asks).
   virtual int doJoin(const char* channelId, bool rejoin);
 
+  // Calls call with the current engine, referenced until call returns: -11 without engine.
+  int withEngine(const std::function<int(IOrvaneWbEngine&)>& call);
+  // Calls call with the current engine's input controller, the engine referenced until call
+  // returns: -11 without engine, -1 without input controller.
+  int withInputController(const std::function<int(IOrvaneWbExternalController&)>& call);
   KelvoLoopThread& notifyLoop() { return notifyLoop_; }
   // The document names by id and the mutex that guards them.
   std::mutex& documentMutex() { return documentMutex_; }
@@ -300,11 +305,6 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Logs name and gives the input controller's mapped answer to call: -11 without engine, -1
   // without input controller.
   int onInputController(const char* name, int (IOrvaneWbExternalController::*call)());
-  // Calls call with the current engine, referenced until call returns: -11 without engine.
-  int withEngine(const std::function<int(IOrvaneWbEngine&)>& call);
-  // Calls call with the current engine's input controller, the engine referenced until call
-  // returns: -11 without engine, -1 without input controller.
-  int withInputController(const std::function<int(IOrvaneWbExternalController&)>& call);
   // The input controller's undo and redo status; both false without one.
   std::pair<bool, bool> undoRedoStatus();
   // The engine's zoom range of the family the scale-base mode selects (KelvoSessionZoom.cpp).

@@ -8,14 +8,18 @@
 #include "codes/KelvoConversions.h"
 #include "drawer/KelvoWbDrawerImpl.h"
 #include "gray/KelvoGrayConfig.h"
+#include "session/KelvoSessionAnnotation.h"
 #include "session/KelvoSessionStates.h"
+#include "session/KelvoSessionWhiteboard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,29 +76,102 @@ class HeldCall {
   std::atomic<bool> held_{false};
 };
 
+// The session a row runs on: the plain signalling session, or a whiteboard or annotation.
+enum class Kind { kPlain, kWhiteboard, kAnnotation };
+
+std::unique_ptr<KelvoSessionBase> makeSession(Kind kind) {
+  switch (kind) {
+    case Kind::kWhiteboard: {
+      auto session = std::make_unique<KelvoSessionWhiteboard>("wb-race", 1280, 720);
+      session->init(kWhiteboardSessionType, nullptr);
+      return session;
+    }
+    case Kind::kAnnotation: {
+      auto session = std::make_unique<KelvoSessionAnnotation>("an-race", false, 0);
+      session->init(kAnnotationSessionType, nullptr);
+      return session;
+    }
+    case Kind::kPlain:
+      break;
+  }
+  return std::make_unique<SignallingSession>("wb-race", kWhiteboardSessionType);
+}
+
+KelvoSessionWhiteboard& board(KelvoSessionBase& s) { return static_cast<KelvoSessionWhiteboard&>(s); }
+KelvoSessionAnnotation& annotation(KelvoSessionBase& s) { return static_cast<KelvoSessionAnnotation&>(s); }
+
+using SessionCall = std::function<void(KelvoSessionBase&, KelvoWbDrawer&)>;
+
 struct RaceRow {
   const char* name;
+  Kind kind;
   // The engine call the caller is held in.
   const char* heldIn;
-  std::function<void(SignallingSession&, KelvoWbDrawer&)> call;
+  SessionCall call;
+  // Runs before the first join (a window to close, say).
+  std::function<void(KelvoSessionBase&)> prepare = nullptr;
 };
 
 std::vector<RaceRow> raceRows() {
+  static const float kPdfSizes[4] = {100, 200, 100, 200};
+  static const char* const kUrls[1] = {"http://localhost/p1.png"};
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  const auto openWindow = [](KelvoSessionBase& s) { s.open("race-view"); };
   return {
-      {"getZoomScale", "getWhiteboardViewInfo", [](SignallingSession& s, KelvoWbDrawer&) { s.getZoomScale(); }},
-      {"setZoomScale", "setWhiteboardViewZoomRatio", [](SignallingSession& s, KelvoWbDrawer&) { s.setZoomScale(2); }},
-      {"canUndo", "input.getUndoRedoStatus", [](SignallingSession& s, KelvoWbDrawer&) { s.canUndo(); }},
-      {"getToolType", "input.getDrawType", [](SignallingSession& s, KelvoWbDrawer&) { s.getToolType(); }},
-      {"addPage", "getOption", [](SignallingSession& s, KelvoWbDrawer&) { s.addPage(true); }},
-      {"gotoPage", "input.selectWbPage", [](SignallingSession& s, KelvoWbDrawer&) { s.gotoPage(2); }},
-      {"startShareVision", "startVisionShare", [](SignallingSession& s, KelvoWbDrawer&) { s.startShareVision(); }},
-      {"switchDoc", "switchWhiteboardFile", [](SignallingSession& s, KelvoWbDrawer&) { s.switchDoc("doc1"); }},
-      {"getDocIds", "getWhiteboardFileCount",
-       [](SignallingSession& s, KelvoWbDrawer&) { s.getDocIds([](void*, const char*) {}, nullptr); }},
-      {"setLocalMode", "setOption", [](SignallingSession& s, KelvoWbDrawer&) { s.setLocalMode(true); }},
-      {"drawer.pan", "updateWhiteboardViewWithOffset", [](SignallingSession&, KelvoWbDrawer& d) { d.pan(0, 0, 4, 4); }},
-      {"drawer.touchBegin", "input.getDrawType", [](SignallingSession&, KelvoWbDrawer& d) { d.touchBegin(1, 1); }},
-      {"drawer.eraseBegin", "getOption", [](SignallingSession&, KelvoWbDrawer& d) { d.eraseBegin(1, 1, 5); }},
+      {"getZoomScale", Kind::kPlain, "getWhiteboardViewInfo", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.getZoomScale(); }},
+      {"setZoomScale", Kind::kPlain, "setWhiteboardViewZoomRatio",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.setZoomScale(2); }},
+      {"canUndo", Kind::kPlain, "input.getUndoRedoStatus", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.canUndo(); }},
+      {"getToolType", Kind::kPlain, "input.getDrawType", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.getToolType(); }},
+      {"addPage", Kind::kPlain, "getOption", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.addPage(true); }},
+      {"gotoPage", Kind::kPlain, "input.selectWbPage", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.gotoPage(2); }},
+      {"startShareVision", Kind::kPlain, "startVisionShare",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.startShareVision(); }},
+      {"switchDoc", Kind::kPlain, "switchWhiteboardFile", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.switchDoc("doc1"); }},
+      {"getDocIds", Kind::kPlain, "getWhiteboardFileCount",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.getDocIds([](void*, const char*) {}, nullptr); }},
+      {"setLocalMode", Kind::kPlain, "setOption", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.setLocalMode(true); }},
+      {"drawer.pan", Kind::kPlain, "updateWhiteboardViewWithOffset",
+       [](KelvoSessionBase&, KelvoWbDrawer& d) { d.pan(0, 0, 4, 4); }},
+      {"drawer.touchBegin", Kind::kPlain, "input.getDrawType",
+       [](KelvoSessionBase&, KelvoWbDrawer& d) { d.touchBegin(1, 1); }},
+      {"drawer.eraseBegin", Kind::kPlain, "getOption", [](KelvoSessionBase&, KelvoWbDrawer& d) { d.eraseBegin(1, 1, 5); }},
+      // The whiteboard's own operations.
+      {"whiteboard.clearContents", Kind::kWhiteboard, "clearWhiteBoard",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).clearContents(true, 0); }},
+      {"whiteboard.snapshot", Kind::kWhiteboard, "input.snapshot",
+       [dir](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).snapshot(1, dir.c_str()); }},
+      {"whiteboard.setBackgroundColor", Kind::kWhiteboard, "input.setBgColor",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).setBackgroundColor(0, 0, 1, 1); }},
+      {"whiteboard.insertImage", Kind::kWhiteboard, "input.onImageDraw",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).insertImage("/tmp/a.png", "url"); }},
+      {"whiteboard.createDoc", Kind::kWhiteboard, "addWhiteboardFile",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) {
+         board(s).createDoc("doc1", KelvoDocDesc{0, nullptr, kUrls, 1, nullptr}, true);
+       }},
+      {"whiteboard.onPdfLoadComplete", Kind::kWhiteboard, "onPdfLoadComplete",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).onPdfLoadComplete("pdf1", kPdfSizes, 4); }},
+      {"whiteboard.onPdfSnapshotComplete", Kind::kWhiteboard, "onPdfSnapshotComplete",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).onPdfSnapshotComplete("pdf1", "/tmp/p.png"); }},
+      {"whiteboard.open", Kind::kWhiteboard, "addWhiteBoardView",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.open("race-view"); }},
+      {"whiteboard.close", Kind::kWhiteboard, "removeWhiteBoardView",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.close(); }, openWindow},
+      // The annotation's own operations.
+      {"annotation.open", Kind::kAnnotation, "addWhiteBoardView",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.open("race-view"); }},
+      {"annotation.close", Kind::kAnnotation, "removeWhiteBoardView",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.close(); }, openWindow},
+      {"annotation.clearContents", Kind::kAnnotation, "clearWhiteBoard",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).clearContents(true, 0); }},
+      {"annotation.snapshot", Kind::kAnnotation, "input.snapshot",
+       [dir](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).snapshot(dir.c_str()); }},
+      {"annotation.setAspectSize", Kind::kAnnotation, "setOption",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).setAspectSize(16, 9); }},
+      {"annotation.setWindowPos", Kind::kAnnotation, "setOption",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).setWindowPos(0, 0, 640, 360); }},
+      {"annotation.setRecvMode", Kind::kAnnotation, "setOption",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).setRecvMode(true); }},
   };
 }
 
@@ -105,21 +182,24 @@ TEST_F(EngineReference, AReCreationDestroysTheOldEngineOnlyAfterItsCallerLetGo) 
     SCOPED_TRACE(row.name);
     RecordingEngine::instance().clear();
     SignalWire wire(true);
-    SignallingSession session("wb-race", kWhiteboardSessionType);
-    session.setSignalHandler(&wire.handler);
-    KelvoWbDrawerImpl drawer(session.engineLink());
-    ASSERT_EQ(session.join("room1", false), 0);
-    ASSERT_EQ(session.leave(1), 0);  // the next join makes a new engine
-    const std::string first = pointerText(session.engine());
+    std::unique_ptr<KelvoSessionBase> session = makeSession(row.kind);
+    session->setSignalHandler(&wire.handler);
+    KelvoWbDrawerImpl drawer(session->engineLink());
+    if (row.prepare) {
+      row.prepare(*session);
+    }
+    ASSERT_EQ(session->join("room1", false), 0);
+    ASSERT_EQ(session->leave(1), 0);  // the next join makes a new engine
+    const std::string first = pointerText(session->engine());
 
     HeldCall held(row.heldIn);
     std::thread caller([&] {
       tHostCaller = true;
-      row.call(session, drawer);
+      row.call(*session, drawer);
     });
     held.waitInside();
-    const int joined = session.join("room1", false);
-    const std::string second = pointerText(session.engine());
+    const int joined = session->join("room1", false);
+    const std::string second = pointerText(session->engine());
     const size_t destroyedUnderCaller = destroysOf(first);
     held.release();
     caller.join();
@@ -127,10 +207,11 @@ TEST_F(EngineReference, AReCreationDestroysTheOldEngineOnlyAfterItsCallerLetGo) 
     EXPECT_NE(second, first);
     EXPECT_EQ(destroyedUnderCaller, 0u);
     // The caller's release handed the destruction to the sequence loop; a waiting call runs after it.
-    session.runOnSequenceWaiting([] { return 0; });
+    session->runOnSequenceWaiting([] { return 0; });
     const std::vector<EngineCall> destroys = RecordingEngine::instance().callsOf("destroyOrvaneWbEngine");
     ASSERT_EQ(destroysOf(first), 1u);
-    EXPECT_EQ(destroys.back().thread, session.sequenceThreadId());
+    EXPECT_EQ(destroys.back().thread, session->sequenceThreadId());
+    session->setSignalHandler(nullptr);
   }
 }
 
