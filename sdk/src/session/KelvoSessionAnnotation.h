@@ -91,6 +91,8 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
   void sendWindowExtras(IOrvaneWbEngine& engine);
   // Forgets the stored window in the engine and here; false when there was none.
   bool removeStoredWindow(IOrvaneWbEngine& engine);
+  // Keeps width x height as the configuration's aspect and sends it as option 7.
+  int applyAspect(IOrvaneWbEngine& engine, float width, float height);
   // setRecvMode on the engine the call holds.
   int switchRecvMode(IOrvaneWbEngine& engine, bool enable);
   // One receive-mode option: the mapped engine code, with the warning when the engine refused.

@@ -40,10 +40,7 @@ int KelvoSessionAnnotation::setAspectSize(int32_t width, int32_t height) {
     return kKelvoInvalidParam;
   }
   return withEngine([this, width, height](IOrvaneWbEngine& engine) {
-    engineConfig_.width = static_cast<float>(width);
-    engineConfig_.height = static_cast<float>(height);
-    float aspect[2] = {engineConfig_.width, engineConfig_.height};
-    return mapEngineResult(engine.setOption(kOptionAspectRatio, aspect, sizeof(aspect)));
+    return applyAspect(engine, static_cast<float>(width), static_cast<float>(height));
   });
 }
 
@@ -61,11 +58,17 @@ int KelvoSessionAnnotation::setWindowPos(float left, float top, float right, flo
     windowRect_ = rect;
     float position[4] = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     engine.setOption(kOptionWindowPos, position, sizeof(position));
-    engineConfig_.width = rect.right - rect.left;
-    engineConfig_.height = rect.bottom - rect.top;
-    float aspect[2] = {engineConfig_.width, engineConfig_.height};
-    return mapEngineResult(engine.setOption(kOptionAspectRatio, aspect, sizeof(aspect)));
+    return applyAspect(engine, position[2], position[3]);
   });
+}
+
+int KelvoSessionAnnotation::applyAspect(IOrvaneWbEngine& engine, float width, float height) {
+  updateEngineConfig([width, height](OrvaneWbEngineConfig& config) {
+    config.width = width;
+    config.height = height;
+  });
+  float aspect[2] = {width, height};
+  return mapEngineResult(engine.setOption(kOptionAspectRatio, aspect, sizeof(aspect)));
 }
 
 int KelvoSessionAnnotation::setRecvMode(bool enable) {
@@ -85,12 +88,15 @@ int KelvoSessionAnnotation::switchRecvMode(IOrvaneWbEngine& engine, bool enable)
   const bool off = false;
   const bool on = true;
   const uint32_t ratioMode = kRecvRatioMode;
-  engineConfig_.renderLocal = false;
+  // A re-created engine starts in receive mode.
+  updateEngineConfig([](OrvaneWbEngineConfig& config) {
+    config.renderLocal = false;
+    config.ratioMode = kRecvRatioMode;
+    config.enableZoom = true;
+  });
   setRecvOption(engine, kOptionRenderLocal, &off, sizeof(off), "KelvoSessionAnnotation::setRecvMode, disable render draw failed: ");
-  engineConfig_.ratioMode = ratioMode;
   setRecvOption(engine, kOptionWbRatioMode, &ratioMode, sizeof(ratioMode),
                 "KelvoSessionAnnotation::setRecvMode, recv ratio mode failed: ");
-  engineConfig_.enableZoom = true;
   setRecvOption(engine, kOptionEnableZoom, &on, sizeof(on), "KelvoSessionAnnotation::setRecvMode, enable zoom failed: ");
   setRecvOption(engine, kOptionCursorPosSyncFinalOnly, &on, sizeof(on),
                 "KelvoSessionAnnotation::setRecvMode, enable sync final only failed: ");

@@ -99,10 +99,11 @@ bool KelvoSessionAnnotation::removeStoredWindow(IOrvaneWbEngine& engine) {
 }
 
 void KelvoSessionAnnotation::sendWindowExtras(IOrvaneWbEngine& engine) {
-  if (engineConfig_.ratioMode != kWindowRatioMode) {
+  const OrvaneWbEngineConfig config = engineConfigCopy();
+  if (config.ratioMode != kWindowRatioMode) {
     return;
   }
-  float aspect[2] = {engineConfig_.width, engineConfig_.height};
+  float aspect[2] = {config.width, config.height};
   engine.setOption(kOptionAspectRatio, aspect, sizeof(aspect));
   float position[4] = {windowRect_.left, windowRect_.top, windowRect_.right - windowRect_.left,
                        windowRect_.bottom - windowRect_.top};

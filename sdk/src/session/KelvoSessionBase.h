@@ -291,7 +291,12 @@ class KelvoSessionBase : public KelvoForwardingSink {
   std::map<std::string, std::string>& documentNames() { return documentNames_; }
   const std::atomic<bool>& closingFlag() const { return closing_; }
 
+  // The configuration engines are made from. A session kind that changes it on a host thread (an
+  // annotation's size and receive mode) does so through updateEngineConfig and reads it through
+  // engineConfigCopy: the sequence loop copies it under the same lock when it re-creates the engine.
   OrvaneWbEngineConfig engineConfig_;
+  void updateEngineConfig(const std::function<void(OrvaneWbEngineConfig&)>& change);
+  OrvaneWbEngineConfig engineConfigCopy() const;
 
  private:
   void onSequenceTimer();
@@ -385,6 +390,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoSequenceMap sequences_;
   // Document names by id (createDoc), under their own mutex.
   std::mutex documentMutex_;
+  // Guards engineConfig_ where a host thread writes it; nothing is called under it.
+  mutable std::mutex engineConfigMutex_;
   std::map<std::string, std::string> documentNames_;
   // getDocInfo's records by id and the creator texts they point to; kept until the session goes.
   std::map<std::string, KelvoDocInfo> documentRecords_;

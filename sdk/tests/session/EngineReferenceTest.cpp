@@ -287,6 +287,42 @@ TEST_F(EngineReference, ScalingModeSetDuringReCreationsReachesTheNextEngine) {
   }
 }
 
+// An annotation's host thread moves, sizes and switches the annotation while the sequence loop
+// re-creates engines from its configuration: each engine is made from a configuration written
+// whole, and after the last change the next engine is made with it.
+TEST_F(EngineReference, AnnotationSettingsSetDuringReCreationsReachTheNextEngine) {
+  SignalWire wire(true);
+  KelvoSessionAnnotation session("an-settings", false, 0);
+  session.init(kAnnotationSessionType, nullptr);
+  session.setSignalHandler(&wire.handler);
+  std::atomic<bool> done{false};
+  std::promise<void> started;
+  std::thread host([&] {
+    started.set_value();
+    for (int i = 0; !done; ++i) {
+      session.setAspectSize(100 + i % 7, 50 + i % 5);
+      session.setWindowPos(0, 0, static_cast<float>(200 + i % 3), 100);
+      session.setRecvMode(i % 2 == 0);
+    }
+  });
+  started.get_future().wait();
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(session.join("room1", false), 0);
+    ASSERT_EQ(session.leave(1), 0);
+  }
+  done = true;
+  host.join();
+  ASSERT_EQ(session.setRecvMode(true), 0);
+  ASSERT_EQ(session.setAspectSize(16, 9), 0);
+  RecordingEngine::instance().clear();
+  ASSERT_EQ(session.join("room1", false), 0);
+  const std::vector<EngineCall> created = RecordingEngine::instance().callsOf("createOrvaneWbEngine.config");
+  ASSERT_EQ(created.size(), 1u);
+  // 16 x 9, the receive ratio mode 3, no local rendering, zoom on.
+  EXPECT_EQ(created[0].args, (std::vector<std::string>{"16", "9", "3", "0", "1"}));
+  session.setSignalHandler(nullptr);
+}
+
 // Two host threads make a view at once: exactly one gets it.
 TEST_F(EngineReference, OnlyOneOfTwoRacingCreateViewCallsGetsAView) {
   SignallingSession session("wb-view", kWhiteboardSessionType);
