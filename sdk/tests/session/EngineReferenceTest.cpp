@@ -248,29 +248,37 @@ TEST_F(EngineReference, TeardownWaitsForADrawerCallInsideTheEngine) {
   EXPECT_EQ(drawer.pan(0, 0, 1, 1), -11);
 }
 
+// Joins and leaves 20 times, each join re-creating the engine, while a host thread calls change
+// with a growing count; returns once that thread has stopped.
+void reCreateWhileAHostThreadChanges(KelvoSessionBase& session, const std::function<void(int)>& change) {
+  std::atomic<bool> done{false};
+  std::promise<void> started;
+  std::thread host([&] {
+    started.set_value();
+    for (int i = 0; !done; ++i) {
+      change(i);
+    }
+  });
+  started.get_future().wait();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(session.join("room1", false), 0);
+    EXPECT_EQ(session.leave(1), 0);
+  }
+  done = true;
+  host.join();
+}
+
 // The scaling mode a host thread sets while the sequence loop re-creates engines: each new engine
 // gets a mode that was set, and after the last change the next one gets that change.
 TEST_F(EngineReference, ScalingModeSetDuringReCreationsReachesTheNextEngine) {
   SignalWire wire(true);
   SignallingSession session("wb-scaling", kWhiteboardSessionType);
   session.setSignalHandler(&wire.handler);
-  std::atomic<bool> done{false};
-  std::promise<void> started;
-  std::thread host([&] {
-    started.set_value();
-    for (int i = 0; !done; ++i) {
-      session.setScalingMode(static_cast<KelvoScalingMode>(i % 2));
-      session.setLocalMode(i % 2 == 0);
-      session.setUserInfo({"app", i % 2 == 0 ? "u1" : "u2", "Name"});
-    }
+  reCreateWhileAHostThreadChanges(session, [&session](int i) {
+    session.setScalingMode(static_cast<KelvoScalingMode>(i % 2));
+    session.setLocalMode(i % 2 == 0);
+    session.setUserInfo({"app", i % 2 == 0 ? "u1" : "u2", "Name"});
   });
-  started.get_future().wait();
-  for (int i = 0; i < 20; ++i) {
-    ASSERT_EQ(session.join("room1", false), 0);
-    ASSERT_EQ(session.leave(1), 0);
-  }
-  done = true;
-  host.join();
   ASSERT_EQ(session.setScalingMode(static_cast<KelvoScalingMode>(1)), 0);
   RecordingEngine::instance().clear();
   ASSERT_EQ(session.join("room1", false), 0);
@@ -295,23 +303,11 @@ TEST_F(EngineReference, AnnotationSettingsSetDuringReCreationsReachTheNextEngine
   KelvoSessionAnnotation session("an-settings", false, 0);
   session.init(kAnnotationSessionType, nullptr);
   session.setSignalHandler(&wire.handler);
-  std::atomic<bool> done{false};
-  std::promise<void> started;
-  std::thread host([&] {
-    started.set_value();
-    for (int i = 0; !done; ++i) {
-      session.setAspectSize(100 + i % 7, 50 + i % 5);
-      session.setWindowPos(0, 0, static_cast<float>(200 + i % 3), 100);
-      session.setRecvMode(i % 2 == 0);
-    }
+  reCreateWhileAHostThreadChanges(session, [&session](int i) {
+    session.setAspectSize(100 + i % 7, 50 + i % 5);
+    session.setWindowPos(0, 0, static_cast<float>(200 + i % 3), 100);
+    session.setRecvMode(i % 2 == 0);
   });
-  started.get_future().wait();
-  for (int i = 0; i < 20; ++i) {
-    ASSERT_EQ(session.join("room1", false), 0);
-    ASSERT_EQ(session.leave(1), 0);
-  }
-  done = true;
-  host.join();
   ASSERT_EQ(session.setRecvMode(true), 0);
   ASSERT_EQ(session.setAspectSize(16, 9), 0);
   RecordingEngine::instance().clear();
