@@ -699,6 +699,11 @@ IOrvaneWbEngine* createOrvaneWbEngine(OrvaneWbEngineConfig& config, orvane::Orva
   RecordingEngine::instance().record("createOrvaneWbEngine",
                                      {config.id != nullptr ? config.id : "(null)", kelvo::testing::pointerText(cacheMgr),
                                       kelvo::testing::pointerText(renderProxy), kelvo::testing::pointerText(sink)});
+  // The configuration's size and view switches: width, height, ratio mode, renderLocal, enableZoom.
+  RecordingEngine::instance().record("createOrvaneWbEngine.config",
+                                     {kelvo::testing::numberText(config.width), kelvo::testing::numberText(config.height),
+                                      std::to_string(config.ratioMode), config.renderLocal ? "1" : "0",
+                                      config.enableZoom ? "1" : "0"});
   if (RecordingEngine::instance().resultOf("createOrvaneWbEngine") == -1) {
     return nullptr;
   }

@@ -32,6 +32,9 @@ class IKelvoSessionCallback {
   virtual void onDrawEvent(uint32_t /*event*/) {}
   virtual void onErrorReport(const KelvoErrorInfo* /*info*/) {}
   virtual void onException(const SignalException* /*exception*/) {}
+  // A change of the current page or of the page count. The first page (1 of 1) is made with the
+  // engine, before a host can set its callback, so joining reports nothing by itself: read
+  // getCurrentPage and getTotalPages after onJoinResult.
   virtual void onPageNumUpdated(uint32_t /*pageNum*/, uint32_t /*totalPages*/) {}
   virtual void onAddWhiteboardFileComplete(int32_t /*result*/, const char* /*fileId*/) {}
   virtual void onRemoveWhiteboardFileComplete(int32_t /*result*/, const char* /*fileId*/) {}
@@ -55,6 +58,8 @@ class IKelvoWhiteboardCallback : public IKelvoSessionCallback {
 
 class IKelvoAnnotationCallback : public IKelvoSessionCallback {
  public:
+  // The engine's view move and scale reports, passed on unchanged. The whiteboard engine of this
+  // SDK makes neither (moving, sizing or zooming the annotation reports nothing here).
   virtual void onMoveWhiteboardView(int32_t /*x*/, int32_t /*y*/) {}
   virtual void onScaleWhiteboardView(float /*scale*/, int32_t /*x*/, int32_t /*y*/) {}
 };

@@ -54,6 +54,7 @@ OrvaneWbEngineConfig KelvoSessionAnnotation::engineConfigFor(const char* id, boo
 void KelvoSessionAnnotation::init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr) {
   engineConfig_ = engineConfigFor(uniqueId().c_str(), recvMode_, layoutMode_, isTavrix());
   KelvoSessionBase::init(type, std::move(cacheMgr));
+  // On the creating thread, before any join can re-create the engine: the plain pointer holds.
   if (engine() == nullptr) {
     return;
   }

@@ -84,14 +84,20 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
   KelvoNotificationDelivery<IKelvoAnnotationCallback>& delivery() { return delivery_; }
 
  private:
+  // For init only: the engine is read through the plain pointer, which no re-creation can swap yet.
   void setEngineFlag(OrvaneEngineOptionType option, bool value);
   // After every open while the ratio mode is 2: the aspect, the window position and the
   // window-shared option, results not looked at.
-  void sendWindowExtras();
+  void sendWindowExtras(IOrvaneWbEngine& engine);
   // Forgets the stored window in the engine and here; false when there was none.
-  bool removeStoredWindow();
+  bool removeStoredWindow(IOrvaneWbEngine& engine);
+  // Keeps width x height as the configuration's aspect and sends it as option 7.
+  int applyAspect(IOrvaneWbEngine& engine, float width, float height);
+  // setRecvMode on the engine the call holds.
+  int switchRecvMode(IOrvaneWbEngine& engine, bool enable);
   // One receive-mode option: the mapped engine code, with the warning when the engine refused.
-  int setRecvOption(OrvaneEngineOptionType option, const void* value, uint32_t size, const char* warning);
+  int setRecvOption(IOrvaneWbEngine& engine, OrvaneEngineOptionType option, const void* value, uint32_t size,
+                    const char* warning);
 
   // The window the engine draws into: a host pointer, or the stored id's text for an id.
   void* window_ = nullptr;

@@ -1,6 +1,7 @@
 // Clearing the annotation and taking its PNG snapshot. The whole-annotation clear goes to the
 // signalling server only: the board here clears when the server's clear push comes back, so every
-// participant, the sender included, clears from the same push.
+// participant, the sender included, clears from the same push. The host-thread calls hold the
+// engine they call, so a re-creation meanwhile cannot destroy it under them.
 #include "session/KelvoSessionAnnotation.h"
 
 #include "codes/KelvoResultMapping.h"
@@ -19,7 +20,7 @@ constexpr const char* kClearMessageType = "object";
 int KelvoSessionAnnotation::clearContents(uint32_t clearType) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::clearContents, type: " << clearType << " [" << uniqueId()
                           << "]";
-  if (engine() == nullptr) {
+  if (engineRef() == nullptr) {
     return kKelvoNoEngine;
   }
   KelvoSignalHandler* handler = signalHandler();
@@ -33,10 +34,11 @@ int KelvoSessionAnnotation::clearContents(uint32_t clearType) {
 int KelvoSessionAnnotation::clearContents(bool curPage, uint32_t clearType) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::clearContents, curPage: " << curPage
                           << ", type: " << clearType << " [" << uniqueId() << "]";
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engineRef();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  const int result = mapEngineResult(engine()->clearWhiteBoard(curPage, static_cast<OrvaneClearReqType>(clearType)));
+  const int result = mapEngineResult(current->clearWhiteBoard(curPage, static_cast<OrvaneClearReqType>(clearType)));
   delivery_.deliver([result, clearType](IKelvoAnnotationCallback& host) { host.onClearResult(result, clearType); });
   return result;
 }
@@ -44,21 +46,15 @@ int KelvoSessionAnnotation::clearContents(bool curPage, uint32_t clearType) {
 int KelvoSessionAnnotation::snapshot(const char* outputDir) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::snapshot, outputDir: "
                           << (outputDir != nullptr ? outputDir : "(null)") << " [" << uniqueId() << "]";
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  IOrvaneWbExternalController* input = nullptr;
-  engine()->getWbExternalController(&input);
-  if (input == nullptr) {
-    return kKelvoFailed;
-  }
-  if (outputDir == nullptr) {
-    return kKelvoInvalidParam;
-  }
-  // One file per channel: a later snapshot in the same channel overwrites the earlier one.
-  const std::string path =
-      std::string(outputDir) + "/snapshot_" + snapshotChannelPart(channelIdSlot().copy()) + ".png";
-  return mapEngineResult(input->snapshot(kOrvaneSnapshotContent, path));
+  return withInputController([this, outputDir](IOrvaneWbExternalController& input) {
+    if (outputDir == nullptr) {
+      return static_cast<int>(kKelvoInvalidParam);
+    }
+    // One file per channel: a later snapshot in the same channel overwrites the earlier one.
+    const std::string path =
+        std::string(outputDir) + "/snapshot_" + snapshotChannelPart(channelIdSlot().copy()) + ".png";
+    return mapEngineResult(input.snapshot(kOrvaneSnapshotContent, path));
+  });
 }
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 // Placing the annotation over the host's content (aspect size and window position) and switching
 // receive mode. Invalid sizes and rectangles are refused with -3 before any arithmetic that could
-// overflow, and leave the stored values as they were.
+// overflow, and leave the stored values as they were. Each call holds the engine it calls, so a
+// re-creation meanwhile cannot destroy it under the call.
 #include "session/KelvoSessionAnnotation.h"
 
 #include "codes/KelvoResultMapping.h"
@@ -38,13 +39,9 @@ int KelvoSessionAnnotation::setAspectSize(int32_t width, int32_t height) {
   if (width < 1 || height < 1) {
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  engineConfig_.width = static_cast<float>(width);
-  engineConfig_.height = static_cast<float>(height);
-  float aspect[2] = {engineConfig_.width, engineConfig_.height};
-  return mapEngineResult(engine()->setOption(kOptionAspectRatio, aspect, sizeof(aspect)));
+  return withEngine([this, width, height](IOrvaneWbEngine& engine) {
+    return applyAspect(engine, static_cast<float>(width), static_cast<float>(height));
+  });
 }
 
 int KelvoSessionAnnotation::setWindowPos(float left, float top, float right, float bottom) {
@@ -57,50 +54,59 @@ int KelvoSessionAnnotation::setWindowPos(float left, float top, float right, flo
   if (!usableSide(left, right) || !usableSide(top, bottom)) {
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  windowRect_ = rect;
-  float position[4] = {left, top, right - left, bottom - top};
-  engine()->setOption(kOptionWindowPos, position, sizeof(position));
-  engineConfig_.width = right - left;
-  engineConfig_.height = bottom - top;
-  float aspect[2] = {engineConfig_.width, engineConfig_.height};
-  return mapEngineResult(engine()->setOption(kOptionAspectRatio, aspect, sizeof(aspect)));
+  return withEngine([this, rect](IOrvaneWbEngine& engine) {
+    windowRect_ = rect;
+    float position[4] = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    engine.setOption(kOptionWindowPos, position, sizeof(position));
+    return applyAspect(engine, position[2], position[3]);
+  });
+}
+
+int KelvoSessionAnnotation::applyAspect(IOrvaneWbEngine& engine, float width, float height) {
+  updateEngineConfig([width, height](OrvaneWbEngineConfig& config) {
+    config.width = width;
+    config.height = height;
+  });
+  float aspect[2] = {width, height};
+  return mapEngineResult(engine.setOption(kOptionAspectRatio, aspect, sizeof(aspect)));
 }
 
 int KelvoSessionAnnotation::setRecvMode(bool enable) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::setRecvMode, enable: " << enable << " [" << uniqueId() << "]";
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
+  return withEngine([this, enable](IOrvaneWbEngine& engine) { return switchRecvMode(engine, enable); });
+}
+
+int KelvoSessionAnnotation::switchRecvMode(IOrvaneWbEngine& engine, bool enable) {
   recvMode_ = enable;
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::setRecvMode " << enable << " [" << uniqueId() << "]";
   if (!enable) {
     // Switching receive mode off shares the window again and keeps every other option as it is.
     windowShared_ = 1;
-    return setRecvOption(kOptionWbWindowShared, &windowShared_, sizeof(windowShared_),
+    return setRecvOption(engine, kOptionWbWindowShared, &windowShared_, sizeof(windowShared_),
                          "KelvoSessionAnnotation::setRecvMode window shared set failed: ");
   }
   const bool off = false;
   const bool on = true;
   const uint32_t ratioMode = kRecvRatioMode;
-  engineConfig_.renderLocal = false;
-  setRecvOption(kOptionRenderLocal, &off, sizeof(off), "KelvoSessionAnnotation::setRecvMode, disable render draw failed: ");
-  engineConfig_.ratioMode = ratioMode;
-  setRecvOption(kOptionWbRatioMode, &ratioMode, sizeof(ratioMode),
+  // A re-created engine starts in receive mode.
+  updateEngineConfig([](OrvaneWbEngineConfig& config) {
+    config.renderLocal = false;
+    config.ratioMode = kRecvRatioMode;
+    config.enableZoom = true;
+  });
+  setRecvOption(engine, kOptionRenderLocal, &off, sizeof(off), "KelvoSessionAnnotation::setRecvMode, disable render draw failed: ");
+  setRecvOption(engine, kOptionWbRatioMode, &ratioMode, sizeof(ratioMode),
                 "KelvoSessionAnnotation::setRecvMode, recv ratio mode failed: ");
-  engineConfig_.enableZoom = true;
-  setRecvOption(kOptionEnableZoom, &on, sizeof(on), "KelvoSessionAnnotation::setRecvMode, enable zoom failed: ");
-  setRecvOption(kOptionCursorPosSyncFinalOnly, &on, sizeof(on),
+  setRecvOption(engine, kOptionEnableZoom, &on, sizeof(on), "KelvoSessionAnnotation::setRecvMode, enable zoom failed: ");
+  setRecvOption(engine, kOptionCursorPosSyncFinalOnly, &on, sizeof(on),
                 "KelvoSessionAnnotation::setRecvMode, enable sync final only failed: ");
-  return setRecvOption(kOptionDrawSyncFinalOnly, &on, sizeof(on),
+  return setRecvOption(engine, kOptionDrawSyncFinalOnly, &on, sizeof(on),
                        "KelvoSessionAnnotation::setRecvMode, enable draw sync final only failed: ");
 }
 
-int KelvoSessionAnnotation::setRecvOption(OrvaneEngineOptionType option, const void* value, uint32_t size,
+int KelvoSessionAnnotation::setRecvOption(IOrvaneWbEngine& engine, OrvaneEngineOptionType option, const void* value, uint32_t size,
                                           const char* warning) {
-  const int result = engine()->setOption(option, const_cast<void*>(value), size);
+  const int result = engine.setOption(option, const_cast<void*>(value), size);
   if (result != 0) {
     KELVO_LOG_THIS(LS_WARNING) << warning << result << " [" << uniqueId() << "]";
   }

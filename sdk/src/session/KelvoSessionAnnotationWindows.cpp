@@ -2,6 +2,7 @@
 // while the ratio mode is 2 (layout by the window, not in receive mode). The open window is also
 // kept in the session's window record, so a re-created engine opens it again. Every open is
 // counted as "kelvo_open" with the engine's code, every close of an open window as "kelvo_close".
+// Each call holds the engine it calls, so a re-creation meanwhile cannot destroy it under the call.
 #include "session/KelvoSessionAnnotation.h"
 
 #include "codes/KelvoResultMapping.h"
@@ -22,19 +23,20 @@ int KelvoSessionAnnotation::open(void* window) {
   if (window != nullptr && window == window_) {
     return kKelvoAlreadyDone;
   }
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engineRef();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
   if (windowOpened_ || window != window_) {
-    removeStoredWindow();
+    removeStoredWindow(*current);
   }
-  const int result = engine()->addWhiteBoardView(window);
+  const int result = current->addWhiteBoardView(window);
   if (result == 0) {
     window_ = window;
     windowOpened_ = true;
     openWindow().setHandle(window);
   }
-  sendWindowExtras();
+  sendWindowExtras(*current);
   reportEvent(kStatsOpen, result);
   return mapEngineResult(result);
 }
@@ -48,29 +50,31 @@ int KelvoSessionAnnotation::open(const char* windowId) {
   if (*windowId != '\0' && windowId_ == windowId) {
     return kKelvoAlreadyDone;
   }
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engineRef();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
   if (windowOpened_ || windowId_ != windowId) {
-    removeStoredWindow();
+    removeStoredWindow(*current);
   }
-  const int result = engine()->addWhiteBoardView(std::string(windowId));
+  const int result = current->addWhiteBoardView(std::string(windowId));
   if (result == 0) {
     windowId_ = windowId;
     windowOpened_ = true;
     openWindow().setId(windowId_);
   }
-  sendWindowExtras();
+  sendWindowExtras(*current);
   reportEvent(kStatsOpen, result);
   return mapEngineResult(result);
 }
 
 int KelvoSessionAnnotation::close() {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::close [" << uniqueId() << "]";
-  if (engine() == nullptr) {
+  const KelvoEngineSlot::EngineRef current = engineRef();
+  if (current == nullptr) {
     return kKelvoNoEngine;
   }
-  if (removeStoredWindow()) {
+  if (removeStoredWindow(*current)) {
     reportEvent(kStatsClose, kKelvoOk);
   }
   return kKelvoOk;
@@ -78,14 +82,14 @@ int KelvoSessionAnnotation::close() {
 
 // Only a window the engine holds is removed: a session that never opened one asks the engine for
 // nothing (a removal of no window would only make the engine log an invalid window).
-bool KelvoSessionAnnotation::removeStoredWindow() {
+bool KelvoSessionAnnotation::removeStoredWindow(IOrvaneWbEngine& engine) {
   if (!windowOpened_ && window_ == nullptr && windowId_.empty()) {
     return false;
   }
   if (!windowId_.empty()) {
-    engine()->removeWhiteBoardView(windowId_);
+    engine.removeWhiteBoardView(windowId_);
   } else {
-    engine()->removeWhiteBoardView(window_);
+    engine.removeWhiteBoardView(window_);
   }
   window_ = nullptr;
   windowId_.clear();
@@ -94,17 +98,18 @@ bool KelvoSessionAnnotation::removeStoredWindow() {
   return true;
 }
 
-void KelvoSessionAnnotation::sendWindowExtras() {
-  if (engineConfig_.ratioMode != kWindowRatioMode) {
+void KelvoSessionAnnotation::sendWindowExtras(IOrvaneWbEngine& engine) {
+  const OrvaneWbEngineConfig config = engineConfigCopy();
+  if (config.ratioMode != kWindowRatioMode) {
     return;
   }
-  float aspect[2] = {engineConfig_.width, engineConfig_.height};
-  engine()->setOption(kOptionAspectRatio, aspect, sizeof(aspect));
+  float aspect[2] = {config.width, config.height};
+  engine.setOption(kOptionAspectRatio, aspect, sizeof(aspect));
   float position[4] = {windowRect_.left, windowRect_.top, windowRect_.right - windowRect_.left,
                        windowRect_.bottom - windowRect_.top};
-  engine()->setOption(kOptionWindowPos, position, sizeof(position));
+  engine.setOption(kOptionWindowPos, position, sizeof(position));
   uint8_t shared = windowShared_;
-  engine()->setOption(kOptionWbWindowShared, &shared, sizeof(shared));
+  engine.setOption(kOptionWbWindowShared, &shared, sizeof(shared));
 }
 
 }  // namespace kelvo

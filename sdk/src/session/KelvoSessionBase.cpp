@@ -90,8 +90,20 @@ void KelvoSessionBase::createEngine() {
   needRecreateEngine_ = false;
 }
 
+void KelvoSessionBase::updateEngineConfig(const std::function<void(OrvaneWbEngineConfig&)>& change) {
+  std::lock_guard<std::mutex> lock(engineConfigMutex_);
+  change(engineConfig_);
+}
+
+OrvaneWbEngineConfig KelvoSessionBase::engineConfigCopy() const {
+  std::lock_guard<std::mutex> lock(engineConfigMutex_);
+  return engineConfig_;
+}
+
 IOrvaneWbEngine* KelvoSessionBase::makeEngine() {
-  IOrvaneWbEngine* created = createOrvaneWbEngine(engineConfig_, cacheMgr_.get(), renderProxy_, this);
+  // A copy: an annotation's host thread may change the configuration while an engine is made.
+  OrvaneWbEngineConfig config = engineConfigCopy();
+  IOrvaneWbEngine* created = createOrvaneWbEngine(config, cacheMgr_.get(), renderProxy_, this);
   if (created == nullptr) {
     KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::createEngine, no engine [" << uniqueId_ << "]";
   } else {

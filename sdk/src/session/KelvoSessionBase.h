@@ -280,13 +280,23 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The join request itself, on the sequence loop (engine re-created first where "tavrix" asks).
   virtual int doJoin(const char* channelId, bool rejoin);
 
+  // Calls call with the current engine, referenced until call returns: -11 without engine.
+  int withEngine(const std::function<int(IOrvaneWbEngine&)>& call);
+  // Calls call with the current engine's input controller, the engine referenced until call
+  // returns: -11 without engine, -1 without input controller.
+  int withInputController(const std::function<int(IOrvaneWbExternalController&)>& call);
   KelvoLoopThread& notifyLoop() { return notifyLoop_; }
   // The document names by id and the mutex that guards them.
   std::mutex& documentMutex() { return documentMutex_; }
   std::map<std::string, std::string>& documentNames() { return documentNames_; }
   const std::atomic<bool>& closingFlag() const { return closing_; }
 
+  // The configuration engines are made from. A session kind that changes it on a host thread (an
+  // annotation's size and receive mode) does so through updateEngineConfig and reads it through
+  // engineConfigCopy: the sequence loop copies it under the same lock when it re-creates the engine.
   OrvaneWbEngineConfig engineConfig_;
+  void updateEngineConfig(const std::function<void(OrvaneWbEngineConfig&)>& change);
+  OrvaneWbEngineConfig engineConfigCopy() const;
 
  private:
   void onSequenceTimer();
@@ -300,11 +310,6 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Logs name and gives the input controller's mapped answer to call: -11 without engine, -1
   // without input controller.
   int onInputController(const char* name, int (IOrvaneWbExternalController::*call)());
-  // Calls call with the current engine, referenced until call returns: -11 without engine.
-  int withEngine(const std::function<int(IOrvaneWbEngine&)>& call);
-  // Calls call with the current engine's input controller, the engine referenced until call
-  // returns: -11 without engine, -1 without input controller.
-  int withInputController(const std::function<int(IOrvaneWbExternalController&)>& call);
   // The input controller's undo and redo status; both false without one.
   std::pair<bool, bool> undoRedoStatus();
   // The engine's zoom range of the family the scale-base mode selects (KelvoSessionZoom.cpp).
@@ -385,6 +390,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoSequenceMap sequences_;
   // Document names by id (createDoc), under their own mutex.
   std::mutex documentMutex_;
+  // Guards engineConfig_ where a host thread writes it; nothing is called under it.
+  mutable std::mutex engineConfigMutex_;
   std::map<std::string, std::string> documentNames_;
   // getDocInfo's records by id and the creator texts they point to; kept until the session goes.
   std::map<std::string, KelvoDocInfo> documentRecords_;

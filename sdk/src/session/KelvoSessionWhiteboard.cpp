@@ -43,14 +43,6 @@ void KelvoSessionWhiteboard::init(int32_t type, std::shared_ptr<orvane::OrvaneCa
 
 void KelvoSessionWhiteboard::closeWindowForTeardown() { close(); }
 
-IOrvaneWbExternalController* KelvoSessionWhiteboard::inputController() const {
-  IOrvaneWbExternalController* input = nullptr;
-  if (IOrvaneWbEngine* current = engine()) {
-    current->getWbExternalController(&input);
-  }
-  return input;
-}
-
 int KelvoSessionWhiteboard::setCallback(IKelvoWhiteboardCallback* callback) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::setCallback, callback: " << static_cast<const void*>(callback)
                           << " [" << uniqueId() << "]";

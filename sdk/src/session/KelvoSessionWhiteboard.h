@@ -21,8 +21,6 @@
 #include <string>
 #include <vector>
 
-class IOrvaneWbExternalController;
-
 namespace kelvo {
 
 class KelvoSessionWhiteboard : public KelvoSessionBase {
@@ -106,8 +104,6 @@ class KelvoSessionWhiteboard : public KelvoSessionBase {
   KelvoNotificationDelivery<IKelvoWhiteboardCallback>& delivery() { return delivery_; }
 
  private:
-  // The engine's input controller, or null without one.
-  IOrvaneWbExternalController* inputController() const;
   // Removes the open window from the engine and forgets it; nothing when none is open.
   void removeOpenWindow(IOrvaneWbEngine& engine);
   // The statistics record of a window open or close.

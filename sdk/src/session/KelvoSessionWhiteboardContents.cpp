@@ -1,5 +1,6 @@
 // Clearing, snapshots, the background colour and image insertion: host-thread operations that
-// the engine and its input controller serialise themselves.
+// the engine and its input controller serialise themselves. Each holds the engine it calls for the
+// whole call, so an engine re-created meanwhile goes only once the call let go of it.
 #include "codes/KelvoClock.h"
 #include "codes/KelvoConversions.h"
 #include "codes/KelvoPrinters.h"
@@ -30,7 +31,7 @@ bool isDirectory(const char* path) {
 int KelvoSessionWhiteboard::clearContents(bool curPage, uint32_t clearType) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::clearContents, curPage: " << curPage << ", type: " << clearType
                           << " [" << uniqueId() << "]";
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
@@ -46,38 +47,27 @@ void KelvoSessionWhiteboard::deliverFailedSnapshot(int32_t result, const std::st
 int KelvoSessionWhiteboard::snapshot(int32_t kind, const char* outputDir) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::snapshot, kind: " << kind
                           << ", outputDir: " << kelvoTextOr(outputDir, "") << " [" << uniqueId() << "]";
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kKelvoFailed;
-  }
-  if (!isDirectory(outputDir)) {
-    // Nothing could be written there: the host hears of the failure, and no file is made.
-    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionWhiteboard::snapshot, not a directory: "
-                               << kelvoTextOr(outputDir, "(null)") << " [" << uniqueId() << "]";
-    deliverFailedSnapshot(kKelvoInvalidParam, "");
-    return kKelvoInvalidParam;
-  }
-  const std::string path = std::string(outputDir) + "/" +
-                           snapshotFileName(channelIdSlot().copy(), static_cast<uint64_t>(nowSystemUs()));
-  const auto mode = static_cast<OrvaneSnapshotMode>(isOne(kind) ? 1 : 0);
-  return mapEngineResult(input->snapshot(mode, path));
+  return withInputController([this, kind, outputDir](IOrvaneWbExternalController& input) {
+    if (!isDirectory(outputDir)) {
+      // Nothing could be written there: the host hears of the failure, and no file is made.
+      KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionWhiteboard::snapshot, not a directory: "
+                                 << kelvoTextOr(outputDir, "(null)") << " [" << uniqueId() << "]";
+      deliverFailedSnapshot(kKelvoInvalidParam, "");
+      return static_cast<int>(kKelvoInvalidParam);
+    }
+    const std::string path = std::string(outputDir) + "/" +
+                             snapshotFileName(channelIdSlot().copy(), static_cast<uint64_t>(nowSystemUs()));
+    const auto mode = static_cast<OrvaneSnapshotMode>(isOne(kind) ? 1 : 0);
+    return mapEngineResult(input.snapshot(mode, path));
+  });
 }
 
 int KelvoSessionWhiteboard::setBackgroundColor(float r, float g, float b, float a) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::setBackgroundColor, color: " << colorToString(r, g, b, a)
                           << " [" << uniqueId() << "]";
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kKelvoFailed;
-  }
   // The input controller clamps each channel to 0..1 (NaN to 0).
-  return mapEngineResult(input->setBgColor(OvColor{r, g, b, a}));
+  return withInputController(
+      [r, g, b, a](IOrvaneWbExternalController& input) { return mapEngineResult(input.setBgColor(OvColor{r, g, b, a})); });
 }
 
 int KelvoSessionWhiteboard::insertImage(const char* path, uint32_t pageIndex, const char* url) {
@@ -93,18 +83,13 @@ int KelvoSessionWhiteboard::drawImage(const char* path, const char* url, uint32_
   if (isEmpty(path)) {
     return kKelvoInvalidParam;
   }
-  if (engine() == nullptr) {
-    return kKelvoNoEngine;
-  }
-  IOrvaneWbExternalController* input = inputController();
-  if (input == nullptr) {
-    return kKelvoFailed;
-  }
-  const uint32_t number = page();
-  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::insertImage, path: " << path << ", order: " << order
-                          << ", page: " << number << ", url: " << kelvoTextOr(url, "") << " [" << uniqueId() << "]";
-  // The input controller takes the local path first, then the url.
-  return mapEngineResult(input->onImageDraw(static_cast<OvOrderType>(order), path, kelvoTextOr(url, ""), number));
+  return withInputController([this, path, url, order, &page](IOrvaneWbExternalController& input) {
+    const uint32_t number = page();
+    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::insertImage, path: " << path << ", order: " << order
+                            << ", page: " << number << ", url: " << kelvoTextOr(url, "") << " [" << uniqueId() << "]";
+    // The input controller takes the local path first, then the url.
+    return mapEngineResult(input.onImageDraw(static_cast<OvOrderType>(order), path, kelvoTextOr(url, ""), number));
+  });
 }
 
 }  // namespace kelvo

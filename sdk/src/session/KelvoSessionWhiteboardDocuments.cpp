@@ -1,5 +1,6 @@
 // Documents of the whiteboard: a document made of page entries (image URLs, a PDF, an external
-// document), the host PDF viewer's completions, and the board size a join response carries.
+// document), the host PDF viewer's completions, and the board size a join response carries. The
+// host-thread calls hold the engine they call, so a re-creation meanwhile cannot destroy it under them.
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
@@ -28,7 +29,7 @@ int KelvoSessionWhiteboard::createDoc(const char* docId, KelvoDocDesc desc, bool
   if (isEmpty(docId) || desc.count == 0 || desc.urls == nullptr) {
     return kKelvoInvalidParam;
   }
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
@@ -64,7 +65,7 @@ int KelvoSessionWhiteboard::onPdfLoadComplete(const char* fileId, const float* s
   if (isEmpty(fileId) || sizes == nullptr || count == 0) {
     return kKelvoInvalidParam;
   }
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
@@ -82,7 +83,7 @@ int KelvoSessionWhiteboard::onPdfSnapshotComplete(const char* fileId, const char
   if (fileId == nullptr || path == nullptr) {
     return kKelvoInvalidParam;
   }
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
@@ -111,6 +112,7 @@ int KelvoSessionWhiteboard::onJoinConfig(int32_t width, int32_t height) {
     engineConfig_.mode = sized ? 1 : 0;
     engineConfig_.width = sized ? static_cast<float>(w) : 0.0f;
     engineConfig_.height = sized ? static_cast<float>(h) : 0.0f;
+    // On the sequence thread, the one that swaps engines: the plain pointer cannot go under it.
     if (IOrvaneWbEngine* current = engine()) {
       float aspect[2] = {engineConfig_.width, engineConfig_.height};
       current->setOption(kOptionAspectRatio, aspect, sizeof(aspect));

@@ -34,7 +34,7 @@ void KelvoSessionWhiteboard::reportWindowEvent(int32_t event, int32_t code) {
 }
 
 int KelvoSessionWhiteboard::open(void* window) {
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
@@ -58,7 +58,7 @@ int KelvoSessionWhiteboard::open(void* window) {
 }
 
 int KelvoSessionWhiteboard::open(const char* windowId) {
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }
@@ -85,7 +85,7 @@ int KelvoSessionWhiteboard::open(const char* windowId) {
 }
 
 int KelvoSessionWhiteboard::close() {
-  IOrvaneWbEngine* current = engine();
+  const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr) {
     return kKelvoNoEngine;
   }

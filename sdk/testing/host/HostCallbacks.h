@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct CallbackRecord {
   int windowsDestroyed = 0;
   std::vector<bool> undoStates;
   std::vector<bool> redoStates;
+  // The annotation's view reports: moves (x, y) and scales (scale, x, y).
+  std::vector<std::pair<int32_t, int32_t>> viewMoves;
+  std::vector<std::tuple<float, int32_t, int32_t>> viewScales;
 };
 
 // The record with its lock and the waiting; shared by both kinds of callback object.
@@ -106,6 +110,16 @@ class RecordingCallbacks : public Interface {
 };
 
 using WhiteboardCallbacks = RecordingCallbacks<IKelvoWhiteboardCallback>;
-using AnnotationCallbacks = RecordingCallbacks<IKelvoAnnotationCallback>;
+
+// The annotation's callbacks also record its own view reports.
+class AnnotationCallbacks : public RecordingCallbacks<IKelvoAnnotationCallback> {
+ public:
+  void onMoveWhiteboardView(int32_t x, int32_t y) override {
+    log().note([x, y](CallbackRecord& r) { r.viewMoves.emplace_back(x, y); });
+  }
+  void onScaleWhiteboardView(float scale, int32_t x, int32_t y) override {
+    log().note([scale, x, y](CallbackRecord& r) { r.viewScales.emplace_back(scale, x, y); });
+  }
+};
 
 }  // namespace kelvo::host

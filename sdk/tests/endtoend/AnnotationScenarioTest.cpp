@@ -159,5 +159,33 @@ TEST_F(AnnotationScenario, WithoutTheServersEchoTheSendersBoardKeepsItsStroke) {
   EXPECT_EQ(probeFailures(presentedPicture(windowA.window()), stroke.on(), kRed, kTolerance), "");
 }
 
+// A host moves A's annotated window over its content and scales it (a larger window, and a zoom).
+// The engine reports view moves and scales through its sink only when its controller produces
+// them, and the controller has no operation that does: A's engine takes the new place, size and
+// zoom, a stroke drawn afterwards still reaches B, and neither host hears of a move or a scale.
+// The session's forwarding of those reports is covered against the recording engine stand-in.
+TEST_F(AnnotationScenario, MovingAndScalingTheAnnotatedWindowReachesNeitherHostAsAViewReport) {
+  ASSERT_EQ(a.annotation()->setWindowPos(40, 30, 40 + 640, 30 + 360), 0);    // moved and scaled down
+  ASSERT_EQ(a.annotation()->setWindowPos(100, 60, 100 + 1280, 60 + 720), 0);  // moved and scaled up
+  ASSERT_EQ(a.annotation()->setZoomScale(2.0f), 0);
+
+  // A stroke after the move and the scale reaches B: B's content update arrives on B's notification
+  // thread behind anything A's move and scale sent to B. A's snapshot report arrives on A's
+  // notification thread behind anything they made on A.
+  const int updatesOfB = b.annotationCallbacks().record().contentUpdates;
+  const Stroke stroke{{200, 200}, {600, 400}};
+  draw(stroke);
+  ASSERT_TRUE(b.annotationCallbacks().waitForContentUpdateAfter(updatesOfB));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(a.annotation()->snapshot(dir.c_str()), 0);
+  ASSERT_TRUE(a.annotationCallbacks().waitUntil([](const CallbackRecord& r) { return !r.snapshots.empty(); }));
+
+  for (HostParticipant* host : {&a, &b}) {
+    const CallbackRecord record = host->annotationCallbacks().record();
+    EXPECT_TRUE(record.viewMoves.empty()) << record.viewMoves.size() << " move reports";
+    EXPECT_TRUE(record.viewScales.empty()) << record.viewScales.size() << " scale reports";
+  }
+}
+
 }  // namespace
 }  // namespace kelvo::host

@@ -8,14 +8,18 @@
 #include "codes/KelvoConversions.h"
 #include "drawer/KelvoWbDrawerImpl.h"
 #include "gray/KelvoGrayConfig.h"
+#include "session/KelvoSessionAnnotation.h"
 #include "session/KelvoSessionStates.h"
+#include "session/KelvoSessionWhiteboard.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,29 +76,102 @@ class HeldCall {
   std::atomic<bool> held_{false};
 };
 
+// The session a row runs on: the plain signalling session, or a whiteboard or annotation.
+enum class Kind { kPlain, kWhiteboard, kAnnotation };
+
+std::unique_ptr<KelvoSessionBase> makeSession(Kind kind) {
+  switch (kind) {
+    case Kind::kWhiteboard: {
+      auto session = std::make_unique<KelvoSessionWhiteboard>("wb-race", 1280, 720);
+      session->init(kWhiteboardSessionType, nullptr);
+      return session;
+    }
+    case Kind::kAnnotation: {
+      auto session = std::make_unique<KelvoSessionAnnotation>("an-race", false, 0);
+      session->init(kAnnotationSessionType, nullptr);
+      return session;
+    }
+    case Kind::kPlain:
+      break;
+  }
+  return std::make_unique<SignallingSession>("wb-race", kWhiteboardSessionType);
+}
+
+KelvoSessionWhiteboard& board(KelvoSessionBase& s) { return static_cast<KelvoSessionWhiteboard&>(s); }
+KelvoSessionAnnotation& annotation(KelvoSessionBase& s) { return static_cast<KelvoSessionAnnotation&>(s); }
+
+using SessionCall = std::function<void(KelvoSessionBase&, KelvoWbDrawer&)>;
+
 struct RaceRow {
   const char* name;
+  Kind kind;
   // The engine call the caller is held in.
   const char* heldIn;
-  std::function<void(SignallingSession&, KelvoWbDrawer&)> call;
+  SessionCall call;
+  // Runs before the first join (a window to close, say).
+  std::function<void(KelvoSessionBase&)> prepare = nullptr;
 };
 
 std::vector<RaceRow> raceRows() {
+  static const float kPdfSizes[4] = {100, 200, 100, 200};
+  static const char* const kUrls[1] = {"http://localhost/p1.png"};
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  const auto openWindow = [](KelvoSessionBase& s) { s.open("race-view"); };
   return {
-      {"getZoomScale", "getWhiteboardViewInfo", [](SignallingSession& s, KelvoWbDrawer&) { s.getZoomScale(); }},
-      {"setZoomScale", "setWhiteboardViewZoomRatio", [](SignallingSession& s, KelvoWbDrawer&) { s.setZoomScale(2); }},
-      {"canUndo", "input.getUndoRedoStatus", [](SignallingSession& s, KelvoWbDrawer&) { s.canUndo(); }},
-      {"getToolType", "input.getDrawType", [](SignallingSession& s, KelvoWbDrawer&) { s.getToolType(); }},
-      {"addPage", "getOption", [](SignallingSession& s, KelvoWbDrawer&) { s.addPage(true); }},
-      {"gotoPage", "input.selectWbPage", [](SignallingSession& s, KelvoWbDrawer&) { s.gotoPage(2); }},
-      {"startShareVision", "startVisionShare", [](SignallingSession& s, KelvoWbDrawer&) { s.startShareVision(); }},
-      {"switchDoc", "switchWhiteboardFile", [](SignallingSession& s, KelvoWbDrawer&) { s.switchDoc("doc1"); }},
-      {"getDocIds", "getWhiteboardFileCount",
-       [](SignallingSession& s, KelvoWbDrawer&) { s.getDocIds([](void*, const char*) {}, nullptr); }},
-      {"setLocalMode", "setOption", [](SignallingSession& s, KelvoWbDrawer&) { s.setLocalMode(true); }},
-      {"drawer.pan", "updateWhiteboardViewWithOffset", [](SignallingSession&, KelvoWbDrawer& d) { d.pan(0, 0, 4, 4); }},
-      {"drawer.touchBegin", "input.getDrawType", [](SignallingSession&, KelvoWbDrawer& d) { d.touchBegin(1, 1); }},
-      {"drawer.eraseBegin", "getOption", [](SignallingSession&, KelvoWbDrawer& d) { d.eraseBegin(1, 1, 5); }},
+      {"getZoomScale", Kind::kPlain, "getWhiteboardViewInfo", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.getZoomScale(); }},
+      {"setZoomScale", Kind::kPlain, "setWhiteboardViewZoomRatio",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.setZoomScale(2); }},
+      {"canUndo", Kind::kPlain, "input.getUndoRedoStatus", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.canUndo(); }},
+      {"getToolType", Kind::kPlain, "input.getDrawType", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.getToolType(); }},
+      {"addPage", Kind::kPlain, "getOption", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.addPage(true); }},
+      {"gotoPage", Kind::kPlain, "input.selectWbPage", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.gotoPage(2); }},
+      {"startShareVision", Kind::kPlain, "startVisionShare",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.startShareVision(); }},
+      {"switchDoc", Kind::kPlain, "switchWhiteboardFile", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.switchDoc("doc1"); }},
+      {"getDocIds", Kind::kPlain, "getWhiteboardFileCount",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.getDocIds([](void*, const char*) {}, nullptr); }},
+      {"setLocalMode", Kind::kPlain, "setOption", [](KelvoSessionBase& s, KelvoWbDrawer&) { s.setLocalMode(true); }},
+      {"drawer.pan", Kind::kPlain, "updateWhiteboardViewWithOffset",
+       [](KelvoSessionBase&, KelvoWbDrawer& d) { d.pan(0, 0, 4, 4); }},
+      {"drawer.touchBegin", Kind::kPlain, "input.getDrawType",
+       [](KelvoSessionBase&, KelvoWbDrawer& d) { d.touchBegin(1, 1); }},
+      {"drawer.eraseBegin", Kind::kPlain, "getOption", [](KelvoSessionBase&, KelvoWbDrawer& d) { d.eraseBegin(1, 1, 5); }},
+      // The whiteboard's own operations.
+      {"whiteboard.clearContents", Kind::kWhiteboard, "clearWhiteBoard",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).clearContents(true, 0); }},
+      {"whiteboard.snapshot", Kind::kWhiteboard, "input.snapshot",
+       [dir](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).snapshot(1, dir.c_str()); }},
+      {"whiteboard.setBackgroundColor", Kind::kWhiteboard, "input.setBgColor",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).setBackgroundColor(0, 0, 1, 1); }},
+      {"whiteboard.insertImage", Kind::kWhiteboard, "input.onImageDraw",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).insertImage("/tmp/a.png", "url"); }},
+      {"whiteboard.createDoc", Kind::kWhiteboard, "addWhiteboardFile",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) {
+         board(s).createDoc("doc1", KelvoDocDesc{0, nullptr, kUrls, 1, nullptr}, true);
+       }},
+      {"whiteboard.onPdfLoadComplete", Kind::kWhiteboard, "onPdfLoadComplete",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).onPdfLoadComplete("pdf1", kPdfSizes, 4); }},
+      {"whiteboard.onPdfSnapshotComplete", Kind::kWhiteboard, "onPdfSnapshotComplete",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { board(s).onPdfSnapshotComplete("pdf1", "/tmp/p.png"); }},
+      {"whiteboard.open", Kind::kWhiteboard, "addWhiteBoardView",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.open("race-view"); }},
+      {"whiteboard.close", Kind::kWhiteboard, "removeWhiteBoardView",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.close(); }, openWindow},
+      // The annotation's own operations.
+      {"annotation.open", Kind::kAnnotation, "addWhiteBoardView",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.open("race-view"); }},
+      {"annotation.close", Kind::kAnnotation, "removeWhiteBoardView",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { s.close(); }, openWindow},
+      {"annotation.clearContents", Kind::kAnnotation, "clearWhiteBoard",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).clearContents(true, 0); }},
+      {"annotation.snapshot", Kind::kAnnotation, "input.snapshot",
+       [dir](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).snapshot(dir.c_str()); }},
+      {"annotation.setAspectSize", Kind::kAnnotation, "setOption",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).setAspectSize(16, 9); }},
+      {"annotation.setWindowPos", Kind::kAnnotation, "setOption",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).setWindowPos(0, 0, 640, 360); }},
+      {"annotation.setRecvMode", Kind::kAnnotation, "setOption",
+       [](KelvoSessionBase& s, KelvoWbDrawer&) { annotation(s).setRecvMode(true); }},
   };
 }
 
@@ -105,21 +182,24 @@ TEST_F(EngineReference, AReCreationDestroysTheOldEngineOnlyAfterItsCallerLetGo) 
     SCOPED_TRACE(row.name);
     RecordingEngine::instance().clear();
     SignalWire wire(true);
-    SignallingSession session("wb-race", kWhiteboardSessionType);
-    session.setSignalHandler(&wire.handler);
-    KelvoWbDrawerImpl drawer(session.engineLink());
-    ASSERT_EQ(session.join("room1", false), 0);
-    ASSERT_EQ(session.leave(1), 0);  // the next join makes a new engine
-    const std::string first = pointerText(session.engine());
+    std::unique_ptr<KelvoSessionBase> session = makeSession(row.kind);
+    session->setSignalHandler(&wire.handler);
+    KelvoWbDrawerImpl drawer(session->engineLink());
+    if (row.prepare) {
+      row.prepare(*session);
+    }
+    ASSERT_EQ(session->join("room1", false), 0);
+    ASSERT_EQ(session->leave(1), 0);  // the next join makes a new engine
+    const std::string first = pointerText(session->engine());
 
     HeldCall held(row.heldIn);
     std::thread caller([&] {
       tHostCaller = true;
-      row.call(session, drawer);
+      row.call(*session, drawer);
     });
     held.waitInside();
-    const int joined = session.join("room1", false);
-    const std::string second = pointerText(session.engine());
+    const int joined = session->join("room1", false);
+    const std::string second = pointerText(session->engine());
     const size_t destroyedUnderCaller = destroysOf(first);
     held.release();
     caller.join();
@@ -127,10 +207,11 @@ TEST_F(EngineReference, AReCreationDestroysTheOldEngineOnlyAfterItsCallerLetGo) 
     EXPECT_NE(second, first);
     EXPECT_EQ(destroyedUnderCaller, 0u);
     // The caller's release handed the destruction to the sequence loop; a waiting call runs after it.
-    session.runOnSequenceWaiting([] { return 0; });
+    session->runOnSequenceWaiting([] { return 0; });
     const std::vector<EngineCall> destroys = RecordingEngine::instance().callsOf("destroyOrvaneWbEngine");
     ASSERT_EQ(destroysOf(first), 1u);
-    EXPECT_EQ(destroys.back().thread, session.sequenceThreadId());
+    EXPECT_EQ(destroys.back().thread, session->sequenceThreadId());
+    session->setSignalHandler(nullptr);
   }
 }
 
@@ -167,29 +248,37 @@ TEST_F(EngineReference, TeardownWaitsForADrawerCallInsideTheEngine) {
   EXPECT_EQ(drawer.pan(0, 0, 1, 1), -11);
 }
 
+// Joins and leaves 20 times, each join re-creating the engine, while a host thread calls change
+// with a growing count; returns once that thread has stopped.
+void reCreateWhileAHostThreadChanges(KelvoSessionBase& session, const std::function<void(int)>& change) {
+  std::atomic<bool> done{false};
+  std::promise<void> started;
+  std::thread host([&] {
+    started.set_value();
+    for (int i = 0; !done; ++i) {
+      change(i);
+    }
+  });
+  started.get_future().wait();
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(session.join("room1", false), 0);
+    EXPECT_EQ(session.leave(1), 0);
+  }
+  done = true;
+  host.join();
+}
+
 // The scaling mode a host thread sets while the sequence loop re-creates engines: each new engine
 // gets a mode that was set, and after the last change the next one gets that change.
 TEST_F(EngineReference, ScalingModeSetDuringReCreationsReachesTheNextEngine) {
   SignalWire wire(true);
   SignallingSession session("wb-scaling", kWhiteboardSessionType);
   session.setSignalHandler(&wire.handler);
-  std::atomic<bool> done{false};
-  std::promise<void> started;
-  std::thread host([&] {
-    started.set_value();
-    for (int i = 0; !done; ++i) {
-      session.setScalingMode(static_cast<KelvoScalingMode>(i % 2));
-      session.setLocalMode(i % 2 == 0);
-      session.setUserInfo({"app", i % 2 == 0 ? "u1" : "u2", "Name"});
-    }
+  reCreateWhileAHostThreadChanges(session, [&session](int i) {
+    session.setScalingMode(static_cast<KelvoScalingMode>(i % 2));
+    session.setLocalMode(i % 2 == 0);
+    session.setUserInfo({"app", i % 2 == 0 ? "u1" : "u2", "Name"});
   });
-  started.get_future().wait();
-  for (int i = 0; i < 20; ++i) {
-    ASSERT_EQ(session.join("room1", false), 0);
-    ASSERT_EQ(session.leave(1), 0);
-  }
-  done = true;
-  host.join();
   ASSERT_EQ(session.setScalingMode(static_cast<KelvoScalingMode>(1)), 0);
   RecordingEngine::instance().clear();
   ASSERT_EQ(session.join("room1", false), 0);
@@ -204,6 +293,30 @@ TEST_F(EngineReference, ScalingModeSetDuringReCreationsReachesTheNextEngine) {
   for (const std::string& mode : scaling) {
     EXPECT_EQ(mode, expected);
   }
+}
+
+// An annotation's host thread moves, sizes and switches the annotation while the sequence loop
+// re-creates engines from its configuration: each engine is made from a configuration written
+// whole, and after the last change the next engine is made with it.
+TEST_F(EngineReference, AnnotationSettingsSetDuringReCreationsReachTheNextEngine) {
+  SignalWire wire(true);
+  KelvoSessionAnnotation session("an-settings", false, 0);
+  session.init(kAnnotationSessionType, nullptr);
+  session.setSignalHandler(&wire.handler);
+  reCreateWhileAHostThreadChanges(session, [&session](int i) {
+    session.setAspectSize(100 + i % 7, 50 + i % 5);
+    session.setWindowPos(0, 0, static_cast<float>(200 + i % 3), 100);
+    session.setRecvMode(i % 2 == 0);
+  });
+  ASSERT_EQ(session.setRecvMode(true), 0);
+  ASSERT_EQ(session.setAspectSize(16, 9), 0);
+  RecordingEngine::instance().clear();
+  ASSERT_EQ(session.join("room1", false), 0);
+  const std::vector<EngineCall> created = RecordingEngine::instance().callsOf("createOrvaneWbEngine.config");
+  ASSERT_EQ(created.size(), 1u);
+  // 16 x 9, the receive ratio mode 3, no local rendering, zoom on.
+  EXPECT_EQ(created[0].args, (std::vector<std::string>{"16", "9", "3", "0", "1"}));
+  session.setSignalHandler(nullptr);
 }
 
 // Two host threads make a view at once: exactly one gets it.
