@@ -53,17 +53,7 @@ void PrintTo(const ViewChange& c, std::ostream* os) { *os << c.name; }
 // A shares with B following its messages; A's next vision send can be held.
 class HeldSharePair : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(a.initialize(ctltest::config(), nullptr, &cbA), 0);
-        ASSERT_EQ(b.initialize(ctltest::config(), nullptr, &cbB), 0);
-        a.setUserInfo({"ua", "app"}, "A");
-        b.setUserInfo({"ub", "app"}, "B");
-        ASSERT_EQ(a.setWhiteboardViewSize({800, 600}), 0);
-        ASSERT_EQ(b.setWhiteboardViewSize({400, 400}), 0);
-        cbA.peer = &b;
-        cbA.take();
-        cbA.sent.clear();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(setUpVisionPair(a, cbA, b, cbB)); }
 
     HeldVisionController a;
     ViewController b;
