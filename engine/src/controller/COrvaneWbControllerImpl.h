@@ -365,7 +365,14 @@ protected:
     int sendShapeMessage(const OvShapeID& id, const OvShapeObjInfo& info, bool finalState, const TimeFor& timeFor);
     int sendDocMessage(const std::string& fileId, const TimeFor& timeFor);
     int sendActiveMessage(const TimeFor& timeFor);
-    int sendVisionMessage(bool page, const TimeFor& timeFor);
+    // Sends the view as the shared "vision" resource, or as the current page's view; sent receives
+    // the area that went out.
+    int sendVisionMessage(bool page, const TimeFor& timeFor, OvVision* sent = nullptr);
+    // Whether a share is on whose view is no longer the area last sent.
+    bool sharedViewChangedSince(const OvVision& sent);
+    // Runs between reading the view to send and sending it, with no lock held; does nothing. A
+    // subclass can hold a send at this point to order it against another thread's.
+    virtual void visionViewTaken(const OvVision&) {}
     // Identities of a selection of shapes on every page, with their counts per page; docMutex held.
     // The clear of clearAllShapeObj under docMutex: shapes receives the shapes a local clear
     // removed; false when there is no current page to clear.

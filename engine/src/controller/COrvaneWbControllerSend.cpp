@@ -129,9 +129,27 @@ int COrvaneWbControllerImpl::sendActiveMessage(const TimeFor& timeFor) {
     return 0;
 }
 
-int COrvaneWbControllerImpl::sendVisionResourceInfo(bool page) { return sendVisionMessage(page, {}); }
+int COrvaneWbControllerImpl::sendVisionResourceInfo(bool page) {
+    if (page) return sendVisionMessage(true, {});
+    // The shared view is sent from whichever thread changed it or started the share, so one send
+    // can read the view, be overtaken by another thread's change and send, and go out last with the
+    // older view. After each send the view is read again: while the share lasts and the view is not
+    // the one just sent, it is sent once more, so the last shared view sent is the current one.
+    OvVision sent;
+    if (const int result = sendVisionMessage(false, {}, &sent)) return result;
+    while (sharedViewChangedSince(sent)) sendVisionMessage(false, {}, &sent);
+    return 0;
+}
 
-int COrvaneWbControllerImpl::sendVisionMessage(bool page, const TimeFor& timeFor) {
+bool COrvaneWbControllerImpl::sharedViewChangedSince(const OvVision& sent) {
+    std::lock_guard<std::recursive_mutex> lock(docMutex);
+    const bool sharing = visionState == 1 && !(currentFile && currentFile->type == kOrvaneFilePdf);
+    if (!sharing) return false;
+    const OvVision now = visionCtx.toVision();
+    return now.x != sent.x || now.y != sent.y || now.width != sent.width || now.height != sent.height;
+}
+
+int COrvaneWbControllerImpl::sendVisionMessage(bool page, const TimeFor& timeFor, OvVision* sent) {
     if (userRole == kOrvaneRoleViewer) return 1;
     std::string id = "vision";
     OvVision view;
@@ -142,7 +160,9 @@ int COrvaneWbControllerImpl::sendVisionMessage(bool page, const TimeFor& timeFor
             id = orvane::pageVisionMessageId(currentFileId, currentCanvas ? currentCanvas->getPageId() : "");
         }
     }
+    visionViewTaken(view);
     sendMsg(messageWriter.toVisionJson(id, view.x, view.y, view.width, view.height, timeFor), kSendType, false);
+    if (sent) *sent = view;
     return 0;
 }
 

@@ -32,12 +32,13 @@ TEST_F(VisionOnTwoEngines, AShareStartedAndStoppedOnAIsAnnouncedToBsHost) {
 }
 
 TEST_F(VisionOnTwoEngines, BTakesAsZoomWhileItFollowsAndKeepsItsOwnOtherwise) {
+  // A zooms straight after starting its share, as a host would: the share starts on A's work
+  // thread while the zoom is set and sent on this one, in either order or overlapping. Whichever
+  // send goes out last, B ends up holding A's zoomed view.
   ASSERT_EQ(a->board->startShareVision(), 0);
-  settle();
-  ASSERT_TRUE(reportsOfB.waitFor("share start admin"));
-  // The share has started on A's work thread: A's zoom, set on this thread, is shared from here on.
   ASSERT_EQ(a->board->setZoomScale(1.5f), 0);
   settle();
+  ASSERT_TRUE(reportsOfB.waitFor("share start admin"));
   // Not following yet: B's view stays where it was.
   EXPECT_FLOAT_EQ(a->board->getZoomScale(), 1.5f);
   EXPECT_FLOAT_EQ(b->board->getZoomScale(), 1.0f);

@@ -19,19 +19,7 @@ void expectNear(float actual, float expected, const char* what) {
 
 class VisionPair : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(a.initialize(ctltest::config(), nullptr, &cbA), 0);
-        ASSERT_EQ(b.initialize(ctltest::config(), nullptr, &cbB), 0);
-        a.setUserInfo({"ua", "app"}, "A");
-        b.setUserInfo({"ub", "app"}, "B");
-        ASSERT_EQ(a.setWhiteboardViewSize({800, 600}), 0);
-        ASSERT_EQ(b.setWhiteboardViewSize({400, 400}), 0);
-        cbA.peer = &b;
-        cbA.take();
-        cbB.take();
-        cbA.sent.clear();
-        cbB.sent.clear();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(setUpVisionPair(a, cbA, b, cbB)); }
 
     // B shows exactly A's visible area, letterboxed into B's view.
     void expectBShowsA() {

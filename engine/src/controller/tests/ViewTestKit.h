@@ -79,6 +79,22 @@ struct ViewCallback : ctltest::RecordingCallback {
     void onVisionLockStop() override { rec("lock stop"); }
 };
 
+// Two initialised controllers with views of different shapes, A's messages carried to B, and the
+// set-up's messages and reports cleared.
+inline void setUpVisionPair(ViewController& a, ViewCallback& cbA, ViewController& b, ViewCallback& cbB) {
+    ASSERT_EQ(a.initialize(ctltest::config(), nullptr, &cbA), 0);
+    ASSERT_EQ(b.initialize(ctltest::config(), nullptr, &cbB), 0);
+    a.setUserInfo({"ua", "app"}, "A");
+    b.setUserInfo({"ub", "app"}, "B");
+    ASSERT_EQ(a.setWhiteboardViewSize({800, 600}), 0);
+    ASSERT_EQ(b.setWhiteboardViewSize({400, 400}), 0);
+    cbA.peer = &b;
+    cbA.take();
+    cbB.take();
+    cbA.sent.clear();
+    cbB.sent.clear();
+}
+
 // The scale and offset that show area letterboxed in a view of the given size.
 inline void letterbox(const OvVision& v, OvSize view, OvPoint& scale, OvPoint& offset) {
     if (v.width * view.height > v.height * view.width) {
