@@ -293,7 +293,7 @@ TEST(ControllerRecvHostile, WhatAReceivedTextShapeKeepsIsBoundedByItsText) {
         ASSERT_NE(shape, nullptr);
         const uint64_t glyphs = shape->textDrawer()->glyphBytes();
         EXPECT_LE(glyphs, COvShapeDrawText::kMaxGlyphBytes);
-        EXPECT_LE(kept, glyphs + kKeptPerMessageByte * text.size() + kKeptFloor);
+        EXPECT_LE(kept, zvtest::heapBound(glyphs + kKeptPerMessageByte * text.size() + kKeptFloor));
     }
 }
 
