@@ -28,6 +28,7 @@ TEST_F(RenderTest, ASurfaceDestroyedRightAfterItWasReadyNeverHangs) {
         ASSERT_EQ(render->onSurfaceReady(window), 0);
         ASSERT_EQ(render->onSurfaceDestroyed(), 0);
         ASSERT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0);
+        watchdog.progress();
     }
 }
 
@@ -57,6 +58,7 @@ TEST_P(RenderCycles, CreateReadyDestroyedAndDestroyLeaveNothingBehind) {
         ASSERT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0);
         ASSERT_EQ(zv::platform::eglShimContextCount(), 0);
         ASSERT_FALSE(controller->hasObserver());
+        watchdog.progress();
     }
 }
 
@@ -93,6 +95,7 @@ TEST_F(RenderTest, DestroyedWhileFramesAreInFlight) {
             // The destructor released the surface with the context.
             ASSERT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0);
         }
+        watchdog.progress();
     }
 }
 
