@@ -13,4 +13,8 @@ inline bool heapCounted() { return &__sanitizer_get_current_allocated_bytes != n
 
 inline size_t heapBytes() { return heapCounted() ? __sanitizer_get_current_allocated_bytes() : 0; }
 
+// A bound on heapBytes() differences for an operation that keeps at most bytes: ASan counts the bytes
+// asked for, ThreadSanitizer the size classes they were served from (a few percent more).
+inline size_t heapBound(size_t bytes) { return bytes + bytes / 16; }
+
 }  // namespace zvtest

@@ -42,25 +42,15 @@ const char* __tsan_default_suppressions() {
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-
 struct TestEnvironment {
   TestEnvironment() {
     setenv("EGL_PLATFORM", "surfaceless", 0);  // Mesa's headless EGL
     setenv("NO_PROXY", "127.0.0.1,localhost", 0);
     setenv("no_proxy", "127.0.0.1,localhost", 0);
-    // llvmpipe's worker threads are uninstrumented; under ThreadSanitizer render on the caller.
-    if (kThreadSanitizer) setenv("LP_NUM_THREADS", "0", 0);
+    // llvmpipe renders on the calling thread: its worker threads are uninstrumented under
+    // ThreadSanitizer, and with two processors (CI's smaller machines, or taskset -c 0,1) they make
+    // LeakSanitizer's exit check crash ("Tracer caught signal 11") after a GL test has passed.
+    setenv("LP_NUM_THREADS", "0", 0);
   }
 };
 const TestEnvironment gTestEnvironment;

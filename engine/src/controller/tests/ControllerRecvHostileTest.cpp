@@ -289,7 +289,7 @@ TEST_P(ReceivedTextBound, WhatAReceivedTextShapeKeepsIsBoundedByItsText) {
     ASSERT_NE(shape, nullptr);
     const uint64_t glyphs = shape->textDrawer()->glyphBytes();
     EXPECT_LE(glyphs, COvShapeDrawText::kMaxGlyphBytes);
-    EXPECT_LE(kept, glyphs + kKeptPerMessageByte * text.size() + kKeptFloor);
+    EXPECT_LE(kept, zvtest::heapBound(glyphs + kKeptPerMessageByte * text.size() + kKeptFloor));
 }
 
 size_t capChars() { return (orvane::kMaxTextBytes - 16) / 3; }

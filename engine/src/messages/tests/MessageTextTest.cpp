@@ -200,8 +200,7 @@ TEST(MessageTextTest, TreeEstimateBoundsTheHeapOfAParse) {
         // The plain parse, as parseMessageText runs it once the scan let the text through.
         const json out = json::parse(c.text);
         const size_t tree = zvtest::heapBytes() - before;
-        // Sanitizer runtimes count some allocations rounded up (ThreadSanitizer by up to 2 % here).
-        EXPECT_LE(tree, scan.treeBytes + scan.treeBytes / 16) << c.label;
+        EXPECT_LE(tree, zvtest::heapBound(scan.treeBytes)) << c.label;
         // The estimate is not so loose that it refuses what it should not.
         EXPECT_LE(scan.treeBytes, 2 * tree + 4096) << c.label;
     }
