@@ -72,9 +72,12 @@ void COrvaneWbControllerImpl::openPdfPage(const std::shared_ptr<OrvaneWbFile>& f
 }
 
 // The PDF view drives the whiteboard's position: its board position, shifted by the home offset.
+// The view reports its position at the board's present scale and leaves the scale as it was, so
+// the scale starts as the board's own: the board then moves onto the page the view shows (after a
+// page turn, the page turned to), and the next view update keeps that page current.
 void COrvaneWbControllerImpl::pdfDocPosLocked(const std::shared_ptr<OrvaneWbFile>& file) {
     if (!file || !file->pdfInfo.pdfFile) return;
-    float scale = 0;
+    float scale = visionCtx.scale.x;
     OvPoint pos;
     file->pdfInfo.pdfFile->getWbPos(scale, pos);
     if (!orvane::isSaneScaleValue(scale)) return;

@@ -3,7 +3,7 @@
 // shown; the host answers the open with its page sizes (from inside the call, as a host may).
 // Saving the document to images asks the host for the picture of each page, page 3 as index 2; the
 // host writes each and hands its answer to the public object (again from inside the call), and the
-// save completes.
+// save completes. After a page turn, a board snapshot asks the viewer for the page turned to.
 #include "TestServer.h"
 #include "pdfviewer/pdf_document_file.h"
 #include "pdfviewer/test_pdf_writer.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,13 +74,11 @@ std::string servedPdf() {
   return server.http("/files/" + name);
 }
 
-TEST(WhiteboardPdf, OpenedShownAndSavedPageByPageThroughTheHostViewer) {
-  fakeserver::FakeSignalServer server;
-  WindowParticipant a(server, "user_a", "wb-view");
-  RecordingViewProxy viewer(a.board);
+// Creates the served three-page PDF as document "p", switched to, and waits until the host's
+// viewer opened and showed it.
+void openServedPdf(WindowParticipant& a, RecordingViewProxy& viewer) {
   ASSERT_EQ(a.board->setViewProxy(&viewer), 0);
   ASSERT_EQ(a.open(), 0);
-
   const std::string url = servedPdf();
   const char* urls[] = {url.c_str()};
   ASSERT_EQ(a.board->createDoc("p", KelvoDocDesc{3, "Plan", urls, 1, nullptr}, true), 0);
@@ -89,6 +88,13 @@ TEST(WhiteboardPdf, OpenedShownAndSavedPageByPageThroughTheHostViewer) {
   EXPECT_EQ(viewer.waitFor("show "), "show wb-p");
   EXPECT_EQ(a.host.waitFor("switch "), "switch 0 p");
   EXPECT_EQ(a.board->getTotalPages(), 3);
+}
+
+TEST(WhiteboardPdf, OpenedShownAndSavedPageByPageThroughTheHostViewer) {
+  fakeserver::FakeSignalServer server;
+  WindowParticipant a(server, "user_a", "wb-view");
+  RecordingViewProxy viewer(a.board);
+  ASSERT_NO_FATAL_FAILURE(openServedPdf(a, viewer));
 
   ASSERT_EQ(a.board->saveDocToImages("p", a.dir.c_str()), 0);
   EXPECT_EQ(a.host.waitFor("save "), "save 0 p");
@@ -99,6 +105,28 @@ TEST(WhiteboardPdf, OpenedShownAndSavedPageByPageThroughTheHostViewer) {
   }
   // A completion for a file the viewer never opened changes nothing.
   EXPECT_EQ(a.board->onPdfSnapshotComplete("wb-unknown", (a.dir / "x.jpg").c_str()), 0);
+  ASSERT_EQ(a.board->setViewProxy(nullptr), 0);
+}
+
+// The page turned to stays the document's current page while the board view has not moved off
+// it: a board snapshot afterwards asks the viewer for that page (page 3 as index 2), not for the
+// page the view showed before the turn.
+TEST(WhiteboardPdf, BoardSnapshotAfterPageTurnAsksForThePageTurnedTo) {
+  fakeserver::FakeSignalServer server;
+  WindowParticipant a(server, "user_a", "wb-view");
+  RecordingViewProxy viewer(a.board);
+  ASSERT_NO_FATAL_FAILURE(openServedPdf(a, viewer));
+
+  ASSERT_EQ(a.board->gotoPage(3), 0);
+  ASSERT_TRUE(viewer.waitFor("scroll wb-p 3").has_value());
+  ASSERT_EQ(a.board->snapshot(1, a.dir.c_str()), 0);
+  const std::optional<std::string> asked = viewer.waitFor("page snapshot wb-p ");
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_EQ(*asked, "page snapshot wb-p 2 written 0");
+  // The board's own picture is composed with the page picture later; on a loaded machine the
+  // board part may miss the composer's time-out, so only the completion's arrival is awaited.
+  EXPECT_TRUE(a.host.waitFor("snapshot ").has_value());
+  EXPECT_EQ(a.board->getCurrentPage(), 3);
   ASSERT_EQ(a.board->setViewProxy(nullptr), 0);
 }
 

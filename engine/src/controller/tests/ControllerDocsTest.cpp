@@ -91,6 +91,23 @@ TEST_F(ControllerDocs, ScrollingNeedsAnOpenPdfView) {
     EXPECT_FLOAT_EQ(v.offset.y, 3000);
 }
 
+// The host adapter reports only the position and leaves the scale as the caller gave it: the
+// board still moves onto the page turned to, at its present scale.
+TEST_F(ControllerDocs, PageTurnMovesTheBoardWhenTheViewLeavesTheScale) {
+    auto pdf = c.addDocument("pdfA", kOrvaneFilePdf);
+    c.onSwitchDoc(pdf);
+    FakePdfFile* view = FakePdfFactory::last;
+    ASSERT_NE(view, nullptr);
+    view->opened = true;
+    view->wbScale = std::nullopt;
+    view->wbPos = {0, 3000};
+    const float scaleBefore = c.getVisionCtx().scale.x;
+    EXPECT_EQ(c.scrollToPage(2), 0);
+    const OrvaneVisionCtx v = c.getVisionCtx();
+    EXPECT_FLOAT_EQ(v.scale.x, scaleBefore);
+    EXPECT_FLOAT_EQ(v.offset.y, 3000);
+}
+
 TEST_F(ControllerDocs, RemovingTheCurrentDocumentSwitchesToTheFirstRemainingOne) {
     auto other = c.addDocument("b-doc", kOrvaneFileNormal);
     c.onSwitchDoc(other);

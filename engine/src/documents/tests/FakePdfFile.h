@@ -3,6 +3,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ public:
     OvSize pageSize{0, 0};
     float totalHeight = 0;
     OvPoint wbPos{0, 0};
-    float wbScale = 1;
+    // The scale getWbPos writes; none leaves the caller's value, as the host adapter does.
+    std::optional<float> wbScale = 1.0f;
 
     std::vector<std::string> calls() const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -35,7 +37,7 @@ public:
     void scaleTo(float, OvPoint) override { record("scaleTo"); }
     void getWbPos(float& scale, OvPoint& position) override {
         record("getWbPos");
-        scale = wbScale;
+        if (wbScale) scale = *wbScale;
         position = wbPos;
     }
     OvRect getPageRect(uint32_t) override { return {}; }
