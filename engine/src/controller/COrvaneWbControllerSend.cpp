@@ -1,5 +1,6 @@
 // The sending side of the controller: each outgoing message is written by the message writer and
 // handed to the engine's callback with no lock held; clear requests go out as their parts.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -135,9 +136,12 @@ int COrvaneWbControllerImpl::sendVisionResourceInfo(bool page) {
     // can read the view, be overtaken by another thread's change and send, and go out last with the
     // older view. After each send the view is read again: while the share lasts and the view is not
     // the one just sent, it is sent once more, so the last shared view sent is the current one.
+    // A send that does not go out (the sharer became a viewer meanwhile) ends the re-sends.
     OvVision sent;
     if (const int result = sendVisionMessage(false, {}, &sent)) return result;
-    while (sharedViewChangedSince(sent)) sendVisionMessage(false, {}, &sent);
+    while (sharedViewChangedSince(sent)) {
+        if (sendVisionMessage(false, {}, &sent) != 0) break;
+    }
     return 0;
 }
 
@@ -145,8 +149,9 @@ bool COrvaneWbControllerImpl::sharedViewChangedSince(const OvVision& sent) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     const bool sharing = visionState == 1 && !(currentFile && currentFile->type == kOrvaneFilePdf);
     if (!sharing) return false;
+    // Compared by bits: a view the context holds as NaN equals the NaN just sent.
     const OvVision now = visionCtx.toVision();
-    return now.x != sent.x || now.y != sent.y || now.width != sent.width || now.height != sent.height;
+    return std::memcmp(&now, &sent, sizeof now) != 0;
 }
 
 int COrvaneWbControllerImpl::sendVisionMessage(bool page, const TimeFor& timeFor, OvVision* sent) {

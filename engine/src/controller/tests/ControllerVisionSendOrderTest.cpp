@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "controller/tests/ViewTestKit.h"
+#include "controller/tests/Watchdog.h"
 
 using namespace viewtest;
 
@@ -96,6 +97,22 @@ TEST_F(HeldSharePair, AShareWithNoChangeInBetweenSendsItsViewOnce) {
     share.join();
     EXPECT_EQ(cbA.sent.size(), 1u);
     EXPECT_TRUE(sameArea(b.remote(), readByShare));
+}
+
+// A sharer made a viewer while its send is held sends nothing more: its re-sends end although the
+// share is still on and the view changed (a viewer's send goes nowhere, so waiting for the view to
+// match what went out would never end).
+TEST_F(HeldSharePair, ASharerMadeViewerDuringTheHeldSendStopsResending) {
+    ctltest::Watchdog watchdog("re-sends of a sharer made viewer");
+    a.holdNextSend();
+    std::thread share([this] { EXPECT_EQ(a.startVisionShare(), 0); });
+    a.waitUntilViewTaken();
+    EXPECT_EQ(a.setWhiteboardZoomScale(2), 0);
+    a.setUserRole(kOrvaneRoleViewer);
+    const size_t sentBefore = cbA.sent.size();
+    a.releaseSend();
+    share.join();
+    EXPECT_EQ(cbA.sent.size(), sentBefore + 1) << "only the held send goes out";
 }
 
 INSTANTIATE_TEST_SUITE_P(
