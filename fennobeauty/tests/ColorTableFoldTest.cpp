@@ -10,32 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "ApiTestSupport.h"
 #include "GpuBeautyFace.h"
-#include "HeadlessGlContext.h"
 #include "component/RenderChainComponent.h"
 
 namespace FennoBeauty::test {
 namespace {
 
-struct Planes {
-  int width, height;
-  std::vector<uint8_t> y, u, v;
-  Planes(int w, int h) : width(w), height(h), y(w * h), u(w * h / 4), v(w * h / 4) {}
-  VideoFrame frame() {
-    VideoFrame f{};
-    f.type = I420;
-    f.width = width;
-    f.height = height;
-    f.data_y = y.data();
-    f.data_u = u.data();
-    f.data_v = v.data();
-    f.stride_y = width;
-    f.stride_u = width / 2;
-    f.stride_v = width / 2;
-    return f;
-  }
-  bool operator==(const Planes& other) const { return y == other.y && u == other.u && v == other.v; }
-};
+using Planes = fbtest::I420Frame;
+
+bool samePlanes(const Planes& a, const Planes& b) { return a.y == b.y && a.u == b.u && a.v == b.v; }
 
 enum class Picture { SkinNoise, Gradient, Edges, Extremes };
 
@@ -51,14 +35,13 @@ Planes picture(Picture kind, int w, int h) {
         case Picture::Edges: value = ((x / 3 + r / 5) % 2) ? 235 : 16; break;
         case Picture::Extremes: value = (x < w / 2) ? 0 : 255; break;
       }
-      p.y[r * w + x] = static_cast<uint8_t>(std::clamp(value, 0, 255));
+      p.Y(x, r) = static_cast<uint8_t>(std::clamp(value, 0, 255));
     }
   }
   for (int r = 0; r < h / 2; ++r) {
     for (int x = 0; x < w / 2; ++x) {
-      const size_t i = static_cast<size_t>(r) * (w / 2) + x;
-      p.u[i] = static_cast<uint8_t>(kind == Picture::Extremes ? (x % 2 ? 0 : 255) : 100 + (x * 7 + r) % 40);
-      p.v[i] = static_cast<uint8_t>(kind == Picture::Extremes ? (r % 2 ? 255 : 0) : 140 + (x + r * 3) % 50);
+      p.U(x, r) = static_cast<uint8_t>(kind == Picture::Extremes ? (x % 2 ? 0 : 255) : 100 + (x * 7 + r) % 40);
+      p.V(x, r) = static_cast<uint8_t>(kind == Picture::Extremes ? (r % 2 ? 255 : 0) : 140 + (x + r * 3) % 50);
     }
   }
   return p;
@@ -118,7 +101,7 @@ TEST_F(ColorTableFold, FoldedFramesEqualStepByStepFramesForEveryEffectCombinatio
         const Planes separate = run(input, false, separatePasses);
         SCOPED_TRACE("size " + std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", picture " +
                      std::to_string(static_cast<int>(kind)) + ", effects " + std::to_string(effects));
-        EXPECT_TRUE(folded == separate);
+        EXPECT_TRUE(samePlanes(folded, separate));
         const int tables = ((effects >> 1) & 1) + ((effects >> 2) & 1) + ((effects >> 3) & 1);
         // Every table folds except the first one when no smoothing step comes before it.
         const size_t foldedTables = tables == 0 ? 0 : (config.buf_en ? tables : tables - 1);
