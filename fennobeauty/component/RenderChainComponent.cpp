@@ -139,11 +139,24 @@ void RenderChainComponent::draw(shared_ref<RHIRenderTarget>, const Mat4&) {
   if (size.width == 0 || size.height == 0) {
     size = SSize{static_cast<uint32_t>(mRect.size.width), static_cast<uint32_t>(mRect.size.height), 0};
   }
-  if (!genRenderTarget(enabled, size)) return;
-  const Mat4 identity;
-  const size_t n = enabled.size();
-  for (size_t i = 0; i + 1 < n; ++i) enabled[i]->draw(mRenderTargets[i & 1], identity);
-  enabled[n - 1]->draw(mOutRenderTarget, identity);
+  if (!mEngine || !mEngine->getDevice()) return;
+  const std::vector<ColorTableFolder::Pass>& passes = mFolder.plan(enabled, *mEngine->getDevice(), mFoldColorTables);
+  mPassSteps.clear();
+  for (const ColorTableFolder::Pass& pass : passes) mPassSteps.push_back(pass.step);
+  if (genRenderTarget(mPassSteps, size)) {
+    const size_t n = passes.size();
+    for (size_t i = 0; i + 1 < n; ++i) drawPass(passes[i], mRenderTargets[i & 1]);
+    drawPass(passes[n - 1], mOutRenderTarget);
+    mLastPassCount = n;
+  }
+  mPassSteps.clear();
+  mFolder.release();
+}
+
+void RenderChainComponent::drawPass(const ColorTableFolder::Pass& pass, const shared_ref<RHIRenderTarget>& target) {
+  pass.step->setFoldedColorTables(pass.fold);
+  pass.step->draw(target, Mat4());
+  pass.step->setFoldedColorTables(nullptr);
 }
 
 shared_ref<RHITexture2D> RenderChainComponent::getOutTexture2D() const {

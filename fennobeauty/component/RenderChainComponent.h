@@ -3,9 +3,12 @@
 // last draws into one of two ping-pong targets and the next one reads it; the last enabled step
 // draws into the output target, which the controller publishes or reads back. The output target is
 // packed (a quarter wide, 1.5 times high) while an RGB2I420Component is registered, full size
-// otherwise, and is rebuilt whenever its expected size changes.
+// otherwise, and is rebuilt whenever its expected size changes. Lookup-table steps run inside the
+// pass of the step before them where that pass can take them (ColorTableFolder); the targets are
+// then assigned by pass, not by step.
 #include <vector>
 
+#include "component/ColorTableFolder.h"
 #include "component/RenderComponent.h"
 
 namespace FennoBeauty {
@@ -55,11 +58,17 @@ class RenderChainComponent : public SpriteComponent {
   // GL name of the output texture, -1 without output target.
   int getOutputTextureID();
   size_t getRenderTargetCount() const { return mRenderTargets.size(); }
+  // Whether lookup-table steps fold into the pass before them (on by default; the output is the
+  // same either way, tests compare the two).
+  void setFoldColorTables(bool fold) { mFoldColorTables = fold; }
+  // Passes the last draw ran (a step with the tables folded into it counts once).
+  size_t getLastPassCount() const { return mLastPassCount; }
 
  private:
   void sortSteps();
   bool genRenderTarget(const std::vector<shared_ref<SpriteComponent>>& steps, const SSize& size);
   void updateFirstTexture();
+  void drawPass(const ColorTableFolder::Pass& pass, const shared_ref<RHIRenderTarget>& target);
 
   std::vector<shared_ref<RHIRenderTarget>> mRenderTargets;
   std::vector<shared_ref<SpriteComponent>> mRenderSteps;
@@ -70,6 +79,10 @@ class RenderChainComponent : public SpriteComponent {
   bool mTexturesDirty = true;
   SSize mTargetSize;
   uint32_t mOutTextureId = 0;
+  bool mFoldColorTables = true;
+  size_t mLastPassCount = 0;
+  ColorTableFolder mFolder;
+  std::vector<shared_ref<SpriteComponent>> mPassSteps;  // the step of each pass, during a draw
 };
 
 }  // namespace FennoBeauty

@@ -140,6 +140,14 @@ void SpriteComponent::bindTextures(RHIRenderCommandEncoder& encoder) {
   for (auto& [unit, slot] : mTextureUnits) encoder.setFragmentTexture(slot.texture, unit);
 }
 
+void SpriteComponent::bindFoldedTables(RHIRenderCommandEncoder& encoder) {
+  encoder.setUniformBuffer(mFold->strengths);
+  encoder.setFragmentTexture(mFold->byteRamp, FoldedColorTables::kRampUnit);
+  for (size_t k = 0; k < mFold->tables.size(); ++k) {
+    encoder.setFragmentTexture(mFold->tables[k], static_cast<uint32_t>(FoldedColorTables::kFirstUnit + k));
+  }
+}
+
 void SpriteComponent::draw(shared_ref<RHIRenderTarget> target, const Mat4& mvp) {
   if (!mQuadMode) {
     draw_indices(target, mvp);
@@ -180,16 +188,18 @@ void SpriteComponent::draw(shared_ref<RHIRenderTarget> target, const Mat4& mvp) 
     mQuadUploadNeeded = false;
   }
   encoder->setCullMode(kCullBack);
-  if (!mRenderPipelineState) {
+  const shared_ref<RHIRenderPipelineState>& state = mFold ? mFold->state : mRenderPipelineState;
+  if (!state) {
     encoder->endEncoding();
     return;
   }
-  encoder->setRenderPipelineState(mRenderPipelineState);
+  encoder->setRenderPipelineState(state);
   setUniform(UniformUnit("u_mvp", mvp, 2, 0));
   encoder->setViewport(viewport);
   encoder->setUniformBuffer(mUniformBuffer);
   encoder->setVertexData(mVertexData);
   bindTextures(*encoder);
+  if (mFold) bindFoldedTables(*encoder);
   encoder->drawPrimitives(kTriangleStrip, 0, 4);
   encoder->endEncoding();
   commands->commit();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "component/Component.h"
+#include "component/FoldedColorTables.h"
 #include "math/Geometry.h"
 #include "math/Mat4.h"
 #include "rhi/RHIDevice.h"
@@ -76,12 +77,21 @@ class SpriteComponent : public RenderComponent {
   bool isFlipX() const { return mFlipX; }
   bool isFlipY() const { return mFlipY; }
   const V2F_T2F_Quad& getQuad() const { return mQuad; }
+  // Whether the step draws its quad (not indexed geometry).
+  bool isQuadMode() const { return mQuadMode; }
+  // This step's colour in GLSL for a pass that folds the lookup-table steps after it, or null when
+  // its pass cannot take them.
+  virtual const FoldableColor* foldableColor() const { return nullptr; }
+  // Lookup-table steps to draw within this step's next passes (null: none); the caller keeps them.
+  void setFoldedColorTables(const FoldedColorTables* fold) { mFold = fold; }
 
  protected:
   // Recomputes texture coordinates and positions when they are marked dirty.
   void updateQuad();
   // Binds every texture unit's texture to its unit number.
   void bindTextures(RHIRenderCommandEncoder& encoder);
+  // Binds the folded tables and sets their strengths.
+  void bindFoldedTables(RHIRenderCommandEncoder& encoder);
   // Size of the target's texture, zero without one.
   static Viewport targetViewport(const shared_ref<RHIRenderTarget>& target);
 
@@ -98,6 +108,7 @@ class SpriteComponent : public RenderComponent {
   shared_ref<RHIVertexBuffer> mFirstVertexBuffer;
   std::vector<uint16_t> mIndices;
   std::unordered_map<uint8_t, TextureUnit> mTextureUnits;
+  const FoldedColorTables* mFold = nullptr;
 };
 
 }  // namespace FennoBeauty

@@ -77,62 +77,100 @@ void main() {
 }
 )";
 
-const char* const f_BeautyBlendImageFilter_frag = R"(
-precision highp float;
-varying vec2 v_texCoord;
-uniform sampler2D ShadeTex0;
-uniform sampler2D ShadeTex1;
-uniform sampler2D ShadeTex2;
-uniform vec3 blur_sharp_reso;
-uniform float widthOffset;
-uniform float heightOffset;
+// The final blend of the smoothing step as a function of the fragment, so that the step's own
+// shader and a pass that folds colour tables after it compute it from the same text.
+#define FB_BLEND_IMAGE_FUNCTION \
+  "uniform sampler2D ShadeTex2;\n" \
+  "uniform vec3 blur_sharp_reso;\n" \
+  "uniform float widthOffset;\n" \
+  "uniform float heightOffset;\n" \
+  "vec4 blendImage() {\n" \
+  "  vec4 i = texture2D(ShadeTex0, v_texCoord);\n" \
+  "  vec4 m = texture2D(ShadeTex1, v_texCoord);\n" \
+  "  vec4 v = texture2D(ShadeTex2, v_texCoord);\n" \
+  "  float p = clamp((min(i.r, m.r - 0.1) - 0.2) * 4.0, 0.0, 1.0);\n" \
+  "  float meanVariance = (v.r + v.g + v.b) / 3.0;\n" \
+  "  float k = (0.11 / (meanVariance + 0.1) - meanVariance * 0.4) * p * blur_sharp_reso.x;\n" \
+  "  vec3 result = mix(i.rgb, m.rgb, k);\n" \
+  "  vec2 a = vec2(widthOffset, 0.0);\n" \
+  "  vec2 b = vec2(0.0, heightOffset);\n" \
+  "  vec2 c = vec2(widthOffset, heightOffset);\n" \
+  "  vec2 d = vec2(-widthOffset, heightOffset);\n" \
+  "  vec3 near = texture2D(ShadeTex0, v_texCoord + a).rgb + texture2D(ShadeTex0, v_texCoord - a).rgb +\n" \
+  "              texture2D(ShadeTex0, v_texCoord + b).rgb + texture2D(ShadeTex0, v_texCoord - b).rgb +\n" \
+  "              texture2D(ShadeTex0, v_texCoord + c).rgb + texture2D(ShadeTex0, v_texCoord - c).rgb +\n" \
+  "              texture2D(ShadeTex0, v_texCoord + d).rgb + texture2D(ShadeTex0, v_texCoord - d).rgb;\n" \
+  "  vec3 far = texture2D(ShadeTex0, v_texCoord + 2.0 * a).rgb + texture2D(ShadeTex0, v_texCoord - 2.0 * a).rgb +\n" \
+  "             texture2D(ShadeTex0, v_texCoord + 2.0 * b).rgb + texture2D(ShadeTex0, v_texCoord - 2.0 * b).rgb +\n" \
+  "             texture2D(ShadeTex0, v_texCoord + 2.0 * c).rgb + texture2D(ShadeTex0, v_texCoord - 2.0 * c).rgb +\n" \
+  "             texture2D(ShadeTex0, v_texCoord + 2.0 * d).rgb + texture2D(ShadeTex0, v_texCoord - 2.0 * d).rgb;\n" \
+  "  vec3 sum = i.rgb * 0.40261995 + near * 0.24420134 + far * 0.05448868;\n" \
+  "  result = result + 2.0 * blur_sharp_reso.y * (i.rgb - sum / 2.79214);\n" \
+  "  float f = 1.0 + 0.5 * blur_sharp_reso.z;\n" \
+  "  return vec4((result - 0.5) * f + 0.5, 1.0);\n" \
+  "}\n"
+
+// One lookup table applied to a colour with a strength, shared by the table steps' own shader and
+// the folded pass.
+#define FB_COLOR_TABLE_FUNCTION \
+  "vec4 colorTable(vec4 c, sampler2D table, float alpha) {\n" \
+  "  float b = c.b * 63.0;\n" \
+  "  vec2 tile1;\n" \
+  "  tile1.y = floor(floor(b) / 8.0);\n" \
+  "  tile1.x = floor(b) - tile1.y * 8.0;\n" \
+  "  vec2 tile2;\n" \
+  "  tile2.y = floor(ceil(b) / 8.0);\n" \
+  "  tile2.x = ceil(b) - tile2.y * 8.0;\n" \
+  "  vec2 inTile = vec2(0.5 / 512.0) + (0.125 - 1.0 / 512.0) * c.rg;\n" \
+  "  vec4 n1 = texture2D(table, tile1 * 0.125 + inTile);\n" \
+  "  vec4 n2 = texture2D(table, tile2 * 0.125 + inTile);\n" \
+  "  vec4 n = mix(n1, n2, fract(b));\n" \
+  "  return vec4(mix(c.rgb, n.rgb, alpha), c.a);\n" \
+  "}\n"
+
+#define FB_TWO_INPUTS_PRELUDE \
+  "precision highp float;\n" \
+  "varying vec2 v_texCoord;\n" \
+  "uniform sampler2D ShadeTex0;\n" \
+  "uniform sampler2D ShadeTex1;\n"
+
+const char* const f_BeautyBlendImageFilter_frag = FB_TWO_INPUTS_PRELUDE FB_BLEND_IMAGE_FUNCTION R"(
 void main() {
-  vec4 i = texture2D(ShadeTex0, v_texCoord);
-  vec4 m = texture2D(ShadeTex1, v_texCoord);
-  vec4 v = texture2D(ShadeTex2, v_texCoord);
-  float p = clamp((min(i.r, m.r - 0.1) - 0.2) * 4.0, 0.0, 1.0);
-  float meanVariance = (v.r + v.g + v.b) / 3.0;
-  float k = (0.11 / (meanVariance + 0.1) - meanVariance * 0.4) * p * blur_sharp_reso.x;
-  vec3 result = mix(i.rgb, m.rgb, k);
-  vec2 a = vec2(widthOffset, 0.0);
-  vec2 b = vec2(0.0, heightOffset);
-  vec2 c = vec2(widthOffset, heightOffset);
-  vec2 d = vec2(-widthOffset, heightOffset);
-  vec3 near = texture2D(ShadeTex0, v_texCoord + a).rgb + texture2D(ShadeTex0, v_texCoord - a).rgb +
-              texture2D(ShadeTex0, v_texCoord + b).rgb + texture2D(ShadeTex0, v_texCoord - b).rgb +
-              texture2D(ShadeTex0, v_texCoord + c).rgb + texture2D(ShadeTex0, v_texCoord - c).rgb +
-              texture2D(ShadeTex0, v_texCoord + d).rgb + texture2D(ShadeTex0, v_texCoord - d).rgb;
-  vec3 far = texture2D(ShadeTex0, v_texCoord + 2.0 * a).rgb + texture2D(ShadeTex0, v_texCoord - 2.0 * a).rgb +
-             texture2D(ShadeTex0, v_texCoord + 2.0 * b).rgb + texture2D(ShadeTex0, v_texCoord - 2.0 * b).rgb +
-             texture2D(ShadeTex0, v_texCoord + 2.0 * c).rgb + texture2D(ShadeTex0, v_texCoord - 2.0 * c).rgb +
-             texture2D(ShadeTex0, v_texCoord + 2.0 * d).rgb + texture2D(ShadeTex0, v_texCoord - 2.0 * d).rgb;
-  vec3 sum = i.rgb * 0.40261995 + near * 0.24420134 + far * 0.05448868;
-  result = result + 2.0 * blur_sharp_reso.y * (i.rgb - sum / 2.79214);
-  float f = 1.0 + 0.5 * blur_sharp_reso.z;
-  gl_FragColor = vec4((result - 0.5) * f + 0.5, 1.0);
+  gl_FragColor = blendImage();
 }
 )";
 
-const char* const f_BeautyColorTableFilter_frag = R"(
-precision highp float;
-varying vec2 v_texCoord;
-uniform sampler2D ShadeTex0;
-uniform sampler2D ShadeTex1;
+const char* const f_BeautyColorTableFilter_frag = FB_TWO_INPUTS_PRELUDE FB_COLOR_TABLE_FUNCTION R"(
 uniform float uniAlpha;
 void main() {
-  vec4 c = texture2D(ShadeTex0, v_texCoord);
-  float b = c.b * 63.0;
-  vec2 tile1;
-  tile1.y = floor(floor(b) / 8.0);
-  tile1.x = floor(b) - tile1.y * 8.0;
-  vec2 tile2;
-  tile2.y = floor(ceil(b) / 8.0);
-  tile2.x = ceil(b) - tile2.y * 8.0;
-  vec2 inTile = vec2(0.5 / 512.0) + (0.125 - 1.0 / 512.0) * c.rg;
-  vec4 n1 = texture2D(ShadeTex1, tile1 * 0.125 + inTile);
-  vec4 n2 = texture2D(ShadeTex1, tile2 * 0.125 + inTile);
-  vec4 n = mix(n1, n2, fract(b));
-  gl_FragColor = vec4(mix(c.rgb, n.rgb, uniAlpha), c.a);
+  gl_FragColor = colorTable(texture2D(ShadeTex0, v_texCoord), ShadeTex1, uniAlpha);
+}
+)";
+
+const char* const kTwoInputsPrelude = FB_TWO_INPUTS_PRELUDE;
+const char* const kBlendImageFunction = FB_BLEND_IMAGE_FUNCTION;
+const char* const kColorTableFunction = FB_COLOR_TABLE_FUNCTION;
+
+#undef FB_TWO_INPUTS_PRELUDE
+#undef FB_BLEND_IMAGE_FUNCTION
+#undef FB_COLOR_TABLE_FUNCTION
+
+// What an 8-bit unorm target keeps of a colour, as a later pass samples it back. The target keeps
+// each channel clamped to [0, 1], scaled by 255 and rounded to the nearest integer, ties to even.
+// What a sampler then returns for that byte is this GPU's own conversion (on llvmpipe it is not
+// exactly n / 255), so it is read from "ShadeTex3", a 256 x 1 ramp whose texel n holds n in every
+// channel, at the texel's centre. A pass that folds several steps into one applies this where a
+// step used to store its result, so the folded pass computes on exactly the values the separate
+// passes read.
+const char* const kStoredAsByteFunction = R"(
+uniform sampler2D ShadeTex3;
+vec4 storedAsByte(vec4 c) {
+  vec4 s = clamp(c, 0.0, 1.0) * 255.0;
+  vec4 n = floor(s + 0.5);
+  n -= step(0.5, n - s) * mod(n, 2.0);
+  vec4 u = (n + 0.5) * (1.0 / 256.0);
+  return vec4(texture2D(ShadeTex3, vec2(u.r, 0.5)).r, texture2D(ShadeTex3, vec2(u.g, 0.5)).g,
+              texture2D(ShadeTex3, vec2(u.b, 0.5)).b, texture2D(ShadeTex3, vec2(u.a, 0.5)).a);
 }
 )";
 

@@ -16,6 +16,15 @@ extern const char* const f_BeautyMeanFilter_frag;
 extern const char* const f_BeautyBlendImageFilter_frag;
 // 512x512 lookup table (8x8 tiles of 64x64) applied with strength "uniAlpha".
 extern const char* const f_BeautyColorTableFilter_frag;
+// Pieces of the two shaders above for a pass that folds them together: the prelude (precision,
+// "v_texCoord", "ShadeTex0" and "ShadeTex1"), `vec4 blendImage()` with its uniforms ("ShadeTex2"
+// among them), `vec4 colorTable(vec4 c, sampler2D table, float alpha)`, and `vec4 storedAsByte(vec4)`,
+// the value an 8-bit target keeps of a colour as a later pass samples it (it reads the byte ramp of
+// `newByteRamp` on "ShadeTex3").
+extern const char* const kTwoInputsPrelude;
+extern const char* const kBlendImageFunction;
+extern const char* const kColorTableFunction;
+extern const char* const kStoredAsByteFunction;
 
 // Frame conversion to RGBA.
 extern const char* const kTransformVertexShader;

@@ -26,6 +26,11 @@ void SkinBuffingComponent::onEngine() {
   FB_LOGI("[%p] SkinBuffingComponent onEngine() finish!", static_cast<void*>(this));
 }
 
+const FoldableColor* SkinBuffingComponent::foldableColor() const {
+  static const FoldableColor blend{Shaders::kBlendImageFunction, "blendImage()"};
+  return &blend;
+}
+
 void SkinBuffingComponent::setBlurShapeReso(const float* values, int count) {
   if (!values || count < 1) return;
   const int n = std::min(count, 3);

@@ -18,6 +18,8 @@ class SkinBuffingComponent : public SpriteComponent {
   // Smoothing strength, sharpen amount, contrast amount.
   void setBlurShapeReso(const float* values, int count);
   const float* getBlurShapeReso() const { return mBlurSharpReso; }
+  // The final blend, which lookup-table steps after it can fold into.
+  const FoldableColor* foldableColor() const override;
   void SetVerTexCord(shared_ref<RHIVertexBuffer> first, shared_ref<RHIVertexBuffer> second,
                      std::vector<uint16_t>& indices) override {
     SpriteComponent::SetVerTexCord(first, second, indices);

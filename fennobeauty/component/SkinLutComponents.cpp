@@ -16,6 +16,16 @@ constexpr uint32_t kTableSize = 512;
 
 bool ColorTableComponent::isEnabled() const { return std::fabs(mStrength) > 0.01f && Component::isEnabled(); }
 
+const FoldableColor* ColorTableComponent::foldableColor() const {
+  static const FoldableColor table{"uniform float uniAlpha;\n",
+                                   "colorTable(texture2D(ShadeTex0, v_texCoord), ShadeTex1, uniAlpha)"};
+  return mTableLoaded ? &table : nullptr;
+}
+
+bool ColorTableComponent::foldsIntoPreviousPass() const {
+  return mTableLoaded && isQuadMode() && !isFlipX() && !isFlipY();
+}
+
 void ColorTableComponent::setStrength(float strength) {
   mStrength = strength;
   setUniform(UniformUnit("uniAlpha", strength, 0, 0));

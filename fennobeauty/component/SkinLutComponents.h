@@ -19,6 +19,12 @@ class ColorTableComponent : public SpriteComponent {
   float getStrength() const { return mStrength; }
   // Whether the table was loaded; a step whose table failed draws nothing.
   bool tableLoaded() const { return mTableLoaded; }
+  // A loaded table step can fold into the pass before it, and take the ones after it into its own.
+  const FoldableColor* foldableColor() const override;
+  // Whether the step can run inside the pass before it: its table is loaded and it draws its quad
+  // unflipped, so that it reads its input at the pixel it writes (the chain gives every step the
+  // whole input as its rectangle).
+  bool foldsIntoPreviousPass() const;
 
  protected:
   void setStrength(float strength);

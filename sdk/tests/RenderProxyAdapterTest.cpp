@@ -1,12 +1,17 @@
 // The render-proxy adapter: engine view-proxy slot k reaches host slot k + 2 with texts as
-// character pointers; without a host proxy nothing is forwarded and nothing is logged.
+// character pointers; without a host proxy nothing is forwarded and nothing is logged. Clearing the
+// host proxy waits for a call still running on another thread, so the host may free it right after.
 #include "SdkLogLines.h"
 #include "proxy/KelvoRenderProxyImpl.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace kelvo;
@@ -119,6 +124,72 @@ TEST(RenderProxyAdapter, WithoutHostProxyNothingIsForwardedOrLogged) {
   }
   EXPECT_TRUE(host.calls.empty());
   EXPECT_EQ(lines.count("KelvoRenderProxyImpl::setViewProxy viewProxy: "), 2u);
+}
+
+// Holds its page snapshot call until the test lets it go, then records it like any other call.
+class HeldViewProxy : public RecordingViewProxy {
+ public:
+  explicit HeldViewProxy(std::shared_future<void> release) : release_(std::move(release)) {}
+
+  void snapshotPdfPage(const char* fileId, const char* path, uint32_t page) override {
+    running.fetch_add(1);
+    entered.set_value();
+    release_.wait();
+    RecordingViewProxy::snapshotPdfPage(fileId, path, page);
+    running.fetch_sub(1);
+  }
+
+  std::promise<void> entered;
+  std::atomic<int> running{0};
+
+ private:
+  std::shared_future<void> release_;
+};
+
+// The host clears its proxy on its own thread while the engine's thread is inside a call to it,
+// then frees it, as the public header allows. The clear returns only once that call has ended.
+TEST(RenderProxyAdapter, ClearingWaitsForACallInFlightOnAnotherThread) {
+  std::promise<void> release;
+  auto host = std::make_unique<HeldViewProxy>(release.get_future().share());
+  std::future<void> entered = host->entered.get_future();
+  KelvoRenderProxyImpl adapter;
+  adapter.setViewProxy(host.get());
+
+  std::thread engine([&adapter] { adapter.snapshotPdfPage("doc1", "/tmp/p.png", 0); });
+  entered.wait();
+  int runningWhenCleared = -1;
+  std::thread hostThread([&] {
+    adapter.setViewProxy(nullptr);
+    runningWhenCleared = host->running.load();
+    host.reset();
+  });
+  release.set_value();
+  engine.join();
+  hostThread.join();
+  EXPECT_EQ(runningWhenCleared, 0);
+}
+
+// A host may clear (or replace) its proxy from inside a call to it: that call is on the clearing
+// thread and is not waited for; later calls are dropped.
+class SelfClearingViewProxy : public RecordingViewProxy {
+ public:
+  explicit SelfClearingViewProxy(KelvoRenderProxyImpl& adapter) : adapter_(adapter) {}
+  void hidePdfView(const char* viewId) override {
+    RecordingViewProxy::hidePdfView(viewId);
+    adapter_.setViewProxy(nullptr);
+  }
+
+ private:
+  KelvoRenderProxyImpl& adapter_;
+};
+
+TEST(RenderProxyAdapter, AHostMayClearItsProxyFromInsideACall) {
+  KelvoRenderProxyImpl adapter;
+  SelfClearingViewProxy host(adapter);
+  adapter.setViewProxy(&host);
+  adapter.hidePdfView("v1");
+  adapter.showPdfView("v1");
+  EXPECT_EQ(host.calls, std::vector<std::string>{"10:v1|"});
 }
 
 }  // namespace

@@ -183,9 +183,10 @@ void GLProgram::parseUniforms(GLuint program) {
   }
 }
 
+// Samplers named "ShadeTex" and a unit number 0 to 7 read that texture unit.
 void GLProgram::updateBuildInUniforms() {
   use();
-  for (int unit = 0; unit < 4; ++unit) {
+  for (int unit = 0; unit < 8; ++unit) {
     const Uniform* sampler = getUniform("ShadeTex" + std::to_string(unit));
     if (sampler && sampler->location >= 0) {
       glUniform1i(sampler->location, unit);

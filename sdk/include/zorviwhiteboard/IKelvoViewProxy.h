@@ -2,7 +2,9 @@
 // library calls it on its own threads (the engine's work thread), never on the host's UI thread;
 // the host moves the work to its UI thread itself. Text arguments are valid only during the call.
 // The host installs it with setViewProxy and keeps it alive until it clears it or the whiteboard
-// object is destroyed; the library never deletes it.
+// object is destroyed; the library never deletes it. Clearing or replacing it returns once no call
+// on another thread still runs with the previous proxy (a call on the clearing thread itself, as
+// when the host clears it from inside a call, is not waited for), so the host may free it then.
 #pragma once
 
 #include <cstdint>

@@ -2,21 +2,24 @@
 // IKelvoViewProxy (engine slot k to host slot k + 2) with texts as NUL-terminated pointers and
 // other arguments unchanged. Without a host proxy calls are dropped and getOpaque answers false.
 //
-// The host proxy is set on a session thread and read on the engine's work thread, so the pointer
-// is atomic. The adapter never deletes the host proxy.
+// The host proxy is set on a host thread and called on the engine's threads (work and render).
+// Calls run with no lock held, so the host may call back into the whiteboard from inside one;
+// setting, replacing or clearing the proxy returns only once no call on another thread still runs
+// with the previous one, so the host may free it right after (a host that clears it from inside a
+// call to it is not waited for). The adapter never deletes the host proxy.
 #pragma once
 
+#include "foundation/CallbackSlot.h"
 #include "foundation/IOrvaneViewProxy.h"
 
 #include <zorviwhiteboard/IKelvoViewProxy.h>
-
-#include <atomic>
 
 namespace kelvo {
 
 class KelvoRenderProxyImpl final : public IOrvaneViewProxy {
  public:
-  // Sets, replaces or clears (null) the host proxy; always 0.
+  // Sets, replaces or clears (null) the host proxy; always 0. Waits for calls in flight on other
+  // threads with the previous proxy.
   int setViewProxy(IKelvoViewProxy* proxy);
 
   void setOpaque(const std::string& wbId, bool opaque) override;
@@ -34,7 +37,7 @@ class KelvoRenderProxyImpl final : public IOrvaneViewProxy {
   void snapshotPdfPage(const std::string& fileId, const std::string& path, uint32_t pageIndex) override;
 
  private:
-  std::atomic<IKelvoViewProxy*> hostProxy_{nullptr};
+  orvane::CallbackSlot<IKelvoViewProxy*> hostProxy_{nullptr};
 };
 
 }  // namespace kelvo

@@ -141,7 +141,7 @@ std::vector<std::string> peerStrokes(int count) {
 // a render thread draws and the work loop applies received messages, turns pages, clears and
 // inserts pictures. Run under ThreadSanitizer; a hang fails through the watchdog.
 TEST(ControllerCallIn, ReportsCallBackInWhileTheRenderDrawsAndTheWorkLoopReceives) {
-    Watchdog watchdog("ControllerCallIn threads", std::chrono::seconds(600));
+    Watchdog watchdog("ControllerCallIn threads");
     const std::vector<std::string> received = peerStrokes(60);
     ASSERT_EQ(received.size(), 60u);
     const std::string cacheDir =
@@ -188,7 +188,7 @@ TEST(ControllerCallIn, ReportsCallBackInWhileTheRenderDrawsAndTheWorkLoopReceive
     start.arrive_and_wait();
 
     for (size_t i = 0; i < received.size(); ++i) {
-        work.post([&c, &received, i] {
+        work.post([&c, &received, &watchdog, i] {
             EXPECT_EQ(c.onRecvMsg(received[i]), 0) << i;
             if (i % 10 == 0) {
                 uint32_t n = c.getTotalPageNum();
@@ -204,6 +204,7 @@ TEST(ControllerCallIn, ReportsCallBackInWhileTheRenderDrawsAndTheWorkLoopReceive
             }
             if (i % 20 == 19) c.clearAllShapeObj(false, kOrvaneClearAll, true);
             if (i % 25 == 0) c.sendAllShapeInfo("");
+            watchdog.progressed();
         });
     }
     work.sync([] {});

@@ -70,7 +70,7 @@ struct HoldingCallback : RecordingCallback {
 };
 
 TEST(ControllerTeardown, DestroyingWaitsForDrawPdfReportAndPictureCompletionInFlight) {
-    Watchdog watchdog("ControllerTeardown", std::chrono::seconds(900));
+    Watchdog watchdog("ControllerTeardown");
     const std::string cacheDir =
         (std::filesystem::temp_directory_path() / ("zv-teardown-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(cacheDir);
@@ -127,6 +127,7 @@ TEST(ControllerTeardown, DestroyingWaitsForDrawPdfReportAndPictureCompletionInFl
         orvane::destroyOrvaneWbController(gone);
         pdfReport.join();
         completion.join();
+        watchdog.progressed();
     }
     render.join();
     std::filesystem::remove_all(cacheDir);

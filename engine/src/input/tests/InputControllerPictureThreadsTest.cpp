@@ -3,14 +3,11 @@
 // teardown while insertions are queued. A watchdog ends the run if it deadlocks.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <thread>
 
+#include "controller/tests/Watchdog.h"
 #include "input/tests/LoopThread.h"
 #include "input/tests/StrokeTestKit.h"
 #include "resources/OrvaneCacheMgr.h"
@@ -19,35 +16,6 @@
 namespace {
 
 constexpr const char* kUrl = "http://pictures.test/blue.png";
-
-// Aborts the test program when it is not disarmed in time: a deadlock would otherwise hang the
-// run. It never decides a result of a run that finishes.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit) {
-        thread_ = std::thread([this, limit] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (!cond_.wait_for(lock, limit, [this] { return done_; })) {
-                std::fprintf(stderr, "watchdog: the threads deadlocked\n");
-                std::abort();
-            }
-        });
-    }
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        cond_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cond_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 class PictureThreads : public ::testing::Test {
 protected:
@@ -87,7 +55,7 @@ protected:
 TEST_F(PictureThreads, CompletionsRunAgainstHostPenDownsWithoutDeadlock) {
     constexpr int kImages = 150;
     constexpr int kStrokes = 150;
-    Watchdog watchdog(std::chrono::seconds(120));
+    ctltest::Watchdog watchdog("PictureThreads completions against pen-downs");
     std::mutex hostMutex;
     callback.onSelected = [&](const std::vector<std::shared_ptr<IOvShapeObj>>& shapes) {
         std::lock_guard<std::mutex> host(hostMutex);
@@ -106,6 +74,7 @@ TEST_F(PictureThreads, CompletionsRunAgainstHostPenDownsWithoutDeadlock) {
         const float x = static_cast<float>(i % 100);
         ASSERT_NE(input->onShapeDrawStart(kOvDrawRect, {x, 10}), nullptr);
         ASSERT_EQ(input->onShapeDrawEnd({x + 50, 80}), 0);
+        watchdog.progressed();
     }
     feeder.join();
     ASSERT_EQ(work.loop.sync([] {}), 0);
@@ -121,7 +90,7 @@ TEST_F(PictureThreads, CompletionsRunAgainstHostPenDownsWithoutDeadlock) {
 // The one interleaving that matters, forced: the host holds its lock while the work thread's
 // selection report waits for it, and then asks the input controller about the selection.
 TEST_F(PictureThreads, ASelectionReportWaitingForTheHostHoldsNoLockOfTheInputController) {
-    Watchdog watchdog(std::chrono::seconds(60));
+    ctltest::Watchdog watchdog("PictureThreads selection report waiting for the host");
     std::mutex hostMutex;
     std::promise<std::shared_ptr<IOvShapeObj>> reporting;
     callback.onSelected = [&](const std::vector<std::shared_ptr<IOvShapeObj>>& shapes) {
@@ -140,7 +109,7 @@ TEST_F(PictureThreads, ASelectionReportWaitingForTheHostHoldsNoLockOfTheInputCon
 
 // Insertions still queued when the engine stops its loop and cleans the input controller up.
 TEST_F(PictureThreads, TeardownWithInsertionsQueued) {
-    Watchdog watchdog(std::chrono::seconds(120));
+    ctltest::Watchdog watchdog("PictureThreads teardown with insertions queued");
     std::thread feeder([&] {
         for (int i = 0; i < 50; ++i) input->onImageDraw(kOvOrderNormal, pngPath, kUrl, 1);
     });
