@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/OvCellBlocks.h"
+
 namespace {
 
 // A strip stretch that continues one ending at vertex `end` starts two vertices earlier, so that
@@ -151,14 +153,18 @@ std::vector<OvPixelRect> OvHighlighterLayer::areas() const {
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
   }
-  std::vector<OvPixelRect> out;
+  std::vector<OvCellRun> runs;
   for (size_t i = 0; i < cells.size();) {
     const int row = cells[i].first, first = cells[i].second;
     int last = first;
     for (++i; i < cells.size() && cells[i].first == row && cells[i].second == last + 1; ++i) last = cells[i].second;
+    runs.push_back({row, first, last});
+  }
+  std::vector<OvPixelRect> out;
+  for (const OvCellBlock& b : joinCellRuns(runs)) {
     // Whole cells, cut at the target's edges.
-    const int x0 = first * kCell, y0 = row * kCell;
-    const int x1 = std::min((last + 1) * kCell, look_.width), y1 = std::min((row + 1) * kCell, look_.height);
+    const int x0 = b.first * kCell, y0 = b.firstRow * kCell;
+    const int x1 = std::min((b.last + 1) * kCell, look_.width), y1 = std::min((b.lastRow + 1) * kCell, look_.height);
     out.push_back({x0, y0, x1 - x0, y1 - y0});
   }
   return out;

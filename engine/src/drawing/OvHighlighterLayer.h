@@ -45,7 +45,7 @@ class OvHighlighterLayer {
 
   bool active() const { return active_; }
   // The target's pixels that can hold colour, as rectangles of whole cells (from the target's bottom
-  // left), neighbours in a row joined; disjoint.
+  // left), neighbours in a row joined, then equal runs of consecutive rows; disjoint.
   std::vector<OvPixelRect> areas() const;
   // Vertices the last update drew (again and new), for the tests and the benchmarks.
   size_t updateVertices() const { return updateVertices_; }

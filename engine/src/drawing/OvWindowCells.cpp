@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "drawing/OvCellBlocks.h"
+
 void OvWindowCells::reset(const std::array<int, 4>& viewport) {
   viewport_ = viewport;
   columns_ = viewport[2] > 0 ? (viewport[2] + kCell - 1) / kCell : 0;
@@ -26,10 +28,9 @@ void OvWindowCells::mark(const std::array<int, 4>& rect) {
 }
 
 std::vector<std::array<int, 4>> OvWindowCells::runs() const {
-  std::vector<std::array<int, 4>> out;
+  std::vector<OvCellRun> runs;
   for (int row = 0; row < rows_; ++row) {
     const uint8_t* line = marked_.data() + static_cast<size_t>(row) * static_cast<size_t>(columns_);
-    const int y = row * kCell, h = std::min(kCell, viewport_[3] - y);
     for (int c = 0; c < columns_;) {
       if (line[c] == 0) {
         ++c;
@@ -37,9 +38,15 @@ std::vector<std::array<int, 4>> OvWindowCells::runs() const {
       }
       const int first = c;
       while (c < columns_ && line[c] != 0) ++c;
-      const int x = first * kCell, w = std::min(c * kCell, viewport_[2]) - x;
-      out.push_back({viewport_[0] + x, viewport_[1] + y, w, h});
+      runs.push_back({row, first, c - 1});
     }
+  }
+  std::vector<std::array<int, 4>> out;
+  for (const OvCellBlock& b : joinCellRuns(runs)) {
+    // Whole cells, cut at the viewport's edges.
+    const int x = b.first * kCell, w = std::min((b.last + 1) * kCell, viewport_[2]) - x;
+    const int y = b.firstRow * kCell, h = std::min((b.lastRow + 1) * kCell, viewport_[3]) - y;
+    out.push_back({viewport_[0] + x, viewport_[1] + y, w, h});
   }
   return out;
 }

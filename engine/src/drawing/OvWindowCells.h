@@ -1,8 +1,8 @@
 #pragma once
 // The window pixels a composite must cover, gathered on a coarse grid of the viewport. Rectangles
 // (window pixels, x and y from the bottom left) mark every grid cell they touch; `runs` gives the
-// marked cells back as rectangles that share no pixel (neighbours in a row joined), within the
-// viewport. So the runs cover every rectangle marked, however those overlap, and a composite over
+// marked cells back as rectangles that share no pixel (neighbours in a row joined, then equal runs
+// of consecutive rows), within the viewport. So the runs cover every rectangle marked, however those overlap, and a composite over
 // them touches no pixel twice.
 #include <array>
 #include <cstdint>
@@ -16,7 +16,7 @@ class OvWindowCells {
   void reset(const std::array<int, 4>& viewport);
   // Marks the cells that rectangle (x, y, w, h) touches; what lies outside the viewport is ignored.
   void mark(const std::array<int, 4>& rect);
-  // The marked cells as disjoint rectangles (x, y, w, h) within the viewport, rows bottom up.
+  // The marked cells as disjoint rectangles (x, y, w, h) within the viewport.
   std::vector<std::array<int, 4>> runs() const;
 
  private:
