@@ -10,10 +10,10 @@
 
 class OvWindowCells {
  public:
-  static constexpr int kCell = 4;  // pixels per side of a grid cell
+  static constexpr int kCell = 4;  // pixels per side of a grid cell, unless reset gives another
 
-  // Starts an empty grid over the viewport (x, y, w, h).
-  void reset(const std::array<int, 4>& viewport);
+  // Starts an empty grid over the viewport (x, y, w, h), of cells `cell` pixels wide and high.
+  void reset(const std::array<int, 4>& viewport, int cell = kCell);
   // Marks the cells that rectangle (x, y, w, h) touches; what lies outside the viewport is ignored.
   void mark(const std::array<int, 4>& rect);
   // The marked cells as disjoint rectangles (x, y, w, h) within the viewport.
@@ -21,6 +21,7 @@ class OvWindowCells {
 
  private:
   std::array<int, 4> viewport_{};
+  int cell_ = kCell;
   int columns_ = 0;
   int rows_ = 0;
   std::vector<uint8_t> marked_;  // rows_ x columns_
