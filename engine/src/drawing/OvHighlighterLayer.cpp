@@ -48,9 +48,13 @@ OvHighlighterLayer::Box OvHighlighterLayer::unite(const Box& a, const Box& b) co
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+void OvHighlighterLayer::colour(const Box& box) {
+  if (!box.empty()) coloured_.mark({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+}
+
 void OvHighlighterLayer::mark(uint32_t triangle, const Box& box) {
   if (box.empty()) return;
-  settledBounds_ = unite(settledBounds_, box);
+  colour(box);
   if (tooManyCells_) return;
   for (int row = box.y0 / kCell; row <= (box.y1 - 1) / kCell; ++row) {
     for (int col = box.x0 / kCell; col <= (box.x1 - 1) / kCell; ++col) {
@@ -115,6 +119,7 @@ bool OvHighlighterLayer::plan(const Look& look, const std::vector<OvPoint>& vert
   index(vertices, settled);
   drawn_ = settled;
   tail_ = bounds(vertices, seamStart(drawn_), total);
+  colour(tail_);
   return true;
 }
 
@@ -122,10 +127,12 @@ void OvHighlighterLayer::drawnAnew(const Look& look, const std::vector<OvPoint>&
   reset();
   look_ = look;
   active_ = true;
+  coloured_.reset({0, 0, look.width, look.height}, kCompositeCell);
   settled = std::min(settled, vertices.size());
   index(vertices, settled);
   drawn_ = settled;
   tail_ = bounds(vertices, seamStart(drawn_), vertices.size());
+  colour(tail_);
   updateVertices_ = vertices.size();
 }
 
@@ -134,32 +141,15 @@ void OvHighlighterLayer::reset() {
   active_ = false;
   drawn_ = 0;
   indexed_ = 0;
-  tail_ = settledBounds_ = {0, 0, 0, 0};
+  tail_ = {0, 0, 0, 0};
+  coloured_.reset({0, 0, 0, 0}, kCompositeCell);
   cells_.clear();
   tooManyCells_ = false;
   updateVertices_ = 0;
 }
 
 std::vector<OvPixelRect> OvHighlighterLayer::areas() const {
-  if (tooManyCells_) return {rect(unite(settledBounds_, tail_))};
-  std::vector<std::pair<int, int>> cells;
-  cells.reserve(cells_.size());
-  for (const auto& entry : cells_) cells.push_back(entry.first);
-  if (!tail_.empty()) {
-    for (int row = tail_.y0 / kCell; row <= (tail_.y1 - 1) / kCell; ++row)
-      for (int col = tail_.x0 / kCell; col <= (tail_.x1 - 1) / kCell; ++col) cells.emplace_back(row, col);
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-  }
   std::vector<OvPixelRect> out;
-  for (size_t i = 0; i < cells.size();) {
-    const int row = cells[i].first, first = cells[i].second;
-    int last = first;
-    for (++i; i < cells.size() && cells[i].first == row && cells[i].second == last + 1; ++i) last = cells[i].second;
-    // Whole cells, cut at the target's edges.
-    const int x0 = first * kCell, y0 = row * kCell;
-    const int x1 = std::min((last + 1) * kCell, look_.width), y1 = std::min((row + 1) * kCell, look_.height);
-    out.push_back({x0, y0, x1 - x0, y1 - y0});
-  }
+  for (const std::array<int, 4>& r : coloured_.runs()) out.push_back({r[0], r[1], r[2], r[3]});
   return out;
 }

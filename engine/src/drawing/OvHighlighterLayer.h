@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "drawing/IOvGraphicsDraw.h"
+#include "drawing/OvWindowCells.h"
 
 class OvHighlighterLayer {
  public:
@@ -44,8 +45,9 @@ class OvHighlighterLayer {
   void reset();
 
   bool active() const { return active_; }
-  // The target's pixels that can hold colour, as rectangles of whole cells (from the target's bottom
-  // left), neighbours in a row joined; disjoint.
+  // The target's pixels that can hold colour, as rectangles of whole composite cells (from the
+  // target's bottom left), neighbours in a row joined, then equal runs of consecutive rows;
+  // disjoint.
   std::vector<OvPixelRect> areas() const;
   // Vertices the last update drew (again and new), for the tests and the benchmarks.
   size_t updateVertices() const { return updateVertices_; }
@@ -62,8 +64,12 @@ class OvHighlighterLayer {
   };
   static constexpr int kCell = 16;
   static constexpr size_t kMaxCells = 16384;  // beyond, the bounds of everything are used
-  // Pixels around a triangle's bounds that multisampling and filtering can reach.
-  static constexpr int kPad = 2;
+  // The composite's cells are finer: a fine grid fits a thin stroke more closely, and a grid of
+  // flags costs a byte per cell (64 KB for the largest target).
+  static constexpr int kCompositeCell = 8;
+  // Pixels around a triangle's bounds that the composite's filtering can reach (a texel off the
+  // pixel grid blends its neighbour); multisampling colours no pixel beyond the bounds.
+  static constexpr int kPad = 1;
 
   OvPoint toPixel(OvPoint v) const;
   // The padded pixel bounds of vertices first .. last - 1, within the target.
@@ -73,6 +79,8 @@ class OvHighlighterLayer {
   // Adds the triangles whose vertices are all below `settled` to the cells.
   void index(const std::vector<OvPoint>& vertices, size_t settled);
   void mark(uint32_t triangle, const Box& box);
+  // Marks the composite cells that `box` touches as able to hold colour.
+  void colour(const Box& box);
   // The indexed triangles that reach `box`, as strip ranges (first vertex, count) in strip order.
   std::vector<std::pair<int, int>> rangesIn(const Box& box) const;
 
@@ -81,7 +89,10 @@ class OvHighlighterLayer {
   size_t drawn_ = 0;    // settled vertices in the target
   size_t indexed_ = 0;  // triangles in the cells
   Box tail_{0, 0, 0, 0};  // pixels the unsettled end was drawn over
-  Box settledBounds_{0, 0, 0, 0};
+  // Cells that can hold colour: those of the settled triangles and of every end drawn so far (an
+  // end's cells hold, once it moved on, what settled there or nothing; compositing nothing
+  // changes no pixel).
+  OvWindowCells coloured_;
   std::map<std::pair<int, int>, std::vector<Run>> cells_;  // (row, column) -> runs
   bool tooManyCells_ = false;
   size_t updateVertices_ = 0;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "drawing/OvCellBlocks.h"
+
 namespace {
 
 // A strip stretch that continues one ending at vertex `end` starts two vertices earlier, so that
@@ -83,15 +85,25 @@ void OvStrokeLayer::markCells(OvPoint a, OvPoint b, OvPoint c) {
 
 std::vector<OvRectRgn> OvStrokeLayer::areas() const {
   if (tooManyCells_ || cells_.empty()) return {area_};
-  std::vector<OvRectRgn> out;
+  std::vector<OvCellRun> runs;
   for (auto it = cells_.begin(); it != cells_.end();) {
     const int32_t row = it->first, first = it->second;
     int32_t last = first;
     for (++it; it != cells_.end() && it->first == row && it->second == last + 1; ++it) last = it->second;
-    out.push_back({static_cast<float>(first) * kCell, static_cast<float>(row) * kCell,
-                   static_cast<float>(last + 1) * kCell, static_cast<float>(row + 1) * kCell});
+    runs.push_back({row, first, last});
   }
+  std::vector<OvRectRgn> out;
+  for (const OvCellBlock& b : joinCellRuns(runs))
+    out.push_back({static_cast<float>(b.first) * kCell, static_cast<float>(b.firstRow) * kCell,
+                   static_cast<float>(b.last + 1) * kCell, static_cast<float>(b.lastRow + 1) * kCell});
   return out;
+}
+
+double OvStrokeLayer::compositeArea() const {
+  double sum = 0;
+  for (const OvRectRgn& a : areas_)
+    sum += static_cast<double>(a.right - a.left) * static_cast<double>(a.bottom - a.top);
+  return sum;
 }
 
 void OvStrokeLayer::release(IOvGraphicsDraw& g) {

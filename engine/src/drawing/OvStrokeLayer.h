@@ -46,6 +46,8 @@ class OvStrokeLayer {
   size_t directVertices() const { return direct_; }
   // Rectangles the last composite covered.
   size_t compositeRects() const { return areas_.size(); }
+  // Their area, in vertex units squared.
+  double compositeArea() const;
 
  private:
   OvLayer layer_;
@@ -54,7 +56,7 @@ class OvStrokeLayer {
   static constexpr float kCell = 8.0f;
   static constexpr size_t kMaxCells = 16384;  // beyond, the bounds of everything are used
   void markCells(OvPoint a, OvPoint b, OvPoint c);
-  // The touched cells as rectangles, neighbours in a row joined.
+  // The touched cells as rectangles, neighbours in a row joined, then equal runs of consecutive rows.
   std::vector<OvRectRgn> areas() const;
 
   size_t drawn_ = 0;

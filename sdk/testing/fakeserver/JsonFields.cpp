@@ -1,5 +1,7 @@
 #include "JsonFields.h"
 
+#include "CompactJsonText.h"
+
 namespace kelvo::fakeserver {
 
 using nlohmann::json;
@@ -42,6 +44,6 @@ std::vector<std::string> stringArrayOf(const std::string& text) {
   return out;
 }
 
-std::string compactText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string compactText(const json& value) { return compactJsonText(value); }
 
 }  // namespace kelvo::fakeserver

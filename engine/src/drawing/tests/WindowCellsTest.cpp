@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nothing", {0, 0, 40, 30}, {}, 0},
         Case{"overlapping", {0, 0, 40, 30}, {{3, 3, 6, 5}, {7, 5, 6, 6}}, 3},  // rows 0..2 of cells
         Case{"sideBySide", {0, 0, 40, 30}, {{0, 0, 4, 4}, {4, 0, 4, 4}, {12, 0, 3, 2}}, 2},
-        Case{"offsetViewportAndOddSize", {10, 20, 37, 23}, {{40, 39, 20, 20}, {5, 15, 8, 8}}, 3},
+        // The rows the first rectangle covers span equal columns: one block.
+        Case{"offsetViewportAndOddSize", {10, 20, 37, 23}, {{40, 39, 20, 20}, {5, 15, 8, 8}}, 2},
+        Case{"tallColumn", {0, 0, 40, 30}, {{8, 1, 3, 28}}, 1},
+        Case{"staircase", {0, 0, 40, 30}, {{0, 0, 8, 8}, {4, 8, 8, 8}}, 2},
         Case{"outsideAndEmpty", {0, 0, 40, 30}, {{-50, -50, 10, 10}, {50, 5, 3, 3}, {5, 5, 0, 4}}, 0},
         Case{"hugeCorners", {0, 0, 40, 30}, {{-2147483647, -2147483647, 2147483647, 2147483647}, {1, 1, 2147483646, 2}}, 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

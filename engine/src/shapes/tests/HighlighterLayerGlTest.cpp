@@ -148,7 +148,11 @@ TEST_P(HighlighterLayerGl, GrowingHighlighterLooksAsDrawnWhole) {
   if (HasFatalFailure()) return;
   ASSERT_GT(live_->drawer()->vertices().size(), 1000u);
   EXPECT_TRUE(drawer(*live_).targetLayer().active());
-  EXPECT_GT(drawer(*live_).targetLayer().areas().size(), 1u);  // only the cells that hold colour
+  // Only the cells that can hold colour are composited, not the whole target (the wider loops
+  // reach every cell of theirs).
+  int composited = 0;
+  for (const OvPixelRect& r : drawer(*live_).targetLayer().areas()) composited += r.w * r.h;
+  if (GetParam().width < 12) EXPECT_LT(composited, drawer(*live_).texWidth() * drawer(*live_).texHeight());
   // The stroke shows: many pixels differ from the background.
   const uint8_t background[3] = {51, 128, 230};
   int shown = 0;

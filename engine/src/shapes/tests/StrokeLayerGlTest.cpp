@@ -192,7 +192,8 @@ TEST_P(StrokeLayerGl, GrowingStrokeLooksAsDrawnDirectlyAtBoundedCost) {
   EXPECT_LT(lastLiveDrawn_, 300);
   // Texture, plus the 4-sample buffer it is drawn through in a multisampled framebuffer.
   EXPECT_EQ(layer().bytes(), uint64_t{kW} * kH * 4 * (GetParam().multisampled ? 5 : 1));
-  EXPECT_GT(layer().compositeRects(), 1u);  // only the touched cells are composited
+  // Only the touched cells are composited, not the whole view.
+  EXPECT_LT(layer().compositeArea(), static_cast<double>(kW) * kH);
 
   // A scroll and a zoom while the stroke grows draw the layer afresh for the new view.
   ctx_.viewOffset = {12, -7};
