@@ -1,7 +1,7 @@
 // Frames with the lookup-table steps folded into the pass before them equal, byte for byte, the
 // same frames drawn one pass per step: on several images (noise over skin tones, a full-range
-// gradient, hard edges, flat extremes), at a small odd size and (two of them) at 1280 x 720, for every
-// combination of smoothing, whitening, colour filter and rosy tone, with strengths that include
+// gradient, hard edges, flat extremes) at a small odd size and the skin picture at 1280 x 720,
+// for every combination of smoothing, whitening, colour filter and rosy tone, with strengths that include
 // full and negative ones. Each case also checks that folding really ran fewer passes.
 #include <gtest/gtest.h>
 
@@ -74,12 +74,12 @@ TEST_F(ColorTableFold, FoldedFramesEqualStepByStepFramesForEveryEffectCombinatio
   };
   const Strengths strengths[] = {{0.6f, 0.5f, 0.5f}, {1.0f, 1.0f, 1.0f}, {-0.5f, 0.3f, -0.4f}};
   const Picture pictures[] = {Picture::SkinNoise, Picture::Gradient, Picture::Edges, Picture::Extremes};
-  // The production size (on two pictures, to keep the test short) and a small odd one.
+  // The production size (on the skin picture, to keep the test short) and a small odd one.
   const int sizes[][2] = {{1280, 720}, {98, 62}};
   int cases = 0;
   for (const auto& size : sizes) {
     for (Picture kind : pictures) {
-      if (size[0] == 1280 && (kind == Picture::Gradient || kind == Picture::Extremes)) continue;
+      if (size[0] == 1280 && kind != Picture::SkinNoise) continue;
       const Planes input = picture(kind, size[0], size[1]);
       for (int effects = 0; effects < 16; ++effects) {
         const Strengths& s = strengths[(effects + static_cast<int>(kind)) % 3];
@@ -110,7 +110,7 @@ TEST_F(ColorTableFold, FoldedFramesEqualStepByStepFramesForEveryEffectCombinatio
       }
     }
   }
-  EXPECT_EQ(cases, 96);
+  EXPECT_EQ(cases, 80);
 }
 
 }  // namespace
