@@ -42,6 +42,17 @@ bool jsonNestingWithin(std::string_view text, int maxDepth) {
 }
 
 nlohmann::json parseChannelJson(const char* text, const char* entry) {
+  std::string_view unused;
+  return parseChannelJson(text, entry, {}, unused);
+}
+
+nlohmann::json parseChannelJson(std::string_view text, const char* entry) {
+  std::string_view unused;
+  return parseChannelJson(text, entry, {}, unused);
+}
+
+nlohmann::json parseChannelJson(const char* text, const char* entry, JsonKeyPath keptPath, std::string_view& keptRaw) {
+  keptRaw = {};
   if (text == nullptr) {
     return nlohmann::json(nlohmann::json::value_t::discarded);
   }
@@ -50,10 +61,12 @@ nlohmann::json parseChannelJson(const char* text, const char* entry) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << entry << " text above " << kMaxChannelTextBytes << " bytes refused";
     return nlohmann::json(nlohmann::json::value_t::discarded);
   }
-  return parseChannelJson(bounded, entry);
+  return parseChannelJson(bounded, entry, keptPath, keptRaw);
 }
 
-nlohmann::json parseChannelJson(std::string_view text, const char* entry) {
+nlohmann::json parseChannelJson(std::string_view text, const char* entry, JsonKeyPath keptPath,
+                                std::string_view& keptRaw) {
+  keptRaw = {};
   if (text.size() > kMaxChannelTextBytes) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << entry << " text above " << kMaxChannelTextBytes << " bytes refused";
     return nlohmann::json(nlohmann::json::value_t::discarded);
@@ -63,7 +76,7 @@ nlohmann::json parseChannelJson(std::string_view text, const char* entry) {
                         << " levels refused";
     return nlohmann::json(nlohmann::json::value_t::discarded);
   }
-  return parseWithLongStrings(text);
+  return parseWithLongStrings(text, keptPath, keptRaw);
 }
 
 bool readJsonInt64(const nlohmann::json& value, int64_t& out) {

@@ -1,6 +1,7 @@
 #include "signal/SignalLongStrings.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kelvo {
@@ -93,7 +94,14 @@ bool readUnicodeEscape(std::string_view raw, size_t at, uint32_t& unit) {
   return true;
 }
 
-void appendUtf8(uint32_t code, std::string& out) {
+// Takes the decoded bytes and throws them away: a check of a string with no copy of it.
+struct DiscardingOutput {
+  void push_back(char) {}
+  void append(std::string_view) {}
+};
+
+template <typename Out>
+void appendUtf8(uint32_t code, Out& out) {
   if (code < 0x80) {
     out.push_back(static_cast<char>(code));
   } else if (code < 0x800) {
@@ -112,7 +120,8 @@ void appendUtf8(uint32_t code, std::string& out) {
 }
 
 // Decodes the escape at raw[i] (a backslash); advances i past it.
-bool decodeEscape(std::string_view raw, size_t& i, std::string& out) {
+template <typename Out>
+bool decodeEscape(std::string_view raw, size_t& i, Out& out) {
   if (i + 1 >= raw.size()) {
     return false;
   }
@@ -163,11 +172,8 @@ size_t utf8SequenceLength(std::string_view raw, size_t i) {
   return 0;
 }
 
-}  // namespace
-
-bool decodeJsonString(std::string_view raw, std::string& out) {
-  out.clear();
-  out.reserve(raw.size());  // decoding never lengthens a string
+template <typename Out>
+bool decodeInto(std::string_view raw, Out& out) {
   size_t i = 0;
   while (i < raw.size()) {
     const auto c = static_cast<unsigned char>(raw[i]);
@@ -175,12 +181,12 @@ bool decodeJsonString(std::string_view raw, std::string& out) {
       if (!decodeEscape(raw, i, out)) {
         return false;
       }
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c == '"') {
       return false;
     } else if (c < 0x80) {
       size_t end = i + 1;
       while (end < raw.size() && static_cast<unsigned char>(raw[end]) >= 0x20 &&
-             static_cast<unsigned char>(raw[end]) < 0x80 && raw[end] != '\\') {
+             static_cast<unsigned char>(raw[end]) < 0x80 && raw[end] != '\\' && raw[end] != '"') {
         ++end;
       }
       out.append(raw.substr(i, end - i));
@@ -197,7 +203,134 @@ bool decodeJsonString(std::string_view raw, std::string& out) {
   return true;
 }
 
+// Writes the decoded bytes of one escape into a buffer of kMaxEscapeBytes.
+struct EscapeOutput {
+  char* bytes;
+  size_t size = 0;
+  void push_back(char c) { bytes[size++] = c; }
+  void append(std::string_view) {}  // an escape never decodes to a run
+};
+
+}  // namespace
+
+size_t decodeJsonEscape(std::string_view raw, size_t& i, char (&out)[kMaxEscapeBytes]) {
+  EscapeOutput escape{out};
+  return decodeEscape(raw, i, escape) ? escape.size : 0;
+}
+
+bool decodeJsonString(std::string_view raw, std::string& out) {
+  out.clear();
+  out.reserve(raw.size());  // decoding never lengthens a string
+  return decodeInto(raw, out);
+}
+
+bool checkJsonString(std::string_view raw) {
+  DiscardingOutput discard;
+  return decodeInto(raw, discard);
+}
+
+namespace {
+
+// Puts a value in place of each lifted string while the skeleton is parsed: the parser reports
+// string values in text order, so the k-th lifted one is the one whose place matches.
+nlohmann::json parseSkeleton(const LiftedText& lifted,
+                             const std::function<nlohmann::json(size_t)>& valueOfLifted) {
+  size_t seen = 0;
+  size_t next = 0;
+  const nlohmann::json::parser_callback_t putBack = [&](int, nlohmann::json::parse_event_t event,
+                                                        nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::value && parsed.is_string()) {
+      if (next < lifted.lifted.size() && lifted.lifted[next].valueIndex == seen) {
+        parsed = valueOfLifted(next++);
+      }
+      ++seen;
+    }
+    return true;
+  };
+  return nlohmann::json::parse(lifted.skeleton.begin(), lifted.skeleton.end(), putBack, false);
+}
+
+nlohmann::json parseDecoded(const LiftedText& lifted) {
+  std::vector<std::string> values(lifted.lifted.size());
+  for (size_t k = 0; k < values.size(); ++k) {
+    if (!decodeJsonString(lifted.lifted[k].raw, values[k])) {
+      return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+  }
+  return parseSkeleton(lifted, [&](size_t k) { return nlohmann::json(std::move(values[k])); });
+}
+
+// A lifted string not decoded yet stands in the tree as a binary value whose subtype is its index
+// among the lifted ones: a parsed text never holds a binary value, so the mark cannot be mistaken.
+nlohmann::json liftedMark(size_t k) { return nlohmann::json::binary(nlohmann::json::binary_t::container_type{}, k); }
+
+bool isLiftedMark(const nlohmann::json& value) { return value.is_binary() && value.get_binary().has_subtype(); }
+
+nlohmann::json* findByKeys(nlohmann::json& tree, JsonKeyPath path) {
+  nlohmann::json* node = &tree;
+  for (const std::string_view key : path) {
+    if (!node->is_object()) {
+      return nullptr;
+    }
+    const auto found = node->find(key);
+    if (found == node->end()) {
+      return nullptr;
+    }
+    node = &*found;
+  }
+  return node;
+}
+
+// Replaces every mark left in the tree by its decoded string (each was checked before the parse).
+bool decodeMarks(nlohmann::json& node, const LiftedText& lifted) {
+  if (isLiftedMark(node)) {
+    std::string value;
+    if (!decodeJsonString(lifted.lifted[node.get_binary().subtype()].raw, value)) {
+      return false;
+    }
+    node = std::move(value);
+    return true;
+  }
+  if (node.is_structured()) {
+    for (nlohmann::json& child : node) {
+      if (!decodeMarks(child, lifted)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+nlohmann::json parseKeepingOneRaw(const LiftedText& lifted, JsonKeyPath keptPath, std::string_view& keptRaw) {
+  for (const LongString& string : lifted.lifted) {
+    if (!checkJsonString(string.raw)) {
+      return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+  }
+  nlohmann::json tree = parseSkeleton(lifted, liftedMark);
+  if (tree.is_discarded()) {
+    return tree;
+  }
+  if (nlohmann::json* kept = findByKeys(tree, keptPath); kept != nullptr && isLiftedMark(*kept)) {
+    keptRaw = lifted.lifted[kept->get_binary().subtype()].raw;
+    *kept = "";
+  }
+  if (!decodeMarks(tree, lifted)) {
+    keptRaw = {};
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+  return tree;
+}
+
+}  // namespace
+
 nlohmann::json parseWithLongStrings(std::string_view text) {
+  std::string_view unused;
+  return parseWithLongStrings(text, {}, unused);
+}
+
+nlohmann::json parseWithLongStrings(std::string_view text, JsonKeyPath keptPath, std::string_view& keptRaw) {
+  keptRaw = {};
   if (text.size() < kLongStringBytes) {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   }
@@ -205,26 +338,10 @@ nlohmann::json parseWithLongStrings(std::string_view text) {
   if (lifted.lifted.empty()) {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   }
-  std::vector<std::string> values(lifted.lifted.size());
-  for (size_t k = 0; k < values.size(); ++k) {
-    if (!decodeJsonString(lifted.lifted[k].raw, values[k])) {
-      return nlohmann::json(nlohmann::json::value_t::discarded);
-    }
+  if (keptPath.empty()) {
+    return parseDecoded(lifted);
   }
-  // The parser reports string values in text order; the lifted ones take their values back.
-  size_t seen = 0;
-  size_t next = 0;
-  const nlohmann::json::parser_callback_t putBack = [&](int, nlohmann::json::parse_event_t event,
-                                                        nlohmann::json& parsed) {
-    if (event == nlohmann::json::parse_event_t::value && parsed.is_string()) {
-      if (next < values.size() && lifted.lifted[next].valueIndex == seen) {
-        parsed = std::move(values[next++]);
-      }
-      ++seen;
-    }
-    return true;
-  };
-  return nlohmann::json::parse(lifted.skeleton.begin(), lifted.skeleton.end(), putBack, false);
+  return parseKeepingOneRaw(lifted, keptPath, keptRaw);
 }
 
 }  // namespace kelvo
