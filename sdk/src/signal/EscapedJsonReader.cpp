@@ -48,6 +48,14 @@ void EscapedJsonReader::seek(size_t at) {
 
 bool EscapedJsonReader::decodePending() {
   pendingFrom_ = pos_;
+  pendingAt_ = 0;
+  // A quote or backslash escape (most escapes in a text of JSON texts) stands for its second byte.
+  if (pos_ + 1 < raw_.size() && (raw_[pos_ + 1] == '"' || raw_[pos_ + 1] == '\\')) {
+    pending_[0] = raw_[pos_ + 1];
+    pendingSize_ = 1;
+    pos_ += 2;
+    return true;
+  }
   size_t after = pos_;
   const size_t size = decodeJsonEscape(raw_, after, pending_);
   if (size == 0) {

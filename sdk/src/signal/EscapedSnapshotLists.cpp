@@ -282,6 +282,12 @@ bool EscapedSnapshotLists::readEscape(std::string* out) {
   if (!take(1)) {
     return false;
   }
+  if (text[1] == '"' || text[1] == '\\') {  // most escapes in a message text
+    if (out != nullptr) {
+      out->push_back(text[1]);
+    }
+    return true;
+  }
   if (text[1] == 'u' && (!take(4) || (isHighSurrogateEscape(text + 2) && !take(6)))) {
     return false;
   }

@@ -17,19 +17,13 @@ std::string_view boundedText(const char* text, size_t maxBytes) {
 
 bool jsonNestingWithin(std::string_view text, int maxDepth) {
   int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      i = jsonStringEnd(text, i);
+      if (i == std::string_view::npos) {
+        return true;  // an unterminated string holds the rest
       }
-    } else if (c == '"') {
-      inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > maxDepth) {
         return false;

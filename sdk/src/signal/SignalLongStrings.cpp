@@ -1,6 +1,7 @@
 #include "signal/SignalLongStrings.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -23,18 +24,6 @@ struct LiftedText {
   std::vector<LongString> lifted;
 };
 
-// The index of the quote closing the string that opens at `open`, or kNotFound.
-size_t closingQuote(std::string_view text, size_t open) {
-  for (size_t i = open + 1; i < text.size(); ++i) {
-    if (text[i] == '\\') {
-      ++i;
-    } else if (text[i] == '"') {
-      return i;
-    }
-  }
-  return kNotFound;
-}
-
 // True when the next character after `at` that is not JSON whitespace is ':' (the string was a key).
 bool colonFollows(std::string_view text, size_t at) {
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
@@ -51,7 +40,7 @@ LiftedText liftLongStrings(std::string_view text) {
     if (text[i] != '"') {
       continue;
     }
-    const size_t close = closingQuote(text, i);
+    const size_t close = jsonStringEnd(text, i);
     if (close == kNotFound) {
       break;  // an unterminated string: left in place for the parser to refuse
     }
@@ -92,6 +81,38 @@ bool readUnicodeEscape(std::string_view raw, size_t at, uint32_t& unit) {
     unit = unit * 16 + static_cast<uint32_t>(digit);
   }
   return true;
+}
+
+// True when a byte of the 8 in `word` is below 0x20, 0x80 or above, a quote or a backslash: one
+// that does not stand for itself in a JSON string.
+bool holdsNonPlainByte(uint64_t word) {
+  constexpr uint64_t kOnes = ~uint64_t{0} / 255;
+  constexpr uint64_t kHighBits = kOnes * 0x80;
+  const auto holdsZero = [](uint64_t v) { return ((v - kOnes) & ~v & kHighBits) != 0; };
+  const bool belowSpace = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
+  return belowSpace || (word & kHighBits) != 0 || holdsZero(word ^ (kOnes * '"')) || holdsZero(word ^ (kOnes * '\\'));
+}
+
+// The end of the run of printable ASCII bytes other than quote and backslash that starts at
+// `from`, read eight bytes at a time: most of a long string is such a run.
+size_t plainAsciiEnd(std::string_view raw, size_t from) {
+  size_t end = from;
+  while (end + sizeof(uint64_t) <= raw.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, raw.data() + end, sizeof word);
+    if (holdsNonPlainByte(word)) {
+      break;
+    }
+    end += sizeof word;
+  }
+  while (end < raw.size()) {
+    const auto c = static_cast<unsigned char>(raw[end]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+      break;
+    }
+    ++end;
+  }
+  return end;
 }
 
 // Takes the decoded bytes and throws them away: a check of a string with no copy of it.
@@ -184,11 +205,7 @@ bool decodeInto(std::string_view raw, Out& out) {
     } else if (c < 0x20 || c == '"') {
       return false;
     } else if (c < 0x80) {
-      size_t end = i + 1;
-      while (end < raw.size() && static_cast<unsigned char>(raw[end]) >= 0x20 &&
-             static_cast<unsigned char>(raw[end]) < 0x80 && raw[end] != '\\' && raw[end] != '"') {
-        ++end;
-      }
+      const size_t end = plainAsciiEnd(raw, i + 1);
       out.append(raw.substr(i, end - i));
       i = end;
     } else {
@@ -212,6 +229,27 @@ struct EscapeOutput {
 };
 
 }  // namespace
+
+size_t jsonStringEnd(std::string_view text, size_t open) {
+  size_t from = open + 1;
+  while (from < text.size()) {
+    const void* found = std::memchr(text.data() + from, '"', text.size() - from);
+    if (found == nullptr) {
+      return std::string_view::npos;
+    }
+    const size_t quote = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    // The quote is escaped when an odd run of backslashes stands before it.
+    size_t backslashes = 0;
+    while (quote - backslashes > open + 1 && text[quote - backslashes - 1] == '\\') {
+      ++backslashes;
+    }
+    if (backslashes % 2 == 0) {
+      return quote;
+    }
+    from = quote + 1;
+  }
+  return std::string_view::npos;
+}
 
 size_t decodeJsonEscape(std::string_view raw, size_t& i, char (&out)[kMaxEscapeBytes]) {
   EscapeOutput escape{out};

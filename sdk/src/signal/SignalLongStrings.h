@@ -41,6 +41,10 @@ bool decodeJsonString(std::string_view raw, std::string& out);
 // True when decodeJsonString would take the bytes; nothing is written.
 bool checkJsonString(std::string_view raw);
 
+// The index of the quote closing the JSON string whose opening quote is at text[open], or npos.
+// Found with memchr: escaped quotes are told by the backslashes before them.
+size_t jsonStringEnd(std::string_view text, size_t open);
+
 // The most bytes one escape decodes to (a surrogate pair's code point in UTF-8).
 inline constexpr size_t kMaxEscapeBytes = 4;
 

@@ -163,5 +163,43 @@ TEST(SignalLongStringsTest, OneEscapeDecodesToItsBytes) {
   }
 }
 
+// Plain runs are read several bytes at a time: a byte that does not stand for itself is found at
+// whatever offset it has in the run.
+TEST(SignalLongStringsTest, EveryByteOfARunIsChecked) {
+  const std::vector<std::string> bytes = {std::string(1, '\0'), "\x01", "\x1f", " ", "\x7f", "\"", "\\n", "\\",
+                                          "\xc3\xa9", "\x80", "\xff"};
+  for (size_t offset = 0; offset < 18; ++offset) {
+    for (const std::string& byte : bytes) {
+      const std::string raw = std::string(offset, 'a') + byte + std::string(20, 'b');
+      SCOPED_TRACE(offset);
+      SCOPED_TRACE(raw);
+      const nlohmann::json plain = plainParse(quoted(raw));
+      std::string decoded;
+      EXPECT_EQ(decodeJsonString(raw, decoded), !plain.is_discarded());
+      EXPECT_EQ(checkJsonString(raw), !plain.is_discarded());
+      if (!plain.is_discarded()) {
+        EXPECT_EQ(decoded, plain.get<std::string>());
+      }
+    }
+  }
+}
+
+TEST(SignalLongStringsTest, AStringEndsAtItsFirstUnescapedQuote) {
+  struct Case {
+    const char* text;
+    size_t end;
+  };
+  const std::vector<Case> cases = {
+      {R"("abc" "x")", 4},    {R"("a\"b")", 5},     {R"("a\\")", 4},        {R"("a\\\"b")", 7},
+      {R"("\\\\")", 5},       {R"("")", 1},         {R"(x"\"")", 4},        {R"("abc)", std::string_view::npos},
+      {R"("a\")", std::string_view::npos},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string_view text = c.text;
+    EXPECT_EQ(jsonStringEnd(text, text.find('"')), c.end);
+  }
+}
+
 }  // namespace
 }  // namespace kelvo
