@@ -1,9 +1,7 @@
 // A snapshot's lists read straight from the raw text of its "messages" string must be what the
 // JSON parser gives for the decoded text: the same texts refused, the same keys, the same string
 // elements in order and the same count of other elements, however the raw text escapes them.
-#include "signal/EscapedSnapshotLists.h"
-#include "signal/SignalJsonText.h"
-#include "signal/SignalLongStrings.h"
+#include "EscapedListsAgreement.h"
 
 #include <gtest/gtest.h>
 
@@ -37,62 +35,9 @@ std::string escapedFully(const std::string& text) {
   return raw;
 }
 
-struct Lists {
-  bool isArray = false;
-  std::vector<std::string> strings;
-  size_t skipped = 0;
-  size_t calls = 0;
-};
-
-Lists readList(EscapedSnapshotLists& lists, const char* key) {
-  Lists out;
-  const std::optional<size_t> at = lists.valueAt(key);
-  if (!at) {
-    return out;
-  }
-  out.isArray = lists.readStringList(
-      *at, 2,
-      [&](std::vector<std::string> chunk) {
-        ++out.calls;
-        out.strings.insert(out.strings.end(), chunk.begin(), chunk.end());
-      },
-      out.skipped);
-  return out;
-}
-
-void expectAgreesWithTheParser(const std::string& text, const std::string& raw) {
+void expectAgreesWithTheParser(const std::string& raw) {
   ASSERT_TRUE(checkJsonString(raw));
-  EscapedSnapshotLists lists(raw);
-  const EscapedSnapshotLists::Check check = lists.check(kMaxChannelJsonDepth);
-  const nlohmann::json parsed = parseChannelJson(std::string_view(text), "test");
-  if (parsed.is_discarded()) {
-    EXPECT_NE(check, EscapedSnapshotLists::Check::kJson);
-    EXPECT_EQ(check == EscapedSnapshotLists::Check::kTooDeep, !jsonNestingWithin(text, kMaxChannelJsonDepth));
-    return;
-  }
-  ASSERT_EQ(check, EscapedSnapshotLists::Check::kJson);
-  ASSERT_EQ(lists.isObject(), parsed.is_object());
-  if (!parsed.is_object()) {
-    return;
-  }
-  EXPECT_EQ(lists.keyCount(), parsed.size());
-  for (const char* key : {"resource", "object"}) {
-    SCOPED_TRACE(key);
-    const Lists read = readList(lists, key);
-    const auto found = parsed.find(key);
-    EXPECT_EQ(lists.valueAt(key).has_value(), found != parsed.end());
-    if (found == parsed.end()) {
-      continue;
-    }
-    ASSERT_EQ(read.isArray, found->is_array());
-    if (!found->is_array()) {
-      continue;
-    }
-    size_t skipped = 0;
-    EXPECT_EQ(read.strings, jsonStringElements(nlohmann::json(*found), skipped));
-    EXPECT_EQ(read.skipped, skipped);
-    EXPECT_EQ(read.calls, read.strings.empty() ? 1u : (read.strings.size() + 1) / 2);
-  }
+  EXPECT_EQ(testing::escapedListsDisagreement(raw), "");
 }
 
 TEST(EscapedSnapshotListsTest, ListsAndRefusalsAreTheParsers) {
@@ -154,11 +99,11 @@ TEST(EscapedSnapshotListsTest, ListsAndRefusalsAreTheParsers) {
     SCOPED_TRACE(text.size() > 200 ? text.substr(0, 200) : text);
     {
       SCOPED_TRACE("escaped plainly");
-      expectAgreesWithTheParser(text, escapedPlainly(text));
+      expectAgreesWithTheParser(escapedPlainly(text));
     }
     {
       SCOPED_TRACE("escaped fully");
-      expectAgreesWithTheParser(text, escapedFully(text));
+      expectAgreesWithTheParser(escapedFully(text));
     }
   }
 }
