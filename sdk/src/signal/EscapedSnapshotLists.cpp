@@ -167,39 +167,28 @@ bool EscapedSnapshotLists::readValue(int depth) {
   }
 }
 
-bool EscapedSnapshotLists::readObject(int depth) {
+bool EscapedSnapshotLists::readObject(int depth) { return readContainer(depth, '}', &EscapedSnapshotLists::readMember); }
+
+bool EscapedSnapshotLists::readArray(int depth) { return readContainer(depth, ']', &EscapedSnapshotLists::readValue); }
+
+bool EscapedSnapshotLists::readContainer(int depth, char close, bool (EscapedSnapshotLists::*readItem)(int)) {
   if (depth > maxDepth_) {
     tooDeep_ = true;
     return false;
   }
   reader_.next();
   skipSpace();
-  if (reader_.peek() == '}') {
+  if (reader_.peek() == static_cast<unsigned char>(close)) {
     reader_.next();
     return true;
   }
   while (true) {
-    if (reader_.next() != '"') {
-      return false;
-    }
-    std::string key;
-    if (!readString(depth == 1 ? &key : nullptr)) {
-      return false;
-    }
-    skipSpace();
-    if (reader_.next() != ':') {
-      return false;
-    }
-    skipSpace();
-    if (depth == 1) {
-      values_[std::move(key)] = reader_.position();
-    }
-    if (!readValue(depth)) {
+    if (!(this->*readItem)(depth)) {
       return false;
     }
     skipSpace();
     const int c = reader_.next();
-    if (c == '}') {
+    if (c == static_cast<unsigned char>(close)) {
       return true;
     }
     if (c != ',') {
@@ -209,31 +198,23 @@ bool EscapedSnapshotLists::readObject(int depth) {
   }
 }
 
-bool EscapedSnapshotLists::readArray(int depth) {
-  if (depth > maxDepth_) {
-    tooDeep_ = true;
+bool EscapedSnapshotLists::readMember(int depth) {
+  if (reader_.next() != '"') {
     return false;
   }
-  reader_.next();
+  std::string key;
+  if (!readString(depth == 1 ? &key : nullptr)) {
+    return false;
+  }
   skipSpace();
-  if (reader_.peek() == ']') {
-    reader_.next();
-    return true;
+  if (reader_.next() != ':') {
+    return false;
   }
-  while (true) {
-    if (!readValue(depth)) {
-      return false;
-    }
-    skipSpace();
-    const int c = reader_.next();
-    if (c == ']') {
-      return true;
-    }
-    if (c != ',') {
-      return false;
-    }
-    skipSpace();
+  skipSpace();
+  if (depth == 1) {
+    values_[std::move(key)] = reader_.position();
   }
+  return readValue(depth);
 }
 
 bool EscapedSnapshotLists::readString(std::string* out) {

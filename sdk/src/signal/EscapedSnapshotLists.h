@@ -48,6 +48,11 @@ class EscapedSnapshotLists {
   bool readValue(int depth);
   bool readObject(int depth);
   bool readArray(int depth);
+  // The items of an object or array up to `close`, each read by readItem.
+  bool readContainer(int depth, char close, bool (EscapedSnapshotLists::*readItem)(int));
+  // One "key": value of an object; the keys of the top-level object are noted with where their
+  // values start.
+  bool readMember(int depth);
   bool readString(std::string* out);
   bool readEscape(std::string* out);
   bool readNumber();
