@@ -118,7 +118,9 @@ bool EscapedSnapshotLists::readStringList(size_t at, size_t chunkSize, const Chu
       if (reader_.peek() == '"') {
         reader_.next();
         std::string element;
-        element.reserve(lastSize);  // the elements of one list tend to be alike in size
+        // The elements of one list tend to be alike in size: room for a little more than the last
+        // one spares most of them a second allocation twice the size.
+        element.reserve(lastSize + lastSize / 16);
         if (!readString(&element)) {
           break;
         }
