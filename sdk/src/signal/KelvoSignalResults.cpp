@@ -157,7 +157,9 @@ void KelvoSignalResults::onRequestResult(bool success, const char* tagText, cons
 }
 
 void KelvoSignalResults::handleJoin(IKelvoSignalTarget& target, const SignalTag& tag, const char* resp) {
-  const nlohmann::json parsed = parseChannelJson(resp, "handleJoin");
+  // The snapshot's messages stay raw here: deliverSignalSnapshot reads them in chunks.
+  std::string_view rawMessages;
+  const nlohmann::json parsed = parseChannelJson(resp, "handleJoin", kSnapshotMessagesPath, rawMessages);
   if (!parsed.is_object()) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL]handleJoin resp is not object";
     target.onJoinResult(false, tag.channel, "");
@@ -174,7 +176,7 @@ void KelvoSignalResults::handleJoin(IKelvoSignalTarget& target, const SignalTag&
   target.onJoinResult(!participantId.empty(), tag.channel, participantId);
   if (const auto snapshot = parsed.find("subscriptionSnapshot"); snapshot != parsed.end()) {
     if (snapshot->is_object()) {
-      deliverSignalSnapshot(target, *snapshot, kSequenceFromJoin);
+      deliverSignalSnapshot(target, *snapshot, kSequenceFromJoin, rawMessages);
     } else {
       KELVO_LOG(LS_ERROR) << "[SIGNAL]handleJoin subscriptionSnapshot is not object, skipped";
     }
@@ -188,14 +190,15 @@ void KelvoSignalResults::handleJoin(IKelvoSignalTarget& target, const SignalTag&
 
 void KelvoSignalResults::handleSubscription(IKelvoSignalTarget& target, const char* entry, const char* resp,
                                             int source) {
-  const nlohmann::json parsed = parseChannelJson(resp, entry);
+  std::string_view rawMessages;
+  const nlohmann::json parsed = parseChannelJson(resp, entry, kSnapshotMessagesPath, rawMessages);
   if (!parsed.is_object()) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << entry << " resp is not object";
     return;
   }
   KELVO_LOG(LS_INFO) << "[SIGNAL] " << entry << ", keys : " << keysOf(parsed);
   if (const auto snapshot = parsed.find("subscriptionSnapshot"); snapshot != parsed.end() && snapshot->is_object()) {
-    deliverSignalSnapshot(target, *snapshot, source);
+    deliverSignalSnapshot(target, *snapshot, source, rawMessages);
   }
 }
 

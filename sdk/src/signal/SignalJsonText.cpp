@@ -17,19 +17,13 @@ std::string_view boundedText(const char* text, size_t maxBytes) {
 
 bool jsonNestingWithin(std::string_view text, int maxDepth) {
   int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      i = jsonStringEnd(text, i);
+      if (i == std::string_view::npos) {
+        return true;  // an unterminated string holds the rest
       }
-    } else if (c == '"') {
-      inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > maxDepth) {
         return false;
@@ -42,6 +36,17 @@ bool jsonNestingWithin(std::string_view text, int maxDepth) {
 }
 
 nlohmann::json parseChannelJson(const char* text, const char* entry) {
+  std::string_view unused;
+  return parseChannelJson(text, entry, {}, unused);
+}
+
+nlohmann::json parseChannelJson(std::string_view text, const char* entry) {
+  std::string_view unused;
+  return parseChannelJson(text, entry, {}, unused);
+}
+
+nlohmann::json parseChannelJson(const char* text, const char* entry, JsonKeyPath keptPath, std::string_view& keptRaw) {
+  keptRaw = {};
   if (text == nullptr) {
     return nlohmann::json(nlohmann::json::value_t::discarded);
   }
@@ -50,10 +55,12 @@ nlohmann::json parseChannelJson(const char* text, const char* entry) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << entry << " text above " << kMaxChannelTextBytes << " bytes refused";
     return nlohmann::json(nlohmann::json::value_t::discarded);
   }
-  return parseChannelJson(bounded, entry);
+  return parseChannelJson(bounded, entry, keptPath, keptRaw);
 }
 
-nlohmann::json parseChannelJson(std::string_view text, const char* entry) {
+nlohmann::json parseChannelJson(std::string_view text, const char* entry, JsonKeyPath keptPath,
+                                std::string_view& keptRaw) {
+  keptRaw = {};
   if (text.size() > kMaxChannelTextBytes) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << entry << " text above " << kMaxChannelTextBytes << " bytes refused";
     return nlohmann::json(nlohmann::json::value_t::discarded);
@@ -63,7 +70,7 @@ nlohmann::json parseChannelJson(std::string_view text, const char* entry) {
                         << " levels refused";
     return nlohmann::json(nlohmann::json::value_t::discarded);
   }
-  return parseWithLongStrings(text);
+  return parseWithLongStrings(text, keptPath, keptRaw);
 }
 
 bool readJsonInt64(const nlohmann::json& value, int64_t& out) {

@@ -4,6 +4,8 @@
 // Nothing here throws.
 #pragma once
 
+#include "signal/SignalLongStrings.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -27,6 +29,11 @@ bool jsonNestingWithin(std::string_view text, int maxDepth);
 // one error line "[SIGNAL] <entry> ..." (an invalid text is the caller's to report).
 nlohmann::json parseChannelJson(const char* text, const char* entry);
 nlohmann::json parseChannelJson(std::string_view text, const char* entry);
+// The same, with a long string value at keptPath checked but left undecoded: keptRaw views its raw
+// bytes in text (see parseWithLongStrings).
+nlohmann::json parseChannelJson(const char* text, const char* entry, JsonKeyPath keptPath, std::string_view& keptRaw);
+nlohmann::json parseChannelJson(std::string_view text, const char* entry, JsonKeyPath keptPath,
+                                std::string_view& keptRaw);
 
 // The value when it is a JSON integer that fits the type (floats and out-of-range numbers are
 // refused, so no conversion is undefined).

@@ -1,6 +1,8 @@
 #include "signal/SignalLongStrings.h"
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace kelvo {
@@ -22,18 +24,6 @@ struct LiftedText {
   std::vector<LongString> lifted;
 };
 
-// The index of the quote closing the string that opens at `open`, or kNotFound.
-size_t closingQuote(std::string_view text, size_t open) {
-  for (size_t i = open + 1; i < text.size(); ++i) {
-    if (text[i] == '\\') {
-      ++i;
-    } else if (text[i] == '"') {
-      return i;
-    }
-  }
-  return kNotFound;
-}
-
 // True when the next character after `at` that is not JSON whitespace is ':' (the string was a key).
 bool colonFollows(std::string_view text, size_t at) {
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) {
@@ -50,7 +40,7 @@ LiftedText liftLongStrings(std::string_view text) {
     if (text[i] != '"') {
       continue;
     }
-    const size_t close = closingQuote(text, i);
+    const size_t close = jsonStringEnd(text, i);
     if (close == kNotFound) {
       break;  // an unterminated string: left in place for the parser to refuse
     }
@@ -93,7 +83,46 @@ bool readUnicodeEscape(std::string_view raw, size_t at, uint32_t& unit) {
   return true;
 }
 
-void appendUtf8(uint32_t code, std::string& out) {
+// True when a byte of the 8 in `word` is below 0x20, 0x80 or above, a quote or a backslash: one
+// that does not stand for itself in a JSON string.
+bool holdsNonPlainByte(uint64_t word) {
+  constexpr uint64_t kOnes = ~uint64_t{0} / 255;
+  constexpr uint64_t kHighBits = kOnes * 0x80;
+  const auto holdsZero = [](uint64_t v) { return ((v - kOnes) & ~v & kHighBits) != 0; };
+  const bool belowSpace = ((word - kOnes * 0x20) & ~word & kHighBits) != 0;
+  return belowSpace || (word & kHighBits) != 0 || holdsZero(word ^ (kOnes * '"')) || holdsZero(word ^ (kOnes * '\\'));
+}
+
+// The end of the run of printable ASCII bytes other than quote and backslash that starts at
+// `from`, read eight bytes at a time: most of a long string is such a run.
+size_t plainAsciiEnd(std::string_view raw, size_t from) {
+  size_t end = from;
+  while (end + sizeof(uint64_t) <= raw.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, raw.data() + end, sizeof word);
+    if (holdsNonPlainByte(word)) {
+      break;
+    }
+    end += sizeof word;
+  }
+  while (end < raw.size()) {
+    const auto c = static_cast<unsigned char>(raw[end]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') {
+      break;
+    }
+    ++end;
+  }
+  return end;
+}
+
+// Takes the decoded bytes and throws them away: a check of a string with no copy of it.
+struct DiscardingOutput {
+  void push_back(char) {}
+  void append(std::string_view) {}
+};
+
+template <typename Out>
+void appendUtf8(uint32_t code, Out& out) {
   if (code < 0x80) {
     out.push_back(static_cast<char>(code));
   } else if (code < 0x800) {
@@ -112,7 +141,8 @@ void appendUtf8(uint32_t code, std::string& out) {
 }
 
 // Decodes the escape at raw[i] (a backslash); advances i past it.
-bool decodeEscape(std::string_view raw, size_t& i, std::string& out) {
+template <typename Out>
+bool decodeEscape(std::string_view raw, size_t& i, Out& out) {
   if (i + 1 >= raw.size()) {
     return false;
   }
@@ -163,11 +193,8 @@ size_t utf8SequenceLength(std::string_view raw, size_t i) {
   return 0;
 }
 
-}  // namespace
-
-bool decodeJsonString(std::string_view raw, std::string& out) {
-  out.clear();
-  out.reserve(raw.size());  // decoding never lengthens a string
+template <typename Out>
+bool decodeInto(std::string_view raw, Out& out) {
   size_t i = 0;
   while (i < raw.size()) {
     const auto c = static_cast<unsigned char>(raw[i]);
@@ -175,14 +202,10 @@ bool decodeJsonString(std::string_view raw, std::string& out) {
       if (!decodeEscape(raw, i, out)) {
         return false;
       }
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c == '"') {
       return false;
     } else if (c < 0x80) {
-      size_t end = i + 1;
-      while (end < raw.size() && static_cast<unsigned char>(raw[end]) >= 0x20 &&
-             static_cast<unsigned char>(raw[end]) < 0x80 && raw[end] != '\\') {
-        ++end;
-      }
+      const size_t end = plainAsciiEnd(raw, i + 1);
       out.append(raw.substr(i, end - i));
       i = end;
     } else {
@@ -197,7 +220,155 @@ bool decodeJsonString(std::string_view raw, std::string& out) {
   return true;
 }
 
+// Writes the decoded bytes of one escape into a buffer of kMaxEscapeBytes.
+struct EscapeOutput {
+  char* bytes;
+  size_t size = 0;
+  void push_back(char c) { bytes[size++] = c; }
+  void append(std::string_view) {}  // an escape never decodes to a run
+};
+
+}  // namespace
+
+size_t jsonStringEnd(std::string_view text, size_t open) {
+  size_t from = open + 1;
+  while (from < text.size()) {
+    const void* found = std::memchr(text.data() + from, '"', text.size() - from);
+    if (found == nullptr) {
+      return std::string_view::npos;
+    }
+    const size_t quote = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    // The quote is escaped when an odd run of backslashes stands before it.
+    size_t backslashes = 0;
+    while (quote - backslashes > open + 1 && text[quote - backslashes - 1] == '\\') {
+      ++backslashes;
+    }
+    if (backslashes % 2 == 0) {
+      return quote;
+    }
+    from = quote + 1;
+  }
+  return std::string_view::npos;
+}
+
+size_t decodeJsonEscape(std::string_view raw, size_t& i, char (&out)[kMaxEscapeBytes]) {
+  EscapeOutput escape{out};
+  return decodeEscape(raw, i, escape) ? escape.size : 0;
+}
+
+bool decodeJsonString(std::string_view raw, std::string& out) {
+  out.clear();
+  out.reserve(raw.size());  // decoding never lengthens a string
+  return decodeInto(raw, out);
+}
+
+bool checkJsonString(std::string_view raw) {
+  DiscardingOutput discard;
+  return decodeInto(raw, discard);
+}
+
+namespace {
+
+// Puts a value in place of each lifted string while the skeleton is parsed: the parser reports
+// string values in text order, so the k-th lifted one is the one whose place matches.
+nlohmann::json parseSkeleton(const LiftedText& lifted,
+                             const std::function<nlohmann::json(size_t)>& valueOfLifted) {
+  size_t seen = 0;
+  size_t next = 0;
+  const nlohmann::json::parser_callback_t putBack = [&](int, nlohmann::json::parse_event_t event,
+                                                        nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::value && parsed.is_string()) {
+      if (next < lifted.lifted.size() && lifted.lifted[next].valueIndex == seen) {
+        parsed = valueOfLifted(next++);
+      }
+      ++seen;
+    }
+    return true;
+  };
+  return nlohmann::json::parse(lifted.skeleton.begin(), lifted.skeleton.end(), putBack, false);
+}
+
+nlohmann::json parseDecoded(const LiftedText& lifted) {
+  std::vector<std::string> values(lifted.lifted.size());
+  for (size_t k = 0; k < values.size(); ++k) {
+    if (!decodeJsonString(lifted.lifted[k].raw, values[k])) {
+      return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+  }
+  return parseSkeleton(lifted, [&](size_t k) { return nlohmann::json(std::move(values[k])); });
+}
+
+// A lifted string not decoded yet stands in the tree as a binary value whose subtype is its index
+// among the lifted ones: a parsed text never holds a binary value, so the mark cannot be mistaken.
+nlohmann::json liftedMark(size_t k) { return nlohmann::json::binary(nlohmann::json::binary_t::container_type{}, k); }
+
+bool isLiftedMark(const nlohmann::json& value) { return value.is_binary() && value.get_binary().has_subtype(); }
+
+nlohmann::json* findByKeys(nlohmann::json& tree, JsonKeyPath path) {
+  nlohmann::json* node = &tree;
+  for (const std::string_view key : path) {
+    if (!node->is_object()) {
+      return nullptr;
+    }
+    const auto found = node->find(key);
+    if (found == node->end()) {
+      return nullptr;
+    }
+    node = &*found;
+  }
+  return node;
+}
+
+// Replaces every mark left in the tree by its decoded string (each was checked before the parse).
+bool decodeMarks(nlohmann::json& node, const LiftedText& lifted) {
+  if (isLiftedMark(node)) {
+    std::string value;
+    if (!decodeJsonString(lifted.lifted[node.get_binary().subtype()].raw, value)) {
+      return false;
+    }
+    node = std::move(value);
+    return true;
+  }
+  if (node.is_structured()) {
+    for (nlohmann::json& child : node) {
+      if (!decodeMarks(child, lifted)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+nlohmann::json parseKeepingOneRaw(const LiftedText& lifted, JsonKeyPath keptPath, std::string_view& keptRaw) {
+  for (const LongString& string : lifted.lifted) {
+    if (!checkJsonString(string.raw)) {
+      return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+  }
+  nlohmann::json tree = parseSkeleton(lifted, liftedMark);
+  if (tree.is_discarded()) {
+    return tree;
+  }
+  if (nlohmann::json* kept = findByKeys(tree, keptPath); kept != nullptr && isLiftedMark(*kept)) {
+    keptRaw = lifted.lifted[kept->get_binary().subtype()].raw;
+    *kept = "";
+  }
+  if (!decodeMarks(tree, lifted)) {
+    keptRaw = {};
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+  return tree;
+}
+
+}  // namespace
+
 nlohmann::json parseWithLongStrings(std::string_view text) {
+  std::string_view unused;
+  return parseWithLongStrings(text, {}, unused);
+}
+
+nlohmann::json parseWithLongStrings(std::string_view text, JsonKeyPath keptPath, std::string_view& keptRaw) {
+  keptRaw = {};
   if (text.size() < kLongStringBytes) {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   }
@@ -205,26 +376,10 @@ nlohmann::json parseWithLongStrings(std::string_view text) {
   if (lifted.lifted.empty()) {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   }
-  std::vector<std::string> values(lifted.lifted.size());
-  for (size_t k = 0; k < values.size(); ++k) {
-    if (!decodeJsonString(lifted.lifted[k].raw, values[k])) {
-      return nlohmann::json(nlohmann::json::value_t::discarded);
-    }
+  if (keptPath.empty()) {
+    return parseDecoded(lifted);
   }
-  // The parser reports string values in text order; the lifted ones take their values back.
-  size_t seen = 0;
-  size_t next = 0;
-  const nlohmann::json::parser_callback_t putBack = [&](int, nlohmann::json::parse_event_t event,
-                                                        nlohmann::json& parsed) {
-    if (event == nlohmann::json::parse_event_t::value && parsed.is_string()) {
-      if (next < values.size() && lifted.lifted[next].valueIndex == seen) {
-        parsed = std::move(values[next++]);
-      }
-      ++seen;
-    }
-    return true;
-  };
-  return nlohmann::json::parse(lifted.skeleton.begin(), lifted.skeleton.end(), putBack, false);
+  return parseKeepingOneRaw(lifted, keptPath, keptRaw);
 }
 
 }  // namespace kelvo

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,12 +22,34 @@ namespace kelvo {
 
 inline constexpr size_t kLongStringBytes = size_t{256} << 10;
 
+// Where a value sits in a parsed text: the keys from the root down, through objects only.
+using JsonKeyPath = std::span<const std::string_view>;
+
 // The parsed text, or a discarded value when it is not JSON. Size and depth are the caller's to
 // check first.
 nlohmann::json parseWithLongStrings(std::string_view text);
 
+// The same, except that a long string value at keptPath is checked but not decoded: the tree holds
+// "" there and keptRaw its raw bytes between the quotes (a view into text), for a caller that reads
+// them itself. keptRaw is empty when no long string stands there.
+nlohmann::json parseWithLongStrings(std::string_view text, JsonKeyPath keptPath, std::string_view& keptRaw);
+
 // The value of a JSON string from the raw bytes between its quotes; false for bytes a JSON parser
 // refuses.
 bool decodeJsonString(std::string_view raw, std::string& out);
+
+// True when decodeJsonString would take the bytes; nothing is written.
+bool checkJsonString(std::string_view raw);
+
+// The index of the quote closing the JSON string whose opening quote is at text[open], or npos.
+// Found with memchr: escaped quotes are told by the backslashes before them.
+size_t jsonStringEnd(std::string_view text, size_t open);
+
+// The most bytes one escape decodes to (a surrogate pair's code point in UTF-8).
+inline constexpr size_t kMaxEscapeBytes = 4;
+
+// Decodes the escape at raw[i] (a backslash; the two escapes of a surrogate pair are taken as one)
+// into out and moves i past it; the number of bytes written, 0 for an escape a JSON parser refuses.
+size_t decodeJsonEscape(std::string_view raw, size_t& i, char (&out)[kMaxEscapeBytes]);
 
 }  // namespace kelvo

@@ -1,9 +1,11 @@
 #include "signal/SignalSnapshot.h"
 
 #include "common/KelvoLog.h"
+#include "signal/EscapedSnapshotLists.h"
 #include "signal/SignalJsonText.h"
 
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -47,6 +49,52 @@ void deliverMessages(IKelvoSignalTarget& target, nlohmann::json& lists, Withheld
   }
 }
 
+// The same delivery from the raw text of a long "messages" string, read in one pass to check it
+// and in a second that hands each list over in chunks as it is decoded: the engine applies the
+// first chunk while the rest is read. What is delivered, in what order, and which sequences are
+// withheld are as above; a list arrives in several calls instead of one.
+void deliverEscapedMessages(IKelvoSignalTarget& target, std::string_view raw, WithheldTypes& withheld) {
+  EscapedSnapshotLists lists(raw);
+  const EscapedSnapshotLists::Check check = lists.check(kMaxChannelJsonDepth);
+  if (check == EscapedSnapshotLists::Check::kTooDeep) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages text nested deeper than " << kMaxChannelJsonDepth
+                        << " levels refused";
+  }
+  if (check != EscapedSnapshotLists::Check::kJson || !lists.isObject()) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a JSON object, skipped, sequences withheld";
+    withheld.insert(std::begin(kSnapshotTypes), std::end(kSnapshotTypes));
+    return;
+  }
+  KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, types : " << lists.keyCount();
+  if (lists.keyCount() == 0) {
+    return;
+  }
+  for (const char* type : kSnapshotTypes) {
+    const std::optional<size_t> at = lists.valueAt(type);
+    if (!at) {
+      continue;
+    }
+    size_t delivered = 0;
+    size_t skipped = 0;
+    const auto hand = [&](std::vector<std::string> chunk) {
+      delivered += chunk.size();
+      target.onMessageListRecv(type, std::move(chunk));
+    };
+    if (!lists.readStringList(*at, kSnapshotChunkMessages, hand, skipped)) {
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, list of " << type
+                          << " is not an array, skipped, its sequence withheld";
+      withheld.insert(type);
+      continue;
+    }
+    if (skipped > 0) {
+      KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, " << skipped << " elements of " << type
+                          << " are not strings, skipped, its sequence withheld";
+      withheld.insert(type);
+    }
+    KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, " << type << " : " << delivered;
+  }
+}
+
 void deliverSequences(IKelvoSignalTarget& target, const nlohmann::json& sequences, int source,
                       const WithheldTypes& withheld) {
   for (const char* type : kSnapshotTypes) {
@@ -66,10 +114,13 @@ void deliverSequences(IKelvoSignalTarget& target, const nlohmann::json& sequence
 
 }  // namespace
 
-void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& snapshot, int source) {
+void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& snapshot, int source,
+                           std::string_view rawMessages) {
   WithheldTypes withheld;
   if (const auto messages = snapshot.find("messages"); messages != snapshot.end()) {
-    if (!messages->is_string()) {
+    if (!rawMessages.empty()) {
+      deliverEscapedMessages(target, rawMessages, withheld);
+    } else if (!messages->is_string()) {
       KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a string, skipped, sequences withheld";
       withheld.insert(std::begin(kSnapshotTypes), std::end(kSnapshotTypes));
     } else {

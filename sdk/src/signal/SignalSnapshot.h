@@ -10,8 +10,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <string_view>
+
 namespace kelvo {
 
-void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& snapshot, int source);
+// The path of the "messages" string in a join, subscribe or refresh response.
+inline constexpr std::string_view kSnapshotMessagesPath[] = {"subscriptionSnapshot", "messages"};
+
+// How many messages of a long snapshot go to the object in one call: a long snapshot's lists are
+// read from the raw text of "messages" and handed over as they are read, so the engine starts on
+// the first chunk while the rest is decoded.
+inline constexpr size_t kSnapshotChunkMessages = 256;
+
+// rawMessages, when not empty, is the raw text of a long "messages" string that the parse left
+// undecoded (see parseChannelJson with a kept path); the lists are then read from it in chunks.
+void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& snapshot, int source,
+                           std::string_view rawMessages = {});
 
 }  // namespace kelvo

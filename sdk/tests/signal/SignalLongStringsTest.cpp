@@ -50,6 +50,43 @@ TEST(SignalLongStringsTest, TheTreeIsThePlainParsesWhereverLongStringsStand) {
   }
 }
 
+// A long string at the kept path is left raw ("" in the tree, its raw bytes beside it); every other
+// long string is decoded, and the rest of the tree is the plain parse's.
+TEST(SignalLongStringsTest, TheKeptStringStaysRawAndTheRestIsDecoded) {
+  const std::string kept = longRaw(R"(kept\"\u00e9)");
+  const std::string other = longRaw(R"(other\n)");
+  constexpr std::string_view kPath[] = {"snapshot", "messages"};
+  struct Case {
+    const char* name;
+    std::string text;
+    bool keeps;
+  };
+  const std::vector<Case> cases = {
+      {"at the path, beside another long string",
+       R"({"custom":)" + quoted(other) + R"(,"snapshot":{"messages":)" + quoted(kept) + R"(,"n":[1,)" +
+           quoted(other) + "]}}",
+       true},
+      {"a short string at the path", R"({"snapshot":{"messages":"short"},"x":)" + quoted(other) + "}", false},
+      {"the path's parent is not an object", R"({"snapshot":[)" + quoted(kept) + "]}", false},
+      {"the long string under another key", R"({"snapshot":{"message":)" + quoted(kept) + "}}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json expected = plainParse(c.text);
+    ASSERT_FALSE(expected.is_discarded());
+    std::string_view raw = "stale";
+    const nlohmann::json parsed = parseWithLongStrings(c.text, kPath, raw);
+    if (c.keeps) {
+      EXPECT_EQ(raw, kept);
+      EXPECT_EQ(raw.data(), c.text.data() + c.text.find(kept));
+      expected["snapshot"]["messages"] = "";
+    } else {
+      EXPECT_TRUE(raw.empty());
+    }
+    EXPECT_TRUE(parsed == expected);
+  }
+}
+
 TEST(SignalLongStringsTest, WhatThePlainParseRefusesIsRefused) {
   const std::vector<TextCase> cases = {
       {"a control character", quoted(longRaw("\x01"))},
@@ -67,10 +104,17 @@ TEST(SignalLongStringsTest, WhatThePlainParseRefusesIsRefused) {
       {"a broken text around a good long string", "{\"m\":" + quoted(longRaw("ok")) + ",}"},
       {"an unterminated long string", "[\"" + longRaw("open")},
   };
+  constexpr std::string_view kPath[] = {"m"};
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(plainParse(c.text).is_discarded());
     EXPECT_TRUE(parseWithLongStrings(c.text).is_discarded());
+    // The same long string kept raw under "m" is checked all the same.
+    std::string_view raw;
+    const std::string kept = c.text.front() == '"' ? "{\"m\":" + c.text + "}" : c.text;
+    ASSERT_TRUE(plainParse(kept).is_discarded());
+    EXPECT_TRUE(parseWithLongStrings(kept, kPath, raw).is_discarded());
+    EXPECT_TRUE(raw.empty());
   }
 }
 
@@ -82,6 +126,79 @@ TEST(SignalLongStringsTest, DecodingTurnsEscapesIntoUtf8) {
   EXPECT_EQ(out, std::string(1, '\0'));
   EXPECT_FALSE(decodeJsonString("\\", out));
   EXPECT_FALSE(decodeJsonString("\\u00", out));
+  // Between two quotes a bare quote would have ended the string.
+  EXPECT_FALSE(decodeJsonString("a\"b", out));
+  EXPECT_FALSE(checkJsonString("a\"b"));
+  EXPECT_TRUE(checkJsonString(R"(a\"b\u00e9)"));
+  EXPECT_FALSE(checkJsonString("\x01"));
+}
+
+// One escape at a time, as a reader of raw text decodes them: the bytes and where it ends.
+TEST(SignalLongStringsTest, OneEscapeDecodesToItsBytes) {
+  struct Case {
+    const char* raw;
+    std::string bytes;  // empty: refused
+    size_t end;
+  };
+  const std::vector<Case> cases = {
+      {R"(\nrest)", "\n", 2},
+      {R"(\"x)", "\"", 2},
+      {R"(\u00e9x)", "\xc3\xa9", 6},
+      {R"(\u0000)", std::string(1, '\0'), 6},
+      {R"(\ud83d\ude00x)", "\xf0\x9f\x98\x80", 12},
+      {R"(\ud83dx)", "", 0},
+      {R"(\udc00)", "", 0},
+      {R"(\q)", "", 0},
+      {R"(\u12)", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    char out[kMaxEscapeBytes];
+    size_t at = 0;
+    const size_t size = decodeJsonEscape(c.raw, at, out);
+    EXPECT_EQ(std::string(out, size), c.bytes);
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(at, c.end);
+    }
+  }
+}
+
+// Plain runs are read several bytes at a time: a byte that does not stand for itself is found at
+// whatever offset it has in the run.
+TEST(SignalLongStringsTest, EveryByteOfARunIsChecked) {
+  const std::vector<std::string> bytes = {std::string(1, '\0'), "\x01", "\x1f", " ", "\x7f", "\"", "\\n", "\\",
+                                          "\xc3\xa9", "\x80", "\xff"};
+  for (size_t offset = 0; offset < 18; ++offset) {
+    for (const std::string& byte : bytes) {
+      const std::string raw = std::string(offset, 'a') + byte + std::string(20, 'b');
+      SCOPED_TRACE(offset);
+      SCOPED_TRACE(raw);
+      const nlohmann::json plain = plainParse(quoted(raw));
+      std::string decoded;
+      EXPECT_EQ(decodeJsonString(raw, decoded), !plain.is_discarded());
+      EXPECT_EQ(checkJsonString(raw), !plain.is_discarded());
+      if (!plain.is_discarded()) {
+        EXPECT_EQ(decoded, plain.get<std::string>());
+      }
+    }
+  }
+}
+
+TEST(SignalLongStringsTest, AStringEndsAtItsFirstUnescapedQuote) {
+  struct Case {
+    const char* text;
+    size_t end;
+  };
+  const std::vector<Case> cases = {
+      {R"("abc" "x")", 4},    {R"("a\"b")", 5},     {R"("a\\")", 4},        {R"("a\\\"b")", 7},
+      {R"("\\\\")", 5},       {R"("")", 1},         {R"(x"\"")", 4},        {R"("abc)", std::string_view::npos},
+      {R"("a\")", std::string_view::npos},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string_view text = c.text;
+    EXPECT_EQ(jsonStringEnd(text, text.find('"')), c.end);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "SdkLogLines.h"
 #include "signal/KelvoSignalHandler.h"
 #include "signal/SignalJsonText.h"
+#include "signal/SignalLongStrings.h"
+#include "signal/SignalSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -182,8 +184,18 @@ TEST_F(SignalResultTest, FailureTextsOfOtherTypesAreTakenAsTheyCan) {
   EXPECT_EQ(lines.count("[SIGNAL]handleException resp is not object"), 1u);
 }
 
+// The snapshot with its "messages" string made long enough to be read from its raw text (JSON
+// whitespace added at the end of the text it holds, so it holds the same lists).
+std::string withLongMessages(const std::string& snapshot) {
+  nlohmann::json parsed = nlohmann::json::parse(snapshot);
+  if (const auto messages = parsed.find("messages"); messages != parsed.end() && messages->is_string()) {
+    messages->get_ref<std::string&>().append(kLongStringBytes, ' ');
+  }
+  return parsed.dump();
+}
+
 // Parts of a snapshot of the wrong kind are skipped with a line, and the sequences of the types they
-// held with them; the rest is applied.
+// held with them; the rest is applied. A long snapshot, read from its raw text, is taken the same.
 TEST_F(SignalResultTest, BadSnapshotPartsAndElementsAreSkipped) {
   struct Case {
     const char* snapshot;
@@ -208,17 +220,69 @@ TEST_F(SignalResultTest, BadSnapshotPartsAndElementsAreSkipped) {
        "sequence of object is not a 64-bit integer"},
   };
   for (const Case& c : cases) {
+    for (const std::string& snapshot : {std::string(c.snapshot), withLongMessages(c.snapshot)}) {
+      SCOPED_TRACE(c.snapshot);
+      SCOPED_TRACE(snapshot.size() > kLongStringBytes ? "long messages" : "short messages");
+      auto objects = std::make_shared<RecordingSignalObjects>();
+      objects->add(kSignalTagWhiteboard, "same", "roomW");
+      KelvoSignalHandler handler(objects, false, false);
+      SdkLogLines lines(LS_VERBOSE);
+      const std::string resp =
+          std::string(R"({"participant":{"participantId":"p2"},"subscriptionSnapshot":)") + snapshot + "}";
+      handler.onJoinResult(true, wbTag_.c_str(), resp.c_str());
+      Entries expected = {"wb:same.onJoinResult(1,roomW,p2)"};
+      expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+      EXPECT_EQ(objects->journal.entries(), expected);
+      EXPECT_GE(lines.count(c.line), 1u);
+    }
+  }
+}
+
+// A long snapshot reaches the object in chunks of kSnapshotChunkMessages, in order, the last one
+// short, the "resource" list first, then the sequences; an empty list still arrives as one call.
+TEST_F(SignalResultTest, ALongSnapshotArrivesInOrderedChunks) {
+  struct Case {
+    const char* name;
+    size_t objects;
+    size_t resources;
+  };
+  const std::vector<Case> cases = {
+      {"a short last chunk", 3 * kSnapshotChunkMessages + 17, 2},
+      {"whole chunks only", 2 * kSnapshotChunkMessages, 0},
+      {"one short chunk", 5, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Texts long enough together for the long path, each with escapes at both levels.
+    const auto text = [](const char* kind, size_t k) {
+      return std::string(R"({"id":")") + kind + std::to_string(k) + R"(","pad":")" + std::string(1200, 'x') + "\"}";
+    };
+    nlohmann::json lists = {{"object", nlohmann::json::array()}, {"resource", nlohmann::json::array()}};
+    for (size_t k = 0; k < c.objects; ++k) lists["object"].push_back(text("o", k));
+    for (size_t k = 0; k < c.resources; ++k) lists["resource"].push_back(text("r", k));
+    const nlohmann::json snapshot = {{"finalSequences", {{"object", 70}, {"resource", 9}}},
+                                     {"messages", lists.dump() + std::string(kLongStringBytes, ' ')}};
+    const std::string resp =
+        nlohmann::json{{"participant", {{"participantId", "p2"}}}, {"subscriptionSnapshot", snapshot}}.dump();
+
+    Entries expected = {"wb:same.onJoinResult(1,roomW,p2)"};
+    for (const char* kind : {"resource", "object"}) {
+      const auto& list = lists[kind];
+      size_t at = 0;
+      do {
+        std::vector<std::string> chunk;
+        for (; at < list.size() && chunk.size() < kSnapshotChunkMessages; ++at) chunk.push_back(list[at]);
+        expected.push_back(std::string("wb:same.onMessageListRecv(") + kind + "," + testing::joined(chunk) + ")");
+      } while (at < list.size());
+    }
+    expected.push_back("wb:same.onSequenceRecv(resource,9,0)");
+    expected.push_back("wb:same.onSequenceRecv(object,70,0)");
+
     auto objects = std::make_shared<RecordingSignalObjects>();
     objects->add(kSignalTagWhiteboard, "same", "roomW");
     KelvoSignalHandler handler(objects, false, false);
-    SdkLogLines lines(LS_VERBOSE);
-    const std::string resp = std::string(R"({"participant":{"participantId":"p2"},"subscriptionSnapshot":)") +
-                             c.snapshot + "}";
     handler.onJoinResult(true, wbTag_.c_str(), resp.c_str());
-    Entries expected = {"wb:same.onJoinResult(1,roomW,p2)"};
-    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-    EXPECT_EQ(objects->journal.entries(), expected) << c.snapshot;
-    EXPECT_GE(lines.count(c.line), 1u) << c.snapshot;
+    EXPECT_EQ(objects->journal.entries(), expected);
   }
 }
 

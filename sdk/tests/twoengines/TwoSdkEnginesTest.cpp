@@ -3,6 +3,8 @@
 // A's session, the adaptor, the server's push and B's session, and B's host hears of it.
 #include "TestServer.h"
 #include "resources/StbCodec.h"
+#include "signal/SignalLongStrings.h"
+#include "signal/SignalSnapshot.h"
 #include "twoengines/TwoSdkEngines.h"
 
 #include <future>
@@ -117,6 +119,22 @@ TEST_F(TwoSdkEngines, ALateJoinerGetsTheHistoryInItsJoinSnapshot) {
   ASSERT_NO_FATAL_FAILURE(joinLateJoiner());
   EXPECT_FALSE(a->boardDigest().empty());
   EXPECT_EQ(c->boardDigest(), a->boardDigest());
+}
+
+// A history long enough for the join snapshot's lists to be read from its raw text and handed to
+// C's engine in several chunks reaches C whole: the chunks are applied while the rest is read.
+TEST_F(TwoSdkEngines, ALateJoinerGetsALongHistoryInChunks) {
+  const size_t strokes = 2 * kSnapshotChunkMessages + 11;
+  for (size_t k = 0; k < strokes; ++k) {
+    ASSERT_NE(drawStroke(30), nullptr);
+  }
+  settle();
+  size_t historyBytes = 0;
+  for (const std::string& text : server.history("room1", "object")) historyBytes += text.size();
+  ASSERT_GE(historyBytes, kLongStringBytes) << "the snapshot must take the long path";
+  ASSERT_NO_FATAL_FAILURE(joinLateJoiner());
+  EXPECT_EQ(c->shapes().size(), strokes);
+  EXPECT_TRUE(c->boardDigest() == a->boardDigest()) << "the boards differ";
 }
 
 }  // namespace
