@@ -3,8 +3,9 @@
 // that parse must agree with the plain one: the same tree, or both refuse; and a string decoded on
 // its own must take what the parser takes for the same bytes between quotes.
 //
-// The input is the text with each "@@" standing for a run of kLongStringBytes letters, so the
-// fuzzer can put long runs inside strings, keys, escapes or outside any string.
+// The input is the text with each "@@" standing for a run of kLiftedStringBytes letters, so the
+// fuzzer can put runs long enough to be lifted inside strings, keys, escapes or outside any string
+// (several in a row make longer ones).
 #include "signal/SignalLongStrings.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,7 @@
 namespace {
 
 std::string expandLongRuns(std::string_view input) {
-  const std::string run(kelvo::kLongStringBytes, 'a');
+  const std::string run(kelvo::kLiftedStringBytes, 'a');
   std::string text;
   size_t from = 0;
   for (size_t at = input.find("@@"); at != std::string_view::npos; at = input.find("@@", from)) {

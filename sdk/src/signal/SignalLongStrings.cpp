@@ -46,7 +46,7 @@ LiftedText liftLongStrings(std::string_view text) {
     }
     if (!colonFollows(text, close + 1)) {
       const size_t index = values++;
-      if (close - i - 1 >= kLongStringBytes) {
+      if (close - i - 1 >= kLiftedStringBytes) {
         out.lifted.push_back({index, text.substr(i + 1, close - i - 1)});
         out.skeleton.append(text.substr(copiedUpTo, i - copiedUpTo)).append("\"\"");
         copiedUpTo = close + 1;
@@ -339,6 +339,15 @@ bool decodeMarks(nlohmann::json& node, const LiftedText& lifted) {
   return true;
 }
 
+bool anyLongEnoughToKeep(const LiftedText& lifted) {
+  for (const LongString& string : lifted.lifted) {
+    if (string.raw.size() >= kLongStringBytes) {
+      return true;
+    }
+  }
+  return false;
+}
+
 nlohmann::json parseKeepingOneRaw(const LiftedText& lifted, JsonKeyPath keptPath, std::string_view& keptRaw) {
   for (const LongString& string : lifted.lifted) {
     if (!checkJsonString(string.raw)) {
@@ -350,8 +359,11 @@ nlohmann::json parseKeepingOneRaw(const LiftedText& lifted, JsonKeyPath keptPath
     return tree;
   }
   if (nlohmann::json* kept = findByKeys(tree, keptPath); kept != nullptr && isLiftedMark(*kept)) {
-    keptRaw = lifted.lifted[kept->get_binary().subtype()].raw;
-    *kept = "";
+    const std::string_view raw = lifted.lifted[kept->get_binary().subtype()].raw;
+    if (raw.size() >= kLongStringBytes) {
+      keptRaw = raw;
+      *kept = "";
+    }
   }
   if (!decodeMarks(tree, lifted)) {
     keptRaw = {};
@@ -369,14 +381,14 @@ nlohmann::json parseWithLongStrings(std::string_view text) {
 
 nlohmann::json parseWithLongStrings(std::string_view text, JsonKeyPath keptPath, std::string_view& keptRaw) {
   keptRaw = {};
-  if (text.size() < kLongStringBytes) {
+  if (text.size() < kLiftedStringBytes) {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   }
   const LiftedText lifted = liftLongStrings(text);
   if (lifted.lifted.empty()) {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   }
-  if (keptPath.empty()) {
+  if (keptPath.empty() || !anyLongEnoughToKeep(lifted)) {
     return parseDecoded(lifted);
   }
   return parseKeepingOneRaw(lifted, keptPath, keptRaw);

@@ -11,11 +11,16 @@
 namespace kelvo {
 namespace {
 
-// Raw bytes of a string literal of at least kLongStringBytes, with `inner` in its middle.
-std::string longRaw(const std::string& inner) {
-  const std::string filler(kLongStringBytes / 2 + 7, 'x');
-  return filler + inner + filler;
+// Raw bytes of a string literal of exactly `bytes` (or of `inner` alone when that is longer), with
+// `inner` in its middle.
+std::string longRaw(const std::string& inner, size_t bytes = kLongStringBytes) {
+  const size_t filler = bytes > inner.size() ? bytes - inner.size() : 0;
+  return std::string(filler / 2, 'x') + inner + std::string(filler - filler / 2, 'y');
 }
+
+// Both lengths of string that are decoded outside the parser: from the lift's threshold on, and
+// from the length a kept string is left raw.
+constexpr size_t kLiftedLengths[] = {kLiftedStringBytes, kLongStringBytes};
 
 std::string quoted(const std::string& raw) { return "\"" + raw + "\""; }
 
@@ -26,11 +31,11 @@ struct TextCase {
   std::string text;
 };
 
-TEST(SignalLongStringsTest, TheTreeIsThePlainParsesWhereverLongStringsStand) {
-  const std::string escapes = longRaw(R"(a\"b\\c\/d\b\f\n\r\t\u00e9\u4e2d\ud83d\ude00\u0000e)");
-  const std::string utf8 = longRaw("\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 \xed\x9f\xbf \xf4\x8f\xbf\xbf");
-  const std::string plain = longRaw("plain");
-  const std::vector<TextCase> cases = {
+std::vector<TextCase> treeCases(size_t bytes) {
+  const std::string escapes = longRaw(R"(a\"b\\c\/d\b\f\n\r\t\u00e9\u4e2d\ud83d\ude00\u0000e)", bytes);
+  const std::string utf8 = longRaw("\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 \xed\x9f\xbf \xf4\x8f\xbf\xbf", bytes);
+  const std::string plain = longRaw("plain", bytes);
+  return {
       {"the whole text", quoted(escapes)},
       {"an object value", R"({"a":"short","messages":)" + quoted(escapes) + R"(,"b":[1,"two"]})"},
       {"array elements among short ones", "[\"s\"," + quoted(plain) + ",\"t\"," + quoted(utf8) + ",3]"},
@@ -39,19 +44,28 @@ TEST(SignalLongStringsTest, TheTreeIsThePlainParsesWhereverLongStringsStand) {
       {"a key before the colon, whitespace between", "{\"k\"\n\t :" + quoted(plain) + "}"},
       {"a join response", R"({"participant":{"participantId":"p2"},"subscriptionSnapshot":{"messages":)" +
                               quoted(escapes) + R"(,"finalSequences":{"object":7}},"customMsg":"{}"})"},
+      {"a drawing push", R"({"type":"1","data":[{"seq":4,"msg":)" + quoted(escapes) + "},{\"seq\":5,\"msg\":" +
+                             quoted(utf8) + "}]}"},
   };
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const nlohmann::json expected = plainParse(c.text);
-    ASSERT_FALSE(expected.is_discarded());
-    const nlohmann::json parsed = parseWithLongStrings(c.text);
-    ASSERT_FALSE(parsed.is_discarded());
-    EXPECT_TRUE(parsed == expected);
+}
+
+TEST(SignalLongStringsTest, TheTreeIsThePlainParsesWhereverLongStringsStand) {
+  for (const size_t bytes : kLiftedLengths) {
+    for (const TextCase& c : treeCases(bytes)) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(bytes);
+      const nlohmann::json expected = plainParse(c.text);
+      ASSERT_FALSE(expected.is_discarded());
+      const nlohmann::json parsed = parseWithLongStrings(c.text);
+      ASSERT_FALSE(parsed.is_discarded());
+      EXPECT_TRUE(parsed == expected);
+    }
   }
 }
 
-// A long string at the kept path is left raw ("" in the tree, its raw bytes beside it); every other
-// long string is decoded, and the rest of the tree is the plain parse's.
+// A string of kLongStringBytes or more at the kept path is left raw ("" in the tree, its raw bytes
+// beside it); every other lifted string, a shorter one at the path too, is decoded, and the rest of
+// the tree is the plain parse's.
 TEST(SignalLongStringsTest, TheKeptStringStaysRawAndTheRestIsDecoded) {
   const std::string kept = longRaw(R"(kept\"\u00e9)");
   const std::string other = longRaw(R"(other\n)");
@@ -67,6 +81,12 @@ TEST(SignalLongStringsTest, TheKeptStringStaysRawAndTheRestIsDecoded) {
            quoted(other) + "]}}",
        true},
       {"a short string at the path", R"({"snapshot":{"messages":"short"},"x":)" + quoted(other) + "}", false},
+      {"a lifted string too short to keep at the path",
+       R"({"snapshot":{"messages":)" + quoted(longRaw(R"(lifted\"\u00e9)", kLongStringBytes - 1)) + R"(},"x":)" +
+           quoted(other) + "}",
+       false},
+      {"only a lifted string too short to keep",
+       R"({"snapshot":{"messages":)" + quoted(longRaw(R"(lifted\n)", kLiftedStringBytes)) + "}}", false},
       {"the path's parent is not an object", R"({"snapshot":[)" + quoted(kept) + "]}", false},
       {"the long string under another key", R"({"snapshot":{"message":)" + quoted(kept) + "}}", false},
   };
@@ -87,8 +107,9 @@ TEST(SignalLongStringsTest, TheKeptStringStaysRawAndTheRestIsDecoded) {
   }
 }
 
-TEST(SignalLongStringsTest, WhatThePlainParseRefusesIsRefused) {
-  const std::vector<TextCase> cases = {
+std::vector<TextCase> refusedCases(size_t bytes) {
+  const auto longRaw = [bytes](const std::string& inner) { return kelvo::longRaw(inner, bytes); };
+  return {
       {"a control character", quoted(longRaw("\x01"))},
       {"an unknown escape", quoted(longRaw("\\x"))},
       {"a short unicode escape", quoted(longRaw("\\u12g4"))},
@@ -104,17 +125,23 @@ TEST(SignalLongStringsTest, WhatThePlainParseRefusesIsRefused) {
       {"a broken text around a good long string", "{\"m\":" + quoted(longRaw("ok")) + ",}"},
       {"an unterminated long string", "[\"" + longRaw("open")},
   };
+}
+
+TEST(SignalLongStringsTest, WhatThePlainParseRefusesIsRefused) {
   constexpr std::string_view kPath[] = {"m"};
-  for (const TextCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(plainParse(c.text).is_discarded());
-    EXPECT_TRUE(parseWithLongStrings(c.text).is_discarded());
-    // The same long string kept raw under "m" is checked all the same.
-    std::string_view raw;
-    const std::string kept = c.text.front() == '"' ? "{\"m\":" + c.text + "}" : c.text;
-    ASSERT_TRUE(plainParse(kept).is_discarded());
-    EXPECT_TRUE(parseWithLongStrings(kept, kPath, raw).is_discarded());
-    EXPECT_TRUE(raw.empty());
+  for (const size_t bytes : kLiftedLengths) {
+    for (const TextCase& c : refusedCases(bytes)) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(bytes);
+      ASSERT_TRUE(plainParse(c.text).is_discarded());
+      EXPECT_TRUE(parseWithLongStrings(c.text).is_discarded());
+      // The same string under "m", kept raw when long enough, is checked all the same.
+      std::string_view raw;
+      const std::string kept = c.text.front() == '"' ? "{\"m\":" + c.text + "}" : c.text;
+      ASSERT_TRUE(plainParse(kept).is_discarded());
+      EXPECT_TRUE(parseWithLongStrings(kept, kPath, raw).is_discarded());
+      EXPECT_TRUE(raw.empty());
+    }
   }
 }
 
