@@ -6,10 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-3}"
-bash "$root/scripts/setup.sh"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zorvi-ccache}"
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-export EGL_PLATFORM=surfaceless
+. "$root/scripts/build-env.sh"
 build="$root/build/bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZV_BUILD_TESTS=OFF \
   -DZV_BUILD_DEMO=OFF -DZV_BUILD_BENCH=ON >/dev/null

@@ -40,16 +40,15 @@ def main():
     beauty = load(folder, "beauty", runs)
     latency = load(folder, "latency", runs)
     snapshot = load(folder, "snapshot", runs)
-    live = "/iterations:40/manual_time"
+    def live(row, title):
+        """A live-stroke frame at 3,000 points against the same frame at 100."""
+        suffix = "/iterations:40/manual_time"
+        return (title, ratio_of_rows(drawing, f"{row}/3000{suffix}", f"{row}/100{suffix}"), 1.5)
+
     rows = [
-        ("live pen frame, 3,000 vs 100 points",
-         ratio_of_rows(drawing, f"BM_LivePenFrame/3000{live}", f"BM_LivePenFrame/100{live}"), 1.5),
-        ("live pen frame, 4-sample window, 3,000 vs 100",
-         ratio_of_rows(drawing, f"BM_LivePenFrameMultisampled/3000{live}",
-                       f"BM_LivePenFrameMultisampled/100{live}"), 1.5),
-        ("live highlighter frame, 3,000 vs 100 points",
-         ratio_of_rows(drawing, f"BM_LiveHighlighterFrame/3000{live}",
-                       f"BM_LiveHighlighterFrame/100{live}"), 1.5),
+        live("BM_LivePenFrame", "live pen frame, 3,000 vs 100 points"),
+        live("BM_LivePenFrameMultisampled", "live pen frame, 4-sample window, 3,000 vs 100"),
+        live("BM_LiveHighlighterFrame", "live highlighter frame, 3,000 vs 100 points"),
         ("page pass, 10,000 unchanged strokes vs empty",
          ratio_of_rows(canvas, "BM_DrawPass/10000", "BM_DrawPass/0"), 2.0),
         ("1M posts, 1 producer, evloop vs best peer",

@@ -6,12 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${1:-$root/build/demo-out}"
 
-bash "$root/scripts/setup.sh"
-
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zorvi-ccache}"
-# Paths relative to the checkout, so clones and worktrees share cache entries.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-export EGL_PLATFORM=surfaceless
+. "$root/scripts/build-env.sh"
 
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZV_BUILD_TESTS=OFF -DZV_BUILD_DEMO=ON >/dev/null

@@ -7,11 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 name="${1:?harness name}"
 seconds="${2:-600}"
-bash "$root/scripts/setup.sh"
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zorvi-ccache}"
-# Paths relative to the checkout, so clones and worktrees share cache entries.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-export EGL_PLATFORM=surfaceless
+. "$root/scripts/build-env.sh"
 build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \

@@ -8,13 +8,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode="${1:-asan}"
 shift || true
 
-bash "$root/scripts/setup.sh"
-
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/zorvi-ccache}"
-# Paths relative to the checkout, so clones and worktrees share cache entries.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+. "$root/scripts/build-env.sh"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-export EGL_PLATFORM=surfaceless
 export NO_PROXY=127.0.0.1,localhost no_proxy=127.0.0.1,localhost
 
 build="$root/build/$mode"
