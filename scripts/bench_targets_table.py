@@ -33,6 +33,17 @@ def evloop_ratios(folder, runs, title):
     return values
 
 
+def latency_rows(latency):
+    """p50 and p99 against the floor, for strokes sent back to back and at a 10 ms pace."""
+    rows = []
+    for pace, words in (("0", "back to back"), ("10", "at a 10 ms pace")):
+        name = f"BM_InterimStrokeLatency/{pace}/iterations:1/real_time"
+        for figure, target in (("p50", 3.0), ("p99", 5.0)):
+            rows.append((f"interim strokes {words}, {figure} vs floor",
+                         counter(latency, name, f"{figure}_x_floor"), target))
+    return rows
+
+
 def main():
     folder, runs = Path(sys.argv[1]), int(sys.argv[2])
     drawing = load(folder, "drawing", runs)
@@ -59,14 +70,7 @@ def main():
          evloop_ratios(folder, runs, "schedule+cancel 100k timers"), 1.0),
         ("beauty 720p, calling-thread CPU vs libyuv",
          counter(beauty, "BM_CallingThreadCpu/effects:1/iterations:40/manual_time", "ratio"), 3.0),
-        ("interim strokes back to back, p50 vs floor",
-         counter(latency, "BM_InterimStrokeLatency/0/iterations:1/real_time", "p50_x_floor"), 3.0),
-        ("interim strokes back to back, p99 vs floor",
-         counter(latency, "BM_InterimStrokeLatency/0/iterations:1/real_time", "p99_x_floor"), 5.0),
-        ("interim strokes at a 10 ms pace, p50 vs floor",
-         counter(latency, "BM_InterimStrokeLatency/10/iterations:1/real_time", "p50_x_floor"), 3.0),
-        ("interim strokes at a 10 ms pace, p99 vs floor",
-         counter(latency, "BM_InterimStrokeLatency/10/iterations:1/real_time", "p99_x_floor"), 5.0),
+        *latency_rows(latency),
         ("10,000-message join snapshot vs floor",
          counter(snapshot, "BM_JoinSnapshot/iterations:1/real_time", "x_floor"), 1.3),
     ]
