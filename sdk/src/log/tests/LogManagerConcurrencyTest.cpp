@@ -1,6 +1,10 @@
 // Eight threads log while another thread keeps reconfiguring: level-only calls alternate with
 // budget changes. No line may be torn anywhere but at the one place where old parts of the log
 // were deleted. Run under ThreadSanitizer too.
+//
+// The last budget change starts the files afresh, and its configuration line races the workers
+// into them: if they fill the kept first chunk before it, the later lines push it out of the kept
+// files. A level-only call after the workers end puts one into the newest file for sure.
 #include "LogManagerTestSupport.h"
 
 #include <atomic>
@@ -69,6 +73,7 @@ TEST_F(LogManagerConcurrencyTest, ReconfiguringWhileEightThreadsLogTearsNoLine) 
         configDone.store(true);
     });
     for (std::thread& thread : threads) thread.join();
+    manager_->ConfigLogging(2, nullptr, 0);
 
     // The last call changed the budget to this one; read the files of its layout, oldest first.
     const size_t budget = kBudgets[((kConfigCalls - 1) / 2 + 1) % 2];
@@ -79,16 +84,21 @@ TEST_F(LogManagerConcurrencyTest, ReconfiguringWhileEightThreadsLogTearsNoLine) 
     for (size_t i = names.FileCount(); i > 0; --i) text += test::ReadWholeFile(names.FileName(i - 1));
     ASSERT_TRUE(text.ends_with("\n"));
     // Only the line across the end of the kept first chunk may be torn: the parts after it were deleted.
+    // When the chunk ends with a line, the torn line is only the tail that starts the next kept file.
     const size_t cut = names.Layout().firstLimit;
     ASSERT_EQ(test::FileSize(names.FileName(last)), cut);
+    const size_t tornBegin = text.rfind('\n', cut - 1) + 1;  // 0 when no line ends before the cut
     size_t whole = 0;
     size_t workerLines = 0;
+    std::string lastLine;
     for (size_t begin = 0; begin < text.size();) {
         const size_t end = text.find('\n', begin);
         const std::string line = text.substr(begin, end - begin);
-        if (begin < cut && end >= cut) {
+        lastLine = line;
+        if (begin == tornBegin) {
             // The torn line starts whole and ends whole.
-            EXPECT_EQ(line.rfind("[", 0), 0u);
+            const std::string head = line.substr(0, cut - begin);
+            EXPECT_TRUE(head.empty() || head.starts_with("[")) << line;
             EXPECT_TRUE(EndsAsALineEnds(line, line.substr(cut - begin))) << line;
         } else {
             ASSERT_TRUE(IsWholeLine(line)) << "at " << begin << ": " << line;
@@ -99,6 +109,7 @@ TEST_F(LogManagerConcurrencyTest, ReconfiguringWhileEightThreadsLogTearsNoLine) 
     }
     EXPECT_GT(workerLines, size_t{kWorkers});
     EXPECT_GT(whole, workerLines);
+    EXPECT_TRUE(lastLine.ends_with("ConfigLogging, level: 2, dir: , max_log_size:0")) << lastLine;
 }
 
 }  // namespace
