@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -93,10 +94,13 @@ TEST(SystemUtilsTest, DateTimeStrings) {
     EXPECT_TRUE(local[23] == '+' || local[23] == '-') << local;
     EXPECT_TRUE(matchesShape(local.substr(0, 23) + local.substr(24), "####-##-##T##:##:##.#######")) << local;
 
-    // The UTC text names the current second: it lies between two readings of the clock.
-    const std::time_t before = std::time(nullptr);
+    // The UTC text names the current second: it lies between two readings of the clock it is
+    // made from. std::time() is no such reading: it returns the coarse second of the last timer
+    // tick, which can still be the previous second just after the precise clock has moved on.
+    const auto second = [] { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); };
+    const std::time_t before = second();
     const std::string now = getDateTimeString(true);
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = second();
     std::tm parts{};
     ASSERT_NE(strptime(now.c_str(), "%Y-%m-%dT%H:%M:%S", &parts), nullptr);
     const std::time_t parsed = timegm(&parts);
