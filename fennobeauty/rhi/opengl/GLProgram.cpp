@@ -18,14 +18,15 @@ std::string shaderInfoLog(GLuint shader) {
   return log.data();
 }
 
-std::string programInfoLog(GLuint program) {
+}  // namespace
+
+std::string GLProgram::programInfoLog(GLuint program) {
   GLint length = 0;
   glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
   std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
   if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
   return log.data();
 }
-}  // namespace
 
 GLProgram::~GLProgram() {
   if (mDevice && mDevice->GetCurrentProgram() == this) mDevice->SetCurrentProgram(nullptr);
@@ -186,8 +187,8 @@ void GLProgram::parseUniforms(GLuint program) {
 // Samplers named "ShadeTex" and a unit number 0 to 7 read that texture unit.
 void GLProgram::updateBuildInUniforms() {
   use();
-  for (int unit = 0; unit < 8; ++unit) {
-    const Uniform* sampler = getUniform("ShadeTex" + std::to_string(unit));
+  for (int unit = 0; unit < kBuiltInSamplerUnits; ++unit) {
+    const Uniform* sampler = getUniform(builtInSamplerName(unit));
     if (sampler && sampler->location >= 0) {
       glUniform1i(sampler->location, unit);
       CheckGLError("GLProgram::setUniformWith1i");

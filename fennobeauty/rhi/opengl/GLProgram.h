@@ -51,7 +51,8 @@ class GLProgram : public Ref {
   virtual void clearShader();
   virtual void clearProgram();
 
-  void use();
+  // Makes the program current: each class has its own way (a program or a program pipeline).
+  virtual void use();
   const Uniform* getUniform(const std::string& name) const;
   const VertexAttrib* getVertexAttrib(const std::string& name) const;
   GLuint getProgram() const { return mProgram; }
@@ -67,10 +68,16 @@ class GLProgram : public Ref {
   void parseVertexAttribs(GLuint program);
   void parseUniforms(GLuint program);
   void updateBuildInUniforms();
+  // Samplers named "ShadeTex" and a unit number below this read that texture unit.
+  static constexpr int kBuiltInSamplerUnits = 8;
+  static std::string builtInSamplerName(int unit) { return "ShadeTex" + std::to_string(unit); }
   // Rewrites a GLES 2 style source for the device and adds the precision preamble.
   void buildShaderSource(std::string& source, GLenum type) const;
 
  protected:
+  // The info log of a program object (compile and link messages).
+  static std::string programInfoLog(GLuint program);
+
   GLDevice* mDevice;
   GLuint mProgram = 0;
   GLuint mVertexShader = 0;
