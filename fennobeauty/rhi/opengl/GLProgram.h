@@ -3,6 +3,7 @@
 // Compile and link status are checked: a program that fails either is not built.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/Ref.h"
 #include "rhi/opengl/GLHeaders.h"
@@ -75,8 +76,21 @@ class GLProgram : public Ref {
   void buildShaderSource(std::string& source, GLenum type) const;
 
  protected:
-  // The info log of a program object (compile and link messages).
+  // The info log of a GL object, read with its parameter query and its log query.
+  template <class ParameterQuery, class LogQuery>
+  static std::string infoLog(GLuint object, ParameterQuery parameter, LogQuery log) {
+    GLint length = 0;
+    parameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    if (length > 0) log(object, length, nullptr, text.data());
+    return text.data();
+  }
+  // Compile messages of a shader object; compile and link messages of a program object.
+  static std::string shaderInfoLog(GLuint shader);
   static std::string programInfoLog(GLuint program);
+  // Enables the attribute location and points it at `size` floats per vertex, `stride` bytes apart.
+  static void pointAttribute(GLuint location, int size, int stride, const void* pointer, const char* enableLabel,
+                             const char* pointerLabel);
 
   GLDevice* mDevice;
   GLuint mProgram = 0;

@@ -1,7 +1,5 @@
 #include "rhi/opengl/GLProgramPipeline.h"
 
-#include <vector>
-
 #include "Logging.h"
 #include "common/StringUtils.h"
 #include "rhi/opengl/GLDevice.h"
@@ -18,14 +16,6 @@ void qualifyVaryings(std::string& source) {
   for (const char* type : {"float", "vec", "mat"}) {
     StringUtils::ReplaceAll(source, std::string("varying ") + type, std::string("varying highp ") + type);
   }
-}
-
-std::string pipelineInfoLog(GLuint pipeline) {
-  GLint length = 0;
-  glGetProgramPipelineiv(pipeline, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  if (length > 0) glGetProgramPipelineInfoLog(pipeline, length, nullptr, log.data());
-  return log.data();
 }
 }  // namespace
 
@@ -101,7 +91,7 @@ bool GLProgramPipeline::link() {
   glGetProgramPipelineiv(mProgram, GL_VALIDATE_STATUS, &status);
   if (status != GL_TRUE) {
     FB_LOGE("[%p] GLProgramPipeline::link validation failed: %s", static_cast<void*>(this),
-            pipelineInfoLog(mProgram).c_str());
+            infoLog(mProgram, glGetProgramPipelineiv, glGetProgramPipelineInfoLog).c_str());
     return false;
   }
   return true;
@@ -147,10 +137,8 @@ void GLProgramPipeline::clearProgram() {
 void GLProgramPipeline::setAttribWithfv(const std::string& name, int size, int stride, const void* pointer) {
   const VertexAttrib* attribute = getVertexAttrib(name);
   if (!attribute) return;
-  glEnableVertexAttribArray(static_cast<GLuint>(attribute->location));
-  CheckGLError("GLProgramPipeline::setAttribWithfv glenable");
-  glVertexAttribPointer(static_cast<GLuint>(attribute->location), size, GL_FLOAT, GL_FALSE, stride, pointer);
-  CheckGLError("GLProgramPipeline::setAttribWithfv vab");
+  pointAttribute(static_cast<GLuint>(attribute->location), size, stride, pointer,
+                 "GLProgramPipeline::setAttribWithfv glenable", "GLProgramPipeline::setAttribWithfv vab");
 }
 
 // Sets a uniform on the stage program that declares it; an unknown name does nothing.
