@@ -3,13 +3,13 @@
 // off-screen on a headless OpenGL ES context and writes the board as a PNG picture. Then two
 // engines draw to each other in stand-in windows (TwoEngineDemo.h).
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoConsole.h"
 #include "HeadlessEgl.h"
 #include "TwoEngineDemo.h"
 #include "drawing/COvGraphicsDrawGL.h"
@@ -163,14 +163,11 @@ void addPictures(orvane::OrvaneCacheMgr& cache, const std::filesystem::path& dir
   });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::filesystem::path out = argc > 1 ? argv[1] : "demo-out";
-  std::filesystem::create_directories(out);
+// Draws the board into `out`, then runs the two engines; 0 on success.
+int runDemo(const std::filesystem::path& out) {
   HeadlessEgl egl;
   if (!egl.ok()) {
-    std::fprintf(stderr, "zorvi_demo: no headless OpenGL ES 3 context\n");
+    demoErr("zorvi_demo: no headless OpenGL ES 3 context\n");
     return 1;
   }
   std::unique_ptr<IOvGraphicsDraw> backend(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr));
@@ -210,9 +207,25 @@ int main(int argc, char** argv) {
   canvas.teardownOsr(backend.get());
   for (auto& s : shapes) s->clearDraw(backend.get());
   if (result != OvGLDraw::kSnapshotOk) {
-    std::fprintf(stderr, "zorvi_demo: writing %s failed (%d)\n", png.string().c_str(), result);
+    demoErr("zorvi_demo: writing %s failed (%d)\n", png.string().c_str(), result);
     return 1;
   }
-  std::printf("zorvi_demo: wrote %s\n", std::filesystem::absolute(png).string().c_str());
+  demoOut("zorvi_demo: wrote %s\n", std::filesystem::absolute(png).string().c_str());
   return runTwoEngineDemo(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path out = argc > 1 ? argv[1] : "demo-out";
+  std::filesystem::create_directories(out);
+  // What the libraries print goes to the log file; the console keeps the demo's own lines.
+  const std::filesystem::path log = out / "zorvi_demo.log";
+  int result = 0;
+  {
+    DemoConsole console(log);
+    result = runDemo(out);
+  }
+  demoOut("zorvi_demo: wrote %s\n", std::filesystem::absolute(log).string().c_str());
+  return result;
 }

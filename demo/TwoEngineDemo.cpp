@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoConsole.h"
 #include "DemoHostSink.h"
 #include "ace/xcomponent/xcomponent_control.h"
 #include "engine/IOrvaneWbEngine.h"
@@ -157,12 +157,12 @@ bool writeFrame(const zv::platform::PresentedFrame& frame, const std::filesystem
     if (orvane::stbcodec::writePng(path.string().c_str(), frame.width, frame.height, 4, frame.rgba.data(),
                                    frame.width * 4) == 0)
         return false;
-    std::printf("zorvi_demo: wrote %s\n", std::filesystem::absolute(path).string().c_str());
+    demoOut("zorvi_demo: wrote %s\n", std::filesystem::absolute(path).string().c_str());
     return true;
 }
 
 int fail(const char* what) {
-    std::fprintf(stderr, "zorvi_demo: two engines: %s\n", what);
+    demoErr("zorvi_demo: two engines: %s\n", what);
     return 1;
 }
 
@@ -197,7 +197,6 @@ int runTwoEngineDemo(const std::filesystem::path& out) {
     if (!writeFrame(inB, out / "two_engines_wbB.png") || !writeFrame(inA, out / "two_engines_wbA.png"))
         return fail("no presented frame to write");
     if (!shown) return fail("B's window never showed A's stroke");
-    std::printf("zorvi_demo: A's stroke shown in B's window (frame %llu)\n",
-                static_cast<unsigned long long>(inB.number));
+    demoOut("zorvi_demo: A's stroke shown in B's window (frame %llu)\n", static_cast<unsigned long long>(inB.number));
     return 0;
 }

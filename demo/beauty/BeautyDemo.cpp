@@ -2,7 +2,8 @@
 // Draws a face-like test picture and saves it as a PNG, reads that PNG back, converts it to I420
 // with libyuv, beautifies it through the exported functions of libFennoBeauty (smoothing,
 // whitening, a colour filter of its own and rosy tone) in a headless EGL context that plays the
-// host, and writes the picture before and after as PNGs. Prints the paths it wrote.
+// host, and writes the picture before and after as PNGs. The library's log lines go to
+// fennobeauty_demo.log beside them; the console shows the paths it wrote and the verdict.
 #include <EGL/egl.h>
 #include <libyuv/convert.h>
 #include <libyuv/convert_from.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,32 +138,32 @@ struct HostContext {
   }
 };
 
-void printLog(const char* line) { std::fprintf(stderr, "[fennobeauty] %s\n", line); }
+// The library's log lines, into the demo's log file.
+std::FILE* g_log = nullptr;
+void logLine(const char* line) {
+  if (g_log) std::fprintf(g_log, "%s\n", line);
+}
 
-}  // namespace
+void wrote(const std::string& path) {
+  std::printf("fennobeauty_demo: wrote %s\n", std::filesystem::absolute(path).string().c_str());
+}
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s <output-dir>\n", argv[0]);
-    return 2;
-  }
-  setenv("EGL_PLATFORM", "surfaceless", 0);
-  const std::string dir = argv[1];
+// Runs the picture through the library; 0 when it was beautified and written.
+int run(const std::string& dir) {
   const std::string picturePath = dir + "/beauty_test_picture.png";
   const std::string tablePath = dir + "/beauty_filter_table.png";
   const std::string beforePath = dir + "/beauty_before.png";
   const std::string afterPath = dir + "/beauty_after.png";
-  if (std::getenv("FENNOBEAUTY_DEMO_VERBOSE")) beauty_face_BTF_setLogCallBack(printLog);
 
   if (!writePng(picturePath, testPicture(), kWidth, kHeight, true) ||
       !writePng(tablePath, filterTable(), 512, 512, false)) {
-    std::fprintf(stderr, "cannot write into %s\n", dir.c_str());
+    std::fprintf(stderr, "fennobeauty_demo: cannot write into %s\n", dir.c_str());
     return 1;
   }
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
   if (!readPng(picturePath, rgba, w, h)) {
-    std::fprintf(stderr, "cannot read %s\n", picturePath.c_str());
+    std::fprintf(stderr, "fennobeauty_demo: cannot read %s\n", picturePath.c_str());
     return 1;
   }
 
@@ -174,12 +176,12 @@ int main(int argc, char** argv) {
 
   HostContext host;
   if (!host.create()) {
-    std::fprintf(stderr, "no EGL context (set EGL_PLATFORM=surfaceless)\n");
+    std::fprintf(stderr, "fennobeauty_demo: no EGL context (set EGL_PLATFORM=surfaceless)\n");
     return 1;
   }
   void* beauty = beauty_face_create();
   if (!beauty || beauty_face_initialize(beauty, host.context) != 1) {
-    std::fprintf(stderr, "beauty_face_initialize failed\n");
+    std::fprintf(stderr, "fennobeauty_demo: beauty_face_initialize failed\n");
     beauty_face_destroy(beauty);
     return 1;
   }
@@ -211,15 +213,43 @@ int main(int argc, char** argv) {
   const int processed = beauty_face_process_skin_beauty(beauty, &frame);
   beauty_face_destroy(beauty);
   if (processed != 1) {
-    std::fprintf(stderr, "beauty_face_process_skin_beauty failed\n");
+    std::fprintf(stderr, "fennobeauty_demo: beauty_face_process_skin_beauty failed\n");
     return 1;
   }
   std::vector<uint8_t> after(rgba.size());
   libyuv::I420ToABGR(y.data(), w, u.data(), cw, v.data(), cw, after.data(), w * 4, w, h);
   if (!writePng(beforePath, before, w, h, true) || !writePng(afterPath, after, w, h, true)) {
-    std::fprintf(stderr, "cannot write the results into %s\n", dir.c_str());
+    std::fprintf(stderr, "fennobeauty_demo: cannot write the results into %s\n", dir.c_str());
     return 1;
   }
-  std::printf("%s\n%s\n%s\n", picturePath.c_str(), beforePath.c_str(), afterPath.c_str());
+  for (const std::string& path : {picturePath, tablePath, beforePath, afterPath}) wrote(path);
+  if (after == before) {
+    std::fprintf(stderr, "fennobeauty_demo: the frame came back unchanged\n");
+    return 1;
+  }
+  std::printf("fennobeauty_demo: beautified the %d x %d I420 frame (smoothing, whitening, colour table, rosy tone)\n",
+              w, h);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <output-dir>\n", argv[0]);
+    return 2;
+  }
+  setenv("EGL_PLATFORM", "surfaceless", 0);
+  const std::string dir = argv[1];
+  const std::string logPath = dir + "/fennobeauty_demo.log";
+  g_log = std::fopen(logPath.c_str(), "w");
+  if (g_log) beauty_face_BTF_setLogCallBack(logLine);
+  const int result = run(dir);
+  if (g_log) {
+    beauty_face_BTF_setLogCallBack(nullptr);
+    std::fclose(g_log);
+    g_log = nullptr;
+    wrote(logPath);
+  }
+  return result;
 }

@@ -2,10 +2,10 @@
 
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "DemoConsole.h"
 #include "DemoLimits.h"
 #include "DemoPictures.h"
 #include "DemoSession.h"
@@ -55,12 +55,12 @@ std::string failedProbes(const Picture& picture) {
 }
 
 int fail(const std::string& what) {
-  std::fprintf(stderr, "kelvo_session_demo: %s\n", what.c_str());
+  demoErr("kelvo_session_demo: %s\n", what.c_str());
   return 1;
 }
 
 void wrote(const std::filesystem::path& path) {
-  std::printf("kelvo_session_demo: wrote %s\n", std::filesystem::absolute(path).string().c_str());
+  demoOut("kelvo_session_demo: wrote %s\n", std::filesystem::absolute(path).string().c_str());
 }
 
 // The first frame the window presents that passes every probe; the last frame presented when none
@@ -157,28 +157,37 @@ bool writeOutcome(const Outcome& outcome, const std::filesystem::path& out) {
 int runSessionDemo(const std::filesystem::path& out) {
   const std::filesystem::path logs = out / "logs";
   std::filesystem::create_directories(logs);
-  // Gray values are read when engines and sessions are made: set before any.
-  updateKelvoGrayConfigStringValue("kelvo_push_sequence_check_interval", "200");
-  configKelvoLog(kelvo::kLogDebug, logs.c_str(), 1u << 20);
-
-  Outcome outcome;
-  DemoSession session(out / "cache");
-  std::string trouble = session.trouble();
-  if (trouble.empty() && !drawOnA(session.a(), session.ui(), session.boardA())) trouble = "A's drawing did not go through";
-  if (trouble.empty()) {
-    outcome.b = waitForDrawing(session.viewB().window());
-    outcome.a = waitForDrawing(session.boardA().window());
-    outcome.snapshotB = snapshotOfB(session.b(), out);
-    outcome.contentUpdatesOfB = session.b().whiteboardCallbacks().record().contentUpdates;
-  }
-  session.end();
-
+  // What the library prints goes to this file (its own log files hold its log lines as well); the
+  // console keeps the demo's lines.
+  const std::filesystem::path output = out / "kelvo_session_demo.log";
   const std::filesystem::path traffic = out / "session_traffic.jsonl";
-  if (session.server().traffic().writeJsonLines(traffic.string())) wrote(traffic);
+  Outcome outcome;
+  std::string trouble;
+  bool trafficWritten = false;
+  {
+    DemoConsole console(output);
+    // Gray values are read when engines and sessions are made: set before any.
+    updateKelvoGrayConfigStringValue("kelvo_push_sequence_check_interval", "200");
+    configKelvoLog(kelvo::kLogDebug, logs.c_str(), 1u << 20);
+    DemoSession session(out / "cache");
+    trouble = session.trouble();
+    if (trouble.empty() && !drawOnA(session.a(), session.ui(), session.boardA())) trouble = "A's drawing did not go through";
+    if (trouble.empty()) {
+      outcome.b = waitForDrawing(session.viewB().window());
+      outcome.a = waitForDrawing(session.boardA().window());
+      outcome.snapshotB = snapshotOfB(session.b(), out);
+      outcome.contentUpdatesOfB = session.b().whiteboardCallbacks().record().contentUpdates;
+    }
+    session.end();
+    trafficWritten = session.server().traffic().writeJsonLines(traffic.string());
+  }
+
+  if (trafficWritten) wrote(traffic);
   listLogs(logs);
+  wrote(output);
   if (!trouble.empty()) return fail(trouble);
   if (!writeOutcome(outcome, out)) return fail("a participant presented no frame");
   if (std::string failed = verdict(outcome); !failed.empty()) return fail("what A drew is not shown:\n" + failed);
-  std::printf("kelvo_session_demo: B shows A's stroke and rectangle\n");
+  demoOut("kelvo_session_demo: B shows A's stroke and rectangle\n");
   return 0;
 }

@@ -5,9 +5,14 @@ set -euo pipefail
 demo="$1"
 out="$2"
 rm -rf "$out"
-"$demo" "$out"
+if ! "$demo" "$out"; then
+  # What went wrong inside the library (a sanitizer's report too) is in the demo's log file.
+  echo "check_session_demo: the demo failed; the end of $out/kelvo_session_demo.log:" >&2
+  tail -n 60 "$out/kelvo_session_demo.log" >&2 || true
+  exit 1
+fi
 status=0
-for f in participant_a.png participant_b.png participant_b_snapshot.jpg session_traffic.jsonl; do
+for f in participant_a.png participant_b.png participant_b_snapshot.jpg session_traffic.jsonl kelvo_session_demo.log; do
   if [ ! -s "$out/$f" ]; then
     echo "check_session_demo: $out/$f is missing or empty" >&2
     status=1

@@ -16,7 +16,9 @@ struct MathUtilC {
 };
 
 struct MathUtil : MathUtilC {
-  static bool isNeonSupported() { return false; }
+  // No NEON kernels are built: the portable ones above always run.
+  static bool isNeon32Enabled() { return false; }
+  static bool isNeon64Enabled() { return false; }
   static void smooth(float* x, float target, float elapsedTime, float responseTime);
   static void smooth(float* x, float target, float elapsedTime, float riseTime, float fallTime);
   static float lerp(float from, float to, float alpha) { return from * (1.0f - alpha) + to * alpha; }

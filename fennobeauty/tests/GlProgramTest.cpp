@@ -7,6 +7,7 @@
 #include "GlTestSupport.h"
 #include "Logging.h"
 #include "rhi/opengl/GLProgramCache.h"
+#include "rhi/opengl/GLProgramPipeline.h"
 
 namespace FennoBeauty::test {
 namespace {
@@ -38,6 +39,7 @@ class GlProgram : public EngineFixture {
   shared_ref<GLProgram> programOf(const shared_ref<RHIRenderPipelineState>& state) {
     return static_cast<GLRenderPipelineState*>(state.get())->GetShaderProgram();
   }
+  std::vector<shared_ref<FennoBeauty::GLProgram>> drawEveryUniformType(const char* vertex);
 };
 
 TEST_F(GlProgram, DefaultSwitchesOnlyAddThePrecisionPreamble) {
@@ -143,7 +145,9 @@ TEST_F(GlProgram, PipelineKinds) {
 }
 
 // Every uniform data type reaches the program: each shader writes its uniform out as a colour.
-TEST_F(GlProgram, EveryUniformTypeReachesTheProgram) {
+// Returns the programs it drew with.
+std::vector<shared_ref<FennoBeauty::GLProgram>> GlProgram::drawEveryUniformType(const char* vertex) {
+  std::vector<shared_ref<FennoBeauty::GLProgram>> programs;
   struct Case {
     DataType type;
     const char* declaration;
@@ -190,8 +194,10 @@ TEST_F(GlProgram, EveryUniformTypeReachesTheProgram) {
     SCOPED_TRACE(static_cast<int>(t.type));
     const std::string fragment = std::string("uniform ") + t.declaration + "\nconst float c_blue = 192.0 / 255.0;\n" +
                                  "void main() { gl_FragColor = " + t.colour + "; }\n";
-    shared_ref<RHIRenderPipelineState> state = makePipeline(device(), fragment);
-    ASSERT_TRUE(state);
+    shared_ref<RHIRenderPipelineState> state = makePipeline(device(), fragment, vertex);
+    EXPECT_TRUE(state);
+    if (!state) continue;
+    programs.push_back(programOf(state));
     shared_ref<RHIUniformBuffer> uniforms = device().newUniformBuffer();
     const void* bytes = t.ints.empty() ? static_cast<const void*>(t.floats.data()) : t.ints.data();
     const int size = static_cast<int>(t.ints.empty() ? t.floats.size() * 4 : t.ints.size() * 4);
@@ -207,6 +213,210 @@ TEST_F(GlProgram, EveryUniformTypeReachesTheProgram) {
     }
     EXPECT_EQ(out[3], 255);
   }
+  return programs;
+}
+
+TEST_F(GlProgram, EveryUniformTypeReachesTheProgram) {
+  for (const auto& program : drawEveryUniformType(kQuadVertexShader))
+    EXPECT_EQ(dynamic_cast<GLProgramPipeline*>(program.get()), nullptr);
+}
+
+// Program pipelines: the engine's separate shader object switch on and a device that reports
+// OpenGL ES 3.1, which Mesa's contexts offer.
+class GlPipeline : public GlProgram {
+ protected:
+  // Stages of a pipeline must match exactly: shaders without varyings go with this one.
+  static constexpr const char* kPositionVertexShader =
+      "attribute vec2 a_position;\nvoid main() { gl_Position = vec4(a_position, 0.0, 1.0); }\n";
+  static constexpr const char* kTintFragmentShader =
+      "varying vec2 v_texCoord;\nuniform sampler2D ShadeTex0;\nuniform vec4 u_color;\n"
+      "void main() { gl_FragColor = texture2D(ShadeTex0, v_texCoord) * u_color; }\n";
+
+  void SetUp() override {
+    GlProgram::SetUp();
+    engine_->setSeparateShaderObjectsEnabled(true);
+    glDevice().setRendererType(7);
+  }
+  // The stage programs behind a_position and ShadeTex0; 0 when the program has no such record.
+  static GLuint vertexStageOf(const shared_ref<FennoBeauty::GLProgram>& program) {
+    const VertexAttrib* position = program->getVertexAttrib("a_position");
+    return position ? position->program : 0;
+  }
+  static GLuint fragmentStageOf(const shared_ref<FennoBeauty::GLProgram>& program) {
+    const Uniform* sampler = program->getUniform("ShadeTex0");
+    return sampler ? sampler->program : 0;
+  }
+  // One pass over a 4 x 4 target sampling a one-texel texture, with u_color when given; the first
+  // pixel.
+  std::vector<uint8_t> draw(const shared_ref<RHIRenderPipelineState>& state, std::vector<uint8_t> texel,
+                            const float* color = nullptr) {
+    shared_ref<RHITexture2D> input =
+        device().newTexture2DWithBytes(RHITextureDescriptor{kPixelFormatRGBA8888, 1, 1, 0, 1}, texel.data(), 0);
+    shared_ref<RHIUniformBuffer> uniforms = device().newUniformBuffer();
+    if (color) uniforms->addUnit(UniformUnit("u_color", kTypeVec4, color, 16, 1, 0, 1));
+    shared_ref<RHIRenderTarget> target = device().newRenderTargetWithDescriptor(4, 4, kPixelFormatRGBA8888);
+    drawPass(*engine_, target, state, uniforms, makeQuad(device()), {input});
+    std::vector<uint8_t> out = readTexture(target->getTargetTexture2D());
+    return {out.begin(), out.begin() + 4};
+  }
+};
+
+TEST_F(GlPipeline, EngineChoosesPipelinesForRendererTypes7And8WithTheSwitchOn) {
+  int built = 0;
+  for (bool on : {false, true}) {
+    for (uint8_t type = 4; type <= 9; ++type) {
+      SCOPED_TRACE(std::string(on ? "switch on" : "switch off") + ", renderer type " + std::to_string(type));
+      engine_->setSeparateShaderObjectsEnabled(on);
+      glDevice().setRendererType(type);
+      const bool expected = on && (type == 7 || type == 8);
+      EXPECT_EQ(engine_->isSeparateShaderObjectsExtensionAvailable(), expected);
+      // A text of its own, so the cache builds a program for this case.
+      const std::string fragment = std::string(kTextureFragmentShader) + "// case " + std::to_string(built++) + "\n";
+      shared_ref<RHIRenderPipelineState> state = makePipeline(device(), fragment);
+      ASSERT_TRUE(state);
+      EXPECT_EQ(dynamic_cast<GLProgramPipeline*>(programOf(state).get()) != nullptr, expected);
+    }
+  }
+}
+
+TEST_F(GlPipeline, EveryUniformTypeReachesTheStagePrograms) {
+  for (const auto& program : drawEveryUniformType(kPositionVertexShader))
+    EXPECT_NE(dynamic_cast<GLProgramPipeline*>(program.get()), nullptr);
+  EXPECT_TRUE(logged("GLProgramCache::RetainWithSource use isSeparateShaderObjectsExtensionAvailable"));
+}
+
+TEST_F(GlPipeline, ReflectsBothStagesBindsSamplersAndIsMadeCurrentAsAPipeline) {
+  const char* vertex =
+      "attribute vec2 a_position;\nattribute vec2 a_texcoord;\nuniform mat4 u_matrix;\nuniform float u_shared;\n"
+      "varying vec2 v_texCoord;\n"
+      "void main() { gl_Position = u_matrix * vec4(a_position * u_shared, 0.0, 1.0); v_texCoord = a_texcoord; }\n";
+  shared_ref<RHIRenderPipelineState> state = makePipeline(
+      device(),
+      "varying vec2 v_texCoord;\nuniform sampler2D ShadeTex0;\nuniform sampler2D ShadeTex2;\nuniform float u_shared;\n"
+      "void main() { gl_FragColor = (texture2D(ShadeTex0, v_texCoord) + texture2D(ShadeTex2, v_texCoord)) * u_shared; }\n",
+      vertex);
+  ASSERT_TRUE(state);
+  shared_ref<FennoBeauty::GLProgram> program = programOf(state);
+  ASSERT_NE(dynamic_cast<GLProgramPipeline*>(program.get()), nullptr);
+  EXPECT_TRUE(glIsProgramPipeline(program->getProgram()));
+  const GLuint vertexStage = vertexStageOf(program);
+  const Uniform* matrix = program->getUniform("u_matrix");
+  const Uniform* sampler = program->getUniform("ShadeTex2");
+  const Uniform* shared = program->getUniform("u_shared");
+  ASSERT_TRUE(matrix && sampler && shared);
+  EXPECT_EQ(matrix->program, vertexStage);
+  EXPECT_NE(sampler->program, vertexStage);
+  EXPECT_EQ(shared->program, sampler->program);  // declared by both stages: the fragment stage's record
+  GLint unit = -1;
+  glGetUniformiv(sampler->program, sampler->location, &unit);
+  EXPECT_EQ(unit, 2);
+
+  shared_ref<RHICommandBuffer> commands = engine_->getCommandQueue()->commandBuffer();
+  shared_ref<RHIRenderCommandEncoder> encoder = commands->renderCommandEncoder(*device().getDefaultRenderPassDescriptor());
+  glUseProgram(vertexStage);
+  encoder->setRenderPipelineState(state);
+  GLint current = -1, bound = -1;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &bound);
+  EXPECT_EQ(current, 0);  // a current program would hide the pipeline
+  EXPECT_EQ(static_cast<GLuint>(bound), program->getProgram());
+  EXPECT_EQ(glDevice().GetCurrentProgram(), program.get());
+  encoder->endEncoding();
+  glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &bound);
+  EXPECT_EQ(bound, 0);
+}
+
+// Pipelines of equal stage texts share the stage program, which the cache keeps: a pipeline
+// released from the cache and destroyed leaves the others, and a new one of its texts, drawing.
+TEST_F(GlPipeline, SharedStageProgramsOutliveAReleasedPipeline) {
+  const float blue[4] = {0, 0, 1, 1};
+  const std::vector<uint8_t> texel{40, 80, 120, 255};
+  shared_ref<RHIRenderPipelineState> tint = makePipeline(device(), kTintFragmentShader);
+  shared_ref<RHIRenderPipelineState> texture = makePipeline(device(), kTextureFragmentShader);
+  ASSERT_TRUE(tint && texture);
+  const GLuint vertexStage = vertexStageOf(programOf(tint));
+  const GLuint tintStage = fragmentStageOf(programOf(tint));
+  ASSERT_TRUE(vertexStage && tintStage);
+  EXPECT_EQ(vertexStageOf(programOf(texture)), vertexStage);
+  EXPECT_NE(programOf(tint).get(), programOf(texture).get());
+
+  glDevice().getProgramCache().Release(programOf(tint));
+  tint = nullptr;  // the last reference: the pipeline object is deleted
+  EXPECT_EQ(glDevice().getProgramCache().size(), 1u);
+  EXPECT_TRUE(glIsProgram(vertexStage));
+  EXPECT_TRUE(glIsProgram(tintStage));
+  EXPECT_EQ(draw(texture, texel), texel);
+  shared_ref<RHIRenderPipelineState> again = makePipeline(device(), kTintFragmentShader);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(fragmentStageOf(programOf(again)), tintStage);
+  EXPECT_EQ(draw(again, texel, blue), (std::vector<uint8_t>{0, 0, 120, 255}));
+}
+
+// A pipeline that built its own stages deletes them; one given its stages leaves them to the giver.
+TEST_F(GlPipeline, PipelineDeletesOnlyTheStagesItBuilt) {
+  GLuint ownVertex = 0, ownFragment = 0;
+  {
+    GLProgramPipeline own(&glDevice());
+    ASSERT_TRUE(own.initWithBytes(kQuadVertexShader, kTextureFragmentShader));
+    ownVertex = own.getVertexAttrib("a_position")->program;
+    ownFragment = own.getUniform("ShadeTex0")->program;
+    EXPECT_TRUE(glIsProgram(ownVertex) && glIsProgram(ownFragment));
+  }
+  EXPECT_FALSE(glIsProgram(ownVertex));
+  EXPECT_FALSE(glIsProgram(ownFragment));
+
+  GLuint pipeline = 0, vertex = 0, fragment = 0;
+  {
+    GLProgramPipeline borrowing(&glDevice());
+    vertex = borrowing.createShaderProgram(GL_VERTEX_SHADER, kQuadVertexShader);
+    fragment = borrowing.createShaderProgram(GL_FRAGMENT_SHADER, kTextureFragmentShader);
+    ASSERT_TRUE(vertex && fragment);
+    ASSERT_TRUE(borrowing.initWithShaderProgram(vertex, fragment));
+    pipeline = borrowing.getProgram();
+    EXPECT_TRUE(glIsProgramPipeline(pipeline));
+  }
+  EXPECT_FALSE(glIsProgramPipeline(pipeline));
+  EXPECT_TRUE(glIsProgram(vertex));
+  EXPECT_TRUE(glIsProgram(fragment));
+  glDeleteProgram(vertex);
+  glDeleteProgram(fragment);
+}
+
+// Stages that do not make a valid pipeline are linked into one program instead; texts that do
+// not build either way give no program.
+TEST_F(GlPipeline, InvalidPipelinesFallBackToALinkedProgram) {
+  // The vertex stage writes a varying that the fragment stage does not read: no valid pipeline,
+  // but a linked program draws.
+  shared_ref<RHIRenderPipelineState> unread = makePipeline(device(), kColorFragmentShader);
+  ASSERT_TRUE(unread);
+  EXPECT_EQ(dynamic_cast<GLProgramPipeline*>(programOf(unread).get()), nullptr);
+  EXPECT_TRUE(logged("GLProgramPipeline::link validation failed"));
+  EXPECT_TRUE(logged("no valid pipeline, linking one program"));
+  const float red[4] = {1, 0, 0, 1};
+  shared_ref<RHIUniformBuffer> uniforms = device().newUniformBuffer();
+  uniforms->addUnit(UniformUnit("u_color", kTypeVec4, red, 16, 1, 0, 1));
+  shared_ref<RHIRenderTarget> target = device().newRenderTargetWithDescriptor(4, 4, kPixelFormatRGBA8888);
+  drawPass(*engine_, target, unread, uniforms, makeQuad(device()));
+  EXPECT_EQ(readTexture(target->getTargetTexture2D())[0], 255);
+  lines().clear();
+
+  EXPECT_FALSE(makePipeline(device(), "void main() { gl_FragColor = undefinedThing; }\n"));
+  EXPECT_TRUE(logged("GLProgramPipeline::compileShader failed"));
+  EXPECT_TRUE(logged("undefinedThing"));  // the info log reaches the log
+  EXPECT_TRUE(logged("GLProgram::compileShader failed"));
+  EXPECT_TRUE(logged("newRenderPipelineStateWithDescriptor init failed"));
+  lines().clear();
+  // Both stages build, but the fragment stage reads a varying the vertex stage does not write.
+  EXPECT_FALSE(makePipeline(device(), "varying vec3 v_missing;\nvoid main() { gl_FragColor = vec4(v_missing, 1.0); }\n"));
+  EXPECT_TRUE(logged("GLProgramPipeline::link validation failed"));
+  EXPECT_TRUE(logged("GLProgram::link failed"));
+  EXPECT_EQ(glDevice().getProgramCache().size(), 1u);  // the fallback program alone
+  // The vertex stage that did build serves the next pipeline of its text.
+  shared_ref<RHIRenderPipelineState> good = makePipeline(device(), kTintFragmentShader);
+  ASSERT_TRUE(good);
+  EXPECT_NE(dynamic_cast<GLProgramPipeline*>(programOf(good).get()), nullptr);
+  const float white[4] = {1, 1, 1, 1};
+  EXPECT_EQ(draw(good, {10, 20, 30, 255}, white), (std::vector<uint8_t>{10, 20, 30, 255}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "math/Geometry.h"
 #include "math/Mat4.h"
@@ -230,6 +231,75 @@ TEST(Transform, CachedMatrix) {
   Transform copy = moved;
   copy.setIdentity();
   EXPECT_TRUE(copy.getMat4().isIdentity());
+}
+
+// Each form from one start: translation (1, 2, 3), scale (2, 3, 4), matrix built. The getters
+// show the new fields; the matrix shows them when the form marks it dirty, and otherwise still
+// holds the start (diag(1, 1, -1, 1) x translation x scale, no rotation).
+TEST(Transform, SetTranslateAndScaleForms) {
+  struct Case {
+    const char* form;
+    std::function<void(Transform&)> apply;
+    Vec3 translation;
+    Vec3 scale;
+    bool rebuildsMatrix;
+  };
+  const Case cases[] = {
+      {"setTranslationX", [](Transform& t) { t.setTranslationX(5); }, {5, 2, 3}, {2, 3, 4}, true},
+      {"setTranslationY", [](Transform& t) { t.setTranslationY(5); }, {1, 5, 3}, {2, 3, 4}, true},
+      {"setTranslationZ", [](Transform& t) { t.setTranslationZ(5); }, {1, 2, 5}, {2, 3, 4}, true},
+      {"translate(Vec3)", [](Transform& t) { t.translate(Vec3(1, -1, 2)); }, {2, 1, 5}, {2, 3, 4}, true},
+      {"translateX", [](Transform& t) { t.translateX(2); }, {3, 2, 3}, {2, 3, 4}, true},
+      {"translateY", [](Transform& t) { t.translateY(2); }, {1, 4, 3}, {2, 3, 4}, true},
+      {"translateZ", [](Transform& t) { t.translateZ(2); }, {1, 2, 5}, {2, 3, 4}, true},
+      {"setScale(s)", [](Transform& t) { t.setScale(5); }, {1, 2, 3}, {5, 5, 5}, true},
+      {"setScaleX", [](Transform& t) { t.setScaleX(5); }, {1, 2, 3}, {5, 3, 4}, true},
+      {"setScaleY", [](Transform& t) { t.setScaleY(5); }, {1, 2, 3}, {2, 5, 4}, true},
+      {"setScaleZ", [](Transform& t) { t.setScaleZ(5); }, {1, 2, 3}, {2, 3, 5}, true},
+      {"scale(s)", [](Transform& t) { t.scale(2); }, {1, 2, 3}, {4, 6, 8}, false},
+      {"scale(Vec3)", [](Transform& t) { t.scale(Vec3(2, 3, 0.5f)); }, {1, 2, 3}, {4, 9, 2}, false},
+      {"scaleX", [](Transform& t) { t.scaleX(2); }, {1, 2, 3}, {4, 3, 4}, false},
+      {"scaleY", [](Transform& t) { t.scaleY(2); }, {1, 2, 3}, {2, 6, 4}, false},
+      {"scaleZ", [](Transform& t) { t.scaleZ(2); }, {1, 2, 3}, {2, 3, 8}, false},
+  };
+  auto matrixOf = [](const Vec3& t, const Vec3& s) -> std::vector<float> {
+    return {s.x, 0, 0, 0, 0, s.y, 0, 0, 0, 0, -s.z, 0, t.x, t.y, -t.z, 1};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    Transform t;
+    t.setTranslation(1, 2, 3);
+    t.setScale(2, 3, 4);
+    t.getMat4();
+    c.apply(t);
+    Vec3 translation, scale;
+    t.getTranslation(&translation);
+    t.getScale(&scale);
+    const float got[6] = {translation.x, translation.y, translation.z, scale.x, scale.y, scale.z};
+    const float getters[6] = {t.getTranslationX(), t.getTranslationY(), t.getTranslationZ(),
+                              t.getScaleX(),       t.getScaleY(),       t.getScaleZ()};
+    const float expected[6] = {c.translation.x, c.translation.y, c.translation.z, c.scale.x, c.scale.y, c.scale.z};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(got[i], expected[i]) << "component " << i;
+      EXPECT_EQ(getters[i], expected[i]) << "component " << i;
+    }
+    expectMatrix(t.getMat4(), c.rebuildsMatrix ? matrixOf(c.translation, c.scale) : matrixOf({1, 2, 3}, {2, 3, 4}), 0);
+  }
+}
+
+TEST(Transform, IdentityIsANewDefaultTransform) {
+  Transform identity = Transform::identity();
+  EXPECT_TRUE(identity.getMat4().isIdentity());
+  EXPECT_EQ(identity.getScaleX(), 1);
+  EXPECT_EQ(identity.getScaleY(), 1);
+  EXPECT_EQ(identity.getScaleZ(), 1);
+  identity.setTranslation(0, 0, 0);  // no rotation to apply: the bare orthographic base
+  expectMatrix(identity.getMat4(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}, 0);
+}
+
+TEST(MathUtil, PortableKernelsOnly) {
+  EXPECT_FALSE(MathUtil::isNeon32Enabled());
+  EXPECT_FALSE(MathUtil::isNeon64Enabled());
 }
 
 TEST(MathUtil, SmoothAndLerp) {

@@ -23,6 +23,19 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
+// Encodes the rows as an 8-bit RGB PNG into `out`; false on a libpng error. libpng reports errors
+// by longjmp back into this frame, whose locals are only its unchanged arguments.
+bool encodeRows(png_structp png, png_infop info, png_bytepp rows, std::vector<unsigned char>& out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &out, appendBytes, flushNothing);
+  png_set_IHDR(png, info, kImageSize, kImageSize, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
 bool encodeTable(Entry entry, std::vector<unsigned char>& out) {
   std::vector<unsigned char> pixels(static_cast<size_t>(kImageSize) * kImageSize * 3);
   for (int b = 0; b < kLevels; ++b)
@@ -39,16 +52,7 @@ bool encodeTable(Entry entry, std::vector<unsigned char>& out) {
   png_infop info = png_create_info_struct(png);
   std::vector<png_bytep> rows(kImageSize);
   for (int y = 0; y < kImageSize; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * kImageSize * 3;
-  bool ok = false;
-  if (info && !setjmp(png_jmpbuf(png))) {
-    png_set_write_fn(png, &out, appendBytes, flushNothing);
-    png_set_IHDR(png, info, kImageSize, kImageSize, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    ok = true;
-  }
+  const bool ok = info && encodeRows(png, info, rows.data(), out);
   png_destroy_write_struct(&png, info ? &info : nullptr);
   return ok;
 }

@@ -17,7 +17,11 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string identityText(const OvShapeID& id) { return "[" + orvane::userLogRef(id.user) + "," + id.id + "]"; }
+std::string identityText(const OvShapeID& id) {
+    std::string text = "[";
+    text.append(orvane::userLogRef(id.user)).append(",").append(id.id).append("]");
+    return text;
+}
 
 }  // namespace
 

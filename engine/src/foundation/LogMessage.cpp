@@ -99,7 +99,7 @@ LogMessage::LogMessage(const char* file, int line, LoggingSeverity severity, Log
         std::snprintf(hex, sizeof(hex), "%08x", static_cast<unsigned int>(error));
         extra_ = std::string("[0x") + hex + "]";
         if (context == ERRCTX_ERRNO) {
-            extra_ += " " + errorText(error);
+            extra_.append(" ").append(errorText(error));
         }
     }
 }

@@ -27,6 +27,7 @@ GLDevice::~GLDevice() {
   // GL objects are deleted while the context still exists; the context goes last.
   mPassDescriptor = nullptr;
   mProgramCache.Purge();
+  mProgramCache.PurgeStagePrograms();
   mTextureCache.Purge();
   mCurrentProgram = nullptr;
   mContext = nullptr;

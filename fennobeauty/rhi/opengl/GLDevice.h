@@ -37,7 +37,11 @@ class GLDevice : public RHIDevice {
   shared_ref<RHIBuffer> newBufferWithDesc(const RHIBufferDesc& desc, const void* bytes) override;
   shared_ref<RHIBuffer> newElementBufferWithDesc(const RHIBufferDesc& desc, const void* bytes) override;
   shared_ref<RHIVertexData> newVertexData() override;
+  // Reports OpenGL ES 3.0 (renderer type 6), which every context of the library offers.
   void gatherGPUInfo() override { mRendererType = 6; }
+  // For a context known to offer more: 7 and 8 (OpenGL ES 3.1 and 3.2) let the engine's separate
+  // shader object switch build program pipelines.
+  void setRendererType(uint8_t type) { mRendererType = type; }
   uint8_t getRendererType() override { return mRendererType; }
   int getVersionShader() override;
   shared_ref<RHIUniformBuffer> newUniformBuffer() override;

@@ -9,23 +9,9 @@
 
 namespace FennoBeauty {
 
-namespace {
-std::string shaderInfoLog(GLuint shader) {
-  GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
-  return log.data();
-}
+std::string GLProgram::shaderInfoLog(GLuint shader) { return infoLog(shader, glGetShaderiv, glGetShaderInfoLog); }
 
-std::string programInfoLog(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
-  return log.data();
-}
-}  // namespace
+std::string GLProgram::programInfoLog(GLuint program) { return infoLog(program, glGetProgramiv, glGetProgramInfoLog); }
 
 GLProgram::~GLProgram() {
   if (mDevice && mDevice->GetCurrentProgram() == this) mDevice->SetCurrentProgram(nullptr);
@@ -186,8 +172,8 @@ void GLProgram::parseUniforms(GLuint program) {
 // Samplers named "ShadeTex" and a unit number 0 to 7 read that texture unit.
 void GLProgram::updateBuildInUniforms() {
   use();
-  for (int unit = 0; unit < 8; ++unit) {
-    const Uniform* sampler = getUniform("ShadeTex" + std::to_string(unit));
+  for (int unit = 0; unit < kBuiltInSamplerUnits; ++unit) {
+    const Uniform* sampler = getUniform(builtInSamplerName(unit));
     if (sampler && sampler->location >= 0) {
       glUniform1i(sampler->location, unit);
       CheckGLError("GLProgram::setUniformWith1i");
@@ -232,20 +218,23 @@ void GLProgram::clearProgram() {
   }
 }
 
+void GLProgram::pointAttribute(GLuint location, int size, int stride, const void* pointer, const char* enableLabel,
+                               const char* pointerLabel) {
+  glEnableVertexAttribArray(location);
+  CheckGLError(enableLabel);
+  glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, pointer);
+  CheckGLError(pointerLabel);
+}
+
 void GLProgram::setAttribWithfv(const std::string& name, int size, int stride, const void* pointer) {
   const VertexAttrib* attribute = getVertexAttrib(name);
   if (!attribute) return;
-  glEnableVertexAttribArray(static_cast<GLuint>(attribute->location));
-  CheckGLError("GLProgram::setAttribWithfv enab");
-  glVertexAttribPointer(static_cast<GLuint>(attribute->location), size, GL_FLOAT, GL_FALSE, stride, pointer);
-  CheckGLError("GLProgram::setAttribWithfv vap");
+  pointAttribute(static_cast<GLuint>(attribute->location), size, stride, pointer, "GLProgram::setAttribWithfv enab",
+                 "GLProgram::setAttribWithfv vap");
 }
 
 void GLProgram::setAttribWithfv(GLuint location, int size, int stride, const void* pointer) {
-  glEnableVertexAttribArray(location);
-  CheckGLError("GLProgram::setAttribWithfv enable");
-  glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, pointer);
-  CheckGLError("GLProgram::setAttribWithfv vap");
+  pointAttribute(location, size, stride, pointer, "GLProgram::setAttribWithfv enable", "GLProgram::setAttribWithfv vap");
 }
 
 #define FB_UNIFORM_BY_NAME(label, call)              \

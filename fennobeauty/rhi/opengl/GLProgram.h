@@ -3,6 +3,7 @@
 // Compile and link status are checked: a program that fails either is not built.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/Ref.h"
 #include "rhi/opengl/GLHeaders.h"
@@ -51,7 +52,8 @@ class GLProgram : public Ref {
   virtual void clearShader();
   virtual void clearProgram();
 
-  void use();
+  // Makes the program current: each class has its own way (a program or a program pipeline).
+  virtual void use();
   const Uniform* getUniform(const std::string& name) const;
   const VertexAttrib* getVertexAttrib(const std::string& name) const;
   GLuint getProgram() const { return mProgram; }
@@ -67,10 +69,29 @@ class GLProgram : public Ref {
   void parseVertexAttribs(GLuint program);
   void parseUniforms(GLuint program);
   void updateBuildInUniforms();
+  // Samplers named "ShadeTex" and a unit number below this read that texture unit.
+  static constexpr int kBuiltInSamplerUnits = 8;
+  static std::string builtInSamplerName(int unit) { return "ShadeTex" + std::to_string(unit); }
   // Rewrites a GLES 2 style source for the device and adds the precision preamble.
   void buildShaderSource(std::string& source, GLenum type) const;
 
  protected:
+  // The info log of a GL object, read with its parameter query and its log query.
+  template <class ParameterQuery, class LogQuery>
+  static std::string infoLog(GLuint object, ParameterQuery parameter, LogQuery log) {
+    GLint length = 0;
+    parameter(object, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    if (length > 0) log(object, length, nullptr, text.data());
+    return text.data();
+  }
+  // Compile messages of a shader object; compile and link messages of a program object.
+  static std::string shaderInfoLog(GLuint shader);
+  static std::string programInfoLog(GLuint program);
+  // Enables the attribute location and points it at `size` floats per vertex, `stride` bytes apart.
+  static void pointAttribute(GLuint location, int size, int stride, const void* pointer, const char* enableLabel,
+                             const char* pointerLabel);
+
   GLDevice* mDevice;
   GLuint mProgram = 0;
   GLuint mVertexShader = 0;

@@ -16,14 +16,51 @@ shared_ref<GLProgram> GLProgramCache::RetainWithSource(const char* vertexSource,
   const std::string key = getHash(vertexSource, fragmentSource);
   auto cached = mPrograms.find(key);
   if (cached != mPrograms.end()) return cached->second;
-  shared_ref<GLProgram> program(new GLProgram(mDevice));
-  if (!program->initWithBytes(vertexSource, fragmentSource)) {
+  shared_ref<GLProgram> program;
+  if (mDevice && mDevice->isSeparateShaderObjectsAvailable()) program = retainPipeline(vertexSource, fragmentSource);
+  if (!program) {
+    program = shared_ref<GLProgram>(new GLProgram(mDevice));
+    if (!program->initWithBytes(vertexSource, fragmentSource)) program = nullptr;
+  }
+  if (!program) {
     FB_LOGE("[%p] GLProgramCache RetainWithSource initWithBytes error vShader: %s, fShader: %s ",
             static_cast<void*>(this), vertexSource ? vertexSource : "", fragmentSource ? fragmentSource : "");
     return nullptr;
   }
   mPrograms[key] = program;
   return program;
+}
+
+shared_ref<GLProgram> GLProgramCache::retainPipeline(const char* vertexSource, const char* fragmentSource) {
+  auto* pipeline = new GLProgramPipeline(mDevice);
+  shared_ref<GLProgram> program(pipeline);
+  const GLuint vertex = stageProgram(mVertexStages, GL_VERTEX_SHADER, vertexSource, *pipeline);
+  const GLuint fragment = stageProgram(mFragmentStages, GL_FRAGMENT_SHADER, fragmentSource, *pipeline);
+  FB_LOGI("[%p] GLProgramCache::RetainWithSource use isSeparateShaderObjectsExtensionAvailable ",
+          static_cast<void*>(this));
+  if (vertex && fragment && pipeline->initWithShaderProgram(vertex, fragment)) return program;
+  // Stages that do not make a valid pipeline (a vertex output no fragment input reads, say) still
+  // link into one program.
+  FB_LOGW("[%p] GLProgramCache::RetainWithSource no valid pipeline, linking one program ",
+          static_cast<void*>(this));
+  return nullptr;
+}
+
+GLuint GLProgramCache::stageProgram(StagePrograms& stages, GLenum type, const char* source,
+                                    GLProgramPipeline& builder) {
+  if (!source) return 0;
+  auto found = stages.find(source);
+  if (found != stages.end()) return found->second;
+  const GLuint program = builder.createShaderProgram(type, source);
+  if (program) stages.emplace(source, program);
+  return program;
+}
+
+void GLProgramCache::PurgeStagePrograms() {
+  for (StagePrograms* stages : {&mVertexStages, &mFragmentStages}) {
+    for (const auto& [text, program] : *stages) glDeleteProgram(program);
+    stages->clear();
+  }
 }
 
 shared_ref<GLProgram> GLProgramCache::RetainWithFiles(const char* vertexFile, const char* fragmentFile) {

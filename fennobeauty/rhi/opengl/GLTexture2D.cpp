@@ -33,6 +33,20 @@ std::vector<unsigned char> repack(const void* bytes, uint32_t width, uint32_t he
   return packed;
 }
 
+// Writes the rows as an 8-bit RGBA PNG into the open file; false on a libpng error. libpng reports
+// errors by longjmp back into this frame, whose locals are only its unchanged arguments: nothing
+// here can be clobbered by the jump.
+bool writePngRows(png_structp png, png_infop info, FILE* file, uint32_t width, uint32_t height, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
 
 int GLTexture2D::UnpackAlignmentForWidth(uint32_t width) {
@@ -236,16 +250,7 @@ void GLTexture2D::savetex2png(const std::string& path, uint32_t, GLenum target) 
   } else {
     std::vector<png_bytep> rows(height);
     for (uint32_t i = 0; i < height; ++i) rows[i] = pixels.data() + static_cast<size_t>(i) * width * 4;
-    if (setjmp(png_jmpbuf(png))) {
-      FB_LOGE("[%p] PNG error while writing", self);
-    } else {
-      png_init_io(png, file);
-      png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                   PNG_FILTER_TYPE_DEFAULT);
-      png_write_info(png, info);
-      png_write_image(png, rows.data());
-      png_write_end(png, nullptr);
-    }
+    if (!writePngRows(png, info, file, width, height, rows.data())) FB_LOGE("[%p] PNG error while writing", self);
   }
   if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
   std::fclose(file);

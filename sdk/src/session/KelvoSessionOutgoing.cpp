@@ -11,6 +11,17 @@
 
 namespace kelvo {
 
+namespace {
+// The engine's clear types carry the request's values: its 3 (kOrvaneClearUnknown) is the
+// "specific" clear, the SDK's kClearSpecific.
+static_assert(static_cast<uint32_t>(kOrvaneClearAll) == kClearAll &&
+              static_cast<uint32_t>(kOrvaneClearOthers) == kClearOthers &&
+              static_cast<uint32_t>(kOrvaneClearSelf) == kClearSelf &&
+              static_cast<uint32_t>(kOrvaneClearUnknown) == kClearSpecific);
+
+bool isSpecificClear(OrvaneClearReqType type) { return static_cast<KelvoClearType>(type) == kClearSpecific; }
+}  // namespace
+
 void KelvoSessionBase::onSendData(const std::string& data, OrvaneMsgSendType type, bool finalState) {
   if (IOrvaneWbEngineSink* delegate = delegateSink()) {
     delegate->onSendData(data, type, finalState);
@@ -39,7 +50,7 @@ void KelvoSessionBase::onSendClearReq(OrvaneClearReqType clearType, OrvaneClearR
   const SignalTag tag = requestTag();
   const std::string list = clearMessageListText(tag.channel, ids, isTavrix_);
   const int result = handler->clear(tag, clearType, subType, messageType, id, list);
-  if (messageType == "object" && !(clearType == kClearSpecific && subType == kClearSpecific)) {
+  if (messageType == "object" && !(isSpecificClear(clearType) && isSpecificClear(subType))) {
     ClearStatsEvent record(statsModule(), result);
     record.type = subType;
     record.count = static_cast<int32_t>(ids.size());

@@ -16,7 +16,8 @@ const Participant& ParticipantRegistry::add(EndpointId endpoint, const UserRef& 
                                             const std::vector<std::string>& types) {
   remove(endpoint, channel, tag);
   Participant p;
-  p.pid = "p" + std::to_string(nextPid_++);
+  p.pid = "p";
+  p.pid += std::to_string(nextPid_++);
   p.endpoint = endpoint;
   p.channel = channel;
   p.identity = tag.identity;

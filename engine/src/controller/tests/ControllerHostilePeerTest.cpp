@@ -743,7 +743,8 @@ TEST(ControllerHostilePeer, ADocumentListingAnotherDocumentsPageDivergesNoOne) {
     convergetest::Relay relay(2, 7);
     json claim = docPayload({"docH-1", "doc0-2"}, "docH-1", "3");
     claim["creator"] = kPeerText;
-    const convergetest::Sent hostile{false, resourceMsg(claim, "docH")};
+    convergetest::Sent hostile;
+    hostile.text = resourceMsg(claim, "docH");
     for (size_t i = 0; i < relay.size(); ++i) relay.at(i).deliver(hostile);
     relay.settle();
     convergetest::Participant& adder = relay.at(0);

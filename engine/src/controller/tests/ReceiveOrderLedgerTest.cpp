@@ -206,7 +206,9 @@ TEST(ReceiveOrderLedger, ResendsCarryTheEditorOfTheStateHeld) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Fixture f;
-        if (row.editedBefore) ASSERT_EQ(f.ledger.editTime(row.identity), row.received);
+        if (row.editedBefore) {
+            ASSERT_EQ(f.ledger.editTime(row.identity), row.received);
+        }
         if (row.received != 0) {
             ReceiveOrderLedger::Arrival a = f.arrival(row.identity, row.received, "n-peer");
             if (row.underSlot) a.orderKey = ReceiveOrderLedger::backgroundSlot(row.identity.id);

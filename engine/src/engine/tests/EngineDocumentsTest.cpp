@@ -128,7 +128,9 @@ TEST(EngineDocuments, HandedOffCommandsAnswerZeroAndReportOnTheWorkThread) {
     EXPECT_EQ(documentReports(p),
               (std::vector<std::string>{"onAddWhiteboardFileComplete(0,d1)", "onSwitchWhiteboardFileComplete(-5,nope)"}));
     for (const auto& report : p.sink().named("on")) {
-        if (report.text.find("WhiteboardFileComplete") != std::string::npos) EXPECT_EQ(report.thread, workThread);
+        if (report.text.find("WhiteboardFileComplete") != std::string::npos) {
+            EXPECT_EQ(report.thread, workThread);
+        }
     }
     EXPECT_EQ(p.engine().getWhiteboardFileCount(), 2u);
     int onWorkThread = 0;

@@ -43,8 +43,12 @@ TEST(EngineLogPrivacy, AUserReferenceIsStableAndDistinctAndHidesTheIds) {
         const std::string ref = orvane::userLogRef(row.user);
         EXPECT_EQ(ref, orvane::userLogRef(row.user));
         EXPECT_NE(ref, orvane::userLogRef(row.other)) << row.user.userId << "/" << row.other.userId;
-        if (!row.user.userId.empty()) EXPECT_EQ(ref.find(row.user.userId), std::string::npos) << ref;
-        if (!row.user.appId.empty()) EXPECT_EQ(ref.find(row.user.appId), std::string::npos) << ref;
+        if (!row.user.userId.empty()) {
+            EXPECT_EQ(ref.find(row.user.userId), std::string::npos) << ref;
+        }
+        if (!row.user.appId.empty()) {
+            EXPECT_EQ(ref.find(row.user.appId), std::string::npos) << ref;
+        }
     }
 }
 

@@ -202,7 +202,9 @@ TEST_F(EngineOptions, EveryIdRefusesAWrongSizeAndKeepsForwardsAndLogsTheRightOne
                                                 ", invalid param")
                       .size(),
                   2u);
-        if (c.kept) EXPECT_EQ(c.kept(rig), before) << "kept after a wrong size";
+        if (c.kept) {
+            EXPECT_EQ(c.kept(rig), before) << "kept after a wrong size";
+        }
 
         // The right size.
         rig.log.clear();

@@ -233,7 +233,9 @@ TEST_F(PictureInput, TheEraserMarkerMovesOnlyInTouchScreenModeOrWithTheAreaErase
         ASSERT_EQ(input->onEraserPosDraw({12, 34}, false), 0) << c.name;
         const auto after = board->notesNamed("eraserPos");
         ASSERT_EQ(after.size(), before + (c.moves ? 1 : 0)) << c.name;
-        if (c.moves) EXPECT_EQ(after.back(), "eraserPos(12,34,0)") << c.name;
+        if (c.moves) {
+            EXPECT_EQ(after.back(), "eraserPos(12,34,0)") << c.name;
+        }
     }
 }
 

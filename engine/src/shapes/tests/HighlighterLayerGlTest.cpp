@@ -152,7 +152,9 @@ TEST_P(HighlighterLayerGl, GrowingHighlighterLooksAsDrawnWhole) {
   // reach every cell of theirs).
   int composited = 0;
   for (const OvPixelRect& r : drawer(*live_).targetLayer().areas()) composited += r.w * r.h;
-  if (GetParam().width < 12) EXPECT_LT(composited, drawer(*live_).texWidth() * drawer(*live_).texHeight());
+  if (GetParam().width < 12) {
+    EXPECT_LT(composited, drawer(*live_).texWidth() * drawer(*live_).texHeight());
+  }
   // The stroke shows: many pixels differ from the background.
   const uint8_t background[3] = {51, 128, 230};
   int shown = 0;

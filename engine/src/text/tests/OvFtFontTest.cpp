@@ -93,7 +93,8 @@ TEST_F(OvFtFontTest, TheCharCacheIsBounded) {
     font.setFontSize(20);
     uint32_t index = 0;
     OvFtChar* last = nullptr;
-    for (wchar_t c = 0x21; c < 0x21 + 4 * OvFtFont::kMaxCachedChars; ++c) {
+    const auto end = static_cast<wchar_t>(0x21 + 4 * OvFtFont::kMaxCachedChars);
+    for (wchar_t c = 0x21; c < end; ++c) {
         last = font.loadFtChar(c, index);
         ASSERT_NE(last, nullptr);
         EXPECT_LE(font.cachedCharCount(), OvFtFont::kMaxCachedChars);
@@ -103,7 +104,9 @@ TEST_F(OvFtFontTest, TheCharCacheIsBounded) {
 
     OvFtFont external(lock_);
     ASSERT_TRUE(external.init(library_.handle, OvFtFont::kExternalPath));
-    for (wchar_t c = 0x21; c < 0x21 + 2 * OvFtFont::kMaxCachedChars; ++c) ASSERT_NE(external.getFtChar(c), nullptr);
+    for (wchar_t c = 0x21; c < static_cast<wchar_t>(0x21 + 2 * OvFtFont::kMaxCachedChars); ++c) {
+        ASSERT_NE(external.getFtChar(c), nullptr);
+    }
     EXPECT_EQ(external.cachedCharCount(), OvFtFont::kMaxCachedChars);
 }
 
