@@ -183,6 +183,15 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // catch the records here); null drops them.
   void setStatsSender(IKelvoStatsSender* sender) { stats_.setSignalHandler(sender); }
 
+  // The repeating statistics timer "timer_id_orvane_stats" on the statistics thread: every period
+  // it has the sequence loop send the drawing summary, the same report as a leave (nothing when
+  // the input controller counted nothing). Any thread; starting it again while it runs, or once
+  // the session is closing, does nothing. The teardown stops it first.
+  static constexpr uint32_t kStatsTimerPeriodMs = 60000;
+  void startStatsTimer(uint32_t periodMs = kStatsTimerPeriodMs);
+  void stopStatsTimer();
+  bool statsTimerRunning();
+
   // Received messages, clears and status, passed to the engine on the caller's thread
   // (KelvoSessionDelivery.cpp): -1 without engine or for a type name that is not one.
   virtual int onMessagesReceived(const std::string& messageType, std::vector<std::string> messages);
