@@ -7,6 +7,9 @@
 // - onWndCreated and onWndDestroyed keep the engine's work thread waiting until they return.
 // - A callback must not call back into its own session and wait for it (for example join, leave,
 //   stop, setRoleType or setCallback); that session's threads are busy delivering.
+// - A callback may destroy the SDK engine (destroyKelvoEngine), also onWndCreated and
+//   onWndDestroyed: the destroy returns at once and the engine's teardown ends soon after on a
+//   thread of the library (see IKelvoEngine::destroy).
 // - Every pointer argument is valid only during the call.
 #pragma once
 

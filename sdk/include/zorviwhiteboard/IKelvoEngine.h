@@ -20,12 +20,15 @@ namespace kelvo {
 class IKelvoEngine {
  public:
   // Sets the channel that carries this engine's requests and registers the engine's sink with
-  // it; the sink is withdrawn from a channel this call replaces. Always 0.
+  // it; the sink is withdrawn from a channel this call replaces while that channel still holds it
+  // (a channel handed to another engine keeps that engine's sink). Returns once no request is
+  // inside the replaced channel or will enter it, so the host may free it then; a request on the
+  // calling thread itself is not waited for. 0 (-1 only when the process is out of memory).
   virtual int setSignalChannel(IKelvoSignalChannel* channel) = 0;
   // Directory of the resource cache shared by all objects of this engine: 0; -3 for null.
   virtual int setCachePath(const char* path) = 0;
   // The object with the config's id, made on first use (later sizes are ignored); null for a
-  // null or empty id.
+  // null or empty id, an id that is not UTF-8, or when the process cannot make it (no thread).
   virtual IKelvoWhiteboard* createWhiteboard(WBConfig config) = 0;
   virtual IKelvoAnnotation* createAnnotation(AnnoConfig config) = 0;
   // The object with that id, or null.
@@ -33,10 +36,16 @@ class IKelvoEngine {
   virtual IKelvoAnnotation* getAnnotation(const char* annotationId) = 0;
   virtual ~IKelvoEngine() {}
 
-  // Any thread. create never returns null.
+  // Any thread. create returns null only when the process cannot make an engine.
   static IKelvoEngine* create();
-  // Withdraws the sink, destroys the engine and its objects and sets the variable to null; the
-  // variable may hold null. Do not call the engine from other threads meanwhile. Always 0.
+  // Withdraws the sink (while the channel still holds it), destroys the engine and its objects and
+  // sets the variable to null; the variable may hold null. Do not call the engine from other
+  // threads meanwhile. Always 0.
+  // It may be called from inside any callback of the engine's objects (for example onLeaveResult
+  // after leave, or onWndCreated): it then cuts the engine off from the channel at once (no
+  // request is inside the channel when it returns), returns, and the rest of the teardown runs on
+  // a thread of the library. A destroy on any other thread, also with a null variable, returns only
+  // once every such teardown has ended.
   static int destroy(IKelvoEngine*& engine);
   static const char* getSdkVersion();
   // Levels outside 0..6 are clamped. dir null or empty keeps the earlier directory (none at

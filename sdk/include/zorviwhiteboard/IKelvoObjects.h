@@ -1,8 +1,9 @@
 // The public whiteboard and annotation objects. The SDK engine makes them (createWhiteboard,
 // createAnnotation) and keeps them until it is destroyed; the host holds plain pointers and never
-// deletes them. Operations return the result codes of KelvoTypes.h. Text arguments are read
-// during the call; texts the library returns (getSessionId, getChannelId, getDocInfo) stay valid
-// until the object is destroyed.
+// deletes them. Operations return the result codes of KelvoTypes.h; none throws (a failure inside
+// gives -1, null, false or 0). Text arguments are read during the call; texts the library returns
+// (getSessionId, getChannelId, getDocInfo) stay valid until the object is destroyed. Channel ids,
+// user ids and names and command texts must be UTF-8: anything else is refused with -3.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,7 @@ class IKelvoSessionObject {
   virtual int reserved9() = 0;   // -9
   virtual int setViewProxy(IKelvoViewProxy* proxy) = 0;
   virtual int reserved11() = 0;  // 0
+  // A result of an earlier join that a newer one replaced (join, leave, join again) is ignored.
   virtual int join(const char* channelId) = 0;
   virtual int leave(int32_t reason) = 0;
   virtual int rejoin(const char* channelId) = 0;

@@ -14,9 +14,14 @@
 //   inside the library's own request call, is tolerated.
 // - setSink(nullptr) withdraws the sink: after it returns the channel starts no further call on the
 //   old sink. destroyKelvoEngine withdraws the sink before it releases anything, and
-//   setSignalChannel withdraws it from a channel it replaces; both wait for deliveries still
-//   running on other threads (not for one running on the destroying thread itself). A delivery
-//   that starts after the withdrawal returns at once.
+//   setSignalChannel withdraws it from a channel it replaces, each only while that channel still
+//   holds the engine's own sink (a channel handed to a new engine keeps the new engine's sink).
+//   destroyKelvoEngine waits for deliveries still running on other threads (not for one running on
+//   the destroying thread itself). A delivery that starts after the withdrawal returns at once.
+// - When setSignalChannel(new) (or null) returns, no request of the library is inside the channel
+//   it replaced and none will enter it: the host may free that channel. It never waits for a
+//   request on its own thread (a channel may replace itself from inside a request). The same holds
+//   for destroyKelvoEngine, also when it is called from a callback.
 // - Every pointer passed in either direction is valid only during the call.
 #pragma once
 

@@ -80,7 +80,7 @@ void KelvoWbDrawerImpl::cursorAt(IOrvaneWbExternalController& input, OvPoint p, 
   input.onCursorPos(p, finalState, static_cast<OrvaneAlign>(0));
 }
 
-int KelvoWbDrawerImpl::touchBegin(float x, float y) {
+int KelvoWbDrawerImpl::doTouchBegin(float x, float y) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -113,7 +113,7 @@ int KelvoWbDrawerImpl::touchBegin(float x, float y) {
   return currentShape_ != nullptr ? kKelvoOk : kKelvoFailed;
 }
 
-int KelvoWbDrawerImpl::actionClicked(float x, float y) {
+int KelvoWbDrawerImpl::doActionClicked(float x, float y) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -139,7 +139,7 @@ int KelvoWbDrawerImpl::actionClicked(float x, float y) {
   return kKelvoOk;
 }
 
-int KelvoWbDrawerImpl::focusPoint(float x, float y) {
+int KelvoWbDrawerImpl::doFocusPoint(float x, float y) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -172,7 +172,7 @@ void KelvoWbDrawerImpl::moveWithoutShape(IOrvaneWbEngine& engine, IOrvaneWbExter
   }
 }
 
-int KelvoWbDrawerImpl::touchMove(float x, float y, float dx, float dy) {
+int KelvoWbDrawerImpl::doTouchMove(float x, float y, float dx, float dy) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -201,7 +201,7 @@ int KelvoWbDrawerImpl::touchMove(float x, float y, float dx, float dy) {
   return kKelvoOk;
 }
 
-int KelvoWbDrawerImpl::pan(float, float, float dx, float dy) {
+int KelvoWbDrawerImpl::doPan(float, float, float dx, float dy) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -212,7 +212,7 @@ int KelvoWbDrawerImpl::pan(float, float, float dx, float dy) {
   return mapEngineResult(current->updateWhiteboardViewWithOffset(-std::trunc(dx), -std::trunc(dy)));
 }
 
-int KelvoWbDrawerImpl::scale(float factor, float cx, float cy) {
+int KelvoWbDrawerImpl::doScale(float factor, float cx, float cy) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -238,7 +238,7 @@ int KelvoWbDrawerImpl::scale(float factor, float cx, float cy) {
   return mapEngineResult(current->updateWhiteboardViewWithScale(factor, OvPoint{std::trunc(cx), std::trunc(cy)}));
 }
 
-int KelvoWbDrawerImpl::touchEnd(float x, float y) {
+int KelvoWbDrawerImpl::doTouchEnd(float x, float y) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -272,7 +272,7 @@ int KelvoWbDrawerImpl::touchEnd(float x, float y) {
   return mapEngineResult(result);
 }
 
-int KelvoWbDrawerImpl::touchCancel() {
+int KelvoWbDrawerImpl::doTouchCancel() {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -292,7 +292,7 @@ int KelvoWbDrawerImpl::touchCancel() {
   return mapEngineResult(result);
 }
 
-int KelvoWbDrawerImpl::drawText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
+int KelvoWbDrawerImpl::doDrawText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -310,7 +310,7 @@ int KelvoWbDrawerImpl::drawText(const KelvoTextFormat* format, const char* text,
   return mapEngineResult(input->onTextDraw(toEngineTextFormat(format), content.c_str(), content.size(), engineRect(rect)));
 }
 
-int KelvoWbDrawerImpl::editText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
+int KelvoWbDrawerImpl::doEditText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -344,7 +344,7 @@ int KelvoWbDrawerImpl::editText(const KelvoTextFormat* format, const char* text,
   return kKelvoOk;
 }
 
-int KelvoWbDrawerImpl::selectText(KelvoTextFormat* format, KLString* text, KelvoRect* rect, float x, float y) {
+int KelvoWbDrawerImpl::doSelectText(KelvoTextFormat* format, KLString* text, KelvoRect* rect, float x, float y) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -381,7 +381,7 @@ int KelvoWbDrawerImpl::selectText(KelvoTextFormat* format, KLString* text, Kelvo
   return kKelvoOk;
 }
 
-int KelvoWbDrawerImpl::eraseBegin(float x, float y, float size) {
+int KelvoWbDrawerImpl::doEraseBegin(float x, float y, float size) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -401,7 +401,7 @@ int KelvoWbDrawerImpl::eraseBegin(float x, float y, float size) {
   return kKelvoOk;
 }
 
-int KelvoWbDrawerImpl::eraseMove(float x, float y) {
+int KelvoWbDrawerImpl::doEraseMove(float x, float y) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -418,7 +418,7 @@ int KelvoWbDrawerImpl::eraseMove(float x, float y) {
   return kKelvoOk;
 }
 
-int KelvoWbDrawerImpl::eraseEnd(float x, float y) {
+int KelvoWbDrawerImpl::doEraseEnd(float x, float y) {
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -437,7 +437,7 @@ int KelvoWbDrawerImpl::eraseEnd(float x, float y) {
   return kKelvoOk;
 }
 
-void KelvoWbDrawerImpl::release() {
+void KelvoWbDrawerImpl::doRelease() {
   currentShape_.reset();
   link_.reset();
 }

@@ -2,7 +2,9 @@
 // takes the slot's counted reference to the session's current engine and keeps it until it
 // returns, so the drawer follows an engine re-creation, no re-creation or teardown destroys the
 // engine under a call, and it answers -11 once the session or its engine is gone. It keeps the shape the current gesture works on and a few flags
-// between calls, without a lock: calls come from one thread at a time.
+// between calls, without a lock: calls come from one thread at a time. No call lets an exception
+// out: it becomes an error line and -1. No call lets an exception
+// out: it becomes an error line and -1.
 #pragma once
 
 #include "drawing/OvGeometry.h"
@@ -51,6 +53,23 @@ class KelvoWbDrawerImpl final : public KelvoWbDrawerHandle {
   void moveWithoutShape(IOrvaneWbEngine& engine, IOrvaneWbExternalController& input, OvPoint p, float dx,
                         float dy);
   void cursorAt(IOrvaneWbExternalController& input, OvPoint p, bool finalState);
+  // The bodies of the public calls above (KelvoWbDrawerImpl.cpp); the public calls run them
+  // guarded (KelvoWbDrawerEntries.cpp).
+  int doTouchBegin(float x, float y);
+  int doActionClicked(float x, float y);
+  int doFocusPoint(float x, float y);
+  int doTouchMove(float x, float y, float dx, float dy);
+  int doPan(float, float, float dx, float dy);
+  int doScale(float factor, float cx, float cy);
+  int doTouchEnd(float x, float y);
+  int doTouchCancel();
+  int doDrawText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect);
+  int doEditText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect);
+  int doSelectText(KelvoTextFormat* format, KLString* text, KelvoRect* rect, float x, float y);
+  int doEraseBegin(float x, float y, float size);
+  int doEraseMove(float x, float y);
+  int doEraseEnd(float x, float y);
+  void doRelease();
 
   std::weak_ptr<KelvoEngineSlot> link_;
   int32_t drawType_ = 1;

@@ -1,11 +1,16 @@
-// Making and destroying SDK engines, as statics of IKelvoEngine and as exported functions.
+// Making and destroying SDK engines, as statics of IKelvoEngine and as exported functions. A
+// destroy may come from a host callback, on a session's own thread: see destroyEngine.
+#include "common/KelvoApiGuard.h"
 #include "common/KelvoLog.h"
 #include "engine/KelvoEngineImpl.h"
+#include "engine/KelvoTeardownThreads.h"
 #include "engine/KelvoVersion.h"
+#include "session/KelvoLoopThread.h"
 
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
 #include <mutex>
+#include <utility>
 
 namespace kelvo {
 
@@ -16,21 +21,45 @@ void globalInit() { KELVO_LOG(LS_INFO) << "IKelvoEngine GlobalInit sdk version: 
 
 std::once_flag gGlobalInitOnce;
 
+// The teardown of an engine. On a session's own thread (a host callback, or the host's channel
+// called from a session's request) it cannot stop and join that thread: the engine is cut off from
+// the host's channel here and destroyed on a thread of its own. Elsewhere the teardowns handed off
+// earlier are finished first (a host thread that destroys an engine, even a null one, returns once
+// every engine destroyed before is gone), then this one runs here.
+void destroyEngine(IKelvoEngine* engine) {
+  if (!KelvoLoopThread::onLoopThread()) {
+    KelvoTeardownThreads::waitAll();
+    delete engine;
+    return;
+  }
+  // No waiting here: a handed-off teardown may be waiting for this very thread.
+  auto* impl = dynamic_cast<KelvoEngineImpl*>(engine);
+  if (impl == nullptr) {
+    delete engine;
+    return;
+  }
+  impl->detachFromHost();
+  if (!KelvoTeardownThreads::handOff([impl] { delete impl; })) {
+    KELVO_LOG(LS_ERROR) << "IKelvoEngine::destroy: engine " << static_cast<const void*>(impl)
+                        << " kept, no thread for its teardown";
+  }
+}
+
 }  // namespace
 
 IKelvoEngine* IKelvoEngine::create() {
-  std::call_once(gGlobalInitOnce, globalInit);
-  IKelvoEngine* engine = new KelvoEngineImpl();
-  KELVO_LOG(LS_INFO) << "IKelvoEngine::create engine: " << static_cast<const void*>(engine);
-  return engine;
+  return guardApi("IKelvoEngine::create", static_cast<IKelvoEngine*>(nullptr), [] {
+    std::call_once(gGlobalInitOnce, globalInit);
+    IKelvoEngine* engine = new KelvoEngineImpl();
+    KELVO_LOG(LS_INFO) << "IKelvoEngine::create engine: " << static_cast<const void*>(engine);
+    return engine;
+  });
 }
 
 int IKelvoEngine::destroy(IKelvoEngine*& engine) {
   KELVO_LOG(LS_INFO) << "IKelvoEngine::destroy engine: " << static_cast<const void*>(engine);
-  if (engine != nullptr) {
-    delete engine;
-    engine = nullptr;
-  }
+  IKelvoEngine* doomed = std::exchange(engine, nullptr);
+  guardApiVoid("IKelvoEngine::destroy", [doomed] { destroyEngine(doomed); });
   return kKelvoOk;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/KelvoEngineImpl.h"
 
+#include "codes/KelvoTextChecks.h"
+#include "common/KelvoApiGuard.h"
 #include "common/KelvoLog.h"
 #include "engine/KelvoAnnotationImpl.h"
 #include "session/KelvoChannelIdSlot.h"
@@ -8,6 +10,7 @@
 #include "resources/OrvaneCacheMgr.h"
 #include "signal/KelvoChannelSink.h"
 #include "signal/KelvoSignalHandler.h"
+#include "signal/KelvoSinkRegistrations.h"
 
 namespace kelvo {
 
@@ -15,48 +18,39 @@ namespace {
 
 std::string idOf(const char* id) { return id != nullptr ? id : ""; }
 
-// The key of the first object in map whose channel id is channelId; each channel id is read
-// under its session's lock while the map's mutex is held.
-template <class Map>
-bool findByChannel(std::mutex& mutex, Map& map, const std::string& channelId, std::string& identity) {
-  std::lock_guard<std::mutex> lock(mutex);
-  for (auto& [key, object] : map) {
-    if (object != nullptr && object->channelIdSlot().copy() == channelId) {
-      identity = key;
-      return true;
-    }
+// An id an object can be made under: not empty, and UTF-8 (it goes into every request's tag).
+bool usableId(const std::string& id, const char* what) {
+  if (id.empty()) {
+    return false;
   }
-  return false;
+  if (!isUtf8Text(id)) {
+    KELVO_LOG(LS_WARNING) << "KelvoEngineImpl: a " << what << " id that is not UTF-8 is refused";
+    return false;
+  }
+  return true;
 }
 
-// The object under id, or null.
-template <class Map>
-auto* lookUp(std::mutex& mutex, Map& map, const std::string& id) {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto found = map.find(id);
-  return found != map.end() ? found->second.get() : nullptr;
+// The object under id, made from config with the engine's cache and signal handler on first use;
+// null for an id that is not usable.
+template <class Object, class Config>
+Object* createObject(KelvoObjectMap<Object>& objects, const char* id, const char* what, const Config& config,
+                     const std::shared_ptr<orvane::OrvaneCacheMgr>& cacheMgr, KelvoSignalHandler* handler) {
+  const std::string key = idOf(id);
+  if (!usableId(key, what)) {
+    return nullptr;
+  }
+  return objects.createOrGet(key, [&] {
+    auto object = std::make_shared<Object>(config, cacheMgr);
+    object->setSignalHandler(handler);
+    return object;
+  });
 }
 
-// The object under id, made with make() when the map has none (or a null entry). The map's
-// mutex is held while the object is made, so a concurrent lookup waits for it.
-template <class Map, class Make>
-auto* createOrGet(std::mutex& mutex, Map& map, const std::string& id, Make make) {
-  std::lock_guard<std::mutex> lock(mutex);
-  auto& entry = map[id];
-  if (entry == nullptr) {
-    entry = make();
-  }
-  return entry.get();
-}
-
-// Empties the map under its mutex; its objects are destroyed after the mutex is released.
+// The key of the first object whose channel id is channelId; each channel id is read under its
+// session's lock while the map's mutex is held.
 template <class Map>
-void releaseObjects(std::mutex& mutex, Map& map) {
-  Map released;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    released.swap(map);
-  }
+bool findByChannel(Map& map, const std::string& channelId, std::string& identity) {
+  return map.findId([&channelId](auto& object) { return object.channelIdSlot().copy() == channelId; }, identity);
 }
 
 }  // namespace
@@ -70,31 +64,40 @@ KelvoEngineImpl::KelvoEngineImpl() {
 
 KelvoEngineImpl::~KelvoEngineImpl() {
   KELVO_LOG_THIS(LS_INFO) << "KelvoEngineImpl dtor";
-  IKelvoSignalChannel* channel = handler_->setSignalChannel(nullptr);
-  if (channel != nullptr) {
-    channel->setSink(nullptr);
+  guardApiVoid("KelvoEngineImpl dtor", [this] {
+    detachFromHost();
+    KelvoChannelSink::closeAndRetire(sink_);
+    // Taken out under their locks (a session joining meanwhile looks the channels up in them) and
+    // destroyed outside them (a session's teardown waits for its threads).
+    whiteboards_.takeAll();
+    annotations_.takeAll();
+    cacheMgr_.reset();
+    handler_.reset();
+  });
+}
+
+void KelvoEngineImpl::detachFromHost() { replaceChannel(nullptr); }
+
+void KelvoEngineImpl::replaceChannel(IKelvoSignalChannel* channel) {
+  IKelvoSignalChannel* previous = handler_->setSignalChannel(channel);
+  // A replaced channel must not keep delivering into this engine; one the host has handed to
+  // another engine meanwhile keeps that engine's sink.
+  if (previous != nullptr && previous != channel && KelvoSinkRegistrations::takeIfHeld(previous, sink_)) {
+    previous->setSink(nullptr);
   }
-  KelvoChannelSink::closeAndRetire(sink_);
-  // Taken out under their locks (a session joining meanwhile looks the channels up in them) and
-  // destroyed outside them (a session's teardown waits for its threads).
-  releaseObjects(whiteboardMutex_, whiteboards_);
-  releaseObjects(annotationMutex_, annotations_);
-  cacheMgr_.reset();
-  handler_.reset();
 }
 
 int KelvoEngineImpl::setSignalChannel(IKelvoSignalChannel* channel) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoEngineImpl::setSignalChannel, signalChannel: "
                           << static_cast<const void*>(channel);
-  IKelvoSignalChannel* previous = handler_->setSignalChannel(channel);
-  // A replaced channel must not keep delivering into this engine.
-  if (previous != nullptr && previous != channel) {
-    previous->setSink(nullptr);
-  }
-  if (channel != nullptr) {
-    channel->setSink(sink_);
-  }
-  return kKelvoOk;
+  return guardApi("KelvoEngineImpl::setSignalChannel", static_cast<int>(kKelvoFailed), [&] {
+    replaceChannel(channel);
+    if (channel != nullptr) {
+      KelvoSinkRegistrations::registered(channel, sink_);
+      channel->setSink(sink_);
+    }
+    return static_cast<int>(kKelvoOk);
+  });
 }
 
 int KelvoEngineImpl::setCachePath(const char* path) {
@@ -105,70 +108,62 @@ int KelvoEngineImpl::setCachePath(const char* path) {
   if (cacheMgr_ == nullptr) {
     return kKelvoMissing;
   }
-  cacheMgr_->setLocalTempPath(path);
-  return kKelvoOk;
+  return guardApi("KelvoEngineImpl::setCachePath", static_cast<int>(kKelvoFailed), [&] {
+    cacheMgr_->setLocalTempPath(path);
+    return static_cast<int>(kKelvoOk);
+  });
 }
 
 IKelvoWhiteboard* KelvoEngineImpl::createWhiteboard(WBConfig config) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoEngineImpl::createWhiteboard, whiteboardId: "
                           << kelvoTextOr(config.whiteboardId, "nullptr") << "," << config.width << "x"
                           << config.height;
-  const std::string id = idOf(config.whiteboardId);
-  if (id.empty()) {
-    return nullptr;
-  }
-  return createOrGet(whiteboardMutex_, whiteboards_, id,
-                     [&] {
-                       auto object = std::make_shared<KelvoWhiteboardImpl>(config, cacheMgr_);
-                       object->setSignalHandler(handler_.get());
-                       return object;
-                     });
+  const auto none = static_cast<IKelvoWhiteboard*>(nullptr);
+  return guardApi("KelvoEngineImpl::createWhiteboard", none, [&]() -> IKelvoWhiteboard* {
+    return createObject(whiteboards_, config.whiteboardId, "whiteboard", config, cacheMgr_, handler_.get());
+  });
 }
 
 IKelvoAnnotation* KelvoEngineImpl::createAnnotation(AnnoConfig config) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoEngineImpl::createAnnotation, annotationId: "
                           << kelvoTextOr(config.annotationId, "nullptr") << "," << (config.recvMode ? "1" : "0");
-  const std::string id = idOf(config.annotationId);
-  if (id.empty()) {
-    return nullptr;
-  }
-  return createOrGet(annotationMutex_, annotations_, id,
-                     [&] {
-                       auto object = std::make_shared<KelvoAnnotationImpl>(config, cacheMgr_);
-                       object->setSignalHandler(handler_.get());
-                       return object;
-                     });
+  const auto none = static_cast<IKelvoAnnotation*>(nullptr);
+  return guardApi("KelvoEngineImpl::createAnnotation", none, [&]() -> IKelvoAnnotation* {
+    return createObject(annotations_, config.annotationId, "annotation", config, cacheMgr_, handler_.get());
+  });
 }
 
 IKelvoWhiteboard* KelvoEngineImpl::getWhiteboard(const char* whiteboardId) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoEngineImpl::getWhiteboard, whiteboardId: " << kelvoTextOr(whiteboardId, "nullptr");
-  const std::string id = idOf(whiteboardId);
-  return id.empty() ? nullptr : lookUp(whiteboardMutex_, whiteboards_, id);
+  return guardApi("KelvoEngineImpl::getWhiteboard", static_cast<IKelvoWhiteboard*>(nullptr),
+                  [&]() -> IKelvoWhiteboard* {
+                    const std::string id = idOf(whiteboardId);
+                    return id.empty() ? nullptr : whiteboards_.find(id).get();
+                  });
 }
 
 IKelvoAnnotation* KelvoEngineImpl::getAnnotation(const char* annotationId) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoEngineImpl::getAnnotation, annotationId: " << kelvoTextOr(annotationId, "nullptr");
-  const std::string id = idOf(annotationId);
-  return id.empty() ? nullptr : lookUp(annotationMutex_, annotations_, id);
+  return guardApi("KelvoEngineImpl::getAnnotation", static_cast<IKelvoAnnotation*>(nullptr),
+                  [&]() -> IKelvoAnnotation* {
+                    const std::string id = idOf(annotationId);
+                    return id.empty() ? nullptr : annotations_.find(id).get();
+                  });
 }
 
 std::shared_ptr<KelvoWhiteboardImpl> KelvoEngineImpl::findWhiteboard(const std::string& whiteboardId) {
-  std::lock_guard<std::mutex> lock(whiteboardMutex_);
-  auto found = whiteboards_.find(whiteboardId);
-  return found != whiteboards_.end() ? found->second : nullptr;
+  return whiteboards_.find(whiteboardId);
 }
 
 std::shared_ptr<KelvoAnnotationImpl> KelvoEngineImpl::findAnnotation(const std::string& annotationId) {
-  std::lock_guard<std::mutex> lock(annotationMutex_);
-  auto found = annotations_.find(annotationId);
-  return found != annotations_.end() ? found->second : nullptr;
+  return annotations_.find(annotationId);
 }
 
 int KelvoEngineImpl::findObjectTypeByChannelId(const std::string& channelId, std::string& identity) {
-  if (findByChannel(annotationMutex_, annotations_, channelId, identity)) {
+  if (findByChannel(annotations_, channelId, identity)) {
     return kFoundAnnotation;
   }
-  if (findByChannel(whiteboardMutex_, whiteboards_, channelId, identity)) {
+  if (findByChannel(whiteboards_, channelId, identity)) {
     return kFoundWhiteboard;
   }
   return kFoundNone;

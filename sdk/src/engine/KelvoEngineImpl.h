@@ -1,13 +1,14 @@
 // The SDK engine object: the whiteboard and annotation objects by id (one map and one mutex per
-// kind, never held together), the signal handler with the sink registered at the host's channel,
-// and the resource cache shared by all objects of this engine.
+// kind, never held together, never held while an object is built), the signal handler with the
+// sink registered at the host's channel, and the resource cache shared by all objects of this
+// engine. No method lets an exception out: it becomes an error line and the failure result.
 #pragma once
+
+#include "engine/KelvoObjectMap.h"
 
 #include <zorviwhiteboard/IKelvoEngine.h>
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace orvane {
@@ -29,8 +30,8 @@ inline constexpr int kFoundNone = -1;
 class KelvoEngineImpl final : public IKelvoEngine {
  public:
   KelvoEngineImpl();
-  // Withdraws the sink from the channel and waits for deliveries in progress before anything is
-  // released; then the objects, the cache and the handler go.
+  // Detaches from the host (below), closes the sink and waits for deliveries in progress before
+  // anything is released; then the objects, the cache and the handler go.
   ~KelvoEngineImpl() override;
   KelvoEngineImpl(const KelvoEngineImpl&) = delete;
   KelvoEngineImpl& operator=(const KelvoEngineImpl&) = delete;
@@ -47,18 +48,26 @@ class KelvoEngineImpl final : public IKelvoEngine {
   // the annotation mutex, then the whiteboard mutex, one at a time.
   int findObjectTypeByChannelId(const std::string& channelId, std::string& identity);
 
+  // The first step of the teardown, also run on its own when the rest of it is handed to another
+  // thread: the channel is cleared (no request is inside it or will enter it once this returns,
+  // except one on the calling thread) and the engine's sink withdrawn from it while the channel
+  // still holds it.
+  void detachFromHost();
+
   // The objects by identity for the signalling adaptor's entries (null when there is none). The
   // shared pointer keeps the object alive for the delivery even if the maps are cleared meanwhile.
   std::shared_ptr<KelvoWhiteboardImpl> findWhiteboard(const std::string& whiteboardId);
   std::shared_ptr<KelvoAnnotationImpl> findAnnotation(const std::string& annotationId);
 
  private:
+  // Clears the handler's channel (or replaces it) and withdraws this engine's sink from the
+  // channel it had, when that channel still holds it.
+  void replaceChannel(IKelvoSignalChannel* channel);
+
   std::shared_ptr<KelvoSignalHandler> handler_;
   KelvoChannelSink* sink_;  // retired, not freed, when the engine goes
-  std::mutex annotationMutex_;
-  std::mutex whiteboardMutex_;
-  std::map<std::string, std::shared_ptr<KelvoAnnotationImpl>> annotations_;
-  std::map<std::string, std::shared_ptr<KelvoWhiteboardImpl>> whiteboards_;
+  KelvoObjectMap<KelvoAnnotationImpl> annotations_;
+  KelvoObjectMap<KelvoWhiteboardImpl> whiteboards_;
   std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr_;
 };
 

@@ -1,5 +1,6 @@
 // Functions that need no engine object: version, logging and gray configuration, as exported
 // functions and as statics of IKelvoEngine.
+#include "common/KelvoApiGuard.h"
 #include "engine/KelvoLoggingSetup.h"
 #include "engine/KelvoVersion.h"
 #include "gray/KelvoGrayConfig.h"
@@ -11,15 +12,19 @@ namespace kelvo {
 const char* IKelvoEngine::getSdkVersion() { return kKelvoSdkVersion; }
 
 int IKelvoEngine::configLogging(LogLevel level, const char* dir, size_t maxSize) {
-  configureLogging(level, dir, maxSize);
+  guardApiVoid("IKelvoEngine::configLogging", [&] { configureLogging(level, dir, maxSize); });
   return kKelvoOk;
 }
 
 int IKelvoEngine::updateGrayConfigStringValue(const char* key, const char* value) {
-  return updateGrayStringValue(key, value);
+  return guardApi("IKelvoEngine::updateGrayConfigStringValue", static_cast<int>(kKelvoFailed),
+                  [&] { return updateGrayStringValue(key, value); });
 }
 
-int IKelvoEngine::updateGrayConfigBoolValue(const char* key, bool value) { return updateGrayBoolValue(key, value); }
+int IKelvoEngine::updateGrayConfigBoolValue(const char* key, bool value) {
+  return guardApi("IKelvoEngine::updateGrayConfigBoolValue", static_cast<int>(kKelvoFailed),
+                  [&] { return updateGrayBoolValue(key, value); });
+}
 
 }  // namespace kelvo
 
@@ -28,13 +33,15 @@ extern "C" {
 const char* getKelvoSdkVersion() { return kelvo::kKelvoSdkVersion; }
 
 void configKelvoLog(kelvo::LogLevel level, const char* dir, size_t maxSize) {
-  kelvo::configureLogging(level, dir, maxSize);
+  kelvo::IKelvoEngine::configLogging(level, dir, maxSize);
 }
 
 int updateKelvoGrayConfigStringValue(const char* key, const char* value) {
-  return kelvo::updateGrayStringValue(key, value);
+  return kelvo::IKelvoEngine::updateGrayConfigStringValue(key, value);
 }
 
-int updateKelvoGrayConfigBoolValue(const char* key, bool value) { return kelvo::updateGrayBoolValue(key, value); }
+int updateKelvoGrayConfigBoolValue(const char* key, bool value) {
+  return kelvo::IKelvoEngine::updateGrayConfigBoolValue(key, value);
+}
 
 }  // extern "C"

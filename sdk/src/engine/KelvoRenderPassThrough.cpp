@@ -1,4 +1,5 @@
 // The host's XComponent callbacks and its UI-thread runner go to the render host unchanged.
+#include "common/KelvoApiGuard.h"
 #include "ohos/OrvaneUiThread.h"
 #include "ohos/OrvaneWbRenderHost.h"
 
@@ -6,13 +7,25 @@
 
 extern "C" {
 
-void initKelvoRender(void* xcomponent) { initOrvaneRender(xcomponent); }
-void onKelvoSurfaceCreated(void* component, void* window) { onOrvaneSurfaceCreated(component, window); }
-void onKelvoSurfaceChanged(void* component, void* window) { onOrvaneSurfaceChanged(component, window); }
-void onKelvoSurfaceDestroyed(void* component, void* window) { onOrvaneSurfaceDestroyed(component, window); }
-void onKelvoTouchEvent(void* component, void* window) { onOrvaneTouchEvent(component, window); }
+void initKelvoRender(void* xcomponent) {
+  kelvo::guardApiVoid("initKelvoRender", [&] { initOrvaneRender(xcomponent); });
+}
+void onKelvoSurfaceCreated(void* component, void* window) {
+  kelvo::guardApiVoid("onKelvoSurfaceCreated", [&] { onOrvaneSurfaceCreated(component, window); });
+}
+void onKelvoSurfaceChanged(void* component, void* window) {
+  kelvo::guardApiVoid("onKelvoSurfaceChanged", [&] { onOrvaneSurfaceChanged(component, window); });
+}
+void onKelvoSurfaceDestroyed(void* component, void* window) {
+  kelvo::guardApiVoid("onKelvoSurfaceDestroyed", [&] { onOrvaneSurfaceDestroyed(component, window); });
+}
+void onKelvoTouchEvent(void* component, void* window) {
+  kelvo::guardApiVoid("onKelvoTouchEvent", [&] { onOrvaneTouchEvent(component, window); });
+}
 
 // Node mode runs every node call on the host's UI thread through this runner.
-void setKelvoUiTaskRunner(KelvoUiTaskRunner run, void* user) { setOrvaneUiTaskRunner(run, user); }
+void setKelvoUiTaskRunner(KelvoUiTaskRunner run, void* user) {
+  kelvo::guardApiVoid("setKelvoUiTaskRunner", [&] { setOrvaneUiTaskRunner(run, user); });
+}
 
 }  // extern "C"

@@ -4,6 +4,8 @@
 // rejoin with its flag set; the reserved slots reach the session's reserved operations.
 #include "engine/KelvoSessionObjectBase.h"
 
+#include "common/KelvoApiGuard.h"
+
 #include "session/KelvoSessionAnnotation.h"
 #include "session/KelvoSessionWhiteboard.h"
 
@@ -118,313 +120,391 @@ int KelvoSessionObjectBase<Interface, Session>::onSendCmdResult(const std::strin
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setUserInfo(KelvoUserParam user) {
-  return session_->setUserInfo(user);
+  return guardApi("IKelvoObject::setUserInfo", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setUserInfo(user);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setRoleType(int32_t role) {
-  return session_->setRoleType(role);
+  return guardApi("IKelvoObject::setRoleType", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setRoleType(role);
+  });
 }
 
 template <class Interface, class Session>
 KelvoView* KelvoSessionObjectBase<Interface, Session>::createView(void* container, bool flag) {
-  return session_->createView(container, flag);
+  return guardApi("IKelvoObject::createView", static_cast<KelvoView*>(nullptr), [&] {
+    return session_->createView(container, flag);
+  });
 }
 
 template <class Interface, class Session>
 KelvoView* KelvoSessionObjectBase<Interface, Session>::getView() {
-  return session_->getView();
+  return guardApi("IKelvoObject::getView", static_cast<KelvoView*>(nullptr), [&] { return session_->getView(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::destroyView() {
-  return session_->destroyView();
+  return guardApi("IKelvoObject::destroyView", static_cast<int>(kKelvoFailed), [&] { return session_->destroyView(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::open(void* window) {
-  return session_->open(window);
+  return guardApi("IKelvoObject::open", static_cast<int>(kKelvoFailed), [&] { return session_->open(window); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::open(const char* windowId) {
-  return session_->open(windowId);
+  return guardApi("IKelvoObject::open", static_cast<int>(kKelvoFailed), [&] { return session_->open(windowId); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::close() {
-  return session_->close();
+  return guardApi("IKelvoObject::close", static_cast<int>(kKelvoFailed), [&] { return session_->close(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::reserved8() {
-  return session_->reserved42();
+  return guardApi("IKelvoObject::reserved8", static_cast<int>(kKelvoFailed), [&] { return session_->reserved42(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::reserved9() {
-  return session_->reserved43();
+  return guardApi("IKelvoObject::reserved9", static_cast<int>(kKelvoFailed), [&] { return session_->reserved43(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setViewProxy(IKelvoViewProxy* proxy) {
-  return session_->setViewProxy(proxy);
+  return guardApi("IKelvoObject::setViewProxy", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setViewProxy(proxy);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::reserved11() {
-  return session_->reserved44();
+  return guardApi("IKelvoObject::reserved11", static_cast<int>(kKelvoFailed), [&] { return session_->reserved44(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::join(const char* channelId) {
-  return session_->join(channelId, false);
+  return guardApi("IKelvoObject::join", static_cast<int>(kKelvoFailed), [&] {
+    return session_->join(channelId, false);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::leave(int32_t reason) {
-  return session_->leave(reason);
+  return guardApi("IKelvoObject::leave", static_cast<int>(kKelvoFailed), [&] { return session_->leave(reason); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::rejoin(const char* channelId) {
-  return session_->join(channelId, true);
+  return guardApi("IKelvoObject::rejoin", static_cast<int>(kKelvoFailed), [&] {
+    return session_->join(channelId, true);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setToolType(KelvoToolType type) {
-  return session_->setToolType(type);
+  return guardApi("IKelvoObject::setToolType", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setToolType(type);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setLineWidth(uint32_t size) {
-  return session_->setLineWidth(size);
+  return guardApi("IKelvoObject::setLineWidth", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setLineWidth(size);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setColor(float r, float g, float b, float a) {
-  return session_->setColor(r, g, b, a);
+  return guardApi("IKelvoObject::setColor", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setColor(r, g, b, a);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setFillType(KelvoFillType type) {
-  return session_->setFillType(type);
+  return guardApi("IKelvoObject::setFillType", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setFillType(type);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setFillColor(float r, float g, float b, float a) {
-  return session_->setFillColor(r, g, b, a);
+  return guardApi("IKelvoObject::setFillColor", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setFillColor(r, g, b, a);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setFontStyle(KelvoFontStyle style) {
-  return session_->setFontStyle(style);
+  return guardApi("IKelvoObject::setFontStyle", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setFontStyle(style);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setFontSize(uint32_t size) {
-  return session_->setFontSize(size);
+  return guardApi("IKelvoObject::setFontSize", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setFontSize(size);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::undo() {
-  return session_->undo();
+  return guardApi("IKelvoObject::undo", static_cast<int>(kKelvoFailed), [&] { return session_->undo(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::redo() {
-  return session_->redo();
+  return guardApi("IKelvoObject::redo", static_cast<int>(kKelvoFailed), [&] { return session_->redo(); });
 }
 
 template <class Interface, class Session>
 KelvoToolType KelvoSessionObjectBase<Interface, Session>::getToolType() {
-  return session_->getToolType();
+  return guardApi("IKelvoObject::getToolType", KelvoToolType{}, [&] { return session_->getToolType(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::getTextFormat(KelvoTextFormat* out) {
-  return session_->getTextFormat(out);
+  return guardApi("IKelvoObject::getTextFormat", static_cast<int>(kKelvoFailed), [&] {
+    return session_->getTextFormat(out);
+  });
 }
 
 template <class Interface, class Session>
 const char* KelvoSessionObjectBase<Interface, Session>::getSessionId() {
-  return session_->getSessionId();
+  return guardApi("IKelvoObject::getSessionId", static_cast<const char*>(nullptr), [&] {
+    return session_->getSessionId();
+  });
 }
 
 template <class Interface, class Session>
 const char* KelvoSessionObjectBase<Interface, Session>::getChannelId() {
-  return session_->getChannelId();
+  return guardApi("IKelvoObject::getChannelId", static_cast<const char*>(nullptr), [&] {
+    return session_->getChannelId();
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setZoomScale(float scale) {
-  return session_->setZoomScale(scale);
+  return guardApi("IKelvoObject::setZoomScale", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setZoomScale(scale);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setZoomScaleWithTranslate(float scale, float tx, float ty) {
-  return session_->setZoomScaleWithTranslate(scale, tx, ty);
+  return guardApi("IKelvoObject::setZoomScaleWithTranslate", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setZoomScaleWithTranslate(scale, tx, ty);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setMinZoomScale(float scale) {
-  return session_->setMinZoomScale(scale);
+  return guardApi("IKelvoObject::setMinZoomScale", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setMinZoomScale(scale);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setMaxZoomScale(float scale) {
-  return session_->setMaxZoomScale(scale);
+  return guardApi("IKelvoObject::setMaxZoomScale", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setMaxZoomScale(scale);
+  });
 }
 
 template <class Interface, class Session>
 float KelvoSessionObjectBase<Interface, Session>::getZoomScale() {
-  return session_->getZoomScale();
+  return guardApi("IKelvoObject::getZoomScale", 0.0f, [&] { return session_->getZoomScale(); });
 }
 
 template <class Interface, class Session>
 float KelvoSessionObjectBase<Interface, Session>::getMinZoomScale() {
-  return session_->getMinZoomScale();
+  return guardApi("IKelvoObject::getMinZoomScale", 0.0f, [&] { return session_->getMinZoomScale(); });
 }
 
 template <class Interface, class Session>
 float KelvoSessionObjectBase<Interface, Session>::getMaxZoomScale() {
-  return session_->getMaxZoomScale();
+  return guardApi("IKelvoObject::getMaxZoomScale", 0.0f, [&] { return session_->getMaxZoomScale(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setScalingMode(KelvoScalingMode mode) {
-  return session_->setScalingMode(mode);
+  return guardApi("IKelvoObject::setScalingMode", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setScalingMode(mode);
+  });
 }
 
 template <class Interface, class Session>
 bool KelvoSessionObjectBase<Interface, Session>::canUndo() {
-  return session_->canUndo();
+  return guardApi("IKelvoObject::canUndo", false, [&] { return session_->canUndo(); });
 }
 
 template <class Interface, class Session>
 bool KelvoSessionObjectBase<Interface, Session>::canRedo() {
-  return session_->canRedo();
+  return guardApi("IKelvoObject::canRedo", false, [&] { return session_->canRedo(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::addStamp(KelvoStampParam stamp) {
-  return session_->addStamp(stamp);
+  return guardApi("IKelvoObject::addStamp", static_cast<int>(kKelvoFailed), [&] { return session_->addStamp(stamp); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setStamp(const char* stampId) {
-  return session_->setStamp(stampId);
+  return guardApi("IKelvoObject::setStamp", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setStamp(stampId);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::getCurrentPage() {
-  return session_->getCurrentPage();
+  return guardApi("IKelvoObject::getCurrentPage", static_cast<int>(kKelvoFailed), [&] {
+    return session_->getCurrentPage();
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::getTotalPages() {
-  return session_->getTotalPages();
+  return guardApi("IKelvoObject::getTotalPages", static_cast<int>(kKelvoFailed), [&] {
+    return session_->getTotalPages();
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::addPage(bool autoSwitch) {
-  return session_->addPage(autoSwitch);
+  return guardApi("IKelvoObject::addPage", static_cast<int>(kKelvoFailed), [&] {
+    return session_->addPage(autoSwitch);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::insertPage(uint32_t pageNo, bool autoSwitch) {
-  return session_->insertPage(pageNo, autoSwitch);
+  return guardApi("IKelvoObject::insertPage", static_cast<int>(kKelvoFailed), [&] {
+    return session_->insertPage(pageNo, autoSwitch);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::removePage(uint32_t pageNo, bool switchNext) {
-  return session_->removePage(pageNo, switchNext);
+  return guardApi("IKelvoObject::removePage", static_cast<int>(kKelvoFailed), [&] {
+    return session_->removePage(pageNo, switchNext);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::gotoPage(uint32_t pageNo) {
-  return session_->gotoPage(pageNo);
+  return guardApi("IKelvoObject::gotoPage", static_cast<int>(kKelvoFailed), [&] { return session_->gotoPage(pageNo); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::nextPage() {
-  return session_->nextPage();
+  return guardApi("IKelvoObject::nextPage", static_cast<int>(kKelvoFailed), [&] { return session_->nextPage(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::prevPage() {
-  return session_->prevPage();
+  return guardApi("IKelvoObject::prevPage", static_cast<int>(kKelvoFailed), [&] { return session_->prevPage(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::saveDocToImages(const char* docId, const char* outputDir) {
-  return session_->saveDocToImages(docId, outputDir);
+  return guardApi("IKelvoObject::saveDocToImages", static_cast<int>(kKelvoFailed), [&] {
+    return session_->saveDocToImages(docId, outputDir);
+  });
 }
 
 template <class Interface, class Session>
 const KelvoDocInfo* KelvoSessionObjectBase<Interface, Session>::getDocInfo(const char* docId) {
-  return session_->getDocInfo(docId);
+  return guardApi("IKelvoObject::getDocInfo", static_cast<const KelvoDocInfo*>(nullptr), [&] {
+    return session_->getDocInfo(docId);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::getDocIds(KelvoDocIdCallback callback, void* user) {
-  return session_->getDocIds(callback, user);
+  return guardApi("IKelvoObject::getDocIds", static_cast<int>(kKelvoFailed), [&] {
+    return session_->getDocIds(callback, user);
+  });
 }
 
 template <class Interface, class Session>
 KLString KelvoSessionObjectBase<Interface, Session>::createDoc(const char* name) {
-  return session_->createDoc(name);
+  return guardApiOr("IKelvoObject::createDoc", [] { return KLString(""); }, [&] {
+    return session_->createDoc(name);
+  });
 }
 
 template <class Interface, class Session>
 KLString KelvoSessionObjectBase<Interface, Session>::createDoc(KelvoExtDocParam params, bool autoSwitch) {
-  return session_->createDoc(params, autoSwitch);
+  return guardApiOr("IKelvoObject::createDoc", [] { return KLString(""); }, [&] {
+    return session_->createDoc(params, autoSwitch);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::removeDoc(const char* docId) {
-  return session_->removeDoc(docId);
+  return guardApi("IKelvoObject::removeDoc", static_cast<int>(kKelvoFailed), [&] {
+    return session_->removeDoc(docId);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::switchDoc(const char* docId) {
-  return session_->switchDoc(docId);
+  return guardApi("IKelvoObject::switchDoc", static_cast<int>(kKelvoFailed), [&] {
+    return session_->switchDoc(docId);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::copyDocPage(const char* srcFileId, uint32_t srcPageNum, const char* dstFileId, uint32_t dstPageNum, bool clearDstPage) {
-  return session_->copyDocPage(srcFileId, srcPageNum, dstFileId, dstPageNum, clearDstPage);
+  return guardApi("IKelvoObject::copyDocPage", static_cast<int>(kKelvoFailed), [&] {
+    return session_->copyDocPage(srcFileId, srcPageNum, dstFileId, dstPageNum, clearDstPage);
+  });
 }
 
 template <class Interface, class Session>
 bool KelvoSessionObjectBase<Interface, Session>::isLocalMode() {
-  return session_->isLocalMode();
+  return guardApi("IKelvoObject::isLocalMode", false, [&] { return session_->isLocalMode(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setLocalMode(bool localMode) {
-  return session_->setLocalMode(localMode);
+  return guardApi("IKelvoObject::setLocalMode", static_cast<int>(kKelvoFailed), [&] {
+    return session_->setLocalMode(localMode);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::stop() {
-  return session_->stop();
+  return guardApi("IKelvoObject::stop", static_cast<int>(kKelvoFailed), [&] { return session_->stop(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::sendCmdData(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen) {
-  return session_->sendCmdData(toPid, cmd, cmdLen, data, dataLen);
+  return guardApi("IKelvoObject::sendCmdData", static_cast<int>(kKelvoFailed), [&] {
+    return session_->sendCmdData(toPid, cmd, cmdLen, data, dataLen);
+  });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::broadcastCmdData(const char* cmd, size_t cmdLen, const char* data, size_t dataLen) {
-  return session_->broadcastCmdData(cmd, cmdLen, data, dataLen);
+  return guardApi("IKelvoObject::broadcastCmdData", static_cast<int>(kKelvoFailed), [&] {
+    return session_->broadcastCmdData(cmd, cmdLen, data, dataLen);
+  });
 }
 
 template <class Interface, class Session>
 KLString KelvoSessionObjectBase<Interface, Session>::getCurrentDocId() {
-  const std::string docId = session_->getCurrentDocId();
-  return KLString(docId.c_str());
+  return guardApiOr("IKelvoObject::getCurrentDocId", [] { return KLString(""); }, [&] {
+    const std::string docId = session_->getCurrentDocId();
+    return KLString(docId.c_str());
+  });
 }
 
 template class KelvoSessionObjectBase<IKelvoWhiteboard, KelvoSessionWhiteboard>;

@@ -1,9 +1,39 @@
 #include "session/KelvoLoopThread.h"
 
+#include "common/KelvoLog.h"
+
 #include <climits>
 #include <cstdint>
+#include <exception>
 
 namespace kelvo {
+
+namespace {
+
+// Set on the thread of every loop for that thread's life.
+thread_local bool tOnLoopThread = false;
+
+void logFailedTask(const char* what) noexcept {
+  try {
+    KELVO_LOG(LS_ERROR) << "KelvoLoopThread: a task failed: " << what;
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+bool KelvoLoopThread::onLoopThread() { return tOnLoopThread; }
+
+int KelvoLoopThread::guarded(const Operation& operation) noexcept {
+  try {
+    return operation();
+  } catch (const std::exception& error) {
+    logFailedTask(error.what());
+  } catch (...) {
+    logFailedTask("an unknown exception");
+  }
+  return -1;
+}
 
 KelvoLoopThread::KelvoLoopThread() : loop_(evloop::PollType::kEPoll) {}
 
@@ -24,16 +54,23 @@ void KelvoLoopThread::start(Task onBound, Task onExit) {
 }
 
 void KelvoLoopThread::run(Task onBound, Task onExit, std::promise<void>& bound) {
+  tOnLoopThread = true;
   const bool ready = loop_.init();
   bound.set_value();  // the promise belongs to start(), which may return from here on
   if (ready) {
     if (onBound) {
-      onBound();
+      guarded([&onBound] {
+        onBound();
+        return 0;
+      });
     }
     loop_.loop(UINT32_MAX);
   }
   if (onExit) {
-    onExit();
+    guarded([&onExit] {
+      onExit();
+      return 0;
+    });
   }
   running_ = false;
 }
@@ -49,21 +86,28 @@ void KelvoLoopThread::stop() {
 
 int KelvoLoopThread::runWaiting(const Operation& operation) {
   if (!handsOver()) {
-    return operation();
+    return guarded(operation);
   }
   int result = -7;
-  const int handed = loop_.sync([&result, &operation] { result = operation(); });
+  const int handed = loop_.sync([&result, &operation] { result = guarded(operation); });
   return handed == 0 ? result : handed;
 }
 
 int KelvoLoopThread::runPosted(Operation operation) {
   if (!handsOver()) {
-    return operation();
+    return guarded(operation);
   }
-  loop_.async([operation = std::move(operation)] { operation(); });
+  loop_.async([operation = std::move(operation)] { guarded(operation); });
   return 0;
 }
 
-void KelvoLoopThread::post(Task task) { loop_.post(std::move(task)); }
+void KelvoLoopThread::post(Task task) {
+  loop_.post([task = std::move(task)] {
+    guarded([&task] {
+      task();
+      return 0;
+    });
+  });
+}
 
 }  // namespace kelvo

@@ -2,6 +2,9 @@
 // notification loop). Other threads hand it work in two forms: waiting (the caller receives the
 // operation's result) and posting (the caller receives 0 at once). A call made on the loop's own
 // thread, or while the loop does not run, runs at once on the calling thread.
+//
+// No exception leaves a task: one that throws becomes an error line (a waiting caller receives
+// -1), never std::terminate on the loop's thread.
 #pragma once
 
 #include "evloop/EventLoop.h"
@@ -28,8 +31,13 @@ class KelvoLoopThread {
   // onBound runs first on the new thread (a timer is made there), onExit last, after the loop ended.
   void start(Task onBound = nullptr, Task onExit = nullptr);
   // Stops the loop and joins the thread; nothing when not started. Called on the loop's thread
-  // itself it only stops the loop.
+  // itself it only stops the loop (the owner must then be destroyed on another thread: see
+  // onLoopThread).
   void stop();
+
+  // True on the thread of any KelvoLoopThread of the process (a session's sequence or
+  // notification thread): an object that owns such a thread must not be torn down here.
+  static bool onLoopThread();
 
   // True from start() until the thread leaves its loop.
   bool running() const { return running_; }
@@ -41,12 +49,16 @@ class KelvoLoopThread {
   bool handsOver() const { return running() && !inThread(); }
 
   // Waits for the operation on the loop thread and gives its result; -7 when the loop stopped
-  // before running it.
+  // before running it, -1 when it threw.
   int runWaiting(const Operation& operation);
   // Queues the operation and gives 0 at once; the operation's own result on the loop thread.
   int runPosted(Operation operation);
   // Queues the task, also from the loop thread; dropped once the loop stopped.
   void post(Task task);
+
+  // Runs the operation; an exception becomes an error line and -1 (for tasks run outside the
+  // forms above, such as a timer's callback).
+  static int guarded(const Operation& operation) noexcept;
 
  private:
   void run(Task onBound, Task onExit, std::promise<void>& bound);

@@ -15,6 +15,7 @@ namespace kelvo {
 
 namespace {
 constexpr int32_t kJoined = 2;
+constexpr const char* kStatsTimerName = "timer_id_orvane_stats";
 }
 
 KelvoSessionBase::KelvoSessionBase(const char* uniqueId) : uniqueId_(uniqueId != nullptr ? uniqueId : "") {
@@ -45,6 +46,8 @@ void KelvoSessionBase::shutdown() {
     return;
   }
   shutDown_ = true;
+  // The statistics thread goes first: its ticks post to the sequence loop and read the engine.
+  stats_.stop();
   closeWindowForTeardown();
   closing_ = true;
   // On the sequence thread, so no posted operation runs on a destroyed engine; the engine's work
@@ -167,9 +170,31 @@ IOrvaneWbExternalController* KelvoSessionBase::inputController() const {
   return current != nullptr ? inputControllerOf(*current) : nullptr;
 }
 
+void KelvoSessionBase::startStatsTimer(uint32_t periodMs) {
+  if (closing_) {
+    return;
+  }
+  stats_.start();
+  stats_.startTimer(kStatsTimerName, periodMs, [this] {
+    // From the statistics thread to the sequence loop, where a leave sends the same report and
+    // the engine is swapped; run here when that loop does not run.
+    sequenceLoop_.runPosted([this] {
+      reportDrawSummary();
+      return 0;
+    });
+  });
+}
+
+void KelvoSessionBase::stopStatsTimer() { stats_.stopTimer(kStatsTimerName); }
+
+bool KelvoSessionBase::statsTimerRunning() { return stats_.timerCount() != 0; }
+
 void KelvoSessionBase::onSequenceTimer() {
   if (sessionState_ == kJoined) {
-    checkSequenceState();
+    KelvoLoopThread::guarded([this] {
+      checkSequenceState();
+      return 0;
+    });
   }
 }
 

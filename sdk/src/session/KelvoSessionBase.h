@@ -29,6 +29,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -182,6 +183,15 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // catch the records here); null drops them.
   void setStatsSender(IKelvoStatsSender* sender) { stats_.setSignalHandler(sender); }
 
+  // The repeating statistics timer "timer_id_orvane_stats" on the statistics thread: every period
+  // it has the sequence loop send the drawing summary, the same report as a leave (nothing when
+  // the input controller counted nothing). Any thread; starting it again while it runs, or once
+  // the session is closing, does nothing. The teardown stops it first.
+  static constexpr uint32_t kStatsTimerPeriodMs = 60000;
+  void startStatsTimer(uint32_t periodMs = kStatsTimerPeriodMs);
+  void stopStatsTimer();
+  bool statsTimerRunning();
+
   // Received messages, clears and status, passed to the engine on the caller's thread
   // (KelvoSessionDelivery.cpp): -1 without engine or for a type name that is not one.
   virtual int onMessagesReceived(const std::string& messageType, std::vector<std::string> messages);
@@ -329,6 +339,13 @@ class KelvoSessionBase : public KelvoForwardingSink {
   void applySessionSettings(IOrvaneWbEngine& engine);
 
   int joinOnSequence(const char* channelId, bool rejoin);
+  // The joins sent and not answered yet (KelvoSessionJoin.cpp): noted as they go out, forgotten
+  // when refused (or, up to a serial, once a later leave or stop was answered or a leave went
+  // without a request), taken by their result (the oldest on its channel; its serial, or none).
+  void noteJoinSent(uint64_t serial, const std::string& channel);
+  void forgetJoin(uint64_t serial);
+  void forgetJoinsUpTo(uint64_t serial);
+  std::optional<uint64_t> takeAnsweredJoin(const std::string& channel);
   // One warning line when another object of this SDK engine has joined channel already.
   void warnOnSharedChannel(const std::string& channel);
   int applyJoinResult(bool success, const std::string& channelId, const std::string& participantId);
@@ -381,6 +398,11 @@ class KelvoSessionBase : public KelvoForwardingSink {
   uint64_t joinTimeMs_ = 0;
   uint64_t joinSerial_ = 0;
   std::optional<uint64_t> pendingLeaveAtJoin_;
+  struct SentJoin {
+    uint64_t serial;
+    std::string channel;
+  };
+  std::deque<SentJoin> outstandingJoins_;
   int32_t type_ = 0;
   std::atomic<int32_t> sessionState_{0};
   int32_t roleType_ = 1;

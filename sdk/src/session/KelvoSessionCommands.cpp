@@ -1,20 +1,26 @@
 // Host commands to one participant or to the whole channel, on the sequence loop (a caller on
 // another thread waits for the result). The texts are checked before anything else: a null
-// target, command or data pointer is refused (-3), whatever its length; a text is taken with its
-// given length and never read past it. The log line names the target and the lengths, never the texts.
+// target, command or data pointer is refused (-3), whatever its length, and so is a text that is
+// not UTF-8; a text is taken with its given length and never read past it. The log line names
+// the target and the lengths, never the texts.
+#include "codes/KelvoTextChecks.h"
 #include "common/KelvoLog.h"
 #include "session/KelvoSessionBase.h"
 #include "signal/KelvoSignalHandler.h"
 #include "signal/SignalTag.h"
 
 #include <string>
+#include <string_view>
 
 namespace kelvo {
 
 namespace {
 
-// A text given with its length; null is refused, also with length 0.
-bool validText(const char* text, size_t) { return text != nullptr; }
+// A text given with its length; null is refused, also with length 0, and so is one that is not
+// UTF-8 (the host's channel carries it as text).
+bool validText(const char* text, size_t length) {
+  return text != nullptr && isUtf8Text(std::string_view(text, length));
+}
 
 std::string textOf(const char* text, size_t length) { return std::string(text, length); }
 
@@ -22,9 +28,9 @@ std::string textOf(const char* text, size_t length) { return std::string(text, l
 
 int KelvoSessionBase::sendCommand(const char* toPid, const char* cmd, size_t cmdLen, const char* data,
                                   size_t dataLen) {
-  if (!validText(cmd, cmdLen) || !validText(data, dataLen)) {
-    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase: command refused, a text is null with length " << cmdLen << "/"
-                               << dataLen << " [" << uniqueId_ << "]";
+  if (!validText(cmd, cmdLen) || !validText(data, dataLen) || !isUtf8Text(toPid)) {
+    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase: command refused, a text is null or not UTF-8, lengths " << cmdLen
+                               << "/" << dataLen << " [" << uniqueId_ << "]";
     return kKelvoInvalidParam;
   }
   std::string target = toPid != nullptr ? toPid : "";

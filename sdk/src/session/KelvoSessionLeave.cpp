@@ -56,6 +56,7 @@ int KelvoSessionBase::leaveOnSequence(int32_t reason) {
                           << " [" << uniqueId_ << "]";
   int result = kKelvoOk;
   if (reason == kLeaveWithoutRequest) {
+    forgetJoinsUpTo(joinSerial_);
     if (IOrvaneWbEngine* current = engine()) {
       current->onWhiteboardLeft(0);
     }
@@ -113,6 +114,9 @@ int KelvoSessionBase::onLeaveResult(bool success, int32_t reason) {
 
 int KelvoSessionBase::applyLeaveResult(bool success, int32_t reason) {
   const std::optional<uint64_t> pending = std::exchange(pendingLeaveAtJoin_, std::nullopt);
+  if (pending) {
+    forgetJoinsUpTo(*pending);  // their results came before this one, or never come
+  }
   if (!success) {
     return kKelvoFailed;
   }

@@ -2,6 +2,7 @@
 // sequence loop writes them and the engine's work thread and host threads read them, so they are
 // copied under the session's request lock, which is never held while anything is called.
 #include "codes/KelvoResultMapping.h"
+#include "codes/KelvoTextChecks.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "session/KelvoSessionBase.h"
@@ -46,8 +47,13 @@ KelvoSessionBase::UserFields KelvoSessionBase::userFields() {
 }
 
 int KelvoSessionBase::setUserInfo(KelvoUserParam user) {
-  UserFields fields{textOrEmpty(user.appId), textOrEmpty(user.userId), textOrEmpty(user.userName)};
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setUserInfo [" << uniqueId_ << "]";
+  // The ids and the name go into the engine's messages and the clear lists as JSON text.
+  if (!isUtf8Text(user.appId) || !isUtf8Text(user.userId) || !isUtf8Text(user.userName)) {
+    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::setUserInfo refused, a text is not UTF-8 [" << uniqueId_ << "]";
+    return kKelvoInvalidParam;
+  }
+  UserFields fields{textOrEmpty(user.appId), textOrEmpty(user.userId), textOrEmpty(user.userName)};
   {
     std::lock_guard<std::mutex> lock(requestMutex_);
     appId_ = fields.appId;

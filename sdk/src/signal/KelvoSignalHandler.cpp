@@ -133,30 +133,24 @@ int32_t KelvoSignalHandler::findTypeByChannel(const std::string& channelId, std:
 
 IKelvoSignalChannel* KelvoSignalHandler::setSignalChannel(IKelvoSignalChannel* channel) {
   KELVO_LOG(LS_INFO) << "[SIGNAL] setSignalChannel : " << static_cast<const void*>(channel);
-  std::lock_guard<std::mutex> lock(channelMutex_);
-  IKelvoSignalChannel* previous = channel_;
-  channel_ = channel;
-  return previous;
+  return channels_.replace(channel);
 }
 
-IKelvoSignalChannel* KelvoSignalHandler::channel() {
-  std::lock_guard<std::mutex> lock(channelMutex_);
-  return channel_;
-}
+IKelvoSignalChannel* KelvoSignalHandler::channel() { return channels_.current(); }
 
-IKelvoSignalChannel* KelvoSignalHandler::channelFor(const char* request) {
-  IKelvoSignalChannel* current = channel();
-  if (current == nullptr) {
+KelvoChannelUse::Lease KelvoSignalHandler::channelFor(const char* request) {
+  KelvoChannelUse::Lease lease(channels_);
+  if (!lease) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << request << ", signal channel is nullptr!!!";
   }
-  return current;
+  return lease;
 }
 
 int KelvoSignalHandler::join(SignalTag tag, const std::string& types, const std::string& customizationParticipantId) {
   KELVO_LOG(LS_INFO) << RequestHead{tag, "join"} << ", types : " << types;
   return guardedRequest("join", [&]() -> int {
-    IKelvoSignalChannel* channel = channelFor("join");
-    if (channel == nullptr) {
+    const KelvoChannelUse::Lease channel = channelFor("join");
+    if (!channel) {
       return kKelvoFailed;
     }
     if (useNewApi_) {
@@ -173,8 +167,8 @@ int KelvoSignalHandler::join(SignalTag tag, const std::string& types, const std:
 int KelvoSignalHandler::leave(SignalTag tag, int32_t reason) {
   KELVO_LOG(LS_INFO) << RequestHead{tag, "leave"} << ", reason : " << reason;
   return guardedRequest("leave", [&]() -> int {
-    IKelvoSignalChannel* channel = channelFor("leave");
-    if (channel == nullptr) {
+    const KelvoChannelUse::Lease channel = channelFor("leave");
+    if (!channel) {
       return kKelvoFailed;
     }
     if (useNewApi_) {
@@ -191,8 +185,8 @@ int KelvoSignalHandler::clear(SignalTag tag, int32_t clearType, int32_t clearSub
   KELVO_LOG(LS_INFO) << RequestHead{tag, "clear"} << ", clearType : " << clearType << ", clearSubType : "
                      << clearSubType << ", messageType : " << messageType << ", messages length : " << messages.size();
   return guardedRequest("clear", [&]() -> int {
-    IKelvoSignalChannel* channel = channelFor("clear");
-    if (channel == nullptr) {
+    const KelvoChannelUse::Lease channel = channelFor("clear");
+    if (!channel) {
       return kKelvoFailed;
     }
     tag.clearType = clearType;
@@ -214,8 +208,8 @@ int KelvoSignalHandler::sync(SignalTag tag, const std::string& message, bool fin
   KELVO_LOG(LS_INFO) << RequestHead{tag, "sync"} << MessageSummaryText{message} << ", length : " << message.size()
                      << ", finalState: " << finalState;
   return guardedRequest("sync", [&]() -> int {
-    IKelvoSignalChannel* channel = channelFor("sync");
-    if (channel == nullptr) {
+    const KelvoChannelUse::Lease channel = channelFor("sync");
+    if (!channel) {
       return kKelvoFailed;
     }
     if (useNewApi_) {
@@ -249,8 +243,8 @@ int KelvoSignalHandler::sendSubscription(SignalTag tag, const std::string& types
                                                                  : kSignalRefreshPath;
   KELVO_LOG(LS_INFO) << RequestHead{tag, request} << ", types : " << types;
   return guardedRequest(request, [&]() -> int {
-    IKelvoSignalChannel* channel = channelFor(request);
-    if (channel == nullptr) {
+    const KelvoChannelUse::Lease channel = channelFor(request);
+    if (!channel) {
       return kKelvoFailed;
     }
     if (useNewApi_) {
@@ -273,8 +267,8 @@ int KelvoSignalHandler::sendSubscription(SignalTag tag, const std::string& types
 int KelvoSignalHandler::sendEventTracking(SignalTag tag, const std::string& log) {
   KELVO_LOG(LS_INFO) << RequestHead{tag, "sendEventTracking"} << ", log length : " << log.size();
   return guardedRequest("sendEventTracking", [&]() -> int {
-    IKelvoSignalChannel* channel = channelFor("sendEventTracking");
-    if (channel == nullptr) {
+    const KelvoChannelUse::Lease channel = channelFor("sendEventTracking");
+    if (!channel) {
       return kKelvoFailed;
     }
     tag.api = kSignalEventTrackingApi;
@@ -287,8 +281,8 @@ int KelvoSignalHandler::sendEventTracking(SignalTag tag, const std::string& log)
 int KelvoSignalHandler::stop(SignalTag tag) {
   KELVO_LOG(LS_INFO) << RequestHead{tag, "stop"};
   return guardedRequest("stop", [&]() -> int {
-    IKelvoSignalChannel* channel = channelFor("stop");
-    if (channel == nullptr) {
+    const KelvoChannelUse::Lease channel = channelFor("stop");
+    if (!channel) {
       return kKelvoFailed;
     }
     if (useNewApi_) {
@@ -316,8 +310,8 @@ int KelvoSignalHandler::broadcastCmdData(SignalTag tag, const std::string& cmd, 
 int KelvoSignalHandler::sendCommand(SignalTag tag, const char* request, const char* to, const std::string& cmd,
                                     const std::string& data) {
   return guardedRequest(request, [&]() -> int {
-    IKelvoSignalChannel* channel = channelFor(request);
-    if (channel == nullptr) {
+    const KelvoChannelUse::Lease channel = channelFor(request);
+    if (!channel) {
       return kKelvoFailed;
     }
     if (useNewApi_) {

@@ -12,11 +12,14 @@
 // channel) and hand the content to the object's entries (KelvoSignalResults, KelvoSignalDeliveries).
 // No entry lets an exception out into the host's thread.
 //
-// The handler keeps no state per request; its only lock guards the channel pointer and is never
-// held while the channel is called.
+// The handler keeps no state per request. The channel sits in a KelvoChannelUse: a request holds it
+// until its channel call returned, and setSignalChannel returns only once no request on another
+// thread is inside, or will enter, the channel it replaced. No lock is held while the channel is
+// called.
 #pragma once
 
 #include "signal/IKelvoSignalObjects.h"
+#include "signal/KelvoChannelUse.h"
 #include "signal/KelvoSignalDeliveries.h"
 #include "signal/KelvoSignalResults.h"
 #include "signal/SignalTag.h"
@@ -50,7 +53,8 @@ class KelvoSignalHandler final : public IKelvoSignalChannelSink {
   KelvoSignalHandler(const KelvoSignalHandler&) = delete;
   KelvoSignalHandler& operator=(const KelvoSignalHandler&) = delete;
 
-  // Replaces the channel and returns the earlier one (null when none was set).
+  // Replaces the channel and returns the earlier one (null when none was set) once no request on
+  // another thread uses it any more.
   IKelvoSignalChannel* setSignalChannel(IKelvoSignalChannel* channel);
   IKelvoSignalChannel* channel();
   bool useNewApi() const { return useNewApi_; }
@@ -97,16 +101,15 @@ class KelvoSignalHandler final : public IKelvoSignalChannelSink {
  private:
   enum class SubscriptionRequest { kSubscribe, kUnsubscribe, kRefresh };
 
-  // The channel for a request, or null after the missing-channel line.
-  IKelvoSignalChannel* channelFor(const char* request);
+  // The channel for a request, held until the lease goes; empty after the missing-channel line.
+  KelvoChannelUse::Lease channelFor(const char* request);
   int sendSubscription(SignalTag tag, const std::string& types, SubscriptionRequest kind);
   // sendCmdData (to set) or broadcastCmdData (to null).
   int sendCommand(SignalTag tag, const char* request, const char* to, const std::string& cmd,
                   const std::string& data);
   const bool useNewApi_;
   const bool isTavrix_;
-  std::mutex channelMutex_;
-  IKelvoSignalChannel* channel_ = nullptr;
+  KelvoChannelUse channels_;
   const std::shared_ptr<IKelvoSignalObjects> objects_;
   KelvoSignalResults results_;
   KelvoSignalDeliveries deliveries_;

@@ -36,7 +36,9 @@ std::string StatsEvent::toJsonString(const StatsClock& clock) {
     }
     json_["module"] = StatsModuleName(module);
     json_["ver"] = kSdkVersion;
-    return json_.dump();
+    // The channel id and the description come from outside: bytes that are not UTF-8 are written
+    // as U+FFFD instead of failing the record on the reporting thread.
+    return json_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #include "views/KelvoViewMaps.h"
 
+#include "common/KelvoApiGuard.h"
 #include "common/KelvoLog.h"
 #include "views/OrvaneNodeViewHost.h"
 
@@ -99,17 +100,26 @@ void KelvoViewMaps::destroyView2(void* container) {
 extern "C" {
 
 kelvo::KelvoView* createKelvoView(void* container, bool flag, bool opaque) {
-  return kelvo::KelvoViewMaps::instance().createView(container, flag, opaque);
+  return kelvo::guardApi("createKelvoView", static_cast<kelvo::KelvoView*>(nullptr),
+                         [&] { return kelvo::KelvoViewMaps::instance().createView(container, flag, opaque); });
 }
 
-void destroyKelvoView(kelvo::KelvoView** view) { kelvo::KelvoViewMaps::instance().destroyView(view); }
+void destroyKelvoView(kelvo::KelvoView** view) {
+  kelvo::guardApiVoid("destroyKelvoView", [&] { kelvo::KelvoViewMaps::instance().destroyView(view); });
+}
 
 kelvo::KelvoView* createKelvoView2(void* container, bool flag, bool opaque) {
-  return kelvo::KelvoViewMaps::instance().createView2(container, flag, opaque);
+  return kelvo::guardApi("createKelvoView2", static_cast<kelvo::KelvoView*>(nullptr),
+                         [&] { return kelvo::KelvoViewMaps::instance().createView2(container, flag, opaque); });
 }
 
-kelvo::KelvoView* getKelvoView2(void* container) { return kelvo::KelvoViewMaps::instance().getView2(container); }
+kelvo::KelvoView* getKelvoView2(void* container) {
+  return kelvo::guardApi("getKelvoView2", static_cast<kelvo::KelvoView*>(nullptr),
+                         [&] { return kelvo::KelvoViewMaps::instance().getView2(container); });
+}
 
-void destroyKelvoView2(void* container) { kelvo::KelvoViewMaps::instance().destroyView2(container); }
+void destroyKelvoView2(void* container) {
+  kelvo::guardApiVoid("destroyKelvoView2", [&] { kelvo::KelvoViewMaps::instance().destroyView2(container); });
+}
 
 }  // extern "C"

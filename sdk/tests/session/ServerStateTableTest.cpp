@@ -2,8 +2,8 @@
 // the fake signalling server in manual mode: a whiteboard of an SDK engine on the recording
 // engine stand-in reaches each state through the server (results held with delayNext, or stepped
 // out one at a time), and each event is either a host call or a result the server delivers. Two
-// cells beyond the table: a join result delivered inside the join call, and a leave result that
-// arrives after a newer join was sent. And an annotation's role change while the server holds its
+// cells beyond the table: a join result delivered inside the join call, a leave result that
+// arrives after a newer join was sent, and a join result that answers a join a newer one replaced. And an annotation's role change while the server holds its
 // join result, sent as the subscription change once the result arrives.
 #include "FakeSignalServer.h"
 #include "RecordingEngine.h"
@@ -200,6 +200,42 @@ TEST_F(ServerSession, ALeaveResultDeliveredAfterANewerJoinIsIgnored) {
   EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardLeft").empty());
   ASSERT_TRUE(server.step());
   EXPECT_EQ(state(), kSessionJoined);
+}
+
+// join "room1", leave, join "room2", and the server answers all three in order: room1's late join
+// result answers a join that room2's has replaced. It is dropped, and room2's own result joins the
+// session with room2's participant id; the engine hears of room2 only.
+TEST_F(ServerSession, AJoinResultForAnEarlierJoinIsStale) {
+  ASSERT_EQ(board->join("room1"), 0);
+  ASSERT_EQ(board->leave(0), 0);
+  ASSERT_EQ(board->join("room2"), 0);
+  ASSERT_EQ(server.pendingDeliveries(), 3u);  // room1's join result, the leave result, room2's
+  ASSERT_TRUE(server.step());
+  EXPECT_EQ(state(), kSessionJoining) << "room1's result was taken for room2's join";
+  while (server.step()) {
+  }
+  EXPECT_EQ(state(), kSessionJoined);
+  const std::vector<EngineCall> joined = RecordingEngine::instance().callsOf("onWhiteboardJoined");
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(joined[0].args[1], "room2");
+  EXPECT_EQ(session().requestTag().channel, "room2");
+  EXPECT_EQ(session().requestTag().pid, joined[0].args[2]);
+  EXPECT_FALSE(joined[0].args[2].empty());
+}
+
+// The same channel twice: join, leave, join again; the first join's result is stale, the second's
+// joins.
+TEST_F(ServerSession, AJoinResultForAnEarlierJoinOnTheSameChannelIsStale) {
+  ASSERT_EQ(board->join("room1"), 0);
+  ASSERT_EQ(board->leave(0), 0);
+  ASSERT_EQ(board->join("room1"), 0);
+  ASSERT_TRUE(server.step());
+  EXPECT_EQ(state(), kSessionJoining);
+  EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardJoined").empty());
+  while (server.step()) {
+  }
+  EXPECT_EQ(state(), kSessionJoined);
+  EXPECT_EQ(RecordingEngine::instance().callsOf("onWhiteboardJoined").size(), 1u);
 }
 
 TEST_F(ServerSession, ARefusedJoinLeavesTheSessionIdle) {

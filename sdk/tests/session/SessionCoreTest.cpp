@@ -6,13 +6,17 @@
 #include "codes/KelvoConversions.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "gray/KelvoGrayConfig.h"
+#include "session/KelvoDocIdGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <future>
 #include <set>
+#include <string>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace kelvo::testing {
 namespace {
@@ -283,6 +287,33 @@ TEST_F(SessionCore, DocumentIdsAreDocFollowedByA32BitNumber) {
     seen.insert(id);
   }
   EXPECT_GT(seen.size(), 1u);  // one seeded sequence, not one number again and again
+}
+
+// With no descriptor free the random device cannot be opened: the generator is made and draws its
+// ids all the same (seeded otherwise), and two generators do not draw the same ids.
+TEST_F(SessionCore, DocumentIdsAreDrawnWithoutAFreeDescriptor) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = ::dup(0);
+  ::close(lowestFree);
+  rlimit exhausted = saved;
+  exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &exhausted), 0);
+  bool threw = false;
+  std::string first;
+  std::string second;
+  try {
+    KelvoDocIdGenerator one;
+    KelvoDocIdGenerator two;
+    first = one.next() + " " + one.next();
+    second = two.next() + " " + two.next();
+  } catch (...) {
+    threw = true;
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_FALSE(threw);
+  EXPECT_EQ(first.rfind("doc", 0), 0u) << first;
+  EXPECT_NE(first, second);
 }
 
 }  // namespace

@@ -211,5 +211,16 @@ TEST(StatsEventTest, DrawLimitExtraTextIsReadOrReported) {
     }
 }
 
+// The channel id and the description come from outside: bytes that are not UTF-8 are written as
+// U+FFFD, and the record is still written.
+TEST(StatsEventTest, TextThatIsNotUtf8IsReplacedNotThrown) {
+    StatsEvent record(1, 2, 0, "desc\xc3");
+    record.cid = "room\xff\xfe";
+    std::string text;
+    ASSERT_NO_THROW(text = record.toJsonString(test::FixedStatsClock(kNow)));
+    EXPECT_NE(text.find("\"cid\":\"room\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"desc\":\"desc\xef\xbf\xbd\""), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace kelvo

@@ -1,0 +1,110 @@
+#include "engine/KelvoTeardownThreads.h"
+
+#include "common/KelvoLog.h"
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace kelvo {
+
+namespace {
+
+thread_local bool tOnTeardownThread = false;
+
+struct TeardownThread {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> done;
+};
+
+std::mutex gThreadsMutex;
+
+// Never destroyed: a teardown may still run while the process exits.
+std::vector<TeardownThread>& teardownThreads() {
+  static auto* threads = new std::vector<TeardownThread>();
+  return *threads;
+}
+
+void logFailure(const char* what, const char* detail) noexcept {
+  try {
+    KELVO_LOG(LS_ERROR) << "KelvoTeardownThreads: " << what << ": " << detail;
+  } catch (...) {
+  }
+}
+
+void runTeardown(const std::function<void()>& teardown, std::atomic<bool>& done) noexcept {
+  tOnTeardownThread = true;
+  try {
+    teardown();
+  } catch (const std::exception& error) {
+    logFailure("a teardown failed", error.what());
+  } catch (...) {
+    logFailure("a teardown failed", "unknown exception");
+  }
+  done = true;
+}
+
+// The threads whose teardown has finished, taken out of the list (they end at once).
+std::vector<TeardownThread> takeFinished() {
+  std::vector<TeardownThread> finished;
+  std::lock_guard<std::mutex> lock(gThreadsMutex);
+  auto& threads = teardownThreads();
+  for (auto it = threads.begin(); it != threads.end();) {
+    if (*it->done) {
+      finished.push_back(std::move(*it));
+      it = threads.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return finished;
+}
+
+}  // namespace
+
+bool KelvoTeardownThreads::handOff(std::function<void()> teardown) noexcept {
+  try {
+    // Threads of earlier teardowns that are over are joined here, so they do not pile up in a host
+    // that ends every engine from a callback.
+    for (TeardownThread& finished : takeFinished()) {
+      finished.thread.join();
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard<std::mutex> lock(gThreadsMutex);
+    teardownThreads().push_back(
+        {std::thread([teardown = std::move(teardown), done] { runTeardown(teardown, *done); }), done});
+    return true;
+  } catch (const std::exception& error) {
+    logFailure("no thread for a teardown", error.what());
+  }
+  return false;
+}
+
+void KelvoTeardownThreads::waitAll() noexcept {
+  if (tOnTeardownThread) {
+    return;
+  }
+  try {
+    for (;;) {
+      std::vector<TeardownThread> started;
+      {
+        std::lock_guard<std::mutex> lock(gThreadsMutex);
+        started.swap(teardownThreads());
+      }
+      if (started.empty()) {
+        return;
+      }
+      for (TeardownThread& entry : started) {
+        entry.thread.join();
+      }
+    }
+  } catch (const std::exception& error) {
+    logFailure("a teardown thread could not be joined", error.what());
+  }
+}
+
+}  // namespace kelvo
