@@ -29,3 +29,10 @@ if(_zv_linker_candidates)
   endif()
 endif()
 message(STATUS "Linker: ${ZV_LINKER_USED}")
+
+# GCC collects its own garbage from a small heap on; the sanitized test files spent a tenth of
+# their compile time there. A larger heap before the first collection costs some memory per
+# compiler (about 150 MB on the largest file) and changes nothing in the objects made.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=100 --param=ggc-min-heapsize=524288)
+endif()
