@@ -1,31 +1,21 @@
 # Build-time settings that change how fast the tree builds, never what it builds.
 
-# The linker: mold, else lld, else the compiler's default. Test programs link the large static
-# parts with the sanitizers' run-times; GNU ld spends most of a link on their debug sections.
-# ZV_LINKER=default keeps the compiler's own choice.
-set(ZV_LINKER "auto" CACHE STRING "Linker: 'auto' (mold, then lld, then the default), 'mold', 'lld' or 'default'")
-set_property(CACHE ZV_LINKER PROPERTY STRINGS auto mold lld default)
-if(ZV_LINKER STREQUAL "auto")
-  set(_zv_linker_candidates mold lld)
-elseif(ZV_LINKER STREQUAL "default")
-  set(_zv_linker_candidates)
-else()
-  set(_zv_linker_candidates ${ZV_LINKER})
-endif()
+# The linker: lld when the compiler can use it, else the compiler's default. Each of the hundred
+# test programs links the large static parts with the sanitizers' run-times, which lld does in a
+# fraction of GNU ld's time. (mold 1.10, Debian 12's, runs out of memory on the --exclude-libs
+# list of libZorviWhiteboard's link.) ZV_LINKER=default keeps the compiler's own linker.
+set(ZV_LINKER "auto" CACHE STRING "Linker: 'auto' (lld when usable, else the default), 'lld' or 'default'")
+set_property(CACHE ZV_LINKER PROPERTY STRINGS auto lld default)
 set(ZV_LINKER_USED "default")
-if(_zv_linker_candidates)
+if(NOT ZV_LINKER STREQUAL "default")
   include(CheckLinkerFlag)
-  foreach(_zv_ld ${_zv_linker_candidates})
-    # The compiler driver must know the flag and the linker must be installed and link a program.
-    check_linker_flag(CXX "-fuse-ld=${_zv_ld}" ZV_LINKER_HAS_${_zv_ld})
-    if(ZV_LINKER_HAS_${_zv_ld})
-      add_link_options(-fuse-ld=${_zv_ld})
-      set(ZV_LINKER_USED ${_zv_ld})
-      break()
-    endif()
-  endforeach()
-  if(ZV_LINKER_USED STREQUAL "default" AND NOT ZV_LINKER STREQUAL "auto")
-    message(FATAL_ERROR "ZV_LINKER=${ZV_LINKER}: the compiler cannot link with it")
+  # The compiler driver must know the flag, and the linker must be installed and link a program.
+  check_linker_flag(CXX "-fuse-ld=lld" ZV_LINKER_HAS_LLD)
+  if(ZV_LINKER_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+    set(ZV_LINKER_USED lld)
+  elseif(ZV_LINKER STREQUAL "lld")
+    message(FATAL_ERROR "ZV_LINKER=lld: the compiler cannot link with it")
   endif()
 endif()
 message(STATUS "Linker: ${ZV_LINKER_USED}")
