@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config lld
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev openssl
   libfreetype-dev libyuv-dev zlib1g-dev libstb-dev nlohmann-json3-dev libpng-dev libjpeg62-turbo-dev

@@ -13,8 +13,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 export NO_PROXY=127.0.0.1,localhost no_proxy=127.0.0.1,localhost
 
 build="$root/build/$mode"
+# -g1: line tables and function names only, which sanitizer reports need for file:line; no
+# variable locations, which cost a fifth of the compile time.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DZV_SANITIZE="$mode" -DZV_BUILD_TESTS=ON -DZV_BUILD_DEMO=OFF >/dev/null
 cmake --build "$build"
 cd "$build"
