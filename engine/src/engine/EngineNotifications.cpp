@@ -106,8 +106,8 @@ void COrvaneWbEngineImpl::onUndoRedoStatus(bool canUndo, bool canRedo) {
 void COrvaneWbEngineImpl::onVisionLimited(uint32_t width, uint32_t height) {
     {
         std::lock_guard<std::mutex> lock(notifyStateMutex_);
-        // The limit moves only when both dimensions change.
-        if (width == limitWidth_ || height == limitHeight_) return;
+        // Only a report of the limit already kept changes nothing; one changed side moves it.
+        if (width == limitWidth_ && height == limitHeight_) return;
         limitWidth_ = width;
         limitHeight_ = height;
     }
