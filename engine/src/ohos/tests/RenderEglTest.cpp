@@ -194,5 +194,32 @@ TEST_F(RenderTest, ASecondWindowReplacesTheFirstsSurface) {
     one->onSurfaceDestroyed();
 }
 
+// One failed EGL call at set-up: the next pass request sets EGL up again and the board is shown,
+// instead of "drawProc no egl context" for the life of the surface.
+TEST_F(RenderTest, AFailedSetUpIsRetriedByTheNextPassRequest) {
+    const FailureCase cases[] = {
+        {"window surface", EglShimCall::CreateWindowSurface, 1, "createSurface eglCreateWindowSurface error", false},
+        {"both contexts", EglShimCall::CreateContext, 2, "setupEGL eglCreateContext 2 error", false},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture caseLogs;
+        zv::platform::failEglShimCall(c.call, EGL_BAD_ALLOC, c.count);
+        auto controller = std::make_shared<ColourController>(kTeal);
+        auto one = makeRender(controller, kWidth, kHeight);
+        const uint64_t before = frameNumber();
+        ASSERT_EQ(one->onSurfaceReady(window), 0);
+        ASSERT_TRUE(caseLogs.waitFor(lineOf(one.get(), c.line)));
+        controller->notifyChange();
+        ASSERT_TRUE(waitForFrame(window, before + 1));
+        EXPECT_EQ(centre(), kTeal);
+        EXPECT_EQ(caseLogs.count(lineOf(one.get(), "drawProc retries the egl set-up")), 1u);
+        one->onSurfaceDestroyed();
+        one.reset();
+        EXPECT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0);
+        EXPECT_EQ(zv::platform::eglShimContextCount(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace rendertest
