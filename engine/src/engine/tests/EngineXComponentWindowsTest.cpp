@@ -150,6 +150,8 @@ protected:
 };
 
 bool strokeShown(const Picture& picture, const std::vector<OvPoint>& points) {
+    // A drawn board, not a cleared frame (transparent black reads as dark everywhere).
+    if (picture.darkNear({10, 10})) return false;
     for (size_t i = 1; i < points.size(); i += 3)
         if (!picture.darkNear(points[i])) return false;
     return true;
