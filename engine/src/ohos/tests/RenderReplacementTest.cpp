@@ -37,14 +37,23 @@ private:
     orvane::CallbackSlot<Callback*> callback_;
 };
 
+// A render bound to the controllers, then `next` bound to the same ones, as the engine configures a
+// replacement before it lets the old render go; returns the old render.
+std::unique_ptr<COrvaneWbRenderOhos> bindTwice(const std::shared_ptr<PresenterController>& controller,
+                                               const std::shared_ptr<ToolInput>& input,
+                                               std::unique_ptr<COrvaneWbRenderOhos>& next, int width, int height) {
+    auto old = makeRender(controller, width, height);
+    old->setExternalController(input);
+    next = makeRender(controller, width, height);
+    next->setExternalController(input);
+    return old;
+}
+
 // The engine's order: the new render is configured, then the one it replaces is destroyed.
 TEST_F(RenderTest, ARenderThatReplacesAnotherStaysBoundWhenTheOldOneGoes) {
     auto controller = std::make_shared<PresenterController>(kTeal);
     auto input = std::make_shared<ToolInput>();
-    auto old = makeRender(controller, kWidth, kHeight);
-    old->setExternalController(input);
-    render = makeRender(controller, kWidth, kHeight);
-    render->setExternalController(input);
+    auto old = bindTwice(controller, input, render, kWidth, kHeight);
     old.reset();
 
     EXPECT_TRUE(controller->hasObserver());
@@ -66,10 +75,7 @@ TEST_F(RenderTest, ARenderThatReplacesAnotherStaysBoundWhenTheOldOneGoes) {
 TEST_F(RenderTest, UninitOfAReplacedRenderLeavesTheNewRendersCallback) {
     auto controller = std::make_shared<PresenterController>(kTeal);
     auto input = std::make_shared<ToolInput>();
-    auto old = makeRender(controller, kWidth, kHeight);
-    old->setExternalController(input);
-    render = makeRender(controller, kWidth, kHeight);
-    render->setExternalController(input);
+    auto old = bindTwice(controller, input, render, kWidth, kHeight);
     old->uninit();
     EXPECT_TRUE(input->hasCallback());
     old.reset();
