@@ -81,12 +81,11 @@ private:
         CallbackSlot& slot;
         uint64_t id;
         ~InFlight() {
-            {
-                std::lock_guard<std::mutex> lock(slot.mutex_);
-                auto it = std::find_if(slot.inFlight_.begin(), slot.inFlight_.end(),
-                                       [&](const Call& call) { return call.id == id; });
-                if (it != slot.inFlight_.end()) slot.inFlight_.erase(it);
-            }
+            // Notified under the mutex: once set() sees the call gone, the slot's owner may destroy it.
+            std::lock_guard<std::mutex> lock(slot.mutex_);
+            auto it = std::find_if(slot.inFlight_.begin(), slot.inFlight_.end(),
+                                   [&](const Call& call) { return call.id == id; });
+            if (it != slot.inFlight_.end()) slot.inFlight_.erase(it);
             slot.idle_.notify_all();
         }
     };
