@@ -120,31 +120,32 @@ TEST_F(EngineRenderHost, AWindowRemovedFromASnapshotReportOnTheRenderThreadIsRel
     ASSERT_EQ(drain(), 0);
 }
 
-// Touches keep drawing into the engine on the host's UI thread (worker-thread option off, so the
-// strokes and their undo reports run there) while the engine ends: no report reaches a sink the
+// Touches keep reporting into the engine on the host's UI thread (pinches: each scale step reports
+// the view's new scale to the sink there) while the engine ends: no report reaches a sink the
 // teardown has let go of, and nothing the touches reach is used after its end.
-TEST_F(EngineRenderHost, TheEngineEndsWhileTouchesDrawIntoIt) {
-    ctltest::Watchdog watchdog("EngineRenderHost.TheEngineEndsWhileTouchesDrawIntoIt");
-    setWorkerThread(false);
+TEST_F(EngineRenderHost, TheEngineEndsWhilePinchesReportIntoIt) {
+    ctltest::Watchdog watchdog("EngineRenderHost.TheEngineEndsWhilePinchesReportIntoIt");
     ASSERT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
+    ASSERT_EQ(drain(), 0);
     ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
-    ASSERT_EQ(input().setDrawType(kOvDrawPen), 0);
-    std::promise<void> undoReported;
+    std::promise<void> scaleReported;
     std::atomic<bool> reported{false};
     sink.setOnReport([&](const std::string& text) {
-        if (text.rfind("onUndoStatusChanged(", 0) == 0 && !reported.exchange(true)) undoReported.set_value();
+        if (text.rfind("onWhiteboardViewInfoUpdate(", 0) == 0 && !reported.exchange(true)) scaleReported.set_value();
     });
     std::atomic<bool> stop{false};
     std::thread ui([&] {
         for (int i = 0; !stop.load(); ++i) {
-            const float y = 20.0f + static_cast<float>(i % 20) * 10.0f;
-            zv::platform::TouchScript().down(0, 20, y).moveTo(0, 300, y, 8).up(0).queueOn(board.component);
+            // Out and in by turns, so the scale keeps changing within its range.
+            const float from = i % 2 == 0 ? 140.0f : 260.0f, to = i % 2 == 0 ? 260.0f : 140.0f;
+            zv::platform::TouchScript().down(0, 100, 120).down(1, from, 120).moveTo(1, to, 120, 8).up(1).up(0).queueOn(
+                board.component);
             while (zv::platform::queuedTouchEventCount(board.component) > 0)
                 zv::platform::fireTouchEvent(board.component, board.window);
         }
     });
-    // The strokes reach the engine's reports before it ends.
-    ASSERT_EQ(undoReported.get_future().wait_for(kHangLimit), std::future_status::ready);
+    // The pinches reach the engine's reports before it ends.
+    ASSERT_EQ(scaleReported.get_future().wait_for(kHangLimit), std::future_status::ready);
     engine.reset();
     stop = true;
     ui.join();
