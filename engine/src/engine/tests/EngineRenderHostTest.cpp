@@ -2,12 +2,13 @@
 // a sink whose reports the test can answer the way a host does, from whatever thread they come on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "controller/tests/Watchdog.h"
 #include "engine/COrvaneWbEngineImpl.h"
 #include "engine/tests/EngineTestKit.h"
+#include "engine/tests/PixelProbe.h"
 #include "ohos/COrvaneWbXComponentView.h"
 #include "ohos/OrvaneWbRenderMgrOhos.h"
 #include "ohos/tests/XComponentHostKit.h"
@@ -173,6 +175,37 @@ TEST_F(EngineRenderHost, TheWindowGetsItsRenderOnlyOnceTheRenderIsConfigured) {
     EXPECT_TRUE(view->hasWbRender());
     // The set-up pass the window's surface brings draws the board with no further change.
     EXPECT_TRUE(zv::platform::waitForPresentedFrame(board.window, 1, kHangLimit));
+    EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
+    ASSERT_EQ(drain(), 0);
+}
+
+// The pen chosen before the engine has any window: the first window's render takes it, so a stroke
+// touched on the window is drawn, not a selection.
+TEST_F(EngineRenderHost, ThePenChosenBeforeTheFirstWindowDrawsByTouch) {
+    ASSERT_EQ(input().setDrawType(kOvDrawPen), 0);
+    ASSERT_EQ(drain(), 0);
+    ASSERT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
+    ASSERT_EQ(drain(), 0);
+    ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
+    zv::platform::TouchScript().down(0, 40, 120).moveTo(0, 280, 120, 24).up(0).queueOn(board.component);
+    while (zv::platform::queuedTouchEventCount(board.component) > 0) {
+        ASSERT_TRUE(zv::platform::fireTouchEvent(board.component, board.window));
+        ASSERT_EQ(drain(), 0);
+    }
+    // Frames until one shows the stroke on the drawn board; only a hang ends the wait otherwise.
+    auto shown = [](const zv::platform::PresentedFrame& frame) {
+        const uint8_t* rgba = frame.rgba.data();
+        if (frame.number == 0 || enginetest::darkNear(rgba, frame.width, {10, 10})) return false;
+        for (float x = 60; x <= 260; x += 40)
+            if (!enginetest::darkNear(rgba, frame.width, {x, 120})) return false;
+        return true;
+    };
+    uint64_t next = 1;
+    for (auto frame = zv::platform::presentedFrame(board.window); !shown(frame);
+         frame = zv::platform::presentedFrame(board.window)) {
+        next = std::max(next, frame.number + 1);
+        ASSERT_TRUE(zv::platform::waitForPresentedFrame(board.window, next, kHangLimit)) << "no frame shows the stroke";
+    }
     EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
     ASSERT_EQ(drain(), 0);
 }
