@@ -43,7 +43,7 @@ int COrvaneWbEngineImpl::initialize(const OrvaneWbEngineConfig& config, orvane::
     config_ = config;
     whiteboardId_ = config.id != nullptr ? config.id : "";
     config_.id = config.id != nullptr ? whiteboardId_.c_str() : nullptr;
-    sink_ = sink;
+    sink_.set(sink);
     renderProxy_ = renderProxy;
     joinState_ = 0;
     {
@@ -113,7 +113,8 @@ void COrvaneWbEngineImpl::uninitialize() {
     // Before the input controller goes: a render holds it and is its callback.
     releaseRendersAtTeardown();
     joinState_ = 0;
-    sink_ = nullptr;
+    // Waits for reports in flight on other threads (a touch reporting on the UI thread).
+    sink_.set(nullptr);
     if (inputController_) {
         inputController_->cleanup();
         inputController_.reset();
@@ -145,7 +146,7 @@ void COrvaneWbEngineImpl::onDomainSwitch(const std::string& url, const std::stri
     // The URL loses credentials, query and fragment in the log, as everywhere in the engine.
     ORVANE_LOG(LS_INFO) << "COrvaneWbEngineImpl domainSwitchFunc url=" << orvane::urlForLog(url) << ",host=" << host
                         << ",backHost=" << backHost << ",success=" << success;
-    if (sink_ != nullptr) sink_->onDomainSwitch(url, host, backHost, success);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onDomainSwitch(url, host, backHost, success); });
 }
 
 bool COrvaneWbEngineImpl::isWindowExist() {

@@ -269,7 +269,7 @@ private:
 
     // First, so it is destroyed last: the loop outlives every member that may post to it.
     EngineWorkThread workThread_;
-    IOrvaneWbEngineSink* sink_ = nullptr;
+    InFlightSlot<IOrvaneWbEngineSink> sink_;  // called with no lock held; clearing waits for reports in flight
     IOrvaneRenderProxy* renderProxy_ = nullptr;
     OrvaneWbEngineConfig config_;
     std::string whiteboardId_;  // the engine's copy; config_.id points into it (or is null)

@@ -30,13 +30,15 @@ void COrvaneWbEngineImpl::callbackNotify() {
     DrawRegion region;
     {
         std::lock_guard<std::mutex> lock(viewNotifyMutex_);
-        if (sink_ == nullptr || !regionPending_) return;
+        if (!regionPending_) return;
         region = pendingRegion_;
         regionPending_ = false;
     }
     // Called after the mutex is released: the sink may report back into the engine.
-    sink_->onWhiteboardViewUpdated(region.offsetX, region.offsetY, region.width, region.height, region.width2,
-                                   region.height2);
+    sink_.call([&](IOrvaneWbEngineSink& sink) {
+        sink.onWhiteboardViewUpdated(region.offsetX, region.offsetY, region.width, region.height, region.width2,
+                                     region.height2);
+    });
 }
 
 void COrvaneWbEngineImpl::onDrawRgnUpdate(OvPoint scrollPos, OvSize viewSize, OvSize contentSize) {

@@ -37,7 +37,7 @@ int COrvaneWbEngineImpl::clearWhiteBoard(bool all, OrvaneClearReqType clearType)
     return handOffOrRun([this, all, clearType] {
         const int result = controller_->clearAllShapeObj(all, clearType, true);
         checkUndoRedoStatus();
-        if (sink_ != nullptr) sink_->onWhiteboardCleared(result, clearType);
+        sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onWhiteboardCleared(result, clearType); });
         return 0;
     });
 }

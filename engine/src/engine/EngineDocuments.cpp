@@ -59,7 +59,7 @@ struct COrvaneWbEngineImpl::Documents {
     }
     template <class Fn>
     static void report(COrvaneWbEngineImpl& engine, Fn&& fn) {
-        if (IOrvaneWbEngineSink* sink = engine.sink_) fn(*sink);
+        engine.sink_.call(fn);
     }
     static int addDocument(IOrvaneWbController& controller, const std::string& fileId, const std::string& name,
                            const OrvaneWhiteboardFile& file) {

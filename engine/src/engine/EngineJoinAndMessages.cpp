@@ -103,7 +103,9 @@ int COrvaneWbEngineImpl::onDataClearReceived(OrvaneClearReqType clearType, Orvan
                          ids = std::move(ids)] {
         ++recvMsgCnt_;
         const int result = controller_ ? controller_->onRecvClearMsg(clearType, subType, messageType, user, ids) : -2;
-        if (sink_ != nullptr && messageType == "object") sink_->onWhiteboardCleared(result, subType);
+        if (messageType == "object") {
+            sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onWhiteboardCleared(result, subType); });
+        }
         return 0;
     });
 }
@@ -118,11 +120,11 @@ void COrvaneWbEngineImpl::onSendMsgData(std::string&& msg, OrvaneMsgSendType typ
 void COrvaneWbEngineImpl::onSendDataCb(std::string message, OrvaneMsgSendType type, bool finalState) {
     // Outside the joined state the message goes nowhere: not sent, not counted, not observed.
     if (joinState_ != kJoined) return;
-    if (sink_ != nullptr) {
+    sink_.call([&](IOrvaneWbEngineSink& sink) {
         ORVANE_LOG_THIS(LS_DEBUG) << "COrvaneWbEngineImpl::onSendDataCb " << messageLogSummary(message);
-        sink_->onSendData(message, type, finalState);
+        sink.onSendData(message, type, finalState);
         sendBytes_ += message.size();
-    }
+    });
     if (type != kSendTypeObserved) return;
     dataObserver_.call([&](IOrvaneWbDataObserver& observer) {
         observer.onDataMsg(message.data(), static_cast<uint32_t>(message.size()));
@@ -133,7 +135,8 @@ void COrvaneWbEngineImpl::onSendClearReq(OrvaneClearReqType clearType, OrvaneCle
                                          std::string messageType, std::string id, std::vector<OvShapeID> ids) {
     handOffOrRun([this, clearType, subType, messageType = std::move(messageType), id = std::move(id),
                   ids = std::move(ids)] {
-        if (joinState_ == kJoined && sink_ != nullptr) sink_->onSendClearReq(clearType, subType, messageType, id, ids);
+        if (joinState_ != kJoined) return 0;
+        sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onSendClearReq(clearType, subType, messageType, id, ids); });
         return 0;
     });
 }

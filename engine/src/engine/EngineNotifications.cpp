@@ -26,38 +26,43 @@ uint32_t COrvaneWbEngineImpl::limitHeight() {
 
 void COrvaneWbEngineImpl::onPageNumUpdate(uint32_t current, uint32_t total) {
     // Stored on every call, sink or not, so a sink set later hears only of later changes.
-    if (lastPageNums_.exchange(packPageNums(current, total)) != packPageNums(current, total) && sink_ != nullptr) {
-        sink_->onPageNumUpdated(current, total);
-        sink_->onWhiteboardContentUpdate();
+    if (lastPageNums_.exchange(packPageNums(current, total)) != packPageNums(current, total)) {
+        sink_.call([&](IOrvaneWbEngineSink& sink) {
+            sink.onPageNumUpdated(current, total);
+            sink.onWhiteboardContentUpdate();
+        });
     }
     checkUndoRedoStatus();
 }
 
 void COrvaneWbEngineImpl::onDownloadImageResult(uint32_t index, const std::string& url, OrvaneImageStatus status,
                                                 const std::string& detail) {
-    if (sink_ == nullptr) return;
-    sink_->onDownloadImageResult(index, url, status, detail);
-    if (status == kImageFailed) sink_->onErrorReport(kErrorDownload, "Download " + url + " fail. " + detail, -1, "");
+    sink_.call([&](IOrvaneWbEngineSink& sink) {
+        sink.onDownloadImageResult(index, url, status, detail);
+        if (status == kImageFailed) sink.onErrorReport(kErrorDownload, "Download " + url + " fail. " + detail, -1, "");
+    });
 }
 
 void COrvaneWbEngineImpl::onWhiteboardViewInfoUpdate(OvPoint offset, OvSize size, OvPoint scale) {
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::onWhiteboardViewInfoUpdate offset = [" << offset.x << ","
                              << offset.y << "], size = [" << size.width << "," << size.height << "], scale = ["
                              << scale.x << "," << scale.y << "]";
-    if (lastScale_.exchange(scale.x) != scale.x && sink_ != nullptr) sink_->onWhiteboardViewInfoUpdate(scale.x);
+    if (lastScale_.exchange(scale.x) != scale.x) {
+        sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onWhiteboardViewInfoUpdate(scale.x); });
+    }
     sendVisionMsgToObserver();
 }
 
 void COrvaneWbEngineImpl::onWhiteboardContentUpdate() {
-    if (sink_ != nullptr) sink_->onWhiteboardContentUpdate();
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onWhiteboardContentUpdate(); });
 }
 
 void COrvaneWbEngineImpl::onWhiteboardFileAdd(OrvaneResult result, const std::string& fileId) {
-    if (sink_ != nullptr) sink_->onAddWhiteboardFileComplete(result, fileId);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onAddWhiteboardFileComplete(result, fileId); });
 }
 
 void COrvaneWbEngineImpl::onWhiteboardFileRemove(OrvaneResult result, std::string fileId) {
-    if (sink_ != nullptr) sink_->onRemoveWhiteboardFileComplete(result, fileId);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onRemoveWhiteboardFileComplete(result, fileId); });
 }
 
 void COrvaneWbEngineImpl::onWhiteboardFileSwitch(OrvaneResult result, const std::string& fileId) {
@@ -67,47 +72,51 @@ void COrvaneWbEngineImpl::onWhiteboardFileSwitch(OrvaneResult result, const std:
         changed = lastSwitchedFileId_ != fileId;
         lastSwitchedFileId_ = fileId;
     }
-    if (changed && sink_ != nullptr) sink_->onSwitchWhiteboardFileComplete(result, fileId);
+    if (changed) sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onSwitchWhiteboardFileComplete(result, fileId); });
     // On every switch, changed or not: the new document may show through the board.
     setRenderOpaque();
 }
 
 void COrvaneWbEngineImpl::onWhiteboardFileSave(const std::string& fileId, const std::string& path, uint32_t page,
                                                uint32_t total, bool thumbnail) {
-    reportWhiteboardFileSave(sink_, fileId, path, page, total, thumbnail, 0);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { reportWhiteboardFileSave(sink, fileId, path, page, total, thumbnail, 0); });
 }
 
 void COrvaneWbEngineImpl::onScaleWhiteboardView(float scale, int x, int y) {
-    if (sink_ != nullptr) sink_->onScaleWhiteboardView(scale, x, y);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onScaleWhiteboardView(scale, x, y); });
 }
 
 void COrvaneWbEngineImpl::onMoveWhiteboardView(int dx, int dy) {
-    if (sink_ != nullptr) sink_->onMoveWhiteboardView(dx, dy);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onMoveWhiteboardView(dx, dy); });
 }
 
 void COrvaneWbEngineImpl::onVisionShareStart(orvane::UserID user) {
-    if (sink_ != nullptr) sink_->onVisionShareStart(user);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onVisionShareStart(user); });
 }
 
 void COrvaneWbEngineImpl::onVisionShareStop(orvane::UserID user) {
-    if (sink_ != nullptr) sink_->onVisionShareStop(user);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onVisionShareStop(user); });
 }
 
 void COrvaneWbEngineImpl::onVisionLockStop() {
-    if (sink_ != nullptr) sink_->onVisionLockStop();
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onVisionLockStop(); });
 }
 
 void COrvaneWbEngineImpl::onUndoRedoStatus(bool canUndo, bool canRedo) {
     // Each compared on its own; stored also without a sink.
-    if (undoState_.exchange(canUndo) != canUndo && sink_ != nullptr) sink_->onUndoStatusChanged(canUndo);
-    if (redoState_.exchange(canRedo) != canRedo && sink_ != nullptr) sink_->onRedoStatusChanged(canRedo);
+    if (undoState_.exchange(canUndo) != canUndo) {
+        sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onUndoStatusChanged(canUndo); });
+    }
+    if (redoState_.exchange(canRedo) != canRedo) {
+        sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onRedoStatusChanged(canRedo); });
+    }
 }
 
 void COrvaneWbEngineImpl::onVisionLimited(uint32_t width, uint32_t height) {
     {
         std::lock_guard<std::mutex> lock(notifyStateMutex_);
-        // The limit moves only when both dimensions change.
-        if (width == limitWidth_ || height == limitHeight_) return;
+        // Only a report of the limit already kept changes nothing; one changed side moves it.
+        if (width == limitWidth_ && height == limitHeight_) return;
         limitWidth_ = width;
         limitHeight_ = height;
     }
@@ -116,7 +125,7 @@ void COrvaneWbEngineImpl::onVisionLimited(uint32_t width, uint32_t height) {
 }
 
 void COrvaneWbEngineImpl::onDrawEvent(OrvaneWbDrawEvent event) {
-    if (sink_ != nullptr) sink_->onDrawEvent(event);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onDrawEvent(event); });
 }
 
 void COrvaneWbEngineImpl::onRecordedData(std::string text) {
@@ -126,7 +135,7 @@ void COrvaneWbEngineImpl::onRecordedData(std::string text) {
 }
 
 void COrvaneWbEngineImpl::onDrawError(std::string text, int code, std::string detail) {
-    if (sink_ != nullptr) sink_->onErrorReport(kErrorDraw, text, code, detail);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onErrorReport(kErrorDraw, text, code, detail); });
 }
 
 void COrvaneWbEngineImpl::onAspectRatioSynced() {

@@ -2,29 +2,29 @@
 #include "engine/COrvaneWbEngineImpl.h"
 
 void COrvaneWbEngineImpl::onRenderWndCreated(uint32_t value) {
-    if (sink_ != nullptr) sink_->onRenderWndCreated(value);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onRenderWndCreated(value); });
 }
 
 void COrvaneWbEngineImpl::onRenderWndDestroyed(uint32_t value) {
-    if (sink_ != nullptr) sink_->onRenderWndDestroyed(value);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onRenderWndDestroyed(value); });
 }
 
 void COrvaneWbEngineImpl::onMsgWndCreated(uint32_t value) {
-    if (sink_ != nullptr) sink_->onMsgWndCreated(value);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onMsgWndCreated(value); });
 }
 
 void COrvaneWbEngineImpl::onMsgWndDestroyed(uint32_t value) {
-    if (sink_ != nullptr) sink_->onMsgWndDestroyed(value);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onMsgWndDestroyed(value); });
 }
 
 void COrvaneWbEngineImpl::onWndCreated(void* window, void* handle) {
-    if (sink_ != nullptr) sink_->onWndCreated(window, handle);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onWndCreated(window, handle); });
 }
 
 void COrvaneWbEngineImpl::onWndDestroyed(void* window, void* handle) {
-    if (sink_ != nullptr) sink_->onWndDestroyed(window, handle);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onWndDestroyed(window, handle); });
 }
 
 void COrvaneWbEngineImpl::onRenderError(int32_t type, std::string message, int code) {
-    if (sink_ != nullptr) sink_->onErrorReport(type, message, code, "");
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onErrorReport(type, message, code, ""); });
 }

@@ -12,7 +12,7 @@ void COrvaneWbEngineImpl::onSnapshotComplete(OrvaneResult result, const std::str
     // the work thread: a one-part snapshot completed on a render thread ends it there, in order
     // with the parts reported before.
     workThread_.async([this] { snapshotComposer_.end(); });
-    if (sink_ != nullptr) sink_->onSnapshotComplete(result, path);
+    sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onSnapshotComplete(result, path); });
 }
 
 void COrvaneWbEngineImpl::onSnapshotPartDone(OrvaneResult, bool docPart, bool stretch, const std::string& path) {
@@ -36,5 +36,7 @@ void COrvaneWbEngineImpl::onSnapPdfPageDone(const std::string& fileId, const std
                                   << " failed " << pageResult;
     }
     const int saveResult = pdfPageSaves_.record(fileId, page, total, pageResult);
-    reportWhiteboardFileSave(sink_, fileId, dir, page, total, false, saveResult);
+    sink_.call([&](IOrvaneWbEngineSink& sink) {
+        reportWhiteboardFileSave(sink, fileId, dir, page, total, false, saveResult);
+    });
 }

@@ -1,12 +1,15 @@
 // The view transform commands and getters: each runs on the caller's thread with no engine lock,
 // answers -5 without a controller and otherwise passes the controller's own answer back (the
 // controller refuses numbers it cannot use with -4). Host floats become whole pixels with clamps
-// (LimitSize.h); the controller always gets the unconverted values.
+// (LimitSize.h); the controller always gets the unconverted values. A view size whose layers would
+// pass the pixel budget is refused (-4) before anything allocates them.
 #include "engine/COrvaneWbEngineImpl.h"
 #include "engine/LimitSize.h"
+#include "foundation/LogMessage.h"
 
 namespace {
 constexpr int kNoController = -5;
+constexpr int kInvalidParameter = -4;
 }  // namespace
 
 int COrvaneWbEngineImpl::setWhiteboardViewSize(OvSize size) {
@@ -14,6 +17,11 @@ int COrvaneWbEngineImpl::setWhiteboardViewSize(OvSize size) {
     auto controller = controller_;
     const uint32_t width = toLimitDimension(size.width);
     const uint32_t height = toLimitDimension(size.height);
+    if (!withinViewPixelBudget(width, height)) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::setWhiteboardViewSize size " << width << "," << height
+                                  << " is over the budget of " << kMaxViewPixels << " pixels";
+        return kInvalidParameter;
+    }
     render_.use([&](IOrvaneWbRender& render) { render.setRenderSize(width, height); });
     externalRender_.use([&](IOrvaneWbExternalRender& render) { render.setRenderSize(width, height); });
     return controller->setWhiteboardViewSize(size);

@@ -73,8 +73,14 @@ int COrvaneWbEngineImpl::createWhiteboardRender(std::string id) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::createWhiteboardRender create render fail";
         return -3;
     }
-    // Configured before other threads can reach it, so no caller sees a half-configured render.
+    // Configured before other threads can reach it, so no caller sees a half-configured render, and
+    // bound to its window (surface, size, touches) only then.
     configureRender(*render, settings, renderBinding());
+    if (renderFactory_.bind && renderFactory_.bind(render) != 0) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::createWhiteboardRender bind render fail";
+        renderFactory_.destroy(render);
+        return -3;
+    }
     IOrvaneWbRender* previous = render_.exchange(render);
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::createWhiteboardRender OK. window = " << window
                              << ", render = " << static_cast<const void*>(render);
@@ -109,11 +115,14 @@ int COrvaneWbEngineImpl::removeWindow(const std::function<bool()>& matchesUnderL
     }
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::removeWhiteBoardView window " << shown;
     render_.use([](IOrvaneWbRender& render) { render.uninit(); });
-    if (!needSwitchThread()) {
+    // The release always goes to the work thread, whatever the worker-thread option says: a host
+    // may remove its window from a report made inside a pass, on the render's own thread, and a
+    // render is never stopped or destroyed there.
+    if (!workThread_.started() || workThread_.inWorkThread()) {
         runReleaseSteps();
         return 0;
     }
-    workThread_.async([this, shown] {
+    workThread_.post([this, shown] {
         runReleaseSteps();
         ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::releaseWhiteBoardRender OK. window " << shown;
     });
@@ -132,6 +141,12 @@ int COrvaneWbEngineImpl::releaseWhiteboardRender() {
 }
 
 void COrvaneWbEngineImpl::destroyRender(IOrvaneWbRender* render) {
+    // Released from inside a call made through the slot on this thread (a report that call led to):
+    // the call still runs in the render, so the render goes in a later work-thread task.
+    if (render_.usedOnThisThread(render) && workThread_.started()) {
+        workThread_.post([this, render] { destroyRender(render); });
+        return;
+    }
     if (const size_t users = render_.usersOnOtherThreads(render)) {
         ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::releaseWhiteboardRender waits for " << users
                                  << " calls in progress";

@@ -1,8 +1,7 @@
 #include "engine/FileSaveReport.h"
 
-void reportWhiteboardFileSave(IOrvaneWbEngineSink* sink, const std::string& fileId, const std::string& path,
+void reportWhiteboardFileSave(IOrvaneWbEngineSink& sink, const std::string& fileId, const std::string& path,
                               uint32_t page, uint32_t total, bool thumbnail, int result) {
-    if (sink == nullptr) return;
-    sink->onSaveWhiteboardFileProgress(fileId, page, total, thumbnail);
-    if (page == total) sink->onSaveWhiteboardFileComplete(result, fileId, path, thumbnail);
+    sink.onSaveWhiteboardFileProgress(fileId, page, total, thumbnail);
+    if (page == total) sink.onSaveWhiteboardFileComplete(result, fileId, path, thumbnail);
 }

@@ -7,5 +7,5 @@
 
 #include "engine/IOrvaneWbEngineSink.h"
 
-void reportWhiteboardFileSave(IOrvaneWbEngineSink* sink, const std::string& fileId, const std::string& path,
+void reportWhiteboardFileSave(IOrvaneWbEngineSink& sink, const std::string& fileId, const std::string& path,
                               uint32_t page, uint32_t total, bool thumbnail, int result);

@@ -20,3 +20,7 @@ int32_t toOffsetPixels(float value) {
     if (value >= kBeyond) return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::trunc(value));
 }
+
+bool withinViewPixelBudget(uint32_t width, uint32_t height) {
+    return static_cast<uint64_t>(width) * height <= kMaxViewPixels;
+}

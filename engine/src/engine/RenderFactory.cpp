@@ -1,5 +1,6 @@
 #include "engine/RenderFactory.h"
 
 RenderFactory RenderFactory::platform() {
-    return {createOrvaneWbRender, destroyOrvaneWbRender, [] { return createOrvaneWbExternalRender(nullptr); }};
+    return {makeOrvaneWbRender, destroyOrvaneWbRender, [] { return createOrvaneWbExternalRender(nullptr); },
+            bindOrvaneWbRender};
 }

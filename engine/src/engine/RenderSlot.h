@@ -3,8 +3,8 @@
 // never the engine's window mutex, and calls with no lock held; the owner swaps the pointer out and
 // then waits until no call on another thread still uses the old object before destroying it, so a
 // render is never used after its release and is destroyed by its owner's thread, not by the thread
-// of its last caller. Calls made on the owner's own thread are not waited for (an object may be
-// swapped out from inside a call made through it).
+// of its last caller. Calls made on the owner's own thread cannot be waited for: an object swapped
+// out from inside a call made through it is destroyed only after that call (usedOnThisThread).
 #pragma once
 
 #include <algorithm>
@@ -53,6 +53,14 @@ public:
     size_t usersOnOtherThreads(const T* old) {
         std::lock_guard<std::mutex> lock(mutex_);
         return countOthers(old);
+    }
+
+    // Whether a call on this thread uses old right now (the release was asked for from inside it).
+    bool usedOnThisThread(const T* old) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::thread::id self = std::this_thread::get_id();
+        return std::any_of(users_.begin(), users_.end(),
+                           [&](const User& user) { return user.target == old && user.thread == self; });
     }
 
     // Returns once no call on another thread uses old; calls through a newer object do not delay it.

@@ -7,11 +7,13 @@
 // object (and even into call() again). set() replaces the target and waits until no call made on
 // another thread is still running with the old one; calls in flight on the calling thread are not
 // waited for, so a target may replace or clear itself from inside a call. After set() returns, no
-// other thread uses the old target any more.
+// other thread uses the old target any more. This is the one rule of every in-flight slot of the
+// library (InFlightSlot is this slot for a plain pointer; RenderSlot splits the swap from the wait).
 //
 // The caller must not hold a lock in set() that a call in flight may need.
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -27,16 +29,21 @@ public:
     CallbackSlot(const CallbackSlot&) = delete;
     CallbackSlot& operator=(const CallbackSlot&) = delete;
 
-    // Replaces the target; returns once no other thread runs a call with the previous one.
+    // Replaces the target; returns once no other thread runs a call that began with the previous
+    // one. Calls that begin after the swap get the new target and are not waited for, so a steady
+    // stream of calls cannot hold the replacement back.
     void set(Target target) {
         [[maybe_unused]] Target previous;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            previous = std::exchange(target_, std::move(target));
+            const uint64_t replaced = ++generation_;
             const std::thread::id self = std::this_thread::get_id();
             idle_.wait(lock, [&] {
-                return std::all_of(inFlight_.begin(), inFlight_.end(), [&](std::thread::id t) { return t == self; });
+                return std::none_of(inFlight_.begin(), inFlight_.end(), [&](const Call& call) {
+                    return call.generation < replaced && call.thread != self;
+                });
             });
-            previous = std::exchange(target_, std::move(target));
         }
         // The previous target (a function object may own captured state) goes with no lock held.
     }
@@ -45,13 +52,15 @@ public:
     template <typename Fn>
     bool call(Fn&& fn) {
         Target target;
+        uint64_t id = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (!target_) return false;
             target = target_;
-            inFlight_.push_back(std::this_thread::get_id());
+            id = ++lastCall_;
+            inFlight_.push_back({id, generation_, std::this_thread::get_id()});
         }
-        InFlight done{*this};
+        InFlight done{*this, id};
         fn(target);
         return true;
     }
@@ -63,11 +72,19 @@ public:
     }
 
 private:
+    struct Call {
+        uint64_t id;
+        uint64_t generation;  // the target's: set() waits for the calls of earlier ones
+        std::thread::id thread;
+    };
     struct InFlight {
         CallbackSlot& slot;
+        uint64_t id;
         ~InFlight() {
+            // Notified under the mutex: once set() sees the call gone, the slot's owner may destroy it.
             std::lock_guard<std::mutex> lock(slot.mutex_);
-            auto it = std::find(slot.inFlight_.begin(), slot.inFlight_.end(), std::this_thread::get_id());
+            auto it = std::find_if(slot.inFlight_.begin(), slot.inFlight_.end(),
+                                   [&](const Call& call) { return call.id == id; });
             if (it != slot.inFlight_.end()) slot.inFlight_.erase(it);
             slot.idle_.notify_all();
         }
@@ -76,7 +93,9 @@ private:
     std::mutex mutex_;
     std::condition_variable idle_;
     Target target_{};
-    std::vector<std::thread::id> inFlight_;  // one entry per call running, by its thread
+    uint64_t generation_ = 0;  // how many times the target was replaced
+    uint64_t lastCall_ = 0;
+    std::vector<Call> inFlight_;  // one entry per call running
 };
 
 }  // namespace orvane

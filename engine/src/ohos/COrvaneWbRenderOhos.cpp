@@ -11,6 +11,7 @@
 #include "ohos/OrvaneEglContext.h"
 #include "ohos/OrvaneEglSurface.h"
 #include "ohos/OrvaneFrameDrawer.h"
+#include "ohos/OrvaneRenderRegistrations.h"
 #include "ohos/OrvaneWbLabelRenderDelegate.h"
 #include "window_manager/oh_display_manager.h"
 
@@ -93,10 +94,12 @@ void COrvaneWbRenderOhos::setController(std::shared_ptr<IOrvaneWbController> con
     }
     // The controllers are called with no lock of the render held: clearing an observer waits
     // for reports in flight, and a report may come straight back here.
-    if (previous) previous->setObjUpdateObserver({});
+    if (previous) releaseObserver(*previous);
     previous.reset();
     if (!controller) return;
-    controller->setObjUpdateObserver([this] { onDrawUpdate(); });
+    OrvaneRenderRegistrations::instance().take(controller.get(), this, [&] {
+        controller->setObjUpdateObserver([this] { onDrawUpdate(); });
+    });
     userRole_ = controller->getUserRole();
     const int32_t width = width_.load(), height = height_.load();
     if (width >= 1 && height >= 1) {
@@ -111,8 +114,26 @@ void COrvaneWbRenderOhos::setExternalController(std::shared_ptr<IOrvaneWbExterna
         previous = std::exchange(inputController_, inputController);
     }
     // setCallback waits for callbacks in flight, which may need the input mutex: no lock is held.
-    if (previous) previous->setCallback(nullptr);
-    if (inputController) inputController->setCallback(this);
+    if (previous) releaseInputCallback(*previous);
+    if (!inputController) return;
+    OrvaneRenderRegistrations::instance().take(inputController.get(), this, [&] {
+        inputController->setCallback(this);
+    });
+    // The tool and text format chosen before this render was bound (a window added after the pen was
+    // picked, or added again) are read once the reports of later changes reach the render.
+    onTextFormatChanged(inputController->getTextFormat());
+    const int32_t tool = static_cast<int32_t>(inputController->getDrawType());
+    if (tool != toolType_.load()) applyTool(tool);
+}
+
+void COrvaneWbRenderOhos::releaseObserver(IOrvaneWbController& controller) {
+    OrvaneRenderRegistrations::instance().release(&controller, this,
+                                                  [&] { controller.setObjUpdateObserver({}); });
+}
+
+void COrvaneWbRenderOhos::releaseInputCallback(IOrvaneWbExternalController& inputController) {
+    OrvaneRenderRegistrations::instance().release(&inputController, this,
+                                                  [&] { inputController.setCallback(nullptr); });
 }
 
 void COrvaneWbRenderOhos::setRenderSize(uint32_t width, uint32_t height) {
@@ -160,9 +181,17 @@ int COrvaneWbRenderOhos::setLabelRender(OrvaneWbLabelRenderDelegate* delegate) {
     return 0;
 }
 
+// At most one pass of each kind waits on the render thread: the poster sets the kind's flag and
+// posts only when it was clear, the pass clears it before it draws, so every change is drawn by
+// the pass already queued and a fast sender cannot grow the queue.
 void COrvaneWbRenderOhos::onDrawUpdate() {
     frames_->markDirty();
-    thread_.postDrawing([this] { drawProc(); });
+    if (passPending_.exchange(true)) return;
+    const int posted = thread_.postDrawing([this] {
+        passPending_ = false;
+        drawProc();
+    });
+    if (posted != 0) passPending_ = false;
 }
 
 void COrvaneWbRenderOhos::onLabelUpdate() {
@@ -171,7 +200,16 @@ void COrvaneWbRenderOhos::onLabelUpdate() {
         label_.call([](OrvaneWbLabelRenderDelegate* delegate) { delegate->onDrawUpdate(); });
         return;
     }
-    thread_.postDrawing([this] {
+    if (overlayPending_.exchange(true)) return;
+    const int posted = thread_.postDrawing([this] {
+        overlayPending_ = false;
         label_.call([](OrvaneWbLabelRenderDelegate* delegate) { delegate->drawCanvas(); });
     });
+    if (posted != 0) overlayPending_ = false;
+}
+
+void COrvaneWbRenderOhos::dropQueuedPasses() {
+    thread_.dropDrawing();
+    passPending_ = false;
+    overlayPending_ = false;
 }

@@ -7,7 +7,8 @@
 // - The render thread (OrvaneRenderThread) runs every EGL and GL call: set-up, surface, passes,
 //   clean-ups. The EGL state and the drawing backend are touched by no other thread.
 // - onDrawUpdate comes from any thread that changes the picture (also the render thread inside a
-//   pass); it sets an atomic dirty flag and posts a pass.
+//   pass); it sets an atomic dirty flag and posts a pass unless one is queued already (overlay
+//   refreshes likewise), so the queue holds at most one pass of each kind.
 // - The lifecycle mutex orders the start and stop of the render thread (surface events, the
 //   destructor); the render thread never takes it. The surface mutex guards only the recorded
 //   window, which the render thread copies when it makes the surface, so the thread is joined
@@ -35,6 +36,7 @@
 #include "ohos/IOrvaneWbRender.h"
 #include "ohos/OrvanePdfRegistry.h"
 #include "ohos/OrvaneRenderThread.h"
+#include "ohos/OrvaneSetUpRetry.h"
 #include "ohos/OrvaneTouchGestures.h"
 
 class OrvaneEglContext;
@@ -167,9 +169,22 @@ private:
     std::shared_ptr<IOrvaneWbExternalController> inputController();
     // Render-thread steps.
     void setUpSurface();
+    // EGL and the window surface for the recorded window; a failure is retried by later passes.
+    void setUpEgl();
+    // A pass request: retries a failed set-up when due, then draws.
     void drawProc();
+    void drawPass();
     bool cleanGL();
     bool cleanupEGL();
+    // Registers with (or clears from) a controller or input controller only while it names this
+    // render, never a newer render's registration.
+    void releaseObserver(IOrvaneWbController& controller);
+    void releaseInputCallback(IOrvaneWbExternalController& inputController);
+    // Takes a tool as the one the touches act on: the laser's overlay, UI response, an open
+    // polyline or polygon.
+    void applyTool(int32_t tool);
+    // Drops the queued drawing and overlay passes (a surface loss or a new start).
+    void dropQueuedPasses();
     // Shows the laser when the tool becomes 18 and hides it when it leaves 18, then refreshes.
     void updateLaserShow(int32_t newType);
     // The draw type the tools act on: selection for a viewer, else the input controller's tool.
@@ -231,6 +246,9 @@ private:
     std::weak_ptr<OrvaneArkUIXComponentNode> xcomponentNode_;
     std::shared_ptr<OrvaneArkUITextAreaNode> textBox_;  // the open text box, if any; under nodeMutex_
 
+    std::atomic<bool> passPending_{false};     // a drawing pass is queued and has not begun
+    std::atomic<bool> overlayPending_{false};  // an overlay pass is queued and has not begun
+
     std::mutex lifecycleMutex_;
     std::mutex surfaceMutex_;
     void* window_ = nullptr;  // under surfaceMutex_
@@ -239,5 +257,6 @@ private:
     std::unique_ptr<OrvaneEglContext> egl_;
     std::unique_ptr<OrvaneEglSurface> surface_;
     std::unique_ptr<OrvaneFrameDrawer> frames_;
+    OrvaneSetUpRetry setUpRetry_;
     OrvaneRenderThread thread_;  // last: stopped before the state above goes
 };

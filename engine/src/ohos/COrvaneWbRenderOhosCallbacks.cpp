@@ -35,8 +35,7 @@ void COrvaneWbRenderOhos::updateLaserShow(int32_t newType) {
     onLabelUpdate();
 }
 
-void COrvaneWbRenderOhos::onShapeDrawTypeChanged(OvWbDrawType type) {
-    const int32_t tool = static_cast<int32_t>(type);
+void COrvaneWbRenderOhos::applyTool(int32_t tool) {
     const int32_t previousTool = toolType_.exchange(tool);
     const int32_t next = effectiveDrawType(tool, userRole_.load());
     updateLaserShow(next);
@@ -45,6 +44,10 @@ void COrvaneWbRenderOhos::onShapeDrawTypeChanged(OvWbDrawType type) {
     drawType_ = next;
     // A polyline or polygon in progress ends with its tool.
     if (isMultistage(previousTool) && tool != previousTool) endMultistage();
+}
+
+void COrvaneWbRenderOhos::onShapeDrawTypeChanged(OvWbDrawType type) {
+    applyTool(static_cast<int32_t>(type));
     // Any selection ends with a tool change.
     if (auto input = inputController()) input->onShapeUnselect();
 }
@@ -96,6 +99,8 @@ void COrvaneWbRenderOhos::onSnapshotRequested(OrvaneSnapshotMode, const std::str
 
 void COrvaneWbRenderOhos::onRoleTypeChanged(OrvaneRoleType role) {
     userRole_ = static_cast<int32_t>(role);
+    // The input controller answers no tool to a viewer, so the tool is read again with each role.
+    if (auto input = inputController()) toolType_ = static_cast<int32_t>(input->getDrawType());
     const int32_t next = effectiveDrawType(toolType_.load(), static_cast<int32_t>(role));
     updateLaserShow(next);
     drawType_ = next;

@@ -29,6 +29,7 @@ int COrvaneWbRenderOhos::onSurfaceReady(void* window) {
         window_ = window;
     }
     thread_.start();
+    dropQueuedPasses();  // the start dropped what an earlier surface left queued
     thread_.runCleanup([this] { setUpSurface(); });
     return 0;
 }
@@ -40,7 +41,7 @@ int COrvaneWbRenderOhos::onSurfaceDestroyed() {
         std::lock_guard<std::mutex> lock(surfaceMutex_);
         window_ = nullptr;
     }
-    thread_.dropDrawing();
+    dropQueuedPasses();
     thread_.runCleanup([this] {
         ORVANE_LOG_THIS(LS_INFO) << "onSurfaceDestroyed cleanup begin";
         cleanGL();
@@ -60,19 +61,19 @@ void COrvaneWbRenderOhos::uninit() {
         cleanGL();
         ORVANE_LOG_THIS(LS_INFO) << "uninit cleanup end";
     });
-    if (auto input = inputController()) input->setCallback(nullptr);
+    if (auto input = inputController()) releaseInputCallback(*input);
 }
 
 COrvaneWbRenderOhos::~COrvaneWbRenderOhos() {
     // No report reaches this render once the observer is cleared (it waits for reports in flight).
-    if (auto c = controller()) c->setObjUpdateObserver({});
+    if (auto c = controller()) releaseObserver(*c);
     {
         std::lock_guard<std::mutex> lifecycle(lifecycleMutex_);
         // The context outlives surface losses, so a stopped thread is started once more to end it
         // where it was made.
         if (!thread_.running() && egl_->hasDisplay()) thread_.start();
         if (thread_.running()) {
-            thread_.dropDrawing();
+            dropQueuedPasses();
             thread_.runAndWait([this] { cleanupEGL(); });
         }
         thread_.stop();
@@ -86,23 +87,42 @@ COrvaneWbRenderOhos::~COrvaneWbRenderOhos() {
         std::lock_guard<std::recursive_mutex> lock(inputMutex_);
         input = std::move(inputController_);
     }
-    if (input) input->setCallback(nullptr);
+    if (input) releaseInputCallback(*input);
     dropTextBox();
     ORVANE_LOG_THIS(LS_INFO) << "~COrvaneWbRenderOhos end";
 }
 
 void COrvaneWbRenderOhos::setUpSurface() {
-    egl_->setup();
+    setUpRetry_.succeeded();  // a new surface is tried at once
+    setUpEgl();
+    drawPass();  // a failure is retried by the next pass request, not inside this one
+}
+
+void COrvaneWbRenderOhos::setUpEgl() {
     void* window = nullptr;
     {
         std::lock_guard<std::mutex> lock(surfaceMutex_);
         window = window_;
     }
-    surface_->create(window);
-    drawProc();
+    if (egl_->setup()) surface_->create(window);
+    // Without a window there is nothing to retry; the next surface sets up again.
+    if (window != nullptr && !(egl_->hasContext() && surface_->exists())) {
+        setUpRetry_.failed();
+    } else {
+        setUpRetry_.succeeded();
+    }
 }
 
 void COrvaneWbRenderOhos::drawProc() {
+    // One failed EGL call at set-up would otherwise leave the board blank for the surface's life.
+    if (setUpRetry_.due()) {
+        ORVANE_LOG_THIS(LS_INFO) << "drawProc retries the egl set-up";
+        setUpEgl();
+    }
+    drawPass();
+}
+
+void COrvaneWbRenderOhos::drawPass() {
     const auto c = controller();
     frames_->drawPass(*surface_, c.get(), width_.load(), height_.load());
 }

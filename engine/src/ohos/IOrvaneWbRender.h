@@ -103,6 +103,11 @@ class IOrvaneWbRenderSink;
 // The render host's factories. The handle is an XComponent id's characters or a NodeContent handle,
 // as prop.handleIsId says; null when no view or node is bound to it.
 IOrvaneWbRender* createOrvaneWbRender(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback);
+// The two halves of createOrvaneWbRender: a render made for the view or node but not yet bound to
+// it (no surface, size or touch reaches it), and its binding; -2 when the view or node has gone
+// meanwhile (the render is then still to be destroyed).
+IOrvaneWbRender* makeOrvaneWbRender(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback);
+int bindOrvaneWbRender(IOrvaneWbRender* render);
 // Unbinds the render from its view or node, deletes it and nulls the caller's pointer.
 void destroyOrvaneWbRender(IOrvaneWbRender*& render);
 IOrvaneWbExternalRender* createOrvaneWbExternalRender(IOrvaneWbRenderSink* sink);

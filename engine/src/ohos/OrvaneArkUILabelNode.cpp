@@ -50,9 +50,16 @@ void OrvaneArkUILabelNode::onDrawUpdate() {
         markForRender();
         return;
     }
+    // One refresh at a time waits for the UI thread: it marks the node for whatever changed
+    // meanwhile, so a burst of cursor reports does not fill the host's task queue.
+    if (refreshPending_.exchange(true)) return;
     // The node may be gone by the time the UI thread runs the task; then there is nothing to mark.
     std::weak_ptr<OrvaneArkUILabelNode> weak = weak_from_this();
-    orvane::ui::runOnUiThread([weak] {
-        if (auto node = weak.lock()) node->markForRender();
+    const bool queued = orvane::ui::runOnUiThread([weak] {
+        if (auto node = weak.lock()) {
+            node->refreshPending_ = false;
+            node->markForRender();
+        }
     });
+    if (!queued) refreshPending_ = false;
 }

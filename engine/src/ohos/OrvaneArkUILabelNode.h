@@ -5,7 +5,8 @@
 // Threads: node calls are made on the UI thread only. A refresh (onDrawUpdate) may be asked for
 // on any thread: the laser trail's timer worker, the engine's work thread with remote cursors and
 // selections. Off the UI thread it is handed to the host's UI task runner, which marks the node
-// dirty there if it still exists. Painting happens in the draw event, on the UI thread.
+// dirty there if it still exists; while one such task is queued, later refreshes ride on it.
+// Painting happens in the draw event, on the UI thread.
 #pragma once
 
 #include <atomic>
@@ -38,4 +39,5 @@ private:
     void markForRender();
 
     std::atomic<uint32_t> rectColor_{0xFFFFE4B5u};
+    std::atomic<bool> refreshPending_{false};  // a refresh task waits for the UI thread
 };

@@ -18,7 +18,15 @@ OrvaneRenderThread::OrvaneRenderThread(const void* logTag)
 
 OrvaneRenderThread::~OrvaneRenderThread() { stop(); }
 
+bool OrvaneRenderThread::refusedOnOwnThread(const char* what) {
+    if (thread_.get_id() != std::this_thread::get_id()) return false;
+    // Joining the thread from itself would fail (EDEADLK) and, out of a destructor, end the process.
+    RENDER_THREAD_LOG(LS_ERROR) << what << " refused on the render thread itself";
+    return true;
+}
+
 void OrvaneRenderThread::start() {
+    if (refusedOnOwnThread("startWorkerThread")) return;
     if (running_) return;
     if (thread_.joinable()) thread_.join();  // a thread whose loop could not start has ended
     // Drawing tasks queued before this start belong to an earlier surface.
@@ -42,6 +50,7 @@ void OrvaneRenderThread::run(std::promise<void>& bound) {
 }
 
 void OrvaneRenderThread::stop() {
+    if (refusedOnOwnThread("stopWorkerThread")) return;
     if (!thread_.joinable()) {
         running_ = false;
         return;
@@ -64,7 +73,9 @@ int OrvaneRenderThread::postDrawing(Task task) {
 
 int OrvaneRenderThread::runCleanup(Task task) {
     if (!running_) return kNotRunning;
-    return loop_.async(std::move(task));
+    // Queued also on the render thread: a clean-up asked for from inside a pass (a report's
+    // receiver releasing the render) must not free what that pass still draws with.
+    return loop_.post(std::move(task));
 }
 
 int OrvaneRenderThread::runAndWait(Task task) {

@@ -6,7 +6,8 @@
 // nothing is queued: a notification then only leaves the picture dirty.
 //
 // start() and stop() are for one controlling thread at a time (the render orders them under its
-// own mutex) and never for the render thread itself.
+// own mutex). On the render thread itself both are refused with an error line: a thread cannot join
+// itself.
 #pragma once
 
 #include <atomic>
@@ -27,10 +28,11 @@ public:
     OrvaneRenderThread(const OrvaneRenderThread&) = delete;
     OrvaneRenderThread& operator=(const OrvaneRenderThread&) = delete;
 
-    // Starts the thread unless it runs, dropping drawing tasks left from before; returns once the
+    // Starts the thread unless it runs (refused on the render thread), dropping drawing tasks left from before; returns once the
     // loop is bound to the new thread, so tasks queued from here on are accepted.
     void start();
-    // Drops the queued drawing tasks, stops the loop (queued clean-up tasks still run) and joins.
+    // Drops the queued drawing tasks, stops the loop (queued clean-up tasks still run) and joins;
+    // refused on the render thread.
     void stop();
     // From start() until the loop ends.
     bool running() const { return running_.load(); }
@@ -38,7 +40,8 @@ public:
 
     // A drawing or overlay task, under the token: 0, or -7 when the thread does not run.
     int postDrawing(Task task);
-    // A clean-up or set-up task without the token; runs at once on the render thread.
+    // A clean-up or set-up task without the token, queued behind the tasks before it (also when
+    // asked for on the render thread).
     int runCleanup(Task task);
     // Runs the task on the render thread and waits for it: 0, or -7 when it could not run.
     int runAndWait(Task task);
@@ -47,6 +50,8 @@ public:
 
 private:
     void run(std::promise<void>& bound);
+    // True, with an error line, when called on the render thread.
+    bool refusedOnOwnThread(const char* what);
 
     const void* tag_;
     evloop::EventLoop loop_;

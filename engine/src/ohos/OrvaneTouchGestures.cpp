@@ -99,12 +99,16 @@ std::vector<OrvaneTouchGestures::Step> OrvaneTouchGestures::steps(const OH_Nativ
     } else {
         twoFingers(primarySeen, primary, secondSeen, second, out);
     }
+    // The pointer acts again once every finger has lifted.
+    if (firstId_ == -1 && secondId_ == -1) pointerCancelled_ = false;
     return out;
 }
 
 void OrvaneTouchGestures::oneFinger(bool primarySeen, int primaryType, OvPoint primary, std::vector<Step>& out) {
     flags_ = 0;
-    if (!primarySeen) return;
+    // A gesture cancelled the pointer's action: its finger does nothing more (an eraser would
+    // otherwise go on outside its action group).
+    if (!primarySeen || pointerCancelled_) return;
     switch (primaryType) {
         case OH_NATIVEXCOMPONENT_DOWN: out.push_back({Step::Down, primary, 0}); break;
         case OH_NATIVEXCOMPONENT_UP: out.push_back({Step::Up, primary, 0}); break;
@@ -123,11 +127,13 @@ void OrvaneTouchGestures::twoFingers(bool primarySeen, OvPoint primary, bool sec
         ORVANE_LOG_THIS(LS_INFO) << "dispatchTouchEvent scale begin";
         lastDistance_ = d;
         out.push_back({Step::Cancelled, primary, 0});
+        pointerCancelled_ = true;
     }
     if (distance(primary, firstStart_) >= kPanStart && (flags_ & kPan) == 0) {
         flags_ |= kPan;
         ORVANE_LOG_THIS(LS_INFO) << "dispatchTouchEvent pan begin";
         out.push_back({Step::Cancelled, primary, 0});
+        pointerCancelled_ = true;
     }
     if ((flags_ & kPan) != 0) {
         out.push_back({Step::Pan, {primary.x - lastPan_.x, primary.y - lastPan_.y}, 0});

@@ -3,7 +3,8 @@
 // With a second finger down, moving the primary finger 15 px from where it went down starts a pan
 // (the view follows the primary finger), and changing the fingers' distance by 10 px from where the
 // second finger went down starts a pinch (the view scales about their midpoint); either start
-// cancels the pointer's gesture. Both end when an event lists fewer than two fingers.
+// cancels the pointer's gesture. Both end when an event lists fewer than two fingers. A pointer
+// whose gesture was cancelled so does nothing more (no move, no up) until every finger has lifted.
 //
 // Input from the platform is bounded: at most the points an event can hold are read, points of
 // an unknown type are ignored, an event with a non-finite position is dropped whole, a finger that
@@ -67,4 +68,5 @@ private:
     float startDistance_ = 0;
     float lastDistance_ = 0;
     uint32_t flags_ = 0;
+    bool pointerCancelled_ = false;  // a pan or pinch cancelled the pointer; until every finger lifts
 };

@@ -45,10 +45,10 @@ bool onUiThread() {
     return state().uiThread == std::this_thread::get_id();
 }
 
-void runOnUiThread(std::function<void()> work) {
+bool runOnUiThread(std::function<void()> work) {
     if (onUiThread()) {
         work();
-        return;
+        return true;
     }
     OrvaneUiTaskRunner run = nullptr;
     void* user = nullptr;
@@ -59,10 +59,11 @@ void runOnUiThread(std::function<void()> work) {
     }
     if (run == nullptr) {
         ORVANE_LOG(LS_WARNING) << "runOnUiThread no ui task runner, node work dropped";
-        return;
+        return false;
     }
     // The host is called with no lock held: its runner may run the task before returning.
     run(&runWork, new std::function<void()>(std::move(work)), user);
+    return true;
 }
 
 }  // namespace orvane::ui

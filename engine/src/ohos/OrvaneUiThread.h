@@ -28,7 +28,8 @@ bool onUiThread();
 
 // Runs work now when called on the UI thread, else hands it to the host's runner. With no runner
 // installed, work from another thread is dropped (and logged): nodes cannot be touched there.
-void runOnUiThread(std::function<void()> work);
+// False when the work was dropped.
+bool runOnUiThread(std::function<void()> work);
 
 // A shared object that is destroyed on the UI thread, whichever thread lets go of it last: node
 // wrappers dispose their platform nodes when they go, and the engine's threads may hold them for

@@ -223,3 +223,9 @@ void OrvaneWbRenderMgrOhos::keepRender(const std::shared_ptr<COrvaneWbRenderOhos
     std::lock_guard<std::mutex> lock(mutex_);
     renders_[render.get()] = render;
 }
+
+std::shared_ptr<COrvaneWbRenderOhos> OrvaneWbRenderMgrOhos::keptRender(IOrvaneWbRender* render) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = renders_.find(render);
+    return it == renders_.end() ? nullptr : it->second;
+}

@@ -57,6 +57,8 @@ public:
 
     // Keeps the engine's reference to a node-mode render until releaseRender.
     void keepRender(const std::shared_ptr<COrvaneWbRenderOhos>& render);
+    // The render this registry keeps for the engine; null for one it does not.
+    std::shared_ptr<COrvaneWbRenderOhos> keptRender(IOrvaneWbRender* render);
 
     // The whiteboard view's surface came (live) or went. A view that lost its surface and has no
     // render bound is dropped; returns whether it was.

@@ -122,7 +122,7 @@ struct LimitCase {
     uint32_t expectedWidth, expectedHeight;
 };
 
-TEST(EngineNotifications, TheLimitSizeChangesOnlyWhenBothDimensionsChange) {
+TEST(EngineNotifications, TheLimitSizeChangesUnlessBothDimensionsAreTheKeptOnes) {
     OrvaneWbEngineConfig config;
     config.ratioMode = 4;
     config.width = 1280;
@@ -130,11 +130,11 @@ TEST(EngineNotifications, TheLimitSizeChangesOnlyWhenBothDimensionsChange) {
     Rig rig(config);
     ASSERT_EQ(rig.engine->limitWidth(), 1280u);
     const LimitCase steps[] = {
-        {1280, 1024, 1280, 720},  // the width is unchanged
-        {1920, 720, 1280, 720},   // the height is unchanged
+        {1280, 720, 1280, 720},    // the kept limit again
+        {1280, 1024, 1280, 1024},  // the width is unchanged
+        {1920, 1024, 1920, 1024},  // the height is unchanged
         {1920, 1080, 1920, 1080},
         {1920, 1080, 1920, 1080},
-        {1280, 1080, 1920, 1080},
         {800, 600, 800, 600},
     };
     for (const auto& s : steps) {

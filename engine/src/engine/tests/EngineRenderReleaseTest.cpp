@@ -80,4 +80,20 @@ TEST(EngineRenderRelease, ACallbackThatCallsBackInWhileTheWindowGoesAndTheEngine
     EXPECT_EQ(rig.renders->destroyed(), 1);
 }
 
+// A render released from inside a call made through its own slot on the work thread (the window
+// removed from a report the render's call led to): the render outlives that call and goes after it.
+TEST(EngineRenderRelease, ARenderReleasedFromInsideItsOwnCallGoesAfterTheCall) {
+    ctltest::Watchdog watchdog("EngineRenderRelease.ARenderReleasedFromInsideItsOwnCallGoesAfterTheCall");
+    ViewRig rig;
+    rig.addWindow("xc-1");
+    uint8_t off = 0;
+    ASSERT_EQ(rig.engine->setOption(kOptionWorkerThread, &off, 1), 0);
+    rig.renders->latest()->setOnSetRenderSize([&] { EXPECT_EQ(rig.engine->removeWhiteBoardView("xc-1"), 0); });
+    ASSERT_EQ(rig.engine->loop().sync([&] { EXPECT_EQ(rig.engine->setWhiteboardViewSize({320, 240}), 0); }), 0);
+    rig.drain();
+    EXPECT_EQ(rig.renders->destroyed(), 1);
+    EXPECT_EQ(rig.renders->callsInProgressAtDestroy(), std::vector<int>{0});
+    EXPECT_EQ(rig.renders->latest()->callsAfterDestroy(), 0);
+}
+
 }  // namespace

@@ -176,6 +176,31 @@ TEST(EngineViewCommands, TheRenderGetsClampedPixelsAndTheControllerTheHostsNumbe
     }
 }
 
+// A view size far above any window's would make layers of hundreds of megabytes: sizes over the
+// pixel budget (a 4K screen's pixels) are refused before the render or the controller sees them.
+TEST(EngineViewCommands, AViewSizeOverThePixelBudgetIsRefused) {
+    struct Case {
+        OvSize size;
+        int result;
+    };
+    const Case cases[] = {
+        {{4096, 4096}, -4}, {{2160, 3841}, -4}, {{1e20f, 2}, -4}, {{3840, 2160}, 0}, {{2160, 3840}, 0},
+    };
+    ViewRig rig;
+    rig.addWindow("xc-1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.width) + "x" + std::to_string(c.size.height));
+        EngineLogLines errors(LS_ERROR);
+        rig.renders->log.clear();
+        rig.controller->clearNotes();
+        EXPECT_EQ(rig.engine->setWhiteboardViewSize(c.size), c.result);
+        const bool refused = c.result != 0;
+        EXPECT_EQ(rig.renders->log.calls().empty(), refused);
+        EXPECT_EQ(rig.controller->notes().empty(), refused);
+        EXPECT_EQ(errors.containing("COrvaneWbEngineImpl::setWhiteboardViewSize size").size(), refused ? 1u : 0u);
+    }
+}
+
 TEST(EngineViewCommands, VisionCommandsCheckOnTheCallerAndForwardOnTheWorkThread) {
     ViewRig rig;
     EngineLogLines log(LS_ERROR);

@@ -237,7 +237,8 @@ TEST(EngineViews, NotificationsThatDriveTheRenderReachIt) {
     rig.addWindow("xc-1");
     rig.renders->log.clear();
     rig.engine->onVisionLimited(1280, 720);
-    rig.engine->onVisionLimited(1920, 720);  // one side unchanged: nothing
+    rig.engine->onVisionLimited(1280, 720);  // the kept limit again: nothing
+    rig.engine->onVisionLimited(1280, 1024);  // one side changed: it moves
     rig.engine->onAspectRatioSynced();
     rig.engine->onPdfOpen("f1", nullptr);
     rig.engine->onPdfShow("f1");
@@ -249,7 +250,7 @@ TEST(EngineViews, NotificationsThatDriveTheRenderReachIt) {
     rig.engine->onWhiteboardFileSwitch(0, "doc0");
     EXPECT_EQ(rig.renders->log.calls(),
               (std::vector<std::string>{
-                  "setLimitSize(1280,720)", "enableUIResponse(1)", "openPdf(f1,null)", "showPdf(f1)", "hidePdf(f1)",
+                  "setLimitSize(1280,720)", "setLimitSize(1280,1024)", "enableUIResponse(1)", "openPdf(f1,null)", "showPdf(f1)", "hidePdf(f1)",
                   "snapshotPdfRequest(f1," + std::to_string(kOrvaneSnapshotView) + ",/tmp/d)",
                   "savePdfRequest(f1,3,/tmp/e)", "closePdf(f1)", "setOpaque(0)", "setOpaque(0)"}));
     EXPECT_EQ(rig.sink.named("onSwitchWhiteboardFileComplete(").size(), 1u);

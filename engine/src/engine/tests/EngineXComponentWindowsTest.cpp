@@ -107,6 +107,20 @@ protected:
         }
     }
 
+    // A one-finger stroke touched on A's XComponent; the points along it.
+    std::vector<OvPoint> touchStrokeOnA() {
+        const OvPoint from{40, 60}, to{280, 180};
+        constexpr int kMoves = 30;
+        zv::platform::TouchScript().down(0, from.x, from.y).moveTo(0, to.x, to.y, kMoves).up(0).queueOn(wa.board.component);
+        playTouches(wa, a, 10ms);
+        std::vector<OvPoint> along;
+        for (int i = 0; i <= kMoves; ++i) {
+            const float t = static_cast<float>(i) / kMoves;
+            along.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+        return along;
+    }
+
     std::shared_ptr<IOvShapeObj> drawStroke(const std::vector<OvPoint>& points) {
         IOrvaneWbExternalController& input = a.input();
         auto shape = input.onShapeDrawStart(kOvDrawPen, points.front());
@@ -136,6 +150,8 @@ protected:
 };
 
 bool strokeShown(const Picture& picture, const std::vector<OvPoint>& points) {
+    // A drawn board, not a cleared frame (transparent black reads as dark everywhere).
+    if (picture.darkNear({10, 10})) return false;
     for (size_t i = 1; i < points.size(); i += 3)
         if (!picture.darkNear(points[i])) return false;
     return true;
@@ -170,23 +186,32 @@ TEST_F(EngineXComponentWindows, AStrokeDrawnThroughAsInputAppearsInBsWindow) {
 TEST_F(EngineXComponentWindows, APenStrokeTouchedOnAAppearsInBsWindow) {
     ASSERT_EQ(a.input().setDrawType(kOvDrawPen), 0);
     ASSERT_EQ(a.drain(), 0);
-    const OvPoint from{40, 60}, to{280, 180};
-    constexpr int kMoves = 30;
-    zv::platform::TouchScript().down(0, from.x, from.y).moveTo(0, to.x, to.y, kMoves).up(0).queueOn(wa.board.component);
-    playTouches(wa, a, 10ms);
+    const auto along = touchStrokeOnA();
     relay.settle();
     ASSERT_EQ(b.drain(), 0);
     EXPECT_EQ(relay.failedDeliveries(), 0u);
 
-    std::vector<OvPoint> along;
-    for (int i = 0; i <= kMoves; ++i) {
-        const float t = static_cast<float>(i) / kMoves;
-        along.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-    }
     const Picture inB = waitForFrame(wb, [&](const Picture& p) { return strokeShown(p, along); });
     EXPECT_TRUE(strokeShown(inB, along));
     expectBoardAround(inB);
     inB.save("xcomponent_wbB_touched_pen.png");
+}
+
+// The pen chosen while A has no window: the render made when the window is added again takes the
+// input controller's tool, so A's touches draw in A's own window.
+TEST_F(EngineXComponentWindows, ThePenChosenBeforeTheWindowIsAddedDrawsByTouch) {
+    ASSERT_EQ(a.engine().removeWhiteBoardView(wa.id), 0);
+    ASSERT_EQ(a.drain(), 0);
+    ASSERT_EQ(a.input().setDrawType(kOvDrawPen), 0);
+    ASSERT_EQ(a.drain(), 0);
+    ASSERT_EQ(a.engine().addWhiteBoardView(wa.id), 0);
+    ASSERT_EQ(a.drain(), 0);
+    ASSERT_EQ(a.engine().setWhiteboardViewSize({kWidth, kHeight}), 0);
+    const auto along = touchStrokeOnA();
+
+    const Picture inA = waitForFrame(wa, [&](const Picture& p) { return strokeShown(p, along); });
+    EXPECT_TRUE(strokeShown(inA, along));
+    expectBoardAround(inA);
 }
 
 // A's pointer as a remote cursor: with cursor sync on A and remote cursors shown on B, A's cursor

@@ -192,6 +192,7 @@ public:
                     return self->create(handle, prop, callback);
                 },
                 [self](IOrvaneWbRender*& render) { self->destroy(render); },
+                {},
                 {}};
     }
 

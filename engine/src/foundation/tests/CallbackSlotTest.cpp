@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -96,4 +97,53 @@ TEST(CallbackSlot, ReplacingWaitsForACallInFlightOnAnotherThread) {
         caller.join();
         EXPECT_EQ(t.calls, 1);
     }
+}
+
+// A call that begins while a replacement waits gets the new target, and the replacement does not
+// wait for it: a steady stream of calls on other threads cannot hold a replacement back.
+TEST(CallbackSlot, ACallBegunDuringAReplacementGetsTheNewTargetAndIsNotWaitedFor) {
+    CallbackSlot<Target*> slot;
+    Target first, second;
+    slot.set(&first);
+    std::promise<void> oldEntered, releaseOld;
+    std::shared_future<void> oldReleased = releaseOld.get_future().share();
+    std::thread oldCaller([&] {
+        slot.call([&](Target*) {
+            oldEntered.set_value();
+            oldReleased.wait();
+        });
+    });
+    oldEntered.get_future().wait();
+    std::promise<void> replaced;
+    std::thread replacer([&] {
+        slot.set(&second);
+        replaced.set_value();
+    });
+    // Polls until a call gets the new target; only a slot that swaps after waiting never gives it.
+    std::promise<void> newEntered, releaseNew;
+    std::shared_future<void> newReleased = releaseNew.get_future().share();
+    std::atomic<bool> sawSecond{false};
+    std::thread newCaller([&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!sawSecond.load() && std::chrono::steady_clock::now() < limit) {
+            slot.call([&](Target* p) {
+                if (p != &second) return;
+                sawSecond = true;
+                newEntered.set_value();
+                newReleased.wait();
+            });
+            std::this_thread::yield();
+        }
+        if (!sawSecond.load()) newEntered.set_value();
+    });
+    newEntered.get_future().wait();
+    EXPECT_TRUE(sawSecond.load());
+    releaseOld.set_value();
+    // The replacement returns while the new target's call still runs.
+    auto done = replaced.get_future();
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    releaseNew.set_value();
+    oldCaller.join();
+    replacer.join();
+    newCaller.join();
 }

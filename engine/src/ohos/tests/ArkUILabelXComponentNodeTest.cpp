@@ -93,6 +93,21 @@ TEST_F(LabelNodeTest, ARefreshFromAnotherThreadIsMarkedOnTheUiThread) {
     EXPECT_TRUE(arkui::callsOffUiThread().empty());
 }
 
+// A peer's cursor burst asks for many refreshes from the work thread: one task waits for the UI
+// thread and marks the node for all of them; a refresh after it ran queues the next one.
+TEST_F(LabelNodeTest, RefreshesFromAnotherThreadQueueOneTaskAtATime) {
+    std::thread work([&] {
+        for (int i = 0; i < 1000; ++i) label->onDrawUpdate();
+    });
+    work.join();
+    EXPECT_EQ(loop.queued(), 1u);
+    EXPECT_EQ(loop.runPending(), 1);
+    EXPECT_TRUE(marked());
+    std::thread again([&] { label->onDrawUpdate(); });
+    again.join();
+    EXPECT_EQ(loop.runPending(), 1);
+}
+
 // The laser trail's ticks run on the timer's thread and ask for refreshes there.
 TEST_F(LabelNodeTest, LaserTrailTicksRefreshTheNodeOnTheUiThread) {
     label.reset();

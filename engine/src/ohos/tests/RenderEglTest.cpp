@@ -100,19 +100,25 @@ struct FailureCase {
     int count;
     const char* line;  // what the render logs
     bool presents;     // a frame is presented all the same
+    bool retried;      // no context or window surface: the next pass request sets EGL up again
 };
 
 // A failure at each EGL call the render makes ends in a log line and, after the surface is gone
-// and the render destroyed, in no surface and no context.
+// and the render destroyed, in no surface and no context. A set-up left without a context or a
+// window surface is tried again by the next pass request, which then shows the board.
 TEST_F(RenderTest, FailuresAtEveryEglCallEndCleanly) {
     const FailureCase cases[] = {
-        {"both configurations", EglShimCall::ChooseConfig, 2, "setupEGL eglChooseConfig (basic config) error", false},
-        {"configuration attribute", EglShimCall::GetConfigAttrib, 1, "createSurface eglGetConfigAttrib error", false},
-        {"both contexts", EglShimCall::CreateContext, 2, "setupEGL eglCreateContext 2 error", false},
-        {"window surface", EglShimCall::CreateWindowSurface, 1, "createSurface eglCreateWindowSurface error", false},
-        {"first make-current", EglShimCall::MakeCurrent, 1, "createSurface eglMakeCurrent error", true},
-        {"every make-current", EglShimCall::MakeCurrent, 1000, "COrvaneWbRenderOhos::drawProc no egl context", false},
-        {"swap", EglShimCall::SwapBuffers, 1, "drawProc eglSwapBuffers error", false},
+        {"both configurations", EglShimCall::ChooseConfig, 2, "setupEGL eglChooseConfig (basic config) error", false,
+         true},
+        {"configuration attribute", EglShimCall::GetConfigAttrib, 1, "createSurface eglGetConfigAttrib error", false,
+         true},
+        {"both contexts", EglShimCall::CreateContext, 2, "setupEGL eglCreateContext 2 error", false, true},
+        {"window surface", EglShimCall::CreateWindowSurface, 1, "createSurface eglCreateWindowSurface error", false,
+         true},
+        {"first make-current", EglShimCall::MakeCurrent, 1, "createSurface eglMakeCurrent error", true, false},
+        {"every make-current", EglShimCall::MakeCurrent, 1000, "COrvaneWbRenderOhos::drawProc no egl context", false,
+         false},
+        {"swap", EglShimCall::SwapBuffers, 1, "drawProc eglSwapBuffers error", false, false},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +132,13 @@ TEST_F(RenderTest, FailuresAtEveryEglCallEndCleanly) {
         if (c.presents) {
             ASSERT_TRUE(waitForFrame(window, before + 1));
             EXPECT_EQ(centre(), kTeal);
+        }
+        // One failed call must not leave the board blank for the life of the surface.
+        if (c.retried) {
+            controller->notifyChange();
+            ASSERT_TRUE(waitForFrame(window, before + 1));
+            EXPECT_EQ(centre(), kTeal);
+            EXPECT_EQ(caseLogs.count(lineOf(one.get(), "drawProc retries the egl set-up")), 1u);
         }
         one->onSurfaceDestroyed();
         one.reset();

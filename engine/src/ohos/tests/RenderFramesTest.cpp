@@ -33,23 +33,25 @@ TEST_F(RenderTest, SurfaceReadyStartsTheRenderThreadAndPresentsTheControllersCol
     EXPECT_EQ(logs.count(lineOf(render.get(), "createSurface success")), 1u);
 }
 
-TEST_F(RenderTest, TenQueuedNotificationsGiveOneDrawnPass) {
+// Reports made while a pass draws queue one more pass, however many there are: a fast sender
+// cannot grow the render thread's queue.
+TEST_F(RenderTest, ReportsDuringAPassQueueOneMorePass) {
     auto controller = std::make_shared<ColourController>(kTeal);
     render = makeRender(controller, kWidth, kHeight);
     controller->gate.arm();
     ASSERT_EQ(render->onSurfaceReady(window), 0);
     ASSERT_TRUE(controller->gate.waitUntilHeld());  // the first pass is drawing
 
-    for (int i = 0; i < 10; ++i) controller->notifyChange();
+    for (int i = 0; i < 2000; ++i) controller->notifyChange();
     controller->setColour(kOrange);
     controller->gate.open();
-
-    ASSERT_TRUE(logs.waitFor(lineOf(render.get(), "drawProc update false"), 9));
     ASSERT_TRUE(waitForFrame(window, 2));
-    EXPECT_EQ(controller->passes(), 2);
-    EXPECT_EQ(logs.count(lineOf(render.get(), "drawProc update false")), 9u);
-    EXPECT_EQ(frameNumber(), 2u);
     EXPECT_EQ(centre(), kOrange);
+    // A later report's pass runs behind anything still queued.
+    controller->notifyChange();
+    ASSERT_TRUE(waitForFrame(window, 3));
+    EXPECT_EQ(controller->passes(), 3);
+    EXPECT_EQ(logs.count(lineOf(render.get(), "drawProc update false")), 0u);
 }
 
 // The controller asks for the next pass from inside a pass while an off-screen picture is pending;
@@ -157,8 +159,8 @@ TEST_F(RenderTest, AControllerBoundLaterGetsTheSizeAndTheOldOneLosesTheObserver)
     ASSERT_TRUE(waitForFrame(window, 2));
     EXPECT_EQ(centre(), kOrange);
 
-    // A pass with no controller clears the flag and presents nothing. The render thread is held in
-    // an overlay paint while both reports mark the flag, so the second pass finds it clear.
+    // A pass with no controller clears the flag and presents nothing: the set-up pass of the
+    // surface's return, with the controller bound again, then finds nothing to draw.
     render->setController(nullptr);
     EXPECT_FALSE(second->hasObserver());
     HeldOverlay held;
@@ -166,11 +168,13 @@ TEST_F(RenderTest, AControllerBoundLaterGetsTheSizeAndTheOldOneLosesTheObserver)
     render->onLabelUpdate();
     held.entered.get_future().wait();
     render->onDrawUpdate();
-    render->onDrawUpdate();
     held.release.set_value();
-    ASSERT_TRUE(logs.waitFor(lineOf(render.get(), "drawProc update false")));
-    EXPECT_EQ(frameNumber(), 2u);
     render->setLabelRender(nullptr);
+    ASSERT_EQ(render->onSurfaceDestroyed(), 0);  // the queued pass ran before the thread ended
+    render->setController(second);
+    ASSERT_EQ(render->onSurfaceReady(window), 0);
+    ASSERT_TRUE(logs.waitFor(lineOf(render.get(), "drawProc update false")));
+    EXPECT_EQ(second->passes(), 1);
 }
 
 // An overlay painter that counts its passes and the thread they ran on.
@@ -248,19 +252,44 @@ TEST_F(RenderTest, AnOverlayPassQueuedBeforeThePainterWasUnboundDoesNotReachIt) 
     ASSERT_TRUE(waitForFrame(window, 2));  // every task queued before this pass has run
 }
 
+// A counting painter whose passes wait at a gate.
+class GatedOverlay : public CountingOverlay {
+public:
+    explicit GatedOverlay(Gate& gate) : gate_(gate) {}
+    void drawCanvas() override {
+        gate_.pass();
+        CountingOverlay::drawCanvas();
+    }
+
+private:
+    Gate& gate_;
+};
+
+// Overlay refreshes (a peer's cursor updates, laser steps, trail ticks) made while an overlay pass
+// paints queue one more overlay pass, however many there are.
+TEST_F(RenderTest, OverlayRefreshesDuringAnOverlayPassQueueOneMore) {
+    auto controller = std::make_shared<ColourController>(kTeal);
+    render = makeRender(controller, kWidth, kHeight);
+    ASSERT_EQ(render->onSurfaceReady(window), 0);
+    ASSERT_TRUE(waitForFrame(window, 1));
+    Gate gate;
+    GatedOverlay overlay(gate);
+    render->setLabelRender(&overlay);
+    gate.arm();
+    render->onLabelUpdate();
+    ASSERT_TRUE(gate.waitUntilHeld());
+    for (int i = 0; i < 2000; ++i) render->onLabelUpdate();
+    gate.open();
+    controller->notifyChange();            // queued behind every overlay pass
+    ASSERT_TRUE(waitForFrame(window, 2));
+    render->setLabelRender(nullptr);
+    std::lock_guard<std::mutex> lock(overlay.mutex);
+    EXPECT_EQ(overlay.passes, 2);
+}
+
 // Unbinding waits for a pass that is painting on the render thread.
 TEST_F(RenderTest, UnbindingThePainterWaitsForItsPassInFlight) {
-    class HeldOverlay : public CountingOverlay {
-    public:
-        explicit HeldOverlay(Gate& gate) : gate_(gate) {}
-        void drawCanvas() override {
-            gate_.pass();
-            CountingOverlay::drawCanvas();
-        }
-
-    private:
-        Gate& gate_;
-    };
+    using HeldOverlay = GatedOverlay;
     auto controller = std::make_shared<ColourController>(kTeal);
     render = makeRender(controller, kWidth, kHeight);
     ASSERT_EQ(render->onSurfaceReady(window), 0);

@@ -3,12 +3,14 @@
 // end leaving the other renders and libFennoBeauty drawing. Run under ASan and TSan; a hang fails
 // through the watchdog.
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "HeadlessGlContext.h"
 #include "controller/tests/Watchdog.h"
 #include "fennobeauty/beauty_face.h"
+#include "ohos/OrvaneRenderThread.h"
 #include "ohos/tests/RenderTestKit.h"
 
 namespace rendertest {
@@ -153,6 +155,27 @@ TEST_F(RenderTest, DestroyingOneRenderLeavesTheOtherAndTheBeautyPipelineDrawing)
     second->onSurfaceDestroyed();
     second.reset();
     beauty_face_destroy(beauty);
+}
+
+// The render thread is never stopped or started from itself (a thread cannot join itself): both are
+// refused there with an error line, and the thread goes on running until stopped from outside.
+TEST(RenderThread, StopAndStartOnTheRenderThreadItselfAreRefused) {
+    LogCapture logs;
+    int tag = 0;
+    OrvaneRenderThread thread(&tag);
+    thread.start();
+    ASSERT_EQ(thread.runAndWait([&] {
+        thread.stop();
+        thread.start();
+    }), 0);
+    EXPECT_TRUE(thread.running());
+    EXPECT_EQ(logs.count(lineOf(&tag, "stopWorkerThread refused on the render thread itself")), 1u);
+    EXPECT_EQ(logs.count(lineOf(&tag, "startWorkerThread refused on the render thread itself")), 1u);
+    std::promise<void> ran;
+    ASSERT_EQ(thread.runCleanup([&] { ran.set_value(); }), 0);
+    EXPECT_EQ(ran.get_future().wait_for(kHangLimit), std::future_status::ready);
+    thread.stop();
+    EXPECT_FALSE(thread.running());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -152,6 +153,10 @@ public:
         log_.add(force ? "cursorClear force" : "cursorClear");
         return 0;
     }
+
+    // The tool the input controller answers; the fixture's setTool reports it too.
+    OvWbDrawType getDrawType() override { return static_cast<OvWbDrawType>(tool.load()); }
+    std::atomic<int32_t> tool{kOvDrawUnknown};
 
     std::shared_ptr<IOvShapeObj> startResult;
     std::shared_ptr<IOvShapeObj> selectResult;
@@ -323,6 +328,7 @@ public:
         log.take();
     }
     void setTool(int32_t type) {
+        input->tool = type;
         render->onShapeDrawTypeChanged(static_cast<OvWbDrawType>(type));
         log.take();
     }
