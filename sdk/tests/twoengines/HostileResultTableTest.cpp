@@ -130,6 +130,14 @@ TEST_F(HostileResultTable, JoinResultsOutOfTurnLeaveTheSessionInStep) {
          ASSERT_EQ(t.b->board->leave(1), 0);
        },
        kSessionIdle},
+      // Only the answer to B's own stop request closes its board; a stray one is dropped, and
+      // A's strokes still reach B.
+      {"a stop result B never asked for",
+       [&](HostileResultTable& t) {
+         const std::string tag = t.joinTagOfB();
+         t.inject([&](IKelvoSignalChannelSink& sink) { sink.onStopResult(true, tag.c_str(), "{}"); });
+       },
+       kSessionJoined},
       {"results delivered inside the request call",
        [&](HostileResultTable& t) {
          t.server.setInlineResults(true);
