@@ -23,6 +23,11 @@ inline std::string escapedListsDisagreement(std::string_view raw, size_t chunkSi
   }
   EscapedSnapshotLists lists(raw);
   const EscapedSnapshotLists::Check check = lists.check(kMaxChannelJsonDepth);
+  if (text.find('\0') != std::string::npos) {
+    // The parser ends its input at a NUL (an escaped \u0000 decodes to one) and takes what stood
+    // before it; a NUL is no JSON anywhere, so the reader must refuse the text.
+    return check == EscapedSnapshotLists::Check::kJson ? "taken, though it holds a NUL" : "";
+  }
   const nlohmann::json parsed = parseChannelJson(std::string_view(text), "agreement");
   if (parsed.is_discarded()) {
     if (check == EscapedSnapshotLists::Check::kJson) {
