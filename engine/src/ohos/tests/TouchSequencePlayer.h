@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,37 @@ public:
     }
 };
 
+// Plays the bytes as events on a render: touches, tool and role changes and selection reports
+// (of the shapes `selectable` gives at that moment).
+inline void playEvents(COrvaneWbRenderOhos& render, ByteSource& in,
+                       const std::function<std::vector<std::shared_ptr<IOvShapeObj>>()>& selectable) {
+    while (!in.empty()) {
+        const uint8_t op = in.byte() % 10;
+        if (op < 7) {
+            OH_NativeXComponent_TouchEvent event{};
+            const uint32_t claimed = in.byte() % 12;
+            for (uint32_t i = 0; i < claimed && i < OH_MAX_TOUCH_POINTS_NUMBER; ++i) {
+                OH_NativeXComponent_TouchPoint& p = event.touchPoints[i];
+                p.id = in.byte() % 4;
+                const int32_t type = in.byte() % 6;  // 4 and 5 are no type the platform names
+                std::memcpy(&p.type, &type, sizeof type);
+                p.x = in.coordinate();
+                p.y = in.coordinate();
+            }
+            event.numPoints = claimed;
+            render.dispatchTouchEvent(event);
+        } else if (op == 7) {
+            render.onShapeDrawTypeChanged(static_cast<OvWbDrawType>(in.byte() % 25));
+        } else if (op == 8) {
+            render.onRoleTypeChanged(static_cast<OrvaneRoleType>(in.byte() % 3));
+        } else if (in.byte() % 2 == 0) {
+            render.onShapeSelected(selectable());
+        } else {
+            render.onAllShapeUnselected();
+        }
+    }
+}
+
 // Plays the bytes on a fresh render with the checking fakes; returns the faults seen.
 inline Faults play(const uint8_t* data, size_t size) {
     Faults faults;
@@ -139,31 +171,7 @@ inline Faults play(const uint8_t* data, size_t size) {
         render.setRenderSize(320, 240);
         render.setLabelRender(&overlay);
         ByteSource in(data, size);
-        while (!in.empty()) {
-            const uint8_t op = in.byte() % 10;
-            if (op < 7) {
-                OH_NativeXComponent_TouchEvent event{};
-                const uint32_t claimed = in.byte() % 12;
-                for (uint32_t i = 0; i < claimed && i < OH_MAX_TOUCH_POINTS_NUMBER; ++i) {
-                    OH_NativeXComponent_TouchPoint& p = event.touchPoints[i];
-                    p.id = in.byte() % 4;
-                    const int32_t type = in.byte() % 6;  // 4 and 5 are no type the platform names
-                    std::memcpy(&p.type, &type, sizeof type);
-                    p.x = in.coordinate();
-                    p.y = in.coordinate();
-                }
-                event.numPoints = claimed;
-                render.dispatchTouchEvent(event);
-            } else if (op == 7) {
-                render.onShapeDrawTypeChanged(static_cast<OvWbDrawType>(in.byte() % 25));
-            } else if (op == 8) {
-                render.onRoleTypeChanged(static_cast<OrvaneRoleType>(in.byte() % 3));
-            } else if (in.byte() % 2 == 0) {
-                render.onShapeSelected(shapes);
-            } else {
-                render.onAllShapeUnselected();
-            }
-        }
+        playEvents(render, in, [&shapes] { return shapes; });
         render.setLabelRender(nullptr);
         render.setExternalController(nullptr);
         render.setController(nullptr);

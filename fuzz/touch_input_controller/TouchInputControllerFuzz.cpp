@@ -1,0 +1,18 @@
+// Touch sequences of any shape fed through a render's touch path to the real input controller and
+// controller: nothing crashes, and every shape drawn, moved, clipped or erased, and the view's scale
+// and offset, hold finite values afterwards (a scale also positive). Same input form as
+// touch_gestures, whose corpus seeds this one.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "ohos/tests/RealInputTouchPlayer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const touchplay::Faults faults = touchplay::playOnRealInput(data, size);
+    if (faults.count > 0) {
+        std::fprintf(stderr, "a value that is not finite reached %s\n", faults.first.c_str());
+        __builtin_trap();
+    }
+    return 0;
+}
