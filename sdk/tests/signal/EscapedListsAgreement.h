@@ -34,7 +34,13 @@ inline std::string escapedListsDisagreement(std::string_view raw, size_t chunkSi
       return "taken, the parser refuses it";
     }
     const bool tooDeep = !jsonNestingWithin(text, kMaxChannelJsonDepth);
-    return (check == EscapedSnapshotLists::Check::kTooDeep) == tooDeep ? "" : "too deep or not, unlike the parser";
+    if (!tooDeep || check == EscapedSnapshotLists::Check::kTooDeep) {
+      return (check == EscapedSnapshotLists::Check::kTooDeep) == tooDeep ? "" : "too deep, unlike the parser";
+    }
+    // The parser's depth check reads the whole text first; the reader stops at the first fault, so
+    // it may refuse a text for its syntax before it gets too deep. Right when the text is no JSON
+    // at any depth.
+    return nlohmann::json::accept(text) ? "refused as no JSON, though it is JSON only too deep" : "";
   }
   if (check != EscapedSnapshotLists::Check::kJson) {
     return "refused, the parser takes it";

@@ -98,6 +98,8 @@ TEST(EscapedSnapshotListsTest, ListsAndRefusalsAreTheParsers) {
       R"({"object":["a"]})" + std::string(1, '\0'),
       R"({"object":["a"]})" + std::string(1, '\0') + "{",
       R"({"object":["a"])" + std::string(1, '\0') + "}",
+      // No JSON where it is still shallow, too deep further on: either refusal is right.
+      R"({"x":[})" + std::string(70, '['),
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.size() > 200 ? text.substr(0, 200) : text);
