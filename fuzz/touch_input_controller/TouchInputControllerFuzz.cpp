@@ -4,15 +4,10 @@
 // touch_gestures, whose corpus seeds this one.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "ohos/tests/RealInputTouchPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const touchplay::Faults faults = touchplay::playOnRealInput(data, size);
-    if (faults.count > 0) {
-        std::fprintf(stderr, "a value that is not finite reached %s\n", faults.first.c_str());
-        __builtin_trap();
-    }
+    touchplay::trapOnFaults(touchplay::playOnRealInput(data, size));
     return 0;
 }

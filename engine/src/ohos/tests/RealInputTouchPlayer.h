@@ -72,19 +72,7 @@ inline Faults playOnRealInput(const uint8_t* data, size_t size) {
         faults.note("the input controller");
         return faults;
     }
-    QuietOverlay overlay;
-    {
-        COrvaneWbRenderOhos render;
-        render.setController(controller);
-        render.setExternalController(input);
-        render.setRenderSize(320, 240);
-        render.setLabelRender(&overlay);
-        ByteSource in(data, size);
-        playEvents(render, in, [&controller] { return pageShapes(*controller); });
-        render.setLabelRender(nullptr);
-        render.setExternalController(nullptr);
-        render.setController(nullptr);
-    }
+    playOnRender(controller, input, data, size, [&controller] { return pageShapes(*controller); });
     input->cleanup();
     checkBoard(*controller, faults);
     return faults;

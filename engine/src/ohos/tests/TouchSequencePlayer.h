@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -156,27 +157,40 @@ inline void playEvents(COrvaneWbRenderOhos& render, ByteSource& in,
     }
 }
 
+// Plays the bytes on a fresh render of 320 x 240 over the given controller and input controller,
+// with a quiet overlay.
+inline void playOnRender(std::shared_ptr<IOrvaneWbController> controller,
+                         std::shared_ptr<IOrvaneWbExternalController> input, const uint8_t* data, size_t size,
+                         const std::function<std::vector<std::shared_ptr<IOvShapeObj>>()>& selectable) {
+    QuietOverlay overlay;
+    COrvaneWbRenderOhos render;
+    render.setController(std::move(controller));
+    render.setExternalController(std::move(input));
+    render.setRenderSize(320, 240);
+    render.setLabelRender(&overlay);
+    ByteSource in(data, size);
+    playEvents(render, in, selectable);
+    render.setLabelRender(nullptr);
+    render.setExternalController(nullptr);
+    render.setController(nullptr);
+}
+
 // Plays the bytes on a fresh render with the checking fakes; returns the faults seen.
 inline Faults play(const uint8_t* data, size_t size) {
     Faults faults;
     std::vector<std::shared_ptr<IOvShapeObj>> shapes = {std::make_shared<BoxShape>(OvRectRgn{40, 40, 120, 100}, "a"),
                                                         std::make_shared<BoxShape>(OvRectRgn{100, 80, 200, 160}, "b")};
-    auto input = std::make_shared<CheckingInput>(faults, shapes);
-    auto controller = std::make_shared<CheckingController>(faults);
-    QuietOverlay overlay;
-    {
-        COrvaneWbRenderOhos render;
-        render.setController(controller);
-        render.setExternalController(input);
-        render.setRenderSize(320, 240);
-        render.setLabelRender(&overlay);
-        ByteSource in(data, size);
-        playEvents(render, in, [&shapes] { return shapes; });
-        render.setLabelRender(nullptr);
-        render.setExternalController(nullptr);
-        render.setController(nullptr);
-    }
+    playOnRender(std::make_shared<CheckingController>(faults), std::make_shared<CheckingInput>(faults, shapes), data,
+                 size, [&shapes] { return shapes; });
     return faults;
+}
+
+// For a fuzz harness: a fault ends the run as a crash, naming where it was seen first.
+inline void trapOnFaults(const Faults& faults) {
+    if (faults.count > 0) {
+        std::fprintf(stderr, "a value that is not finite reached %s\n", faults.first.c_str());
+        __builtin_trap();
+    }
 }
 
 }  // namespace touchplay
