@@ -278,12 +278,20 @@ TEST_F(WhiteboardSession, AFailedAddAfterARemovalLeavesNoWindowOpen) {
   EXPECT_TRUE(rig.stats.records().empty());
 }
 
-TEST_F(WhiteboardSession, AStopResultClosesTheWindowWithoutTellingTheHostOfALeave) {
-  WhiteboardRig rig;
+// The rig with a signalling adaptor on a recording channel, so that stop requests go out.
+struct SignallingWhiteboardRig : WhiteboardRig {
+  SignallingWhiteboardRig() {
+    handler.setSignalChannel(&channel);
+    session.setSignalHandler(&handler);
+  }
+  ~SignallingWhiteboardRig() { session.setSignalHandler(nullptr); }
+
   RecordingSignalChannel channel;
-  KelvoSignalHandler handler(nullptr, false, false);
-  handler.setSignalChannel(&channel);
-  rig.session.setSignalHandler(&handler);
+  KelvoSignalHandler handler{nullptr, false, false};
+};
+
+TEST_F(WhiteboardSession, AStopResultClosesTheWindowWithoutTellingTheHostOfALeave) {
+  SignallingWhiteboardRig rig;
   ASSERT_EQ(rig.session.open("a"), 0);
   ASSERT_EQ(rig.session.stop(), 0);
   rig.session.onStopResult(true);
@@ -291,17 +299,12 @@ TEST_F(WhiteboardSession, AStopResultClosesTheWindowWithoutTellingTheHostOfALeav
   EXPECT_EQ(windowCalls(), (std::vector<std::string>{"addWhiteBoardView(a)", "removeWhiteBoardView(a)"}));
   EXPECT_EQ(rig.session.sessionState(), kSessionIdle);
   EXPECT_TRUE(rig.host.texts().empty());
-  rig.session.setSignalHandler(nullptr);
 }
 
 // A stop result that answers no stop request of this session (never asked, or already answered)
 // is dropped with a warning: the window stays open and the session joined.
 TEST_F(WhiteboardSession, AStopResultNobodyAskedForIsDropped) {
-  WhiteboardRig rig;
-  RecordingSignalChannel channel;
-  KelvoSignalHandler handler(nullptr, false, false);
-  handler.setSignalChannel(&channel);
-  rig.session.setSignalHandler(&handler);
+  SignallingWhiteboardRig rig;
   ASSERT_EQ(rig.session.open("a"), 0);
   ASSERT_EQ(rig.session.join("room1", false), 0);
   ASSERT_EQ(rig.session.onJoinResult(true, "room1", "p1"), 0);
@@ -323,7 +326,6 @@ TEST_F(WhiteboardSession, AStopResultNobodyAskedForIsDropped) {
   EXPECT_EQ(windowCalls(), (std::vector<std::string>{"addWhiteBoardView(a)", "removeWhiteBoardView(a)",
                                                      "addWhiteBoardView(b)"}));
   EXPECT_EQ(lines.count("onStopResult answers no stop request, dropped"), 2u);
-  rig.session.setSignalHandler(nullptr);
 }
 
 // ---- contents -------------------------------------------------------------------------------
