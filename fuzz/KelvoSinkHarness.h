@@ -1,6 +1,6 @@
 // The fuzz harnesses call the sink of an SDK engine holding a whiteboard "wb" on channel "room1" and
-// an annotation "anno" on channel "room2" (SignalSinkEngine). Each input gets a fresh engine, so a
-// corpus entry replays the same way on its own.
+// an annotation "anno" on channel "room2" (SignalSinkEngine, or EngineSinkHarness on the real
+// engine). Each input gets a fresh engine, so a corpus entry replays the same way on its own.
 //
 // Input layout shared by the harnesses: the first byte chooses the sink entry; the rest is split at
 // NUL bytes into the texts that entry takes (tag first), each part running to the next NUL or the
@@ -8,13 +8,19 @@
 // its length (a NUL inside) is reachable.
 #pragma once
 
-#include "SignalSinkEngine.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// Built with ZV_FUZZ_REAL_ENGINE (the "_engine" harnesses), the same inputs drive the real
+// whiteboard engine behind the sessions instead of the recording stand-in.
+#ifdef ZV_FUZZ_REAL_ENGINE
+#include "KelvoEngineSinkHarness.h"
+using KelvoSinkHarness = kelvo::fuzzing::EngineSinkHarness;
+#else
+#include "SignalSinkEngine.h"
 using KelvoSinkHarness = kelvo::testing::SignalSinkEngine;
+#endif
 
 // data[from, size) split at its first count - 1 NUL bytes: count parts (missing ones empty), the
 // last keeping any further NULs.

@@ -18,5 +18,10 @@ mkdir -p "$root/fuzz/$name/corpus" "$root/fuzz/$name/regressions"
 # A harness may bring a dictionary of its input's words: fuzz/<name>/<name>.dict.
 dict=()
 if [ -f "$root/fuzz/$name/$name.dict" ]; then dict=(-dict="$root/fuzz/$name/$name.dict"); fi
-"$build/fuzz/$name/${name}_fuzz" "${dict[@]}" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+# And its own longest input, as "max_len = <bytes>" in fuzz/<name>/<name>.options (libFuzzer's
+# options form), so that its parser's size limits are within reach; 65536 otherwise.
+max_len=65536
+options="$root/fuzz/$name/$name.options"
+if [ -f "$options" ]; then max_len="$(sed -n 's/^max_len *= *\([0-9]*\).*/\1/p' "$options" | head -1)"; fi
+"$build/fuzz/$name/${name}_fuzz" "${dict[@]}" -max_total_time="$seconds" -max_len="${max_len:-65536}" -timeout=20 -rss_limit_mb=4096 \
   -artifact_prefix="$root/fuzz/$name/regressions/" "$root/fuzz/$name/corpus"

@@ -41,6 +41,17 @@ bool hasBareQuote(std::string_view raw) {
   return false;
 }
 
+// The JSON library ends its input at a NUL byte and takes what stood before it; a NUL is no JSON
+// (a control character inside a string, no whitespace outside one), and the channel's texts end at
+// their first NUL anyway, so a text holding one must be refused. The plain parse's verdict on it
+// is "refused".
+nlohmann::json plainParse(const std::string& text) {
+  if (text.find('\0') != std::string::npos) {
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
+  return nlohmann::json::parse(text, nullptr, false);
+}
+
 void decodeAgreesWithTheParser(std::string_view raw) {
   if (hasBareQuote(raw)) {
     return;
@@ -48,7 +59,7 @@ void decodeAgreesWithTheParser(std::string_view raw) {
   std::string decoded;
   const bool taken = kelvo::decodeJsonString(raw, decoded);
   const std::string quoted = "\"" + std::string(raw) + "\"";
-  const nlohmann::json plain = nlohmann::json::parse(quoted, nullptr, false);
+  const nlohmann::json plain = plainParse(quoted);
   if (taken == plain.is_discarded()) {
     std::abort();
   }
@@ -59,7 +70,7 @@ void decodeAgreesWithTheParser(std::string_view raw) {
 
 void liftedParseAgreesWithThePlainOne(const std::string& text) {
   const nlohmann::json lifted = kelvo::parseWithLongStrings(text);
-  const nlohmann::json plain = nlohmann::json::parse(text, nullptr, false);
+  const nlohmann::json plain = plainParse(text);
   if (lifted.is_discarded() != plain.is_discarded()) {
     std::abort();
   }

@@ -582,6 +582,8 @@ public:
     };
     // One handler per resource kind; each reads its payload whole before it changes anything.
     int recvDocResource(const ResourceMsg& msg);
+    // The canvas switched to the current page of the document on show, when that page changed.
+    void followCurrentPage(const std::shared_ptr<OrvaneWbFile>& file);
     int recvActiveResource(const ResourceMsg& msg);
     int recvVisionResource(const ResourceMsg& msg);  // "vision" and "pageVision"
     int recvCapabilityResource(const ResourceMsg& msg);

@@ -88,12 +88,34 @@ int COrvaneWbControllerImpl::recvDocResource(const ResourceMsg& msg) {
         file->enableVideoDoc();
     }
     bool current = false;
+    bool shown = false;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         current = fileId == currentFileId;
+        shown = file == currentFile;
     }
-    if (current) onSwitchDoc(file);
+    if (current) {
+        onSwitchDoc(file);
+    } else if (shown) {
+        // The document on show while the active one a peer named has not come yet (an active
+        // document received before the document itself, or replayed from a dump): its page
+        // changes are followed as a local one is, so the page shown and drawn on stays the one
+        // getCurrentPageId names. The active id is kept for the document still to come.
+        followCurrentPage(file);
+    }
     return 0;
+}
+
+void COrvaneWbControllerImpl::followCurrentPage(const std::shared_ptr<OrvaneWbFile>& file) {
+    PageSwitch change;
+    {
+        std::lock_guard<std::recursive_mutex> lock(docMutex);
+        const std::string page = file->getCurPageId();
+        if (file != currentFile || !canvases.count(page)) return;
+        change = switchPageLocked(page, false);
+    }
+    announcePageSwitch(change);
+    if (change.switched) notifyPageUpdate(file->getCurPageNum(), file->getPageCount());
 }
 
 void COrvaneWbControllerImpl::applyDocAspect(const std::string& fileId, const orvane::OvDocPayload& doc) {

@@ -3,12 +3,17 @@
 namespace kelvo {
 
 void KelvoSequenceMap::update(const std::string& messageType, int64_t sequence, int32_t source) {
+  const bool withheld = source == static_cast<int32_t>(KelvoSequenceSource::kWithheldPush);
   auto found = sets_.find(messageType);
   if (found == sets_.end()) {
-    sets_.emplace(messageType, KelvoSequenceSet(sequence));
+    if (!withheld && sets_.size() < kMaxTypes) {
+      sets_.emplace(messageType, KelvoSequenceSet(sequence));
+    }
     return;
   }
-  if (source == static_cast<int32_t>(KelvoSequenceSource::kSyncPush)) {
+  if (withheld) {
+    found->second.markMissing();
+  } else if (source == static_cast<int32_t>(KelvoSequenceSource::kSyncPush)) {
     found->second.add(sequence);
   } else {
     found->second.reset(sequence);

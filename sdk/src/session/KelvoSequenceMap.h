@@ -1,5 +1,7 @@
 // The sequence numbers a session has received, one bounded set per message type, and the check
-// that finds the types with a gap. Used only on the session's sequence thread.
+// that finds the types with a gap. At most kMaxTypes types are tracked: numbers of any further
+// type are dropped, so a server naming ever new types cannot grow the map or the refreshes each
+// check sends. Used only on the session's sequence thread.
 #pragma once
 
 #include "session/KelvoSequenceSet.h"
@@ -17,12 +19,19 @@ enum class KelvoSequenceSource : int32_t {
   kSubscribeSnapshot = 1,
   kRefreshSnapshot = 2,
   kSyncPush = 3,
+  // A sync push whose numbers were withheld because some of its content was refused: the type
+  // misses what the push announced (the number itself is not used).
+  kWithheldPush = 4,
 };
 
 class KelvoSequenceMap {
  public:
-  // A number of a sync push (source 3) is added to its type's set (or starts one); every other
-  // source is a base: the type's set becomes exactly {sequence}.
+  static constexpr std::size_t kMaxTypes = 8;
+
+  // A number of a sync push (source 3) is added to its type's set (or starts one); a withheld push
+  // (source 4) marks its type's set as missing numbers (a type with no set yet has no base to
+  // refresh from and is left alone); every other source is a base: the type's set becomes
+  // exactly {sequence}. A type beyond kMaxTypes is not taken.
   void update(const std::string& messageType, int64_t sequence, int32_t source);
   // The types to refresh, in key order: every set that is not contiguous. Sets holding fewer
   // than two numbers are skipped and the check goes on with the next type.

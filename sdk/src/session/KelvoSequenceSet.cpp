@@ -19,6 +19,7 @@ void KelvoSequenceSet::reset(int64_t base) {
   high_ = base;
   outOfOrder_.clear();
   overflowed_ = false;
+  missing_ = false;
 }
 
 void KelvoSequenceSet::add(int64_t sequence) {
@@ -53,7 +54,7 @@ uint64_t KelvoSequenceSet::count() const {
   const uint64_t span = static_cast<uint64_t>(high_) - static_cast<uint64_t>(base_);
   uint64_t total = saturatingAdd(span, 1);
   total = saturatingAdd(total, outOfOrder_.size());
-  if (overflowed_) {
+  if (overflowed_ || missing_) {
     total = saturatingAdd(total, 1);
   }
   return total;

@@ -2,7 +2,9 @@
 // the last snapshot named), a contiguous high mark (every number from the base up to it has been
 // seen) and the numbers above the mark that arrived out of order. At most kMaxOutOfOrder of those
 // are kept; one more marks the type as overflowed, which counts as a gap until the next base
-// replaces the set (the service's snapshot then supplies what was skipped).
+// replaces the set (the service's snapshot then supplies what was skipped). A push whose numbers
+// were withheld (some of its content was refused) marks the set the same way, since no later
+// number need come to show the gap.
 #pragma once
 
 #include <cstddef>
@@ -22,15 +24,18 @@ class KelvoSequenceSet {
   void reset(int64_t base);
   // Adds a pushed number; ignored at or below the base and when already held.
   void add(int64_t sequence);
+  // Notes that a push announced numbers this set did not take: a gap until the next base.
+  void markMissing() { missing_ = true; }
 
   // True when every number from the base to the largest one held has been seen.
-  bool contiguous() const { return !overflowed_ && outOfOrder_.empty(); }
-  // How many numbers the set holds, saturated at UINT64_MAX (an overflowed set counts as
-  // holding at least two, since it has a gap).
+  bool contiguous() const { return !overflowed_ && !missing_ && outOfOrder_.empty(); }
+  // How many numbers the set holds, saturated at UINT64_MAX (an overflowed set, or one missing
+  // what a push announced, counts as holding at least two, since it has a gap).
   uint64_t count() const;
   int64_t base() const { return base_; }
   int64_t highMark() const { return high_; }
   bool overflowed() const { return overflowed_; }
+  bool missing() const { return missing_; }
   std::size_t outOfOrderCount() const { return outOfOrder_.size(); }
 
  private:
@@ -41,6 +46,7 @@ class KelvoSequenceSet {
   int64_t high_ = 0;
   std::set<int64_t> outOfOrder_;
   bool overflowed_ = false;
+  bool missing_ = false;
 };
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 // Signalling results of the annotation that reach its host. The base's handling of a join or
-// leave result runs first; then the host is told through the notification delivery. A stop result
-// closes the window and is handled as a leave without telling the host; clear results are not
+// leave result runs first; then the host is told through the notification delivery. The result of
+// the session's own stop request closes the window and is handled as a leave without telling the
+// host (a stop result nobody asked for is dropped); clear results are not
 // looked at (the board clears from the clear push).
 #include "session/KelvoHostSignalResults.h"
 #include "session/KelvoSessionAnnotation.h"
@@ -25,6 +26,9 @@ int KelvoSessionAnnotation::onLeaveResult(bool success, int32_t reason) {
 }
 
 int KelvoSessionAnnotation::onStopResult(bool success) {
+  if (!acceptStopResult()) {
+    return kKelvoOk;  // answers no stop request of this session
+  }
   close();
   return KelvoSessionBase::onLeaveResult(success, 0);
 }

@@ -207,7 +207,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Results and pushes the signalling adaptor hands in through the public objects
   // (KelvoSessionSignalResults.cpp). Each takes its own copies.
   // On the sequence loop (a result that arrives inside the request call is applied there and then).
-  // A leave result that arrives after a newer join went out is ignored (0).
+  // A leave result that arrives after a newer join went out is ignored (0), and so is a stop
+  // result that answers no stop request of this session.
   virtual int onJoinResult(bool success, const std::string& channelId, const std::string& participantId);
   virtual int onLeaveResult(bool success, int32_t reason);
   virtual int onClearResult(bool success, int32_t clearType);
@@ -267,6 +268,10 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Runs on the sequence thread at every check interval while the session is joined: a refresh
   // request for every message type with a gap (KelvoSessionSequence.cpp).
   virtual void checkSequenceState();
+  // For a stop result, before the session kind applies it: true when it answers this session's
+  // own outstanding stop request (which it then settles); otherwise a warning line and false, and
+  // the result is dropped (KelvoSessionLeave.cpp).
+  bool acceptStopResult();
   // The subscription request of a role change of a joined annotation session; reported as
   // statistics when report is set. On the sequence loop.
   void sendSubscriptionChange(int32_t oldRole, int32_t newRole, bool report);
@@ -403,6 +408,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
     std::string channel;
   };
   std::deque<SentJoin> outstandingJoins_;
+  // Sequence thread only: a stop request went out and its result has not come yet.
+  bool stopOutstanding_ = false;
   int32_t type_ = 0;
   std::atomic<int32_t> sessionState_{0};
   int32_t roleType_ = 1;

@@ -1,7 +1,9 @@
 // Leaving and stopping, and the leave result; all on the sequence loop. A leave or stop request
 // notes which join it followed, so its result arriving after a newer join was sent is stale and
 // is ignored instead of resetting that join. A leave result with no request outstanding (the
-// service ending the session) is applied.
+// service ending the session) is applied. A stop result is applied only as the answer to this
+// session's own stop request: one nobody asked for would close the window and end the session
+// without the host being told.
 #include "codes/KelvoClock.h"
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
@@ -148,14 +150,26 @@ int KelvoSessionBase::stopOnSequence() {
     return kKelvoFailed;
   }
   pendingLeaveAtJoin_ = joinSerial_;
+  stopOutstanding_ = true;  // before the request: its result may come inside the call
   const int32_t before = sessionState_.exchange(kSessionStopped);
   const int result = handler->stop(requestTag());
   if (result != 0) {
     pendingLeaveAtJoin_.reset();
+    stopOutstanding_ = false;
     int32_t stopped = kSessionStopped;
     sessionState_.compare_exchange_strong(stopped, before);
   }
   return result;
+}
+
+bool KelvoSessionBase::acceptStopResult() {
+  const int outstanding = runOnSequenceWaiting([this] { return std::exchange(stopOutstanding_, false) ? 1 : 0; });
+  if (outstanding != 1) {
+    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::onStopResult answers no stop request, dropped [" << uniqueId_
+                               << "]";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace kelvo

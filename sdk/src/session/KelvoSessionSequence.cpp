@@ -1,6 +1,9 @@
 // Sequence numbers on the sequence loop: bases and pushes recorded per message type, and the
-// periodic check that asks for a refresh of every type with a gap.
+// periodic check that asks for a refresh of every type with a gap. Only the types the session
+// takes messages of are tracked: the numbers of any other type are dropped before they reach the
+// loop, so a server naming unknown types costs no refresh.
 #include "common/KelvoLog.h"
+#include "session/KelvoMessageTypeMaps.h"
 #include "session/KelvoSessionBase.h"
 #include "session/KelvoSubscriptions.h"
 #include "signal/KelvoSignalHandler.h"
@@ -8,6 +11,11 @@
 namespace kelvo {
 
 int KelvoSessionBase::updateSequence(const std::string& messageType, int64_t sequence, int32_t kind) {
+  if (!messageKindFromType(messageType)) {
+    KELVO_LOG_THIS(LS_DEBUG) << "KelvoSessionBase::updateSequence, not a message type, dropped [" << uniqueId_
+                             << "]";
+    return kKelvoOk;
+  }
   return runOnSequenceWaiting([this, messageType, sequence, kind] {
     sequences_.update(messageType, sequence, kind);
     return static_cast<int>(kKelvoOk);

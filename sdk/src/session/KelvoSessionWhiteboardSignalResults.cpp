@@ -21,6 +21,9 @@ int KelvoSessionWhiteboard::onLeaveResult(bool success, int32_t reason) {
 }
 
 int KelvoSessionWhiteboard::onStopResult(bool success) {
+  if (!acceptStopResult()) {
+    return kKelvoOk;  // answers no stop request of this session
+  }
   close();
   // The base's leave handling, not this class's: a stop is not a leave the host asked for.
   return KelvoSessionBase::onLeaveResult(success, 0);

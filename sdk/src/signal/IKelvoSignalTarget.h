@@ -16,6 +16,8 @@ inline constexpr int kSequenceFromJoin = 0;
 inline constexpr int kSequenceFromSubscribe = 1;
 inline constexpr int kSequenceFromRefresh = 2;
 inline constexpr int kSequenceFromPush = 3;
+// Not a number: a sync push whose numbers were withheld, so the type misses what it announced.
+inline constexpr int kSequenceWithheld = 4;
 
 class IKelvoSignalTarget {
  public:

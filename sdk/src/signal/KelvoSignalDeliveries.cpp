@@ -121,29 +121,36 @@ void KelvoSignalDeliveries::deliverSyncPush(IKelvoSignalTarget& target, nlohmann
     return;
   }
   const std::string& type = messageType->get_ref<const std::string&>();
-  // The push's numbers say its messages arrived. When some did not, the numbers are withheld: the
-  // sequence check then sees the gap and refreshes, which brings the missing messages.
-  if (!deliverPushMessages(target, type, body)) {
+  // The push's numbers say its messages arrived. When some did not, the numbers are withheld and
+  // the type is told it misses them: the sequence check then refreshes it, which brings the
+  // missing messages, even when this was the type's last push.
+  const bool delivered = deliverPushMessages(target, type, body);
+  std::vector<int64_t> numbers;
+  if (!readPushNumbers(body, numbers) || !delivered) {
+    target.onSequenceRecv(type, 0, kSequenceWithheld);
     return;
   }
+  for (int64_t number : numbers) {
+    target.onSequenceRecv(type, number, kSequenceFromPush);
+  }
+}
+
+bool KelvoSignalDeliveries::readPushNumbers(const nlohmann::json& body, std::vector<int64_t>& numbers) {
   const auto sequences = body.find("finalSequences");
   if (sequences == body.end() || !sequences->is_array()) {
-    return;
+    return true;  // a push without numbers announces none
   }
-  std::vector<int64_t> numbers;
   numbers.reserve(sequences->size());
   for (const nlohmann::json& element : *sequences) {
     int64_t number = 0;
     if (!readJsonInt64(element, number)) {
       KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << ", finalSequences holds an element that is not a 64-bit "
                           << "integer; none of its " << sequences->size() << " numbers delivered";
-      return;
+      return false;
     }
     numbers.push_back(number);
   }
-  for (int64_t number : numbers) {
-    target.onSequenceRecv(type, number, kSequenceFromPush);
-  }
+  return true;
 }
 
 bool KelvoSignalDeliveries::deliverPushMessages(IKelvoSignalTarget& target, const std::string& type,
@@ -153,6 +160,13 @@ bool KelvoSignalDeliveries::deliverPushMessages(IKelvoSignalTarget& target, cons
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << " messages not array, the push's sequences withheld";
     return false;
   }
+  const size_t refused = messages->size() > kMaxPushMessages ? messages->size() - kMaxPushMessages : 0;
+  if (refused > 0) {
+    KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << ", " << messages->size() << " messages, the " << refused
+                        << " above " << kMaxPushMessages << " refused; the push's sequences withheld";
+    auto& elements = messages->get_ref<nlohmann::json::array_t&>();
+    elements.erase(elements.begin() + static_cast<std::ptrdiff_t>(kMaxPushMessages), elements.end());
+  }
   size_t skipped = 0;
   std::vector<std::string> strings = jsonStringElements(std::move(*messages), skipped);
   if (skipped > 0) {
@@ -160,7 +174,7 @@ bool KelvoSignalDeliveries::deliverPushMessages(IKelvoSignalTarget& target, cons
                         << "skipped; the push's sequences withheld";
   }
   target.onMessageListRecv(type, std::move(strings));
-  return skipped == 0;
+  return skipped == 0 && refused == 0;
 }
 
 void KelvoSignalDeliveries::deliverClearPush(IKelvoSignalTarget& target, nlohmann::json& body) {

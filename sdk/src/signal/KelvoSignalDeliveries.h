@@ -4,8 +4,11 @@
 // the call returns.
 //
 // Lines carry entries, lengths, counts and types, never the texts themselves. Elements of the
-// wrong type are skipped with a line; a push whose sequence list holds any element that is not a
-// 64-bit integer delivers none of its numbers (the session's sequence check then refreshes).
+// wrong type are skipped with a line. A sync push delivers at most kMaxPushMessages messages; the
+// rest are refused with a line. A push that loses messages that way or to their type, or whose
+// sequence list holds any element that is not a 64-bit integer, delivers none of its numbers but
+// tells its type that they are missing (kSequenceWithheld), so the session's next sequence check
+// refreshes the type even when no later push comes.
 #pragma once
 
 #include "signal/IKelvoSignalObjects.h"
@@ -17,8 +20,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kelvo {
+
+// The most messages one sync push hands on: a server sends one per message; a push of millions of
+// tiny ones would otherwise hold the engine for minutes.
+inline constexpr size_t kMaxPushMessages = 1024;
 
 class KelvoSignalDeliveries {
  public:
@@ -34,8 +43,11 @@ class KelvoSignalDeliveries {
 
  private:
   void deliverSyncPush(IKelvoSignalTarget& target, nlohmann::json& body);
-  // Delivers the string elements of "messages"; false when it is not an array or some are not
-  // strings.
+  // The numbers of "finalSequences" in order (none when it is missing or not an array); false when
+  // an element is not a 64-bit integer.
+  static bool readPushNumbers(const nlohmann::json& body, std::vector<int64_t>& numbers);
+  // Delivers the string elements of "messages" (at most kMaxPushMessages); false when it is not an
+  // array, some are not strings or some were refused.
   bool deliverPushMessages(IKelvoSignalTarget& target, const std::string& type, nlohmann::json& body);
   void deliverClearPush(IKelvoSignalTarget& target, nlohmann::json& body);
   void deliverSnapshotBatch(IKelvoSignalTarget& target, const nlohmann::json& batch);

@@ -381,6 +381,11 @@ nlohmann::json parseWithLongStrings(std::string_view text) {
 
 nlohmann::json parseWithLongStrings(std::string_view text, JsonKeyPath keptPath, std::string_view& keptRaw) {
   keptRaw = {};
+  // The JSON parser ends its input at a NUL and takes what stood before it, while the lifted parse
+  // refuses it. A NUL is no JSON anywhere (a body decoded from \u0000 can hold one): refused alike.
+  if (text.find('\0') != std::string_view::npos) {
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  }
   if (text.size() < kLiftedStringBytes) {
     return nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   }

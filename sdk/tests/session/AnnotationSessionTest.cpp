@@ -462,14 +462,24 @@ TEST_F(AnnotationSession, AStopResultClosesTheWindowWithoutTellingTheHost) {
   auto session = make(false);
   AnnotationHost host;
   session->setCallback(&host);
+  RecordingSignalChannel channel;
+  KelvoSignalHandler handler(nullptr, false, false);
+  handler.setSignalChannel(&channel);
+  session->setSignalHandler(&handler);
   int window = 0;
   ASSERT_EQ(session->open(&window), 0);
   RecordingEngine::instance().clear();
+  // Answering no stop request of the annotation: dropped, the window stays.
+  session->onStopResult(true);
+  flush(*session);
+  EXPECT_TRUE(RecordingEngine::instance().callsOf("removeWhiteBoardView.form").empty());
+  ASSERT_EQ(session->stop(), 0);
   session->onStopResult(true);
   flush(*session);
   EXPECT_EQ(RecordingEngine::instance().callsOf("removeWhiteBoardView.form").size(), 1u);
   EXPECT_EQ(host.reports(), std::vector<std::string>{});
   session->setCallback(nullptr);
+  session->setSignalHandler(nullptr);
 }
 
 TEST_F(AnnotationSession, SavesMovesAndScalesReachTheHost) {

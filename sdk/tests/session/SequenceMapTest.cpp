@@ -15,6 +15,7 @@ namespace {
 constexpr int32_t kBase = 0;
 constexpr int32_t kRefreshBase = 2;
 constexpr int32_t kPush = 3;
+constexpr int32_t kWithheld = 4;
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
@@ -70,8 +71,33 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"smallestBaseThenNext", {{"object", kMin, kBase}, {"object", kMin + 1, kPush}}, {}},
         CheckCase{"largestPushAfterItsPredecessor",
                   {{"object", kMax - 1, kBase}, {"object", kMax, kPush}},
-                  {}}),
+                  {}},
+        // The last push of its type was withheld: no later number shows the gap, the mark does.
+        CheckCase{"withheldPushOnABaseAlone", {{"object", 5, kBase}, {"object", 0, kWithheld}}, {"object"}},
+        CheckCase{"withheldPushStaysAGapAfterLaterNumbers",
+                  {{"object", 5, kBase}, {"object", 0, kWithheld}, {"object", 6, kPush}, {"object", 7, kPush}},
+                  {"object"}},
+        CheckCase{"newBaseClearsAWithheldPush",
+                  {{"object", 5, kBase}, {"object", 0, kWithheld}, {"object", 9, kRefreshBase}},
+                  {}},
+        CheckCase{"withheldPushOfATypeWithoutBase", {{"resource", 0, kWithheld}}, {}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+
+TEST(SequenceMap, TypesBeyondTheBoundAreNotTracked) {
+  KelvoSequenceMap map;
+  for (size_t i = 0; i < KelvoSequenceMap::kMaxTypes + 100; ++i) {
+    const std::string type = "t" + std::to_string(1000 + i);
+    map.update(type, 1, kBase);
+    map.update(type, 3, kPush);
+  }
+  EXPECT_EQ(map.typeCount(), KelvoSequenceMap::kMaxTypes);
+  EXPECT_EQ(map.typesWithGap().size(), KelvoSequenceMap::kMaxTypes);
+  EXPECT_EQ(map.find("t" + std::to_string(1000 + KelvoSequenceMap::kMaxTypes)), nullptr);
+  // Types already tracked still take their numbers.
+  map.update("t1000", 7, kRefreshBase);
+  ASSERT_NE(map.find("t1000"), nullptr);
+  EXPECT_EQ(map.find("t1000")->base(), 7);
+}
 
 TEST(SequenceSet, CountsSaturateAtTheExtremes) {
   KelvoSequenceSet set(kMin);

@@ -5,7 +5,10 @@
 
 #include "RecordingEngine.h"
 #include "SdkLogLines.h"
+#include "session/KelvoSessionStates.h"
 #include "session/KelvoSnapshotFileName.h"
+#include "signal/KelvoSignalHandler.h"
+#include "signal/RecordingSignalChannel.h"
 
 #include <gtest/gtest.h>
 
@@ -275,13 +278,54 @@ TEST_F(WhiteboardSession, AFailedAddAfterARemovalLeavesNoWindowOpen) {
   EXPECT_TRUE(rig.stats.records().empty());
 }
 
+// The rig with a signalling adaptor on a recording channel, so that stop requests go out.
+struct SignallingWhiteboardRig : WhiteboardRig {
+  SignallingWhiteboardRig() {
+    handler.setSignalChannel(&channel);
+    session.setSignalHandler(&handler);
+  }
+  ~SignallingWhiteboardRig() { session.setSignalHandler(nullptr); }
+
+  RecordingSignalChannel channel;
+  KelvoSignalHandler handler{nullptr, false, false};
+};
+
 TEST_F(WhiteboardSession, AStopResultClosesTheWindowWithoutTellingTheHostOfALeave) {
-  WhiteboardRig rig;
+  SignallingWhiteboardRig rig;
   ASSERT_EQ(rig.session.open("a"), 0);
+  ASSERT_EQ(rig.session.stop(), 0);
   rig.session.onStopResult(true);
   rig.flush();
   EXPECT_EQ(windowCalls(), (std::vector<std::string>{"addWhiteBoardView(a)", "removeWhiteBoardView(a)"}));
+  EXPECT_EQ(rig.session.sessionState(), kSessionIdle);
   EXPECT_TRUE(rig.host.texts().empty());
+}
+
+// A stop result that answers no stop request of this session (never asked, or already answered)
+// is dropped with a warning: the window stays open and the session joined.
+TEST_F(WhiteboardSession, AStopResultNobodyAskedForIsDropped) {
+  SignallingWhiteboardRig rig;
+  ASSERT_EQ(rig.session.open("a"), 0);
+  ASSERT_EQ(rig.session.join("room1", false), 0);
+  ASSERT_EQ(rig.session.onJoinResult(true, "room1", "p1"), 0);
+  SdkLogLines lines(LS_WARNING);
+  EXPECT_EQ(rig.session.onStopResult(true), 0);
+  rig.flush();
+  EXPECT_EQ(windowCalls(), (std::vector<std::string>{"addWhiteBoardView(a)"}));
+  EXPECT_EQ(rig.session.sessionState(), kSessionJoined);
+  EXPECT_EQ(lines.count("onStopResult answers no stop request, dropped"), 1u);
+  // The answer to a stop request is taken once; a repeat of it is dropped in turn.
+  ASSERT_EQ(rig.session.stop(), 0);
+  rig.session.onStopResult(true);
+  ASSERT_EQ(rig.session.join("room1", false), 0);
+  ASSERT_EQ(rig.session.onJoinResult(true, "room1", "p1"), 0);
+  ASSERT_EQ(rig.session.open("b"), 0);
+  rig.session.onStopResult(true);
+  rig.flush();
+  EXPECT_EQ(rig.session.sessionState(), kSessionJoined);
+  EXPECT_EQ(windowCalls(), (std::vector<std::string>{"addWhiteBoardView(a)", "removeWhiteBoardView(a)",
+                                                     "addWhiteBoardView(b)"}));
+  EXPECT_EQ(lines.count("onStopResult answers no stop request, dropped"), 2u);
 }
 
 // ---- contents -------------------------------------------------------------------------------

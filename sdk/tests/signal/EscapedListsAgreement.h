@@ -23,13 +23,24 @@ inline std::string escapedListsDisagreement(std::string_view raw, size_t chunkSi
   }
   EscapedSnapshotLists lists(raw);
   const EscapedSnapshotLists::Check check = lists.check(kMaxChannelJsonDepth);
+  if (text.find('\0') != std::string::npos) {
+    // The parser ends its input at a NUL (an escaped \u0000 decodes to one) and takes what stood
+    // before it; a NUL is no JSON anywhere, so the reader must refuse the text.
+    return check == EscapedSnapshotLists::Check::kJson ? "taken, though it holds a NUL" : "";
+  }
   const nlohmann::json parsed = parseChannelJson(std::string_view(text), "agreement");
   if (parsed.is_discarded()) {
     if (check == EscapedSnapshotLists::Check::kJson) {
       return "taken, the parser refuses it";
     }
     const bool tooDeep = !jsonNestingWithin(text, kMaxChannelJsonDepth);
-    return (check == EscapedSnapshotLists::Check::kTooDeep) == tooDeep ? "" : "too deep or not, unlike the parser";
+    if (!tooDeep || check == EscapedSnapshotLists::Check::kTooDeep) {
+      return (check == EscapedSnapshotLists::Check::kTooDeep) == tooDeep ? "" : "too deep, unlike the parser";
+    }
+    // The parser's depth check reads the whole text first; the reader stops at the first fault, so
+    // it may refuse a text for its syntax before it gets too deep. Right when the text is no JSON
+    // at any depth.
+    return nlohmann::json::accept(text) ? "refused as no JSON, though it is JSON only too deep" : "";
   }
   if (check != EscapedSnapshotLists::Check::kJson) {
     return "refused, the parser takes it";

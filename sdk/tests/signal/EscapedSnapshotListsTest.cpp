@@ -94,6 +94,12 @@ TEST(EscapedSnapshotListsTest, ListsAndRefusalsAreTheParsers) {
       "\xef\xbb\xbf\xef\xbb\xbf{}",
       "{} \xef\xbb\xbf",
       tooDeep,
+      // A NUL (from an escaped \u0000) is no JSON; the parser would stop at it and take the rest.
+      R"({"object":["a"]})" + std::string(1, '\0'),
+      R"({"object":["a"]})" + std::string(1, '\0') + "{",
+      R"({"object":["a"])" + std::string(1, '\0') + "}",
+      // No JSON where it is still shallow, too deep further on: either refusal is right.
+      R"({"x":[})" + std::string(70, '['),
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text.size() > 200 ? text.substr(0, 200) : text);

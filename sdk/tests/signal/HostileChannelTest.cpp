@@ -2,8 +2,8 @@
 // null pointers) to the sink entries of a whiteboard "wb" on "room1" and an annotation "anno" on
 // "room2". Per row: no exception escapes, what reached the objects is exactly the good part, one
 // line names the entry and the key, and no line carries the content (every text holds "CONTENT").
-// A part that is dropped takes its sequence numbers with it, so the sequence check sees the gap
-// and refreshes: that is how the bad part is recovered.
+// A part that is dropped takes its sequence numbers with it and marks its type as missing them, so
+// the sequence check refreshes: that is how the bad part is recovered.
 #include "RecordingSignalObjects.h"
 #include "SdkLogLines.h"
 #include "SignalTexts.h"
@@ -119,22 +119,23 @@ TEST(HostileChannel, SyncPushShapes) {
   const int64_t min = std::numeric_limits<int64_t>::min();
   runRows({
       // A push whose messages are not all readable gives the readable ones and withholds its
-      // numbers: the gap makes the sequence check refresh, which brings the rest.
-      {"messages not an array", syncPush(syncBody("CONTENT", {7})), {}, "messages not array, the push's sequences withheld"},
-      {"messages missing", syncPush({{"messageType", "object"}, {"finalSequences", {7}}}), {},
+      // numbers, marking the type as missing them: the sequence check refreshes, which brings the
+      // rest.
+      {"messages not an array", syncPush(syncBody("CONTENT", {7})), {"wb:wb.onSequenceRecv(object,0,4)"}, "messages not array, the push's sequences withheld"},
+      {"messages missing", syncPush({{"messageType", "object"}, {"finalSequences", {7}}}), {"wb:wb.onSequenceRecv(object,0,4)"},
        "messages not array, the push's sequences withheld"},
       {"elements that are numbers, objects, null", syncPush(syncBody({"CONTENT-1", 5, {{"a", 1}}, nullptr, "CONTENT-2"}, {7, 8})),
-       {"wb:wb.onMessageListRecv(object,[CONTENT-1|CONTENT-2])"}, "3 elements of messages are not strings, skipped"},
+       {"wb:wb.onMessageListRecv(object,[CONTENT-1|CONTENT-2])", "wb:wb.onSequenceRecv(object,0,4)"}, "3 elements of messages are not strings, skipped"},
       {"a 20 MiB string", syncPush(syncBody({big}, {7})),
        {"wb:wb.onMessageListRecv(object,[" + big + "])", "wb:wb.onSequenceRecv(object,7,3)"}, nullptr},
-      {"finalSequences \"43\"", syncPush(syncBody({"CONTENT"}, {"43"})), {"wb:wb.onMessageListRecv(object,[CONTENT])"},
+      {"finalSequences \"43\"", syncPush(syncBody({"CONTENT"}, {"43"})), {"wb:wb.onMessageListRecv(object,[CONTENT])", "wb:wb.onSequenceRecv(object,0,4)"},
        "none of its 1 numbers delivered"},
-      {"finalSequences 43.5", syncPush(syncBody({"CONTENT"}, {43.5})), {"wb:wb.onMessageListRecv(object,[CONTENT])"},
+      {"finalSequences 43.5", syncPush(syncBody({"CONTENT"}, {43.5})), {"wb:wb.onMessageListRecv(object,[CONTENT])", "wb:wb.onSequenceRecv(object,0,4)"},
        "none of its 1 numbers delivered"},
-      {"finalSequences 1e300", syncPush(syncBody({"CONTENT"}, {1e300})), {"wb:wb.onMessageListRecv(object,[CONTENT])"},
+      {"finalSequences 1e300", syncPush(syncBody({"CONTENT"}, {1e300})), {"wb:wb.onMessageListRecv(object,[CONTENT])", "wb:wb.onSequenceRecv(object,0,4)"},
        "none of its 1 numbers delivered"},
       {"finalSequences above INT64_MAX", syncPush(syncBody({"CONTENT"}, {static_cast<uint64_t>(max) + 1})),
-       {"wb:wb.onMessageListRecv(object,[CONTENT])"}, "none of its 1 numbers delivered"},
+       {"wb:wb.onMessageListRecv(object,[CONTENT])", "wb:wb.onSequenceRecv(object,0,4)"}, "none of its 1 numbers delivered"},
       // Integers in range reach the sequence check, which judges them.
       {"finalSequences -1, INT64_MIN, INT64_MAX", syncPush(syncBody({"CONTENT"}, {-1, min, max})),
        {"wb:wb.onMessageListRecv(object,[CONTENT])", "wb:wb.onSequenceRecv(object,-1,3)",

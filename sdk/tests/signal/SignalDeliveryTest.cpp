@@ -73,14 +73,17 @@ TEST_F(SignalDeliveryTest, PushesOfTheWrongShapeAreDroppedWithTheirLine) {
       {push("roomW", "1", {{"messageType", 5}, {"messages", {"m"}}, {"finalSequences", {1}}}), {},
        "onMessagePushRecv messageType field wrong"},
       {push("roomW", "1", {{"messageType", "object"}, {"messages", {"m1", 5, "m2"}}}),
-       {"wb:board.onMessageListRecv(object,[m1|m2])"},
+       {"wb:board.onMessageListRecv(object,[m1|m2])", "wb:board.onSequenceRecv(object,0,4)"},
        "1 elements of messages are not strings"},
       {push("roomW", "1", {{"messageType", "object"}, {"messages", {"m"}}, {"finalSequences", {43, "44", 45}}}),
-       {"wb:board.onMessageListRecv(object,[m])"},
+       {"wb:board.onMessageListRecv(object,[m])", "wb:board.onSequenceRecv(object,0,4)"},
        "none of its 3 numbers delivered"},
       {push("roomW", "1", {{"messageType", "object"}, {"messages", {"m"}}, {"finalSequences", {43, 1.5}}}),
-       {"wb:board.onMessageListRecv(object,[m])"},
+       {"wb:board.onMessageListRecv(object,[m])", "wb:board.onSequenceRecv(object,0,4)"},
        "none of its 2 numbers"},
+      {push("roomW", "1", {{"messageType", "object"}, {"messages", "m"}, {"finalSequences", {43}}}),
+       {"wb:board.onSequenceRecv(object,0,4)"},
+       "onMessagePushRecv messages not array, the push's sequences withheld"},
       {push("roomW", "2", {{"clearType", "all"}, {"messageType", "object"}, {"operator", op}, {"clearedMessageIds", nlohmann::json::array()}}),
        {"wb:board.onClearPushRecv(all,,object,u1,app,[])"},
        "onMessagePushRecv clearSubType not exist"},
@@ -112,6 +115,30 @@ TEST_F(SignalDeliveryTest, PushesOfTheWrongShapeAreDroppedWithTheirLine) {
     } else {
       EXPECT_EQ(lines.count("[SIGNAL] onMessagePushRecv "), 0u) << c.data;
     }
+  }
+}
+
+// A push of millions of tiny messages would hold the engine for minutes: only the first
+// kMaxPushMessages are handed on, and its numbers are withheld so the type is refreshed.
+TEST_F(SignalDeliveryTest, APushCarriesAtMostTheBoundOfMessages) {
+  for (const size_t count : {kMaxPushMessages, kMaxPushMessages + 1, size_t{2'000'000}}) {
+    auto objects = std::make_shared<RecordingSignalObjects>();
+    objects->add(kSignalTagWhiteboard, "board", "roomW");
+    KelvoSignalHandler handler(objects, false, false);
+    SdkLogLines lines(LS_ERROR);
+    nlohmann::json messages = nlohmann::json::array();
+    messages.push_back("first");
+    for (size_t i = 1; i < count; ++i) messages.push_back("");
+    handler.onMessagePushRecv(push("roomW", "1", {{"messageType", "object"}, {"messages", messages},
+                                                  {"finalSequences", {43}}})
+                                  .c_str());
+    const Entries entries = objects->journal.entries();
+    ASSERT_EQ(entries.size(), 2u) << count;
+    const std::string handed = "wb:board.onMessageListRecv(object,[first" + std::string(kMaxPushMessages - 1, '|') + "])";
+    const bool withinBound = count <= kMaxPushMessages;
+    EXPECT_EQ(entries[0], handed) << count;
+    EXPECT_EQ(entries[1], withinBound ? "wb:board.onSequenceRecv(object,43,3)" : "wb:board.onSequenceRecv(object,0,4)");
+    EXPECT_EQ(lines.count(" refused; the push's sequences withheld"), withinBound ? 0u : 1u) << count;
   }
 }
 

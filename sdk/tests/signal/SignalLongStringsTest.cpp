@@ -145,6 +145,22 @@ TEST(SignalLongStringsTest, WhatThePlainParseRefusesIsRefused) {
   }
 }
 
+// The JSON parser would end its input at a NUL and take what stood before it; a text holding one
+// is refused whether it is short (the plain parse) or holds long strings (the lifted one).
+TEST(SignalLongStringsTest, ATextHoldingANulIsRefused) {
+  const std::string nul(1, '\0');
+  const std::vector<std::string> texts = {
+      "7" + nul,
+      R"({"a":1})" + nul + "garbage",
+      nul + "{}",
+      "{\"m\":" + quoted(longRaw("long")) + "}" + nul,
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    EXPECT_TRUE(parseWithLongStrings(text).is_discarded());
+  }
+}
+
 TEST(SignalLongStringsTest, DecodingTurnsEscapesIntoUtf8) {
   std::string out;
   ASSERT_TRUE(decodeJsonString(R"(a\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00)", out));

@@ -131,6 +131,15 @@ TEST_F(HostilePushTable, SyncPushesApplyTheirGoodMessagesAndWithholdBadNumbers) 
       {"finalSequences -1 and INT64_MIN", withNumbers({-1, min}), gains, Gap::Left},
       {"finalSequences INT64_MAX", withNumbers({max}), gains, Gap::Left},
       {"one message with every number of the stroke", bodyIs(goodBody), gains, Gap::Closed},
+      // 16 MiB of empty strings: the first messages are handed on, the rest refused, and the
+      // withheld numbers bring a refresh; later traffic is not held up.
+      {"2.8 million empty messages",
+       bodyIs([](const MissedStroke& m) {
+         json messages = json::array({m.message});
+         messages.get_ref<json::array_t&>().resize(2'800'000, "");
+         return syncBody(messages, numbersOf(m));
+       }),
+       gains, Gap::Left},
       {"three messages with one number",
        bodyIs([](const MissedStroke& m) { return syncBody({m.message, m.message, m.message}, {m.numbers.back()}); }), gains,
        Gap::Left},

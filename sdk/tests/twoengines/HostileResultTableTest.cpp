@@ -130,6 +130,14 @@ TEST_F(HostileResultTable, JoinResultsOutOfTurnLeaveTheSessionInStep) {
          ASSERT_EQ(t.b->board->leave(1), 0);
        },
        kSessionIdle},
+      // Only the answer to B's own stop request closes its board; a stray one is dropped, and
+      // A's strokes still reach B.
+      {"a stop result B never asked for",
+       [&](HostileResultTable& t) {
+         const std::string tag = t.joinTagOfB();
+         t.inject([&](IKelvoSignalChannelSink& sink) { sink.onStopResult(true, tag.c_str(), "{}"); });
+       },
+       kSessionJoined},
       {"results delivered inside the request call",
        [&](HostileResultTable& t) {
          t.server.setInlineResults(true);
@@ -163,8 +171,8 @@ TEST_F(HostileResultTable, AJoinResultWhileIdleLeavesTheObjectIdle) {
   EXPECT_EQ(idle->leave(0), 0);
 }
 
-// Results B's server could send it at any moment, each a correct one, from `threads` threads at
-// once, `rounds` times each.
+// Results B's server could send it at any moment, each a correct one (and a stop result B never
+// asked for), from `threads` threads at once, `rounds` times each.
 void injectResultsFromThreads(IKelvoSignalChannelSink* sink, const std::string& tag, const std::string& joinResp,
                               const std::string& refreshResp, std::latch& started, int threads, int rounds) {
   std::vector<std::thread> workers;
@@ -177,6 +185,7 @@ void injectResultsFromThreads(IKelvoSignalChannelSink* sink, const std::string& 
           sink->onRefreshSubscriptionResult(true, tag.c_str(), refreshResp.c_str());
           sink->onSyncResult(true, tag.c_str(), "{}");
           sink->onClearResult(true, tag.c_str(), "{}");
+          sink->onStopResult(true, tag.c_str(), "{}");  // B sent no stop: dropped
           sink->onStatusSync(tag.c_str());
         });
       }

@@ -181,6 +181,30 @@ TEST_F(HostileSequenceTable, DuplicatedReorderedStaleAndFloodingNumbersConverge)
          EXPECT_FALSE(refreshedSet.overflowed);
        },
        std::nullopt},
+      // The push's numbers are withheld for its bad element, and no later push of the type comes
+      // to show the gap: the type is marked as missing them, so the next check refreshes it.
+      {"the last push of its type with an element that is not a string",
+       [](HostileSequenceTable& t) {
+         const MissedStroke missed = t.missStroke();
+         const json body = {{"finalSequences", missed.numbers}, {"messageType", "object"}, {"messages", {123}}};
+         t.injectPush(json{{"body", body.dump()}, {"channelId", "room1"}, {"pushType", "1"}}.dump());
+       },
+       1},
+      // Types the session takes no messages of are not tracked: their gaps cost no refresh.
+      {"2,000 unknown types, each with a gap",
+       [](HostileSequenceTable& t) {
+         std::vector<std::string> pushes;
+         for (int i = 0; i < 2000; ++i) {
+           const json body = {{"finalSequences", {5, 7}}, {"messageType", "type" + std::to_string(i)}, {"messages", json::array()}};
+           pushes.push_back(json{{"body", body.dump()}, {"channelId", "room1"}, {"pushType", "1"}}.dump());
+         }
+         t.injectTogether(pushes);
+         t.b->session().runOnSequenceWaiting([&] {
+           EXPECT_LE(t.b->session().sequenceMap().typeCount(), 2u);
+           return 0;
+         });
+       },
+       0},
   });
   expectBHoldsTheHistory();
 }

@@ -384,6 +384,14 @@ TEST(ControllerConverge, JoinsSavesAndReturnsEndWithTheSameBoard) {
     EXPECT_EQ(runSeeds(seeds, RunKind::kJoining), 0u) << "of " << seeds.size() << " seeds";
 }
 
+// Seeds beyond the default range of the run with joins, saves and returns that once ended in
+// different boards. 2640: a participant back from its dump that had taken an active document
+// before the document itself followed no page change of the document on show, so the shape it
+// drew next landed on a page it did not show and was never sent.
+TEST(ControllerConverge, JoiningSeedsThatOnceDiverged) {
+    EXPECT_EQ(runSeeds({2640}, RunKind::kJoining), 0u);
+}
+
 // Shortened runs that once ended in different boards, each with the seed that sets the clocks.
 TEST(ControllerConverge, ShortenedRunsThatOnceDiverged) {
     struct Case {

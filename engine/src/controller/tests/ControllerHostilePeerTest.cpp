@@ -113,7 +113,10 @@ public:
                 out.insert("laser " + orvane::fromUserID(id.user) + " " + (laser ? shapeText(*laser) : "none"));
             }
         }
-        for (auto& [pageId, canvas] : pages) {
+        // Named, not a structured binding: the lambda below captures the page id.
+        for (const auto& page : pages) {
+            const std::string& pageId = page.first;
+            const auto& canvas = page.second;
             out.insert("page " + pageId + " of " + canvas->getFileId());
             canvas->enumShapeObj(
                 true,

@@ -661,6 +661,25 @@ TEST(ControllerRecv, AnActiveDocumentThatIsGoneIsNotRemembered) {
     }
 }
 
+// While the active document a peer named has not come yet, the document on show stays; a page
+// change of it must move the page shown with it, or the page drawn on (the current page) and the
+// page on show part, and what is drawn is never sent.
+TEST(ControllerRecv, ThePageShownFollowsItsDocumentWhileTheActiveOneIsStillToCome) {
+    Outbox out;
+    RecvController peer("p0", nullptr, &out);
+    RecvController c("p1");
+    c.onRecvMsg(activeMessage("docZ"));
+    ASSERT_EQ(c.getCurrentFileId(), "docZ");
+    uint32_t at = 1;
+    ASSERT_EQ(peer.getPageId(kOrvaneWbCtrlAddPage, at, true), "doc0-2");
+    ASSERT_EQ(peer.sendFileResourceInfo("doc0"), 0);
+    for (const std::string& m : out.messages) c.onRecvMsg(m);
+    ASSERT_EQ(c.getCurrentPageId(), "doc0-2");
+    ASSERT_NE(c.getCurrentCanvas(), nullptr);
+    EXPECT_EQ(c.getCurrentCanvas()->getPageId(), "doc0-2");
+    EXPECT_EQ(c.getCurrentFileId(), "docZ");  // still remembered for the document to come
+}
+
 TEST(ControllerRecv, AClearOfARememberedActiveDocumentFallsBackToTheCurrentOne) {
     RecvController c("p0");
     c.onRecvMsg(activeMessage("docZ"));

@@ -130,7 +130,10 @@ public:
             std::lock_guard<std::recursive_mutex> lock(docMutex);
             for (auto& [id, canvas] : canvases) pages.emplace_back(id, canvas);
         }
-        for (auto& [pageId, canvas] : pages) {
+        // Named, not a structured binding: the lambda below captures the canvas.
+        for (const auto& page : pages) {
+            const std::string& pageId = page.first;
+            const std::shared_ptr<IOrvaneWbCanvas>& canvas = page.second;
             out += "page " + pageId + "\n";
             canvas->enumShapeObj(
                 true,

@@ -8,7 +8,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,51 +126,71 @@ public:
     }
 };
 
+// Plays the bytes as events on a render: touches, tool and role changes and selection reports
+// (of the shapes `selectable` gives at that moment).
+inline void playEvents(COrvaneWbRenderOhos& render, ByteSource& in,
+                       const std::function<std::vector<std::shared_ptr<IOvShapeObj>>()>& selectable) {
+    while (!in.empty()) {
+        const uint8_t op = in.byte() % 10;
+        if (op < 7) {
+            OH_NativeXComponent_TouchEvent event{};
+            const uint32_t claimed = in.byte() % 12;
+            for (uint32_t i = 0; i < claimed && i < OH_MAX_TOUCH_POINTS_NUMBER; ++i) {
+                OH_NativeXComponent_TouchPoint& p = event.touchPoints[i];
+                p.id = in.byte() % 4;
+                const int32_t type = in.byte() % 6;  // 4 and 5 are no type the platform names
+                std::memcpy(&p.type, &type, sizeof type);
+                p.x = in.coordinate();
+                p.y = in.coordinate();
+            }
+            event.numPoints = claimed;
+            render.dispatchTouchEvent(event);
+        } else if (op == 7) {
+            render.onShapeDrawTypeChanged(static_cast<OvWbDrawType>(in.byte() % 25));
+        } else if (op == 8) {
+            render.onRoleTypeChanged(static_cast<OrvaneRoleType>(in.byte() % 3));
+        } else if (in.byte() % 2 == 0) {
+            render.onShapeSelected(selectable());
+        } else {
+            render.onAllShapeUnselected();
+        }
+    }
+}
+
+// Plays the bytes on a fresh render of 320 x 240 over the given controller and input controller,
+// with a quiet overlay.
+inline void playOnRender(std::shared_ptr<IOrvaneWbController> controller,
+                         std::shared_ptr<IOrvaneWbExternalController> input, const uint8_t* data, size_t size,
+                         const std::function<std::vector<std::shared_ptr<IOvShapeObj>>()>& selectable) {
+    QuietOverlay overlay;
+    COrvaneWbRenderOhos render;
+    render.setController(std::move(controller));
+    render.setExternalController(std::move(input));
+    render.setRenderSize(320, 240);
+    render.setLabelRender(&overlay);
+    ByteSource in(data, size);
+    playEvents(render, in, selectable);
+    render.setLabelRender(nullptr);
+    render.setExternalController(nullptr);
+    render.setController(nullptr);
+}
+
 // Plays the bytes on a fresh render with the checking fakes; returns the faults seen.
 inline Faults play(const uint8_t* data, size_t size) {
     Faults faults;
     std::vector<std::shared_ptr<IOvShapeObj>> shapes = {std::make_shared<BoxShape>(OvRectRgn{40, 40, 120, 100}, "a"),
                                                         std::make_shared<BoxShape>(OvRectRgn{100, 80, 200, 160}, "b")};
-    auto input = std::make_shared<CheckingInput>(faults, shapes);
-    auto controller = std::make_shared<CheckingController>(faults);
-    QuietOverlay overlay;
-    {
-        COrvaneWbRenderOhos render;
-        render.setController(controller);
-        render.setExternalController(input);
-        render.setRenderSize(320, 240);
-        render.setLabelRender(&overlay);
-        ByteSource in(data, size);
-        while (!in.empty()) {
-            const uint8_t op = in.byte() % 10;
-            if (op < 7) {
-                OH_NativeXComponent_TouchEvent event{};
-                const uint32_t claimed = in.byte() % 12;
-                for (uint32_t i = 0; i < claimed && i < OH_MAX_TOUCH_POINTS_NUMBER; ++i) {
-                    OH_NativeXComponent_TouchPoint& p = event.touchPoints[i];
-                    p.id = in.byte() % 4;
-                    const int32_t type = in.byte() % 6;  // 4 and 5 are no type the platform names
-                    std::memcpy(&p.type, &type, sizeof type);
-                    p.x = in.coordinate();
-                    p.y = in.coordinate();
-                }
-                event.numPoints = claimed;
-                render.dispatchTouchEvent(event);
-            } else if (op == 7) {
-                render.onShapeDrawTypeChanged(static_cast<OvWbDrawType>(in.byte() % 25));
-            } else if (op == 8) {
-                render.onRoleTypeChanged(static_cast<OrvaneRoleType>(in.byte() % 3));
-            } else if (in.byte() % 2 == 0) {
-                render.onShapeSelected(shapes);
-            } else {
-                render.onAllShapeUnselected();
-            }
-        }
-        render.setLabelRender(nullptr);
-        render.setExternalController(nullptr);
-        render.setController(nullptr);
-    }
+    playOnRender(std::make_shared<CheckingController>(faults), std::make_shared<CheckingInput>(faults, shapes), data,
+                 size, [&shapes] { return shapes; });
     return faults;
+}
+
+// For a fuzz harness: a fault ends the run as a crash, naming where it was seen first.
+inline void trapOnFaults(const Faults& faults) {
+    if (faults.count > 0) {
+        std::fprintf(stderr, "a value that is not finite reached %s\n", faults.first.c_str());
+        __builtin_trap();
+    }
 }
 
 }  // namespace touchplay
