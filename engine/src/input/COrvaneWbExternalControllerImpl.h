@@ -280,6 +280,7 @@ private:
 
     // Stroke steps (ExternalControllerStrokes.cpp).
     OvShapeObjStyle strokeStyle();
+    ShapePtr startStroke(OvWbDrawType type, OvPoint point);
     int moveStroke(OvPoint point, bool addVertex);
     bool strokeLimitReached(const StrokeState& stroke, OvPoint point);
     void sendOrRedraw(const ShapePtr& shape, OvPoint point, bool due);

@@ -8,7 +8,9 @@
 
 // A stroke whose end may still be queued on the work thread is finished there, after everything
 // queued before it: its queued end then runs first and the flush finds nothing left to finish.
-// The flush records for undo, so it runs where the undo managers live.
+// The flush records for undo, so it runs where the undo managers live. The action-group set is
+// emptied on the work thread too, behind the group's queued edits and end: emptied at once, it
+// would lose shapes a queued end has still to send or split.
 void COrvaneWbExternalControllerImpl::finishStrokeAndDeselect(bool emptyActionGroup) {
     bool stroke = false;
     {
@@ -18,8 +20,11 @@ void COrvaneWbExternalControllerImpl::finishStrokeAndDeselect(bool emptyActionGr
     if (stroke) runOnWorkThread([this] { flushShapeInProgress(); });
     clearActiveShape();
     if (!emptyActionGroup) return;
-    std::lock_guard<std::recursive_mutex> lock(editMutex_);
-    actionGroupShapes_.clear();
+    auto empty = [this] {
+        std::lock_guard<std::recursive_mutex> lock(editMutex_);
+        actionGroupShapes_.clear();
+    };
+    if (!handOff(empty)) empty();
 }
 
 std::shared_ptr<IOvShapeObj> COrvaneWbExternalControllerImpl::onShapeSelect(OvPoint point) {

@@ -36,21 +36,12 @@ std::string limitDetail(int64_t elapsedMs, uint32_t points) {
 
 std::shared_ptr<IOvShapeObj> COrvaneWbExternalControllerImpl::onShapeDrawStart(OvWbDrawType type, OvPoint point) {
     if (!initialised_ || !finite(point)) return nullptr;
-    // The points and the end of the previous stroke, still queued, run first; an unfinished
-    // stroke is then finished there, where the undo managers live.
-    runOnWorkThread([this] { flushAndClearActive(); });
-    if (role_ == kOrvaneRoleViewer) return nullptr;
-    drawType_ = type;
-    ShapePtr shape = controller_->createShapeObj(type, point);
+    // The points and the end of the previous stroke, still queued, run first.
+    ShapePtr shape;
+    runOnWorkThread([&] { shape = startStroke(type, point); });
     if (!shape) return nullptr;
 
     const OvShapeObjStyle style = strokeStyle();
-    {
-        std::lock_guard<std::recursive_mutex> lock(editMutex_);
-        drawStart_ = nowNs();
-        activeShapes_.push_back(shape);
-        strokeInProgress_ = true;
-    }
     editShape(shape, [&](IOvShapeObj& s) {
         s.setStyle(style);
         s.setRenderable(true);
@@ -61,6 +52,23 @@ std::shared_ptr<IOvShapeObj> COrvaneWbExternalControllerImpl::onShapeDrawStart(O
     onCursorPos(point, false, kOrvaneAlignLeft);
     controller_->sendShapeObjInfo(shape->getShapeId(), record, false);
     controller_->onDrawEvent(kDrawEventStart);
+    return shape;
+}
+
+// Work thread: an unfinished stroke is finished here, where the undo managers live, and the new
+// stroke takes the emptied active list in the same task. A picture placed on the work thread thus
+// comes either before the flush, which deselects it, or after the start, and finishes the stroke;
+// never in between, where it would be first in the list and taken for the stroke.
+COrvaneWbExternalControllerImpl::ShapePtr COrvaneWbExternalControllerImpl::startStroke(OvWbDrawType type, OvPoint point) {
+    flushAndClearActive();
+    if (role_ == kOrvaneRoleViewer) return nullptr;
+    drawType_ = type;
+    ShapePtr shape = controller_->createShapeObj(type, point);
+    if (!shape) return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(editMutex_);
+    drawStart_ = nowNs();
+    activeShapes_.push_back(shape);
+    strokeInProgress_ = true;
     return shape;
 }
 

@@ -107,6 +107,41 @@ TEST_F(PictureThreads, ASelectionReportWaitingForTheHostHoldsNoLockOfTheInputCon
     EXPECT_EQ(callback.selected.size(), 1u);
 }
 
+// A picture placed on the work thread while the host's pen-down makes its shape: it must not take
+// the stroke's place as the shape being drawn, so the stroke's end neither moves nor sends the
+// picture again. Placed from the host thread, it lands after the pen-down's flush of the
+// selection and before the stroke's start; placed from the work thread, after the stroke's start,
+// whose stroke it then finishes.
+TEST_F(PictureThreads, APicturePlacedDuringAPenDownDoesNotTakeTheStrokesPlace) {
+    ctltest::Watchdog watchdog("PictureThreads picture placed during a pen-down");
+    bool placed = false;
+    board->onCreate = [&](OvWbDrawType type) {
+        if (type != kOvDrawRect || placed) return;
+        placed = true;
+        work.loop.post([&] { input->onImageDraw(kOvOrderNormal, pngPath, kUrl, 1); });
+        if (std::this_thread::get_id() != work.id()) {
+            ASSERT_EQ(work.loop.sync([] {}), 0);
+        }
+    };
+    const auto rect = input->onShapeDrawStart(kOvDrawRect, {20, 20});
+    ASSERT_NE(rect, nullptr);
+    ASSERT_TRUE(placed);
+    input->onShapeDrawEnd({120, 100});
+    ASSERT_EQ(work.loop.sync([] {}), 0);
+
+    size_t imageFinals = 0, rectFinals = 0;
+    for (const SentRecord& r : board->records()) {
+        if (!r.finalState) continue;
+        if (r.info.type == kOvDrawImage) ++imageFinals;
+        if (r.id == rect->getShapeId()) ++rectFinals;
+    }
+    EXPECT_EQ(imageFinals, 1u) << "the picture is sent once, by its completion";
+    EXPECT_EQ(rectFinals, 1u) << "the stroke is finished once";
+    ASSERT_EQ(callback.selected.size(), 1u);
+    ASSERT_EQ(callback.selected.front().size(), 1u);
+    EXPECT_TRUE(input->inActiveShapeList(callback.selected.front().front())) << "the picture stays selected";
+}
+
 // Insertions still queued when the engine stops its loop and cleans the input controller up.
 TEST_F(PictureThreads, TeardownWithInsertionsQueued) {
     ctltest::Watchdog watchdog("PictureThreads teardown with insertions queued");

@@ -1,5 +1,7 @@
 // Selection with the work loop on a thread of its own: a selection right after a stroke's end,
 // both from the host thread while the end is still queued on the work thread. Run under TSan too.
+#include <latch>
+
 #include "input/tests/WorkLoopFixture.h"
 
 namespace {
@@ -44,6 +46,47 @@ TEST_F(SelectionOnWorkLoop, AStrokeEndedAndAtOnceFollowedByASelectionKeepsItsEnd
         input->waitProgress();
         EXPECT_EQ(board->shapeOnPage(shape->getShapeId()), nullptr) << "undo removes the stroke";
         y += 40;
+    }
+}
+
+// An area-eraser gesture whose clip has joined the gesture's set on the work thread and whose end
+// is still queued there when the host selects anew: the selection empties the set only after the
+// end has split the clipped stroke.
+TEST_F(SelectionOnWorkLoop, ASelectionWhileAnAreaEraserEndIsQueuedLeavesTheClippedStrokeSplit) {
+    constexpr OrvaneWbDrawEvent kAreaEraserStart = 10;
+    constexpr OrvaneWbDrawEvent kAreaEraserEnd = 11;
+    struct Case {
+        const char* name;
+        std::function<void(float y)> select;
+    } cases[] = {
+        {"segment", [this](float y) { input->onShapeSelect(OvPoint{0, y + 20}, OvPoint{10, y + 20}); }},
+        {"region", [this](float y) { input->onShapeSelect(OvRectRgn{0, y + 10, 10, y + 30}); }},
+    };
+    float y = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pen = input->onShapeDrawStart(kOvDrawPen, {20, y});
+        ASSERT_NE(pen, nullptr);
+        for (int i = 1; i <= 20; ++i) input->onShapeDrawInProgress({20.0f + 14 * i, y}, false);
+        ASSERT_EQ(input->onShapeDrawEnd({300, y}), 0);
+        input->waitProgress();
+
+        ASSERT_EQ(input->onShapeActionGroupBegin(kAreaEraserStart), 0);
+        ASSERT_EQ(input->onShapeClip(OvPoint{150, y}), 0);
+        // Holds the work thread once the clip's share of the gesture has run there.
+        std::latch held(1), release(1);
+        work->loop.async([&] {
+            held.count_down();
+            release.wait();
+        });
+        held.wait();
+        ASSERT_EQ(input->onShapeActionGroupEnd(kAreaEraserEnd), 0);
+        c.select(y);
+        release.count_down();
+        input->waitProgress();
+
+        EXPECT_EQ(board->shapeOnPage(pen->getShapeId()), nullptr) << "split into pieces at the gesture's end";
+        y += 60;
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,14 @@ class RecordingBoardController : public ctltest::TestController {
 public:
     explicit RecordingBoardController(std::shared_ptr<ManualClock> clock) : clock_(std::move(clock)) {}
 
+    // Called with the kind of every shape the input controller asks for, before it is made, on
+    // the asking thread. Set before the input controller runs.
+    std::function<void(OvWbDrawType)> onCreate;
+
+    std::shared_ptr<IOvShapeObj> createShapeObj(OvWbDrawType type, OvPoint point) override {
+        if (onCreate) onCreate(type);
+        return TestController::createShapeObj(type, point);
+    }
     int sendShapeObjInfo(OvShapeID id, const OvShapeObjInfo& info, bool finalState) override {
         {
             std::lock_guard<std::mutex> lock(mutex_);
