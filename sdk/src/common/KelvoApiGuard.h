@@ -6,6 +6,8 @@
 
 #include "common/KelvoLog.h"
 
+#include <zorviwhiteboard/KelvoTypes.h>
+
 #include <exception>
 #include <utility>
 
@@ -35,6 +37,12 @@ auto guardApiOr(const char* name, Fallback&& fallback, Body&& body) noexcept -> 
 template <class Result, class Body>
 Result guardApi(const char* name, Result failed, Body&& body) noexcept {
   return guardApiOr(name, [&failed] { return failed; }, std::forward<Body>(body));
+}
+
+// For a body that answers a result code: kKelvoFailed on an exception.
+template <class Body>
+int guardApiCode(const char* name, Body&& body) noexcept {
+  return guardApi(name, static_cast<int>(kKelvoFailed), std::forward<Body>(body));
 }
 
 // For a body without a result.

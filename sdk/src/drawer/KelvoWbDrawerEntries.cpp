@@ -3,73 +3,62 @@
 #include "common/KelvoApiGuard.h"
 #include "drawer/KelvoWbDrawerImpl.h"
 
-#include <utility>
-
 namespace kelvo {
 
-namespace {
-
-template <class Body>
-int guarded(const char* name, Body&& body) {
-  return guardApi(name, static_cast<int>(kKelvoFailed), std::forward<Body>(body));
-}
-
-}  // namespace
-
 int KelvoWbDrawerImpl::touchBegin(float x, float y) {
-  return guarded("KelvoWbDrawer::touchBegin", [&] { return doTouchBegin(x, y); });
+  return guardApiCode("KelvoWbDrawer::touchBegin", [&] { return doTouchBegin(x, y); });
 }
 
 int KelvoWbDrawerImpl::actionClicked(float x, float y) {
-  return guarded("KelvoWbDrawer::actionClicked", [&] { return doActionClicked(x, y); });
+  return guardApiCode("KelvoWbDrawer::actionClicked", [&] { return doActionClicked(x, y); });
 }
 
 int KelvoWbDrawerImpl::focusPoint(float x, float y) {
-  return guarded("KelvoWbDrawer::focusPoint", [&] { return doFocusPoint(x, y); });
+  return guardApiCode("KelvoWbDrawer::focusPoint", [&] { return doFocusPoint(x, y); });
 }
 
 int KelvoWbDrawerImpl::touchMove(float x, float y, float dx, float dy) {
-  return guarded("KelvoWbDrawer::touchMove", [&] { return doTouchMove(x, y, dx, dy); });
+  return guardApiCode("KelvoWbDrawer::touchMove", [&] { return doTouchMove(x, y, dx, dy); });
 }
 
 int KelvoWbDrawerImpl::pan(float x, float y, float dx, float dy) {
-  return guarded("KelvoWbDrawer::pan", [&] { return doPan(x, y, dx, dy); });
+  return guardApiCode("KelvoWbDrawer::pan", [&] { return doPan(x, y, dx, dy); });
 }
 
 int KelvoWbDrawerImpl::scale(float factor, float cx, float cy) {
-  return guarded("KelvoWbDrawer::scale", [&] { return doScale(factor, cx, cy); });
+  return guardApiCode("KelvoWbDrawer::scale", [&] { return doScale(factor, cx, cy); });
 }
 
 int KelvoWbDrawerImpl::touchEnd(float x, float y) {
-  return guarded("KelvoWbDrawer::touchEnd", [&] { return doTouchEnd(x, y); });
+  return guardApiCode("KelvoWbDrawer::touchEnd", [&] { return doTouchEnd(x, y); });
 }
 
 int KelvoWbDrawerImpl::touchCancel() {
-  return guarded("KelvoWbDrawer::touchCancel", [&] { return doTouchCancel(); });
+  return guardApiCode("KelvoWbDrawer::touchCancel", [&] { return doTouchCancel(); });
 }
 
 int KelvoWbDrawerImpl::drawText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
-  return guarded("KelvoWbDrawer::drawText", [&] { return doDrawText(format, text, rect); });
+  return guardApiCode("KelvoWbDrawer::drawText", [&] { return doDrawText(format, text, rect); });
 }
 
 int KelvoWbDrawerImpl::editText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
-  return guarded("KelvoWbDrawer::editText", [&] { return doEditText(format, text, rect); });
+  return guardApiCode("KelvoWbDrawer::editText", [&] { return doEditText(format, text, rect); });
 }
 
 int KelvoWbDrawerImpl::selectText(KelvoTextFormat* format, KLString* text, KelvoRect* rect, float x, float y) {
-  return guarded("KelvoWbDrawer::selectText", [&] { return doSelectText(format, text, rect, x, y); });
+  return guardApiCode("KelvoWbDrawer::selectText", [&] { return doSelectText(format, text, rect, x, y); });
 }
 
 int KelvoWbDrawerImpl::eraseBegin(float x, float y, float size) {
-  return guarded("KelvoWbDrawer::eraseBegin", [&] { return doEraseBegin(x, y, size); });
+  return guardApiCode("KelvoWbDrawer::eraseBegin", [&] { return doEraseBegin(x, y, size); });
 }
 
 int KelvoWbDrawerImpl::eraseMove(float x, float y) {
-  return guarded("KelvoWbDrawer::eraseMove", [&] { return doEraseMove(x, y); });
+  return guardApiCode("KelvoWbDrawer::eraseMove", [&] { return doEraseMove(x, y); });
 }
 
 int KelvoWbDrawerImpl::eraseEnd(float x, float y) {
-  return guarded("KelvoWbDrawer::eraseEnd", [&] { return doEraseEnd(x, y); });
+  return guardApiCode("KelvoWbDrawer::eraseEnd", [&] { return doEraseEnd(x, y); });
 }
 
 void KelvoWbDrawerImpl::release() {

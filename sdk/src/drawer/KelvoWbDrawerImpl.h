@@ -1,10 +1,9 @@
 // The whiteboard drawer (KelvoWbDrawer.h) over a session's engine slot, held weakly: each call
 // takes the slot's counted reference to the session's current engine and keeps it until it
 // returns, so the drawer follows an engine re-creation, no re-creation or teardown destroys the
-// engine under a call, and it answers -11 once the session or its engine is gone. It keeps the shape the current gesture works on and a few flags
-// between calls, without a lock: calls come from one thread at a time. No call lets an exception
-// out: it becomes an error line and -1. No call lets an exception
-// out: it becomes an error line and -1.
+// engine under a call, and it answers -11 once the session or its engine is gone. It keeps the
+// shape the current gesture works on and a few flags between calls, without a lock: calls come
+// from one thread at a time. No call lets an exception out: it becomes an error line and -1.
 #pragma once
 
 #include "drawing/OvGeometry.h"

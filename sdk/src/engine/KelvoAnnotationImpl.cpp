@@ -28,28 +28,30 @@ KelvoAnnotationImpl::~KelvoAnnotationImpl() {
 }
 
 int KelvoAnnotationImpl::setCallback(IKelvoAnnotationCallback* callback) {
-  return guardApi("KelvoAnnotationImpl::setCallback", static_cast<int>(kKelvoFailed), [&] { return session()->setCallback(callback); });
+  return guardApiCode("KelvoAnnotationImpl::setCallback", [&] { return session()->setCallback(callback); });
 }
 int KelvoAnnotationImpl::clearContents(uint32_t clearType) {
-  return guardApi("KelvoAnnotationImpl::clearContents", static_cast<int>(kKelvoFailed), [&] { return session()->clearContents(clearType); });
+  return guardApiCode("KelvoAnnotationImpl::clearContents", [&] { return session()->clearContents(clearType); });
 }
 int KelvoAnnotationImpl::clearContents(bool curPage, uint32_t clearType) {
-  return guardApi("KelvoAnnotationImpl::clearContents", static_cast<int>(kKelvoFailed), [&] { return session()->clearContents(curPage, clearType); });
+  return guardApiCode("KelvoAnnotationImpl::clearContents",
+                      [&] { return session()->clearContents(curPage, clearType); });
 }
 int KelvoAnnotationImpl::snapshot(const char* outputDir) {
-  return guardApi("KelvoAnnotationImpl::snapshot", static_cast<int>(kKelvoFailed), [&] { return session()->snapshot(outputDir); });
+  return guardApiCode("KelvoAnnotationImpl::snapshot", [&] { return session()->snapshot(outputDir); });
 }
 int KelvoAnnotationImpl::setAspectSize(int32_t width, int32_t height) {
-  return guardApi("KelvoAnnotationImpl::setAspectSize", static_cast<int>(kKelvoFailed), [&] { return session()->setAspectSize(width, height); });
+  return guardApiCode("KelvoAnnotationImpl::setAspectSize", [&] { return session()->setAspectSize(width, height); });
 }
 int KelvoAnnotationImpl::setWindowPos(float left, float top, float right, float bottom) {
-  return guardApi("KelvoAnnotationImpl::setWindowPos", static_cast<int>(kKelvoFailed), [&] { return session()->setWindowPos(left, top, right, bottom); });
+  return guardApiCode("KelvoAnnotationImpl::setWindowPos",
+                      [&] { return session()->setWindowPos(left, top, right, bottom); });
 }
 int KelvoAnnotationImpl::setRecvMode(bool enable) {
-  return guardApi("KelvoAnnotationImpl::setRecvMode", static_cast<int>(kKelvoFailed), [&] { return session()->setRecvMode(enable); });
+  return guardApiCode("KelvoAnnotationImpl::setRecvMode", [&] { return session()->setRecvMode(enable); });
 }
 int KelvoAnnotationImpl::setOption(uint32_t option, void* value, uint32_t size) {
-  return guardApi("KelvoAnnotationImpl::setOption", static_cast<int>(kKelvoFailed), [&] { return session()->setOption(option, value, size); });
+  return guardApiCode("KelvoAnnotationImpl::setOption", [&] { return session()->setOption(option, value, size); });
 }
 
 }  // namespace kelvo

@@ -90,7 +90,7 @@ void KelvoEngineImpl::replaceChannel(IKelvoSignalChannel* channel) {
 int KelvoEngineImpl::setSignalChannel(IKelvoSignalChannel* channel) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoEngineImpl::setSignalChannel, signalChannel: "
                           << static_cast<const void*>(channel);
-  return guardApi("KelvoEngineImpl::setSignalChannel", static_cast<int>(kKelvoFailed), [&] {
+  return guardApiCode("KelvoEngineImpl::setSignalChannel", [&] {
     replaceChannel(channel);
     if (channel != nullptr) {
       KelvoSinkRegistrations::registered(channel, sink_);
@@ -108,7 +108,7 @@ int KelvoEngineImpl::setCachePath(const char* path) {
   if (cacheMgr_ == nullptr) {
     return kKelvoMissing;
   }
-  return guardApi("KelvoEngineImpl::setCachePath", static_cast<int>(kKelvoFailed), [&] {
+  return guardApiCode("KelvoEngineImpl::setCachePath", [&] {
     cacheMgr_->setLocalTempPath(path);
     return static_cast<int>(kKelvoOk);
   });

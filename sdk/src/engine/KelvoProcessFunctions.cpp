@@ -17,13 +17,11 @@ int IKelvoEngine::configLogging(LogLevel level, const char* dir, size_t maxSize)
 }
 
 int IKelvoEngine::updateGrayConfigStringValue(const char* key, const char* value) {
-  return guardApi("IKelvoEngine::updateGrayConfigStringValue", static_cast<int>(kKelvoFailed),
-                  [&] { return updateGrayStringValue(key, value); });
+  return guardApiCode("IKelvoEngine::updateGrayConfigStringValue", [&] { return updateGrayStringValue(key, value); });
 }
 
 int IKelvoEngine::updateGrayConfigBoolValue(const char* key, bool value) {
-  return guardApi("IKelvoEngine::updateGrayConfigBoolValue", static_cast<int>(kKelvoFailed),
-                  [&] { return updateGrayBoolValue(key, value); });
+  return guardApiCode("IKelvoEngine::updateGrayConfigBoolValue", [&] { return updateGrayBoolValue(key, value); });
 }
 
 }  // namespace kelvo

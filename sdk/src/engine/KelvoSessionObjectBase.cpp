@@ -120,16 +120,12 @@ int KelvoSessionObjectBase<Interface, Session>::onSendCmdResult(const std::strin
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setUserInfo(KelvoUserParam user) {
-  return guardApi("IKelvoObject::setUserInfo", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setUserInfo(user);
-  });
+  return guardApiCode("IKelvoObject::setUserInfo", [&] { return session_->setUserInfo(user); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setRoleType(int32_t role) {
-  return guardApi("IKelvoObject::setRoleType", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setRoleType(role);
-  });
+  return guardApiCode("IKelvoObject::setRoleType", [&] { return session_->setRoleType(role); });
 }
 
 template <class Interface, class Session>
@@ -146,122 +142,102 @@ KelvoView* KelvoSessionObjectBase<Interface, Session>::getView() {
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::destroyView() {
-  return guardApi("IKelvoObject::destroyView", static_cast<int>(kKelvoFailed), [&] { return session_->destroyView(); });
+  return guardApiCode("IKelvoObject::destroyView", [&] { return session_->destroyView(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::open(void* window) {
-  return guardApi("IKelvoObject::open", static_cast<int>(kKelvoFailed), [&] { return session_->open(window); });
+  return guardApiCode("IKelvoObject::open", [&] { return session_->open(window); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::open(const char* windowId) {
-  return guardApi("IKelvoObject::open", static_cast<int>(kKelvoFailed), [&] { return session_->open(windowId); });
+  return guardApiCode("IKelvoObject::open", [&] { return session_->open(windowId); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::close() {
-  return guardApi("IKelvoObject::close", static_cast<int>(kKelvoFailed), [&] { return session_->close(); });
+  return guardApiCode("IKelvoObject::close", [&] { return session_->close(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::reserved8() {
-  return guardApi("IKelvoObject::reserved8", static_cast<int>(kKelvoFailed), [&] { return session_->reserved42(); });
+  return guardApiCode("IKelvoObject::reserved8", [&] { return session_->reserved42(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::reserved9() {
-  return guardApi("IKelvoObject::reserved9", static_cast<int>(kKelvoFailed), [&] { return session_->reserved43(); });
+  return guardApiCode("IKelvoObject::reserved9", [&] { return session_->reserved43(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setViewProxy(IKelvoViewProxy* proxy) {
-  return guardApi("IKelvoObject::setViewProxy", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setViewProxy(proxy);
-  });
+  return guardApiCode("IKelvoObject::setViewProxy", [&] { return session_->setViewProxy(proxy); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::reserved11() {
-  return guardApi("IKelvoObject::reserved11", static_cast<int>(kKelvoFailed), [&] { return session_->reserved44(); });
+  return guardApiCode("IKelvoObject::reserved11", [&] { return session_->reserved44(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::join(const char* channelId) {
-  return guardApi("IKelvoObject::join", static_cast<int>(kKelvoFailed), [&] {
-    return session_->join(channelId, false);
-  });
+  return guardApiCode("IKelvoObject::join", [&] { return session_->join(channelId, false); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::leave(int32_t reason) {
-  return guardApi("IKelvoObject::leave", static_cast<int>(kKelvoFailed), [&] { return session_->leave(reason); });
+  return guardApiCode("IKelvoObject::leave", [&] { return session_->leave(reason); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::rejoin(const char* channelId) {
-  return guardApi("IKelvoObject::rejoin", static_cast<int>(kKelvoFailed), [&] {
-    return session_->join(channelId, true);
-  });
+  return guardApiCode("IKelvoObject::rejoin", [&] { return session_->join(channelId, true); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setToolType(KelvoToolType type) {
-  return guardApi("IKelvoObject::setToolType", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setToolType(type);
-  });
+  return guardApiCode("IKelvoObject::setToolType", [&] { return session_->setToolType(type); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setLineWidth(uint32_t size) {
-  return guardApi("IKelvoObject::setLineWidth", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setLineWidth(size);
-  });
+  return guardApiCode("IKelvoObject::setLineWidth", [&] { return session_->setLineWidth(size); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setColor(float r, float g, float b, float a) {
-  return guardApi("IKelvoObject::setColor", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setColor(r, g, b, a);
-  });
+  return guardApiCode("IKelvoObject::setColor", [&] { return session_->setColor(r, g, b, a); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setFillType(KelvoFillType type) {
-  return guardApi("IKelvoObject::setFillType", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setFillType(type);
-  });
+  return guardApiCode("IKelvoObject::setFillType", [&] { return session_->setFillType(type); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setFillColor(float r, float g, float b, float a) {
-  return guardApi("IKelvoObject::setFillColor", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setFillColor(r, g, b, a);
-  });
+  return guardApiCode("IKelvoObject::setFillColor", [&] { return session_->setFillColor(r, g, b, a); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setFontStyle(KelvoFontStyle style) {
-  return guardApi("IKelvoObject::setFontStyle", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setFontStyle(style);
-  });
+  return guardApiCode("IKelvoObject::setFontStyle", [&] { return session_->setFontStyle(style); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setFontSize(uint32_t size) {
-  return guardApi("IKelvoObject::setFontSize", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setFontSize(size);
-  });
+  return guardApiCode("IKelvoObject::setFontSize", [&] { return session_->setFontSize(size); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::undo() {
-  return guardApi("IKelvoObject::undo", static_cast<int>(kKelvoFailed), [&] { return session_->undo(); });
+  return guardApiCode("IKelvoObject::undo", [&] { return session_->undo(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::redo() {
-  return guardApi("IKelvoObject::redo", static_cast<int>(kKelvoFailed), [&] { return session_->redo(); });
+  return guardApiCode("IKelvoObject::redo", [&] { return session_->redo(); });
 }
 
 template <class Interface, class Session>
@@ -271,9 +247,7 @@ KelvoToolType KelvoSessionObjectBase<Interface, Session>::getToolType() {
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::getTextFormat(KelvoTextFormat* out) {
-  return guardApi("IKelvoObject::getTextFormat", static_cast<int>(kKelvoFailed), [&] {
-    return session_->getTextFormat(out);
-  });
+  return guardApiCode("IKelvoObject::getTextFormat", [&] { return session_->getTextFormat(out); });
 }
 
 template <class Interface, class Session>
@@ -292,30 +266,23 @@ const char* KelvoSessionObjectBase<Interface, Session>::getChannelId() {
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setZoomScale(float scale) {
-  return guardApi("IKelvoObject::setZoomScale", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setZoomScale(scale);
-  });
+  return guardApiCode("IKelvoObject::setZoomScale", [&] { return session_->setZoomScale(scale); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setZoomScaleWithTranslate(float scale, float tx, float ty) {
-  return guardApi("IKelvoObject::setZoomScaleWithTranslate", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setZoomScaleWithTranslate(scale, tx, ty);
-  });
+  return guardApiCode("IKelvoObject::setZoomScaleWithTranslate",
+                      [&] { return session_->setZoomScaleWithTranslate(scale, tx, ty); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setMinZoomScale(float scale) {
-  return guardApi("IKelvoObject::setMinZoomScale", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setMinZoomScale(scale);
-  });
+  return guardApiCode("IKelvoObject::setMinZoomScale", [&] { return session_->setMinZoomScale(scale); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setMaxZoomScale(float scale) {
-  return guardApi("IKelvoObject::setMaxZoomScale", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setMaxZoomScale(scale);
-  });
+  return guardApiCode("IKelvoObject::setMaxZoomScale", [&] { return session_->setMaxZoomScale(scale); });
 }
 
 template <class Interface, class Session>
@@ -335,9 +302,7 @@ float KelvoSessionObjectBase<Interface, Session>::getMaxZoomScale() {
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setScalingMode(KelvoScalingMode mode) {
-  return guardApi("IKelvoObject::setScalingMode", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setScalingMode(mode);
-  });
+  return guardApiCode("IKelvoObject::setScalingMode", [&] { return session_->setScalingMode(mode); });
 }
 
 template <class Interface, class Session>
@@ -352,71 +317,57 @@ bool KelvoSessionObjectBase<Interface, Session>::canRedo() {
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::addStamp(KelvoStampParam stamp) {
-  return guardApi("IKelvoObject::addStamp", static_cast<int>(kKelvoFailed), [&] { return session_->addStamp(stamp); });
+  return guardApiCode("IKelvoObject::addStamp", [&] { return session_->addStamp(stamp); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setStamp(const char* stampId) {
-  return guardApi("IKelvoObject::setStamp", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setStamp(stampId);
-  });
+  return guardApiCode("IKelvoObject::setStamp", [&] { return session_->setStamp(stampId); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::getCurrentPage() {
-  return guardApi("IKelvoObject::getCurrentPage", static_cast<int>(kKelvoFailed), [&] {
-    return session_->getCurrentPage();
-  });
+  return guardApiCode("IKelvoObject::getCurrentPage", [&] { return session_->getCurrentPage(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::getTotalPages() {
-  return guardApi("IKelvoObject::getTotalPages", static_cast<int>(kKelvoFailed), [&] {
-    return session_->getTotalPages();
-  });
+  return guardApiCode("IKelvoObject::getTotalPages", [&] { return session_->getTotalPages(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::addPage(bool autoSwitch) {
-  return guardApi("IKelvoObject::addPage", static_cast<int>(kKelvoFailed), [&] {
-    return session_->addPage(autoSwitch);
-  });
+  return guardApiCode("IKelvoObject::addPage", [&] { return session_->addPage(autoSwitch); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::insertPage(uint32_t pageNo, bool autoSwitch) {
-  return guardApi("IKelvoObject::insertPage", static_cast<int>(kKelvoFailed), [&] {
-    return session_->insertPage(pageNo, autoSwitch);
-  });
+  return guardApiCode("IKelvoObject::insertPage", [&] { return session_->insertPage(pageNo, autoSwitch); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::removePage(uint32_t pageNo, bool switchNext) {
-  return guardApi("IKelvoObject::removePage", static_cast<int>(kKelvoFailed), [&] {
-    return session_->removePage(pageNo, switchNext);
-  });
+  return guardApiCode("IKelvoObject::removePage", [&] { return session_->removePage(pageNo, switchNext); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::gotoPage(uint32_t pageNo) {
-  return guardApi("IKelvoObject::gotoPage", static_cast<int>(kKelvoFailed), [&] { return session_->gotoPage(pageNo); });
+  return guardApiCode("IKelvoObject::gotoPage", [&] { return session_->gotoPage(pageNo); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::nextPage() {
-  return guardApi("IKelvoObject::nextPage", static_cast<int>(kKelvoFailed), [&] { return session_->nextPage(); });
+  return guardApiCode("IKelvoObject::nextPage", [&] { return session_->nextPage(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::prevPage() {
-  return guardApi("IKelvoObject::prevPage", static_cast<int>(kKelvoFailed), [&] { return session_->prevPage(); });
+  return guardApiCode("IKelvoObject::prevPage", [&] { return session_->prevPage(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::saveDocToImages(const char* docId, const char* outputDir) {
-  return guardApi("IKelvoObject::saveDocToImages", static_cast<int>(kKelvoFailed), [&] {
-    return session_->saveDocToImages(docId, outputDir);
-  });
+  return guardApiCode("IKelvoObject::saveDocToImages", [&] { return session_->saveDocToImages(docId, outputDir); });
 }
 
 template <class Interface, class Session>
@@ -428,9 +379,7 @@ const KelvoDocInfo* KelvoSessionObjectBase<Interface, Session>::getDocInfo(const
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::getDocIds(KelvoDocIdCallback callback, void* user) {
-  return guardApi("IKelvoObject::getDocIds", static_cast<int>(kKelvoFailed), [&] {
-    return session_->getDocIds(callback, user);
-  });
+  return guardApiCode("IKelvoObject::getDocIds", [&] { return session_->getDocIds(callback, user); });
 }
 
 template <class Interface, class Session>
@@ -449,21 +398,17 @@ KLString KelvoSessionObjectBase<Interface, Session>::createDoc(KelvoExtDocParam 
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::removeDoc(const char* docId) {
-  return guardApi("IKelvoObject::removeDoc", static_cast<int>(kKelvoFailed), [&] {
-    return session_->removeDoc(docId);
-  });
+  return guardApiCode("IKelvoObject::removeDoc", [&] { return session_->removeDoc(docId); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::switchDoc(const char* docId) {
-  return guardApi("IKelvoObject::switchDoc", static_cast<int>(kKelvoFailed), [&] {
-    return session_->switchDoc(docId);
-  });
+  return guardApiCode("IKelvoObject::switchDoc", [&] { return session_->switchDoc(docId); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::copyDocPage(const char* srcFileId, uint32_t srcPageNum, const char* dstFileId, uint32_t dstPageNum, bool clearDstPage) {
-  return guardApi("IKelvoObject::copyDocPage", static_cast<int>(kKelvoFailed), [&] {
+  return guardApiCode("IKelvoObject::copyDocPage", [&] {
     return session_->copyDocPage(srcFileId, srcPageNum, dstFileId, dstPageNum, clearDstPage);
   });
 }
@@ -475,28 +420,24 @@ bool KelvoSessionObjectBase<Interface, Session>::isLocalMode() {
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::setLocalMode(bool localMode) {
-  return guardApi("IKelvoObject::setLocalMode", static_cast<int>(kKelvoFailed), [&] {
-    return session_->setLocalMode(localMode);
-  });
+  return guardApiCode("IKelvoObject::setLocalMode", [&] { return session_->setLocalMode(localMode); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::stop() {
-  return guardApi("IKelvoObject::stop", static_cast<int>(kKelvoFailed), [&] { return session_->stop(); });
+  return guardApiCode("IKelvoObject::stop", [&] { return session_->stop(); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::sendCmdData(const char* toPid, const char* cmd, size_t cmdLen, const char* data, size_t dataLen) {
-  return guardApi("IKelvoObject::sendCmdData", static_cast<int>(kKelvoFailed), [&] {
-    return session_->sendCmdData(toPid, cmd, cmdLen, data, dataLen);
-  });
+  return guardApiCode("IKelvoObject::sendCmdData",
+                      [&] { return session_->sendCmdData(toPid, cmd, cmdLen, data, dataLen); });
 }
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::broadcastCmdData(const char* cmd, size_t cmdLen, const char* data, size_t dataLen) {
-  return guardApi("IKelvoObject::broadcastCmdData", static_cast<int>(kKelvoFailed), [&] {
-    return session_->broadcastCmdData(cmd, cmdLen, data, dataLen);
-  });
+  return guardApiCode("IKelvoObject::broadcastCmdData",
+                      [&] { return session_->broadcastCmdData(cmd, cmdLen, data, dataLen); });
 }
 
 template <class Interface, class Session>

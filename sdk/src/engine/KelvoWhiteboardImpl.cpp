@@ -28,56 +28,61 @@ KelvoWhiteboardImpl::~KelvoWhiteboardImpl() {
 }
 
 int KelvoWhiteboardImpl::setCallback(IKelvoWhiteboardCallback* callback) {
-  return guardApi("KelvoWhiteboardImpl::setCallback", static_cast<int>(kKelvoFailed), [&] { return session()->setCallback(callback); });
+  return guardApiCode("KelvoWhiteboardImpl::setCallback", [&] { return session()->setCallback(callback); });
 }
 int KelvoWhiteboardImpl::clearContents(bool curPage, uint32_t clearType) {
-  return guardApi("KelvoWhiteboardImpl::clearContents", static_cast<int>(kKelvoFailed), [&] { return session()->clearContents(curPage, clearType); });
+  return guardApiCode("KelvoWhiteboardImpl::clearContents",
+                      [&] { return session()->clearContents(curPage, clearType); });
 }
 int KelvoWhiteboardImpl::setOption(uint32_t option, void* value, uint32_t size) {
-  return guardApi("KelvoWhiteboardImpl::setOption", static_cast<int>(kKelvoFailed), [&] { return session()->setOption(option, value, size); });
+  return guardApiCode("KelvoWhiteboardImpl::setOption", [&] { return session()->setOption(option, value, size); });
 }
 int KelvoWhiteboardImpl::startShareVision() {
-  return guardApi("KelvoWhiteboardImpl::startShareVision", static_cast<int>(kKelvoFailed), [&] { return session()->startShareVision(); });
+  return guardApiCode("KelvoWhiteboardImpl::startShareVision", [&] { return session()->startShareVision(); });
 }
 int KelvoWhiteboardImpl::stopShareVision() {
-  return guardApi("KelvoWhiteboardImpl::stopShareVision", static_cast<int>(kKelvoFailed), [&] { return session()->stopShareVision(); });
+  return guardApiCode("KelvoWhiteboardImpl::stopShareVision", [&] { return session()->stopShareVision(); });
 }
 int KelvoWhiteboardImpl::startFollowVision() {
-  return guardApi("KelvoWhiteboardImpl::startFollowVision", static_cast<int>(kKelvoFailed), [&] { return session()->startFollowVision(); });
+  return guardApiCode("KelvoWhiteboardImpl::startFollowVision", [&] { return session()->startFollowVision(); });
 }
 int KelvoWhiteboardImpl::stopFollowVision() {
-  return guardApi("KelvoWhiteboardImpl::stopFollowVision", static_cast<int>(kKelvoFailed), [&] { return session()->stopFollowVision(); });
+  return guardApiCode("KelvoWhiteboardImpl::stopFollowVision", [&] { return session()->stopFollowVision(); });
 }
 int KelvoWhiteboardImpl::resetVision() {
-  return guardApi("KelvoWhiteboardImpl::resetVision", static_cast<int>(kKelvoFailed), [&] { return session()->resetVision(); });
+  return guardApiCode("KelvoWhiteboardImpl::resetVision", [&] { return session()->resetVision(); });
 }
 int KelvoWhiteboardImpl::snapshot(int32_t kind, const char* outputDir) {
-  return guardApi("KelvoWhiteboardImpl::snapshot", static_cast<int>(kKelvoFailed), [&] { return session()->snapshot(kind, outputDir); });
+  return guardApiCode("KelvoWhiteboardImpl::snapshot", [&] { return session()->snapshot(kind, outputDir); });
 }
 int KelvoWhiteboardImpl::setBackgroundColor(float r, float g, float b, float a) {
-  return guardApi("KelvoWhiteboardImpl::setBackgroundColor", static_cast<int>(kKelvoFailed), [&] { return session()->setBackgroundColor(r, g, b, a); });
+  return guardApiCode("KelvoWhiteboardImpl::setBackgroundColor",
+                      [&] { return session()->setBackgroundColor(r, g, b, a); });
 }
 int KelvoWhiteboardImpl::insertImage(const char* path, uint32_t pageIndex, const char* url) {
-  return guardApi("KelvoWhiteboardImpl::insertImage", static_cast<int>(kKelvoFailed), [&] { return session()->insertImage(path, pageIndex, url); });
+  return guardApiCode("KelvoWhiteboardImpl::insertImage", [&] { return session()->insertImage(path, pageIndex, url); });
 }
 int KelvoWhiteboardImpl::insertImage(const char* path, const char* url) {
-  return guardApi("KelvoWhiteboardImpl::insertImage", static_cast<int>(kKelvoFailed), [&] { return session()->insertImage(path, url); });
+  return guardApiCode("KelvoWhiteboardImpl::insertImage", [&] { return session()->insertImage(path, url); });
 }
 int KelvoWhiteboardImpl::createDoc(const char* docId, KelvoDocDesc desc, bool switchTo) {
-  return guardApi("KelvoWhiteboardImpl::createDoc", static_cast<int>(kKelvoFailed), [&] { return session()->createDoc(docId, desc, switchTo); });
+  return guardApiCode("KelvoWhiteboardImpl::createDoc", [&] { return session()->createDoc(docId, desc, switchTo); });
 }
 int KelvoWhiteboardImpl::saveDocToThumbImages(const char* docId, const char* outputDir) {
-  return guardApi("KelvoWhiteboardImpl::saveDocToThumbImages", static_cast<int>(kKelvoFailed), [&] { return session()->saveDocToThumbImages(docId, outputDir); });
+  return guardApiCode("KelvoWhiteboardImpl::saveDocToThumbImages",
+                      [&] { return session()->saveDocToThumbImages(docId, outputDir); });
 }
 int KelvoWhiteboardImpl::onPdfLoadComplete(const char* fileId, const float* sizes, size_t count) {
-  return guardApi("KelvoWhiteboardImpl::onPdfLoadComplete", static_cast<int>(kKelvoFailed), [&] { return session()->onPdfLoadComplete(fileId, sizes, count); });
+  return guardApiCode("KelvoWhiteboardImpl::onPdfLoadComplete",
+                      [&] { return session()->onPdfLoadComplete(fileId, sizes, count); });
 }
 int KelvoWhiteboardImpl::onPdfSnapshotComplete(const char* fileId, const char* path) {
-  return guardApi("KelvoWhiteboardImpl::onPdfSnapshotComplete", static_cast<int>(kKelvoFailed), [&] { return session()->onPdfSnapshotComplete(fileId, path); });
+  return guardApiCode("KelvoWhiteboardImpl::onPdfSnapshotComplete",
+                      [&] { return session()->onPdfSnapshotComplete(fileId, path); });
 }
 
 int KelvoWhiteboardImpl::onJoinConfig(int32_t width, int32_t height) {
-  return guardApi("KelvoWhiteboardImpl::onJoinConfig", static_cast<int>(kKelvoFailed), [&] { return session()->onJoinConfig(width, height); });
+  return guardApiCode("KelvoWhiteboardImpl::onJoinConfig", [&] { return session()->onJoinConfig(width, height); });
 }
 
 }  // namespace kelvo

@@ -1,5 +1,7 @@
 #include "signal/SignalLongStrings.h"
 
+#include "codes/KelvoTextChecks.h"
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -171,26 +173,6 @@ bool decodeEscape(std::string_view raw, size_t& i, Out& out) {
   }
   appendUtf8(unit, out);
   return true;
-}
-
-// The length of the well-formed UTF-8 sequence at raw[i] (a byte of 0x80 or above), 0 when there
-// is none (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF).
-size_t utf8SequenceLength(std::string_view raw, size_t i) {
-  const auto byte = [&](size_t k) { return i + k < raw.size() ? static_cast<unsigned char>(raw[i + k]) : 0u; };
-  const auto in = [](unsigned value, unsigned low, unsigned high) { return value >= low && value <= high; };
-  const unsigned lead = byte(0);
-  if (in(lead, 0xC2, 0xDF)) return in(byte(1), 0x80, 0xBF) ? 2 : 0;
-  if (in(lead, 0xE0, 0xEF)) {
-    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-    return in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) ? 3 : 0;
-  }
-  if (in(lead, 0xF0, 0xF4)) {
-    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-    return in(byte(1), low, high) && in(byte(2), 0x80, 0xBF) && in(byte(3), 0x80, 0xBF) ? 4 : 0;
-  }
-  return 0;
 }
 
 template <typename Out>
