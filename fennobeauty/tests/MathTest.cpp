@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "math/Geometry.h"
 #include "math/Mat4.h"
@@ -105,10 +107,82 @@ TEST(Mat4, RotationsAndEulerAngles) {
   Mat4::createRotationZ(0.3f, &rz3);
   Mat4 composed = rx * ry * rz3;
   expectMatrix(xyz, std::vector<float>(composed.m, composed.m + 16));
-  Vec3 back = Mat4::extractEulerAngleXYZ(xyz);
-  EXPECT_NEAR(std::fabs(back.x), 0.1f, 1e-5);
-  EXPECT_NEAR(std::fabs(back.y), 0.2f, 1e-5);
-  EXPECT_NEAR(std::fabs(back.z), 0.3f, 1e-5);
+  for (const Vec3& back : {Mat4::extractEulerAngleXYZ(xyz), xyz.extractEulerAngleXYZ()}) {
+    EXPECT_NEAR(back.x, 0.1f, 1e-5);
+    EXPECT_NEAR(back.y, 0.2f, 1e-5);
+    EXPECT_NEAR(back.z, 0.3f, 1e-5);
+  }
+}
+
+// Every destination form against another way to the same matrix: a by-value builder against its
+// destination builder, a const incremental form against the product with its elementary matrix.
+// The destination starts as garbage and, for the const forms, may be the source itself; the
+// source of a const form stays as it was.
+TEST(Mat4, DestinationForms) {
+  const Mat4 source = Mat4::createRotation(Vec3(1, 2, 3), 0.4f) * Mat4::createTranslation(1, -2, 3);
+  const Vec3 v(2, -3, 0.5f);
+  const Vec3 eye(1, 2, 5), target(0, 1, -1), up(0, 1, 0), forward(0, 0, -1);
+  auto elementary = [&source](const Mat4& m) { return source * m; };
+  struct Case {
+    const char* form;
+    std::function<Mat4()> expected;
+    std::function<void(const Mat4& from, Mat4* dst)> fill;
+  };
+  const Case cases[] = {
+      {"createLookAt(nine floats)", [&] { return Mat4::createLookAt(1, 2, 5, 0, 1, -1, 0, 1, 0); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createLookAt(eye, target, up, dst); }},
+      {"createBillboard(object, camera, up)", [&] { return Mat4::createBillboard(target, eye, up); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createBillboard(target, eye, up, dst); }},
+      {"createBillboard(object, camera, up, forward)",
+       [&] { return Mat4::createBillboard(target, target, up, forward); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createBillboard(target, target, up, forward, dst); }},
+      {"createScale(Vec3)", [&] { return Mat4::createScale(v); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createScale(v.x, v.y, v.z, dst); }},
+      {"createRotationX(angle)", [] { return Mat4::createRotationX(0.3f); },
+       [](const Mat4&, Mat4* dst) { Mat4::createRotation(Vec3(1, 0, 0), 0.3f, dst); }},
+      {"createRotationY(angle)", [] { return Mat4::createRotationY(0.3f); },
+       [](const Mat4&, Mat4* dst) { Mat4::createRotation(Vec3(0, 1, 0), 0.3f, dst); }},
+      {"createRotationZ(angle)", [] { return Mat4::createRotationZ(0.3f); },
+       [](const Mat4&, Mat4* dst) { Mat4::createRotation(Vec3(0, 0, 1), 0.3f, dst); }},
+      {"createTranslation(Vec3)", [&] { return Mat4::createTranslation(v); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createTranslation(v.x, v.y, v.z, dst); }},
+      {"scale(s, dst)", [&] { return elementary(Mat4::createScale(1.5f, 1.5f, 1.5f)); },
+       [](const Mat4& from, Mat4* dst) { from.scale(1.5f, dst); }},
+      {"scale(sx, sy, sz, dst)", [&] { return elementary(Mat4::createScale(v)); },
+       [&](const Mat4& from, Mat4* dst) { from.scale(v.x, v.y, v.z, dst); }},
+      {"scale(Vec3, dst)", [&] { return elementary(Mat4::createScale(v)); },
+       [&](const Mat4& from, Mat4* dst) { from.scale(v, dst); }},
+      {"translate(x, y, z, dst)", [&] { return elementary(Mat4::createTranslation(v)); },
+       [&](const Mat4& from, Mat4* dst) { from.translate(v.x, v.y, v.z, dst); }},
+      {"translate(Vec3, dst)", [&] { return elementary(Mat4::createTranslation(v)); },
+       [&](const Mat4& from, Mat4* dst) { from.translate(v, dst); }},
+      {"rotate(axis, angle, dst)", [&] { return elementary(Mat4::createRotation(v, 0.7f)); },
+       [&](const Mat4& from, Mat4* dst) { from.rotate(v, 0.7f, dst); }},
+      {"rotateX(angle, dst)", [&] { return elementary(Mat4::createRotationX(0.7f)); },
+       [](const Mat4& from, Mat4* dst) { from.rotateX(0.7f, dst); }},
+      {"rotateY(angle, dst)", [&] { return elementary(Mat4::createRotationY(0.7f)); },
+       [](const Mat4& from, Mat4* dst) { from.rotateY(0.7f, dst); }},
+      {"rotateZ(angle, dst)", [&] { return elementary(Mat4::createRotationZ(0.7f)); },
+       [](const Mat4& from, Mat4* dst) { from.rotateZ(0.7f, dst); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    const Mat4 expected = c.expected();
+    const std::vector<float> want(expected.m, expected.m + 16);
+    Mat4 dst(Mat4::ZERO);
+    dst.m[3] = 42;
+    c.fill(source, &dst);
+    expectMatrix(dst, want);
+    Mat4 from = source;
+    c.fill(from, &from);
+    expectMatrix(from, want);
+  }
+  // The by-value forms' own values, where a wrong one could still agree with its twin.
+  const Mat4 scale = Mat4::createScale(v);
+  expectMatrix(scale, {2, 0, 0, 0, 0, -3, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1}, 0);
+  expectMatrix(Mat4::createTranslation(v), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, -3, 0.5f, 1}, 0);
+  Vec4 p = Mat4::createRotationX(static_cast<float>(M_PI / 2)) * Vec4(0, 1, 0, 1);
+  EXPECT_NEAR(p.z, 1, 1e-6);
 }
 
 TEST(Mat4, LookAtMovesEyeToOrigin) {
