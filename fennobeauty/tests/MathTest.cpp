@@ -307,58 +307,114 @@ TEST(Transform, CachedMatrix) {
   EXPECT_TRUE(copy.getMat4().isIdentity());
 }
 
-// Each form from one start: translation (1, 2, 3), scale (2, 3, 4), matrix built. The getters
-// show the new fields; the matrix shows them when the form marks it dirty, and otherwise still
-// holds the start (diag(1, 1, -1, 1) x translation x scale, no rotation).
-TEST(Transform, SetTranslateAndScaleForms) {
+// The matrix a transform's fields make, built here from the Mat4 builders: diag(1, 1, -1, 1) x
+// translation x rotation (corrected for the aspect of width x height in the sized form) x scale.
+struct TransformFields {
+  Vec3 translation;
+  Vec3 scale;
+  Vec3 axis;
+  float angle;
+};
+struct MatrixForm {
+  const char* name;
+  std::function<const Mat4&(Transform&)> get;
+  bool sized;
+  uint32_t width, height;
+};
+const MatrixForm kPlainForm{"getMat4()", [](Transform& t) -> const Mat4& { return t.getMat4(); }, false, 0, 0};
+MatrixForm sizedForm(uint32_t width, uint32_t height) {
+  return {"getMat4(width, height)", [width, height](Transform& t) -> const Mat4& { return t.getMat4(width, height); },
+          true, width, height};
+}
+
+std::vector<float> matrixOf(const TransformFields& f, const MatrixForm& form) {
+  Mat4 m = Mat4::createOrthographicOffCenter(-1, 1, -1, 1, -1, 1);
+  m = m * Mat4::createTranslation(f.translation.x, f.translation.y, f.translation.z);
+  const float aspect = static_cast<float>(form.height) / static_cast<float>(form.width);
+  if (form.sized) m = m * Mat4::createScale(aspect, 1, 1);
+  m = m * Mat4::createRotation(f.axis, f.angle);
+  if (form.sized) m = m * Mat4::createScale(static_cast<float>(form.width) / static_cast<float>(form.height), 1, 1);
+  m = m * Mat4::createScale(f.scale.x, f.scale.y, f.scale.z);
+  return std::vector<float>(m.m, m.m + 16);
+}
+
+// Every form that changes a field, from one start (translation (1, 2, 3), scale (2, 3, 4), a
+// quarter radian about z, matrix already built by the same getMat4 form): the getters show the new
+// fields and the next getMat4 of either form shows them too.
+TEST(Transform, EveryChangeReachesBothMatrixForms) {
+  const Vec3 z(0, 0, 1);
   struct Case {
-    const char* form;
+    const char* change;
     std::function<void(Transform&)> apply;
-    Vec3 translation;
-    Vec3 scale;
-    bool rebuildsMatrix;
+    TransformFields after;
   };
   const Case cases[] = {
-      {"setTranslationX", [](Transform& t) { t.setTranslationX(5); }, {5, 2, 3}, {2, 3, 4}, true},
-      {"setTranslationY", [](Transform& t) { t.setTranslationY(5); }, {1, 5, 3}, {2, 3, 4}, true},
-      {"setTranslationZ", [](Transform& t) { t.setTranslationZ(5); }, {1, 2, 5}, {2, 3, 4}, true},
-      {"translate(Vec3)", [](Transform& t) { t.translate(Vec3(1, -1, 2)); }, {2, 1, 5}, {2, 3, 4}, true},
-      {"translateX", [](Transform& t) { t.translateX(2); }, {3, 2, 3}, {2, 3, 4}, true},
-      {"translateY", [](Transform& t) { t.translateY(2); }, {1, 4, 3}, {2, 3, 4}, true},
-      {"translateZ", [](Transform& t) { t.translateZ(2); }, {1, 2, 5}, {2, 3, 4}, true},
-      {"setScale(s)", [](Transform& t) { t.setScale(5); }, {1, 2, 3}, {5, 5, 5}, true},
-      {"setScaleX", [](Transform& t) { t.setScaleX(5); }, {1, 2, 3}, {5, 3, 4}, true},
-      {"setScaleY", [](Transform& t) { t.setScaleY(5); }, {1, 2, 3}, {2, 5, 4}, true},
-      {"setScaleZ", [](Transform& t) { t.setScaleZ(5); }, {1, 2, 3}, {2, 3, 5}, true},
-      {"scale(s)", [](Transform& t) { t.scale(2); }, {1, 2, 3}, {4, 6, 8}, false},
-      {"scale(Vec3)", [](Transform& t) { t.scale(Vec3(2, 3, 0.5f)); }, {1, 2, 3}, {4, 9, 2}, false},
-      {"scaleX", [](Transform& t) { t.scaleX(2); }, {1, 2, 3}, {4, 3, 4}, false},
-      {"scaleY", [](Transform& t) { t.scaleY(2); }, {1, 2, 3}, {2, 6, 4}, false},
-      {"scaleZ", [](Transform& t) { t.scaleZ(2); }, {1, 2, 3}, {2, 3, 8}, false},
+      {"setTranslation(x, y, z)", [](Transform& t) { t.setTranslation(4, 5, 6); }, {{4, 5, 6}, {2, 3, 4}, z, 0.25f}},
+      {"setTranslation(Vec3)", [](Transform& t) { t.setTranslation(Vec3(4, 5, 6)); }, {{4, 5, 6}, {2, 3, 4}, z, 0.25f}},
+      {"setTranslationX", [](Transform& t) { t.setTranslationX(5); }, {{5, 2, 3}, {2, 3, 4}, z, 0.25f}},
+      {"setTranslationY", [](Transform& t) { t.setTranslationY(5); }, {{1, 5, 3}, {2, 3, 4}, z, 0.25f}},
+      {"setTranslationZ", [](Transform& t) { t.setTranslationZ(5); }, {{1, 2, 5}, {2, 3, 4}, z, 0.25f}},
+      {"translate(x, y, z)", [](Transform& t) { t.translate(1, -1, 2); }, {{2, 1, 5}, {2, 3, 4}, z, 0.25f}},
+      {"translate(Vec3)", [](Transform& t) { t.translate(Vec3(1, -1, 2)); }, {{2, 1, 5}, {2, 3, 4}, z, 0.25f}},
+      {"translateX", [](Transform& t) { t.translateX(2); }, {{3, 2, 3}, {2, 3, 4}, z, 0.25f}},
+      {"translateY", [](Transform& t) { t.translateY(2); }, {{1, 4, 3}, {2, 3, 4}, z, 0.25f}},
+      {"translateZ", [](Transform& t) { t.translateZ(2); }, {{1, 2, 5}, {2, 3, 4}, z, 0.25f}},
+      {"setScale(s)", [](Transform& t) { t.setScale(5); }, {{1, 2, 3}, {5, 5, 5}, z, 0.25f}},
+      {"setScale(x, y, z)", [](Transform& t) { t.setScale(5, 6, 7); }, {{1, 2, 3}, {5, 6, 7}, z, 0.25f}},
+      {"setScale(Vec3)", [](Transform& t) { t.setScale(Vec3(5, 6, 7)); }, {{1, 2, 3}, {5, 6, 7}, z, 0.25f}},
+      {"setScaleX", [](Transform& t) { t.setScaleX(5); }, {{1, 2, 3}, {5, 3, 4}, z, 0.25f}},
+      {"setScaleY", [](Transform& t) { t.setScaleY(5); }, {{1, 2, 3}, {2, 5, 4}, z, 0.25f}},
+      {"setScaleZ", [](Transform& t) { t.setScaleZ(5); }, {{1, 2, 3}, {2, 3, 5}, z, 0.25f}},
+      {"scale(s)", [](Transform& t) { t.scale(2); }, {{1, 2, 3}, {4, 6, 8}, z, 0.25f}},
+      {"scale(x, y, z)", [](Transform& t) { t.scale(2, 3, 0.5f); }, {{1, 2, 3}, {4, 9, 2}, z, 0.25f}},
+      {"scale(Vec3)", [](Transform& t) { t.scale(Vec3(2, 3, 0.5f)); }, {{1, 2, 3}, {4, 9, 2}, z, 0.25f}},
+      {"scaleX", [](Transform& t) { t.scaleX(2); }, {{1, 2, 3}, {4, 3, 4}, z, 0.25f}},
+      {"scaleY", [](Transform& t) { t.scaleY(2); }, {{1, 2, 3}, {2, 6, 4}, z, 0.25f}},
+      {"scaleZ", [](Transform& t) { t.scaleZ(2); }, {{1, 2, 3}, {2, 3, 8}, z, 0.25f}},
+      {"rotate", [](Transform& t) { t.rotate(Vec3(1, 0, 0), 1.0f); }, {{1, 2, 3}, {2, 3, 4}, {1, 0, 0}, 1.0f}},
   };
-  auto matrixOf = [](const Vec3& t, const Vec3& s) -> std::vector<float> {
-    return {s.x, 0, 0, 0, 0, s.y, 0, 0, 0, 0, -s.z, 0, t.x, t.y, -t.z, 1};
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.form);
-    Transform t;
-    t.setTranslation(1, 2, 3);
-    t.setScale(2, 3, 4);
-    t.getMat4();
-    c.apply(t);
-    Vec3 translation, scale;
-    t.getTranslation(&translation);
-    t.getScale(&scale);
-    const float got[6] = {translation.x, translation.y, translation.z, scale.x, scale.y, scale.z};
-    const float getters[6] = {t.getTranslationX(), t.getTranslationY(), t.getTranslationZ(),
-                              t.getScaleX(),       t.getScaleY(),       t.getScaleZ()};
-    const float expected[6] = {c.translation.x, c.translation.y, c.translation.z, c.scale.x, c.scale.y, c.scale.z};
-    for (int i = 0; i < 6; ++i) {
-      EXPECT_EQ(got[i], expected[i]) << "component " << i;
-      EXPECT_EQ(getters[i], expected[i]) << "component " << i;
+  for (const MatrixForm& form : {kPlainForm, sizedForm(200, 100)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.change) + " then " + form.name);
+      Transform t;
+      t.rotate(z, 0.25f);
+      t.setTranslation(1, 2, 3);
+      t.setScale(2, 3, 4);
+      form.get(t);
+      c.apply(t);
+      const float got[6] = {t.getTranslationX(), t.getTranslationY(), t.getTranslationZ(),
+                            t.getScaleX(),       t.getScaleY(),       t.getScaleZ()};
+      const Vec3& translation = c.after.translation;
+      const Vec3& scale = c.after.scale;
+      const float expected[6] = {translation.x, translation.y, translation.z, scale.x, scale.y, scale.z};
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], expected[i]) << "component " << i;
+      expectMatrix(form.get(t), matrixOf(c.after, form));
     }
-    expectMatrix(t.getMat4(), c.rebuildsMatrix ? matrixOf(c.translation, c.scale) : matrixOf({1, 2, 3}, {2, 3, 4}), 0);
   }
+}
+
+// The cache answers only the form and size it was built for.
+TEST(Transform, MatrixFollowsTheFormAndSizeAsked) {
+  const TransformFields fields{{1, 2, 3}, {2, 3, 4}, {0, 0, 1}, 0.5f};
+  Transform t;
+  t.rotate(fields.axis, fields.angle);
+  t.setTranslation(fields.translation);
+  t.setScale(fields.scale);
+  const MatrixForm sequence[] = {sizedForm(200, 100), sizedForm(100, 200), kPlainForm, sizedForm(100, 200),
+                                 sizedForm(300, 100), kPlainForm,          kPlainForm, sizedForm(200, 100)};
+  for (const MatrixForm& form : sequence) {
+    SCOPED_TRACE(std::string(form.name) + " " + std::to_string(form.width) + " x " + std::to_string(form.height));
+    expectMatrix(form.get(t), matrixOf(fields, form));
+  }
+  // A copy keeps what its cache was built for.
+  Transform copy = t;
+  expectMatrix(copy.getMat4(100, 200), matrixOf(fields, sizedForm(100, 200)));
+  // setIdentity answers the identity to both forms until the next change.
+  copy.setIdentity();
+  EXPECT_TRUE(copy.getMat4().isIdentity());
+  EXPECT_TRUE(copy.getMat4(100, 200).isIdentity());
+  copy.scale(2);
+  expectMatrix(copy.getMat4(), matrixOf({{0, 0, 0}, {2, 2, 2}, fields.axis, fields.angle}, kPlainForm));
 }
 
 TEST(Transform, IdentityIsANewDefaultTransform) {
