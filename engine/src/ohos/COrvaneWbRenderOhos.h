@@ -81,6 +81,8 @@ public:
     void setPalmEraserConfig(OrvanePalmEraserConfig config) override;
     void uninit() override;
     int onSurfaceReady(void* window) override;
+    // 0, or -2 when asked on the render thread itself: the thread then goes on running, and the
+    // surface's clean-up runs once the task in progress ends.
     int onSurfaceDestroyed() override;
     void setViewProxy(IOrvaneViewProxy* proxy) override;
     void onPdfLoadComplete(std::string viewId, std::vector<OvSize> pageSizes) override;
@@ -92,6 +94,7 @@ public:
     void hidePdf(const std::string& fileId) override;
     void snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) override;
     void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) override;
+    bool onOwnThread() override { return thread_.onThread(); }
 
     // The render's own operations.
     // handle: the host's view object (XComponent mode, prop.handleIsId set) or a NodeContent

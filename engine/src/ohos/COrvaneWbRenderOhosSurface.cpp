@@ -11,6 +11,7 @@
 namespace {
 constexpr int kInvalidParameter = -4;
 constexpr int kSameSurface = 1;
+constexpr int kRefusedHere = -2;
 }  // namespace
 
 int COrvaneWbRenderOhos::onSurfaceReady(void* window) {
@@ -28,7 +29,8 @@ int COrvaneWbRenderOhos::onSurfaceReady(void* window) {
         }
         window_ = window;
     }
-    thread_.start();
+    // On the render thread itself the thread runs already (a start there is refused).
+    if (thread_.start() != 0 && !thread_.running()) return kRefusedHere;
     dropQueuedPasses();  // the start dropped what an earlier surface left queued
     thread_.runCleanup([this] { setUpSurface(); });
     return 0;
@@ -49,9 +51,9 @@ int COrvaneWbRenderOhos::onSurfaceDestroyed() {
         ORVANE_LOG_THIS(LS_INFO) << "onSurfaceDestroyed cleanup end";
     });
     // Joined with the surface mutex free: a set-up still queued takes it to read the window.
-    // The clean-up above runs before the thread ends, so the window surface is gone on return.
-    thread_.stop();
-    return 0;
+    // The clean-up above runs before the thread ends, so the window surface is gone on return;
+    // asked on the render thread, the thread cannot end and the answer says so.
+    return thread_.stop();
 }
 
 void COrvaneWbRenderOhos::uninit() {
