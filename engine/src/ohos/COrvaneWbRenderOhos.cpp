@@ -213,3 +213,4 @@ void COrvaneWbRenderOhos::dropQueuedPasses() {
     passPending_ = false;
     overlayPending_ = false;
 }
+    retryPending_ = false;

@@ -34,6 +34,7 @@
 #include "foundation/CallbackSlot.h"
 #include "input/IOrvaneWbExternalController.h"
 #include "ohos/IOrvaneWbRender.h"
+#include "ohos/OrvaneFrameDrawer.h"
 #include "ohos/OrvanePdfRegistry.h"
 #include "ohos/OrvaneRenderThread.h"
 #include "ohos/OrvaneSetUpRetry.h"
@@ -41,7 +42,6 @@
 
 class OrvaneEglContext;
 class OrvaneEglSurface;
-class OrvaneFrameDrawer;
 class OrvaneWbLabelRenderDelegate;
 class OrvaneArkUIXComponentNode;
 class OrvaneArkUITextAreaNode;
@@ -176,7 +176,11 @@ private:
     void setUpEgl();
     // A pass request: retries a failed set-up when due, then draws.
     void drawProc();
-    void drawPass();
+    OrvaneFrameDrawer::Pass drawPass();
+    // After a pass that left the picture unshown while the window is there, the next pass is asked
+    // for when the back-off ends; a shown picture ends the back-off.
+    void afterPass(OrvaneFrameDrawer::Pass pass);
+    bool hasWindow();
     bool cleanGL();
     bool cleanupEGL();
     // Registers with (or clears from) a controller or input controller only while it names this
@@ -252,6 +256,7 @@ private:
     std::atomic<bool> passPending_{false};     // a drawing pass is queued and has not begun
     std::atomic<bool> overlayPending_{false};  // an overlay pass is queued and has not begun
 
+    std::atomic<bool> retryPending_{false};    // a pass is asked for when the back-off ends
     std::mutex lifecycleMutex_;
     std::mutex surfaceMutex_;
     void* window_ = nullptr;  // under surfaceMutex_
@@ -262,4 +267,5 @@ private:
     std::unique_ptr<OrvaneFrameDrawer> frames_;
     OrvaneSetUpRetry setUpRetry_;
     OrvaneRenderThread thread_;  // last: stopped before the state above goes
+    bool setUpFailed_ = false;  // the window has no context or window surface: set EGL up again
 };
