@@ -235,6 +235,7 @@ private:
     std::atomic<bool> laserTrail_{false};
     std::atomic<int32_t> drawType_{1};  // OvWbDrawType the tools act on: 1 selection
     std::atomic<int32_t> toolType_{1};  // the input controller's tool as last reported
+    std::atomic<uint64_t> toolReports_{0};  // tool reports received
     std::atomic<int32_t> userRole_{1};
     std::mutex formatMutex_;
     OvTextFormat textFormat_;  // under formatMutex_
@@ -255,8 +256,8 @@ private:
 
     std::atomic<bool> passPending_{false};     // a drawing pass is queued and has not begun
     std::atomic<bool> overlayPending_{false};  // an overlay pass is queued and has not begun
-
     std::atomic<bool> retryPending_{false};    // a pass is asked for when the back-off ends
+
     std::mutex lifecycleMutex_;
     std::mutex surfaceMutex_;
     void* window_ = nullptr;  // under surfaceMutex_
@@ -266,6 +267,6 @@ private:
     std::unique_ptr<OrvaneEglSurface> surface_;
     std::unique_ptr<OrvaneFrameDrawer> frames_;
     OrvaneSetUpRetry setUpRetry_;
-    OrvaneRenderThread thread_;  // last: stopped before the state above goes
     bool setUpFailed_ = false;  // the window has no context or window surface: set EGL up again
+    OrvaneRenderThread thread_;  // last: stopped before the state above goes
 };
