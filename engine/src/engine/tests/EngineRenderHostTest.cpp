@@ -179,20 +179,19 @@ TEST_F(EngineRenderHost, TheWindowGetsItsRenderOnlyOnceTheRenderIsConfigured) {
     ASSERT_EQ(drain(), 0);
 }
 
-// The pen chosen before the engine has any window: the first window's render takes it, so a stroke
-// touched on the window is drawn, not a selection.
-TEST_F(EngineRenderHost, ThePenChosenBeforeTheFirstWindowDrawsByTouch) {
-    ASSERT_EQ(input().setDrawType(kOvDrawPen), 0);
-    ASSERT_EQ(drain(), 0);
-    ASSERT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
-    ASSERT_EQ(drain(), 0);
-    ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
+// A one-finger pen stroke across the middle of the board, touched on the window as the host's UI
+// thread delivers it; the work thread finishes each touch before the next.
+void touchStroke(HostComponent& board, COrvaneWbEngineImpl& engine) {
     zv::platform::TouchScript().down(0, 40, 120).moveTo(0, 280, 120, 24).up(0).queueOn(board.component);
     while (zv::platform::queuedTouchEventCount(board.component) > 0) {
         ASSERT_TRUE(zv::platform::fireTouchEvent(board.component, board.window));
-        ASSERT_EQ(drain(), 0);
+        ASSERT_EQ(engine.loop().sync([] {}), 0);
     }
-    // Frames until one shows the stroke on the drawn board; only a hang ends the wait otherwise.
+}
+
+// Waits for frames until one shows the stroke of touchStroke on the drawn board; only a hang ends
+// the wait otherwise.
+void expectStrokeShown(HostComponent& board) {
     auto shown = [](const zv::platform::PresentedFrame& frame) {
         const uint8_t* rgba = frame.rgba.data();
         if (frame.number == 0 || enginetest::darkNear(rgba, frame.width, {10, 10})) return false;
@@ -206,6 +205,50 @@ TEST_F(EngineRenderHost, ThePenChosenBeforeTheFirstWindowDrawsByTouch) {
         next = std::max(next, frame.number + 1);
         ASSERT_TRUE(zv::platform::waitForPresentedFrame(board.window, next, kHangLimit)) << "no frame shows the stroke";
     }
+}
+
+// The pen chosen before the engine has any window: the first window's render takes it, so a stroke
+// touched on the window is drawn, not a selection.
+TEST_F(EngineRenderHost, ThePenChosenBeforeTheFirstWindowDrawsByTouch) {
+    ASSERT_EQ(input().setDrawType(kOvDrawPen), 0);
+    ASSERT_EQ(drain(), 0);
+    ASSERT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
+    ASSERT_EQ(drain(), 0);
+    ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
+    touchStroke(board, *engine);
+    expectStrokeShown(board);
+    EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
+    ASSERT_EQ(drain(), 0);
+}
+
+// The host re-attaches its view (rotation, navigation) with the worker-thread option off while the
+// work thread is busy: the render the add made keeps the window, and a pen stroke touched on it
+// is drawn.
+TEST_F(EngineRenderHost, AWindowRemovedAndAddedWhileTheWorkThreadIsBusyDrawsTheNextStroke) {
+    ctltest::Watchdog watchdog("EngineRenderHost.AWindowRemovedAndAddedWhileTheWorkThreadIsBusyDrawsTheNextStroke");
+    setWorkerThread(false);
+    ASSERT_EQ(input().setDrawType(kOvDrawPen), 0);
+    ASSERT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
+    ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
+    ASSERT_TRUE(zv::platform::waitForPresentedFrame(board.window, 1, kHangLimit));
+    {
+        std::promise<void> release, entered;
+        ASSERT_EQ(engine->loop().post([&] {
+            entered.set_value();
+            release.get_future().wait();
+        }), 0);
+        entered.get_future().wait();
+        EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
+        EXPECT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
+        release.set_value();
+    }
+    ASSERT_EQ(drain(), 0);
+    auto view = OrvaneWbRenderMgrOhos::instance()->getXComponentView(kWindow);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->hasWbRender());
+    ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
+    touchStroke(board, *engine);
+    expectStrokeShown(board);
     EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
     ASSERT_EQ(drain(), 0);
 }
