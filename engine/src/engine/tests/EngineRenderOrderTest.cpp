@@ -18,11 +18,11 @@ using enginetest::ViewRig;
 class BusyWorkThread {
 public:
     explicit BusyWorkThread(COrvaneWbEngineImpl& engine) {
-        std::promise<void> entered;
-        std::future<void> inside = entered.get_future();
+        auto entered = std::make_shared<std::promise<void>>();
+        std::future<void> inside = entered->get_future();
         std::shared_future<void> released = release_.get_future().share();
-        engine.loop().post([&entered, released] {
-            entered.set_value();
+        engine.loop().post([entered, released] {
+            entered->set_value();
             released.wait();
         });
         inside.wait();

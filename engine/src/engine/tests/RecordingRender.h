@@ -115,9 +115,11 @@ public:
     }
 
     void setController(std::shared_ptr<IOrvaneWbController> c) override {
+        setState([&](State& state) { state.controller = c != nullptr; });
         note("setController", std::string(c ? "set" : "null"));
     }
     void setExternalController(std::shared_ptr<IOrvaneWbExternalController> c) override {
+        setState([&](State& state) { state.input = c != nullptr; });
         note("setExternalController", std::string(c ? "set" : "null"));
     }
     void setWhiteboardId(const std::string& id) override { note("setWhiteboardId", id); }
@@ -155,13 +157,18 @@ public:
         note("setPalmEraserConfig", std::to_string(c.enable) + "," + numberText(c.value1) + "," + numberText(c.value2) +
                                         "," + numberText(c.smallEraserSize) + "," + numberText(c.largeEraserSize));
     }
-    void uninit() override { note("uninit", std::string()); }
+    void uninit() override {
+        setState([](State& state) { state.uninitialised = true; });
+        note("uninit", std::string());
+    }
     bool onOwnThread() override { return thread_ && thread_->on(); }
     int onSurfaceReady(void* window) override {
+        setState([&](State& state) { state.surface = window; });
         note("onSurfaceReady", pointerText(window));
         return 0;
     }
     int onSurfaceDestroyed() override {
+        setState([](State& state) { state.surface = nullptr; });
         note("onSurfaceDestroyed", std::string());
         return 0;
     }
@@ -206,16 +213,43 @@ public:
     bool destroyed() const { return destroyed_.load(); }
     int callsAfterDestroy() const { return callsAfterDestroy_.load(); }
 
+    // The surface it was last told of (null after a loss), and whether a touch on it would draw:
+    // it holds the controller and the input controller, was not uninitialised and shows `surface`.
+    void* surface() {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        return state_.surface;
+    }
+    bool wouldDraw(void* surface) {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        return state_.controller && state_.input && !state_.uninitialised && surface != nullptr &&
+               state_.surface == surface;
+    }
+
+    // A report of the render to the engine (a render error) on the calling thread.
+    void reportHere() {
+        if (callback_ != nullptr) callback_->onRenderError(1, "recording", 0);
+    }
+
     // The render's own thread, when it has one.
     OwnRenderThread* ownThread() { return thread_.get(); }
     // A report of the render from its own thread (a render error, as a render reports one to the
     // engine), made while `inside` runs in the receiver; false when the render has no running thread.
     bool reportFromOwnThread() {
-        if (!thread_ || callback_ == nullptr) return false;
-        return thread_->run([this] { callback_->onRenderError(1, "recording", 0); });
+        if (!thread_ || !thread_->running() || callback_ == nullptr) return false;
+        return thread_->run([this] { reportHere(); });
     }
 
 private:
+    struct State {
+        bool controller = false, input = false, uninitialised = false;
+        void* surface = nullptr;
+    };
+    template <class Fn>
+    void setState(Fn&& fn) {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        fn(state_);
+    }
+
     // Counts a call for as long as it runs and logs it.
     struct Call {
         Call(RecordingRender& r, const std::string& name, const std::string& args) : render(r) {
@@ -244,6 +278,8 @@ private:
     std::function<void()> onSetRenderSize;
     std::map<std::string, std::function<void()>> onCall_;
     IOrvaneWbRender::Callback* callback_;
+    std::mutex stateMutex_;
+    State state_;
     std::unique_ptr<OwnRenderThread> thread_;  // last: stopped before the rest goes
 };
 
@@ -327,6 +363,7 @@ public:
 
     bool failCreation = false;        // set before the engine creates
     bool ownThreads = false;          // set before the engine creates: each render gets a thread
+    std::string reportInside;         // set before the engine creates: each render reports inside this call
     std::function<void()> onDestroy;  // set before the engine destroys; called without the mutex
 
 private:
@@ -340,7 +377,9 @@ private:
         creations_.push_back(creation);
         if (failCreation) return nullptr;
         renders_.push_back(std::make_unique<RecordingRender>(log, ownThreads, callback));
-        return renders_.back().get();
+        RecordingRender* made = renders_.back().get();
+        if (!reportInside.empty()) made->setOnCall(reportInside, [made] { made->reportHere(); });
+        return made;
     }
     void destroy(IOrvaneWbRender*& render) {
         auto* recording = static_cast<RecordingRender*>(render);
