@@ -17,7 +17,7 @@
 #include "controller/tests/Watchdog.h"
 #include "engine/COrvaneWbEngineImpl.h"
 #include "engine/tests/EngineTestKit.h"
-#include "engine/tests/PixelProbe.h"
+#include "engine/tests/TouchStrokeKit.h"
 #include "ohos/COrvaneWbXComponentView.h"
 #include "ohos/OrvaneWbRenderMgrOhos.h"
 #include "ohos/tests/XComponentHostKit.h"
@@ -179,34 +179,6 @@ TEST_F(EngineRenderHost, TheWindowGetsItsRenderOnlyOnceTheRenderIsConfigured) {
     ASSERT_EQ(drain(), 0);
 }
 
-// A one-finger pen stroke across the middle of the board, touched on the window as the host's UI
-// thread delivers it; the work thread finishes each touch before the next.
-void touchStroke(HostComponent& board, COrvaneWbEngineImpl& engine) {
-    zv::platform::TouchScript().down(0, 40, 120).moveTo(0, 280, 120, 24).up(0).queueOn(board.component);
-    while (zv::platform::queuedTouchEventCount(board.component) > 0) {
-        ASSERT_TRUE(zv::platform::fireTouchEvent(board.component, board.window));
-        ASSERT_EQ(engine.loop().sync([] {}), 0);
-    }
-}
-
-// Waits for frames until one shows the stroke of touchStroke on the drawn board; only a hang ends
-// the wait otherwise.
-void expectStrokeShown(HostComponent& board) {
-    auto shown = [](const zv::platform::PresentedFrame& frame) {
-        const uint8_t* rgba = frame.rgba.data();
-        if (frame.number == 0 || enginetest::darkNear(rgba, frame.width, {10, 10})) return false;
-        for (float x = 60; x <= 260; x += 40)
-            if (!enginetest::darkNear(rgba, frame.width, {x, 120})) return false;
-        return true;
-    };
-    uint64_t next = 1;
-    for (auto frame = zv::platform::presentedFrame(board.window); !shown(frame);
-         frame = zv::platform::presentedFrame(board.window)) {
-        next = std::max(next, frame.number + 1);
-        ASSERT_TRUE(zv::platform::waitForPresentedFrame(board.window, next, kHangLimit)) << "no frame shows the stroke";
-    }
-}
-
 // The pen chosen before the engine has any window: the first window's render takes it, so a stroke
 // touched on the window is drawn, not a selection.
 TEST_F(EngineRenderHost, ThePenChosenBeforeTheFirstWindowDrawsByTouch) {
@@ -215,8 +187,8 @@ TEST_F(EngineRenderHost, ThePenChosenBeforeTheFirstWindowDrawsByTouch) {
     ASSERT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
     ASSERT_EQ(drain(), 0);
     ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
-    touchStroke(board, *engine);
-    expectStrokeShown(board);
+    enginetest::touchStroke(board, *engine);
+    enginetest::expectStrokeShown(board, kHangLimit);
     EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
     ASSERT_EQ(drain(), 0);
 }
@@ -247,8 +219,8 @@ TEST_F(EngineRenderHost, AWindowRemovedAndAddedWhileTheWorkThreadIsBusyDrawsTheN
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->hasWbRender());
     ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
-    touchStroke(board, *engine);
-    expectStrokeShown(board);
+    enginetest::touchStroke(board, *engine);
+    enginetest::expectStrokeShown(board, kHangLimit);
     EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
     ASSERT_EQ(drain(), 0);
 }
