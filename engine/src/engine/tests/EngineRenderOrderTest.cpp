@@ -69,8 +69,9 @@ TEST(EngineRenderOrder, RemoveThenAddWhileTheWorkThreadIsBusyKeepsTheNewRender) 
     }
 }
 
-// The engine ends while a report on the render's own thread removes the window: the removal comes
-// after the work thread has stopped and before the teardown reaches the render. The render is
+// The engine ends while the host, called on the render's own thread (from inside a call the engine
+// made on the render, as the render calls the host's view proxy), removes the window: the removal
+// comes after the work thread has stopped and before the teardown reaches the render. The render is
 // destroyed by the teardown, not on its own thread.
 TEST(EngineRenderOrder, AWindowRemovedOnTheRenderThreadWhileTheEngineEndsIsNotDestroyedThere) {
     ctltest::Watchdog watchdog("EngineRenderOrder.AWindowRemovedOnTheRenderThreadWhileTheEngineEndsIsNotDestroyedThere");
@@ -79,36 +80,32 @@ TEST(EngineRenderOrder, AWindowRemovedOnTheRenderThreadWhileTheEngineEndsIsNotDe
     rig.addWindow("xc-1");
     setWorkerThread(*rig.engine, false);
     COrvaneWbEngineImpl* engine = rig.engine.get();  // rig.engine is null while it is destroyed
-    // The host answers the render's report by removing its window, once the work thread has stopped.
-    std::promise<void> stopped;
-    std::shared_future<void> workThreadStopped = stopped.get_future().share();
+    enginetest::RecordingRender* render = rig.renders->latest();
+    // The teardown tells the controller the window's render is going: the host removes its window
+    // then, on the render's thread, and the teardown goes on once the removal has answered.
+    std::promise<void> teardownReached, inside;
+    std::shared_future<void> reached = teardownReached.get_future().share();
     std::promise<int> removed;
     std::shared_future<int> answer = removed.get_future().share();
-    std::promise<void> reported;
-    rig.sink.setOnReport([&](const std::string& text) {
-        if (text.rfind("onErrorReport(", 0) != 0) return;
-        reported.set_value();
-        workThreadStopped.wait();
+    const std::thread::id teardownThread = std::this_thread::get_id();
+    std::atomic<bool> reachedOnce{false};
+    rig.controller->onCall = [&](const ControllerCall& call) {
+        if (call.name != "onRenderStatus" || std::this_thread::get_id() != teardownThread) return;
+        if (!reachedOnce.exchange(true)) teardownReached.set_value();
+        answer.wait();
+    };
+    render->setOnSetRenderSize([&] {
+        if (!render->onOwnThread()) return;
+        inside.set_value();
+        reached.wait();
         removed.set_value(engine->removeWhiteBoardView("xc-1"));
     });
-    // The work thread's last line: the teardown is past stopping it. The teardown's next step that
-    // reaches the controller waits there for the removal.
-    std::atomic<bool> stopSeen{false};
-    EngineLogLines log;
-    log.onLine = [&](const std::string& line) {
-        if (line.find("COrvaneWbEngineImpl work thread exit...") != std::string::npos && !stopSeen.exchange(true)) {
-            stopped.set_value();
-        }
-    };
-    const std::thread::id teardownThread = std::this_thread::get_id();
-    rig.controller->onCall = [&](const ControllerCall& call) {
-        if (call.name == "onRenderStatus" && std::this_thread::get_id() == teardownThread) answer.wait();
-    };
-    enginetest::RecordingRender* render = rig.renders->latest();
-    std::thread reporter([&] { EXPECT_TRUE(render->reportFromOwnThread()); });
-    reported.get_future().wait();  // the report is with the host when the engine starts to end
+    std::thread hostOnRenderThread([&] {
+        EXPECT_TRUE(render->ownThread()->run([&] { EXPECT_EQ(engine->setWhiteboardViewSize({320, 240}), 0); }));
+    });
+    inside.get_future().wait();
     rig.engine.reset();
-    reporter.join();
+    hostOnRenderThread.join();
     EXPECT_EQ(answer.get(), 0);
     EXPECT_EQ(rig.renders->destroyed(), 1);
     EXPECT_EQ(rig.renders->destroyedOnOwnThread(), 0);
