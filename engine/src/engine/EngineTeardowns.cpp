@@ -42,13 +42,7 @@ void EngineTeardowns::handOff(std::function<void()> teardown) noexcept {
     try {
         std::thread([teardown = std::move(teardown), &state]() noexcept {
             tOnTeardownThread = true;
-            try {
-                teardown();
-            } catch (const std::exception& error) {
-                logFailure("a teardown failed", error.what());
-            } catch (...) {
-                logFailure("a teardown failed", "unknown exception");
-            }
+            teardown();  // an engine's destruction throws nothing
             std::lock_guard<std::mutex> lock(state.mutex);
             --state.count;
             state.ended.notify_all();

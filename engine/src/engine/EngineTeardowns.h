@@ -9,8 +9,9 @@
 
 class EngineTeardowns {
 public:
-    // Runs teardown on a new thread. Without a thread (the system refused one) it is logged and
-    // not run: an engine left alive is safer than one freed under its own caller.
+    // Runs teardown (which throws nothing) on a new thread. Without a thread (the system refused
+    // one) it is logged and not run: an engine left alive is safer than one freed under its own
+    // caller.
     static void handOff(std::function<void()> teardown) noexcept;
     // Returns once every teardown handed off so far has ended; nothing when called on one of them.
     static void waitAll() noexcept;

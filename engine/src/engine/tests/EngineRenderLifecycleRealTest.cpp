@@ -37,13 +37,12 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using xctest::HostComponent;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-constexpr auto kHangLimit = 30s;
 constexpr size_t kMaxSteps = 4;
+constexpr int kWidth = 320;  // the stroke of TouchStrokeKit crosses a board of this size
+constexpr int kHeight = 240;
+constexpr std::chrono::seconds kHangLimit{30};  // only a hang reaches it
 
 enum class Event { kAdd, kRemove, kSurfaceReady, kSurfaceDestroyed, kEngineDestroyed };
 enum class From { kHost, kRenderThread };
@@ -150,16 +149,7 @@ public:
             };
             break;
         }
-        sink_.setOnReport([this](const std::string& text) {
-            if (text.rfind("onSnapshotComplete(", 0) != 0) return;
-            std::function<void()> event;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                event = std::move(pending_);
-                pending_ = nullptr;
-            }
-            if (event) event();
-        });
+        pending_.listen(sink_, "onSnapshotComplete(");
     }
 
     void run() {
@@ -180,7 +170,9 @@ public:
         EngineTeardowns::waitAll();
         EXPECT_EQ(zv::platform::eglShimContextCount(), 0) << "EGL contexts left after the teardown";
         EXPECT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0) << "window surfaces left after the teardown";
-        if (auto view = OrvaneWbRenderMgrOhos::instance()->getXComponentView(id_)) EXPECT_FALSE(view->hasWbRender());
+        if (auto view = OrvaneWbRenderMgrOhos::instance()->getXComponentView(id_)) {
+            EXPECT_FALSE(view->hasWbRender());
+        }
         if (model_.surface) board_.destroy();
     }
 
@@ -203,13 +195,10 @@ private:
             // A whole-page snapshot completes inside a pass, and its report reaches the host there.
             auto made = std::make_shared<std::promise<void>>();
             std::future<void> done = made->get_future();
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                pending_ = [call, made] {
-                    call();
-                    made->set_value();
-                };
-            }
+            pending_.set([call, made] {
+                call();
+                made->set_value();
+            });
             ASSERT_EQ(input().snapshot(kOrvaneSnapshotView, pictures_.file("page" + std::to_string(++snapshots_) + ".png")),
                       0);
             ASSERT_EQ(done.wait_for(kHangLimit), std::future_status::ready) << "no snapshot report";
@@ -249,7 +238,9 @@ private:
         auto view = OrvaneWbRenderMgrOhos::instance()->getXComponentView(id_);
         EXPECT_EQ(impl()->isRenderExist(), model_.window);
         EXPECT_EQ(view != nullptr, model_.view);
-        if (view) EXPECT_EQ(view->hasWbRender(), model_.window);
+        if (view) {
+            EXPECT_EQ(view->hasWbRender(), model_.window);
+        }
         if (!(model_.window && model_.surface)) return;
         ASSERT_EQ(impl()->setWhiteboardViewSize({kWidth, kHeight}), 0);
         enginetest::touchStroke(board_, *impl());
@@ -265,8 +256,8 @@ private:
     RecordingEngineSink sink_;
     std::atomic<IOrvaneWbEngine*> engine_{nullptr};
     Model model_;
+    PendingHostCall pending_;  // the event the snapshot's report makes
     std::mutex mutex_;
-    std::function<void()> pending_;
     int snapshots_ = 0;
     std::condition_variable cleanedUp_;
     uint64_t cleanUps_ = 0;  // under mutex_

@@ -204,16 +204,7 @@ public:
         engine->setRenderFactory(renders_->factory());
         EXPECT_EQ(engine->initialize({}, nullptr, nullptr, &sink_), 0);
         engine_ = engine;
-        sink_.setOnReport([this](const std::string& text) {
-            if (text.rfind("onErrorReport(", 0) != 0) return;
-            std::function<void()> event;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                event = std::move(pending_);
-                pending_ = nullptr;
-            }
-            if (event) event();
-        });
+        pending_.listen(sink_, "onErrorReport(");
     }
 
     void run() {
@@ -267,7 +258,7 @@ private:
             case From::kRenderThread: {
                 RecordingRender* render = liveRenderWithThread();
                 ASSERT_NE(render, nullptr) << "no render lives to report from its thread";
-                setPending(call);
+                pending_.set(call);
                 EXPECT_TRUE(render->reportFromOwnThread());
                 break;
             }
@@ -277,9 +268,9 @@ private:
                 auto done = std::make_shared<std::promise<void>>();
                 reportsDone_.push_back(done->get_future());
                 ASSERT_EQ(impl->loop().post([this, impl, call, done] {
-                    setPending(call);
+                    pending_.set(call);
                     impl->onPdfLoadComplete("wb-doc", {});
-                    if (pending()) impl->onDrawError("lifecycle", 0, "");
+                    if (pending_.pending()) impl->onDrawError("lifecycle", 0, "");
                     done->set_value();
                 }), 0);
                 if (!busy_) reportsDone_.back().wait();
@@ -300,7 +291,7 @@ private:
         std::optional<int>* answer = &answers_[index];
         auto withHost = std::make_shared<std::promise<void>>();
         std::future<void> reported = withHost->get_future();
-        setPending([this, engine, event, answer, withHost] {
+        pending_.set([this, engine, event, answer, withHost] {
             withHost->set_value();
             ended_.wait();
             *answer = make(engine, event);
@@ -346,15 +337,6 @@ private:
         destroyOrvaneWbEngine(engine);
     }
 
-    void setPending(std::function<void()> event) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        pending_ = std::move(event);
-    }
-    // Whether the pending event is still to be made.
-    bool pending() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return static_cast<bool>(pending_);
-    }
 
     RecordingRender* liveRenderWithThread() {
         const auto live = renders_->live();
@@ -428,8 +410,7 @@ private:
     int surfaces_[2] = {};
     int surfacesReported_ = 0;
     bool workerOption_ = true;
-    std::mutex mutex_;
-    std::function<void()> pending_;
+    PendingHostCall pending_;  // the event a report on another thread makes
     std::vector<std::future<void>> reportsDone_;
     std::promise<void> release_;
     std::atomic<bool> held_{false};

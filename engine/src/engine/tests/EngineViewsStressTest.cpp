@@ -74,7 +74,9 @@ TEST(EngineViewsStress, TheWindowComesAndGoesWhileViewsAndReportsReachTheRender)
         EXPECT_EQ(engine.onRenderSurfaceReady(&surface), 0);
         // Every other window stays until its render is made; the others go before (no render is
         // made for a window removed before its turn came).
-        if (i % 2 == 0) ASSERT_EQ(engine.loop().sync([] {}), 0);
+        if (i % 2 == 0) {
+            ASSERT_EQ(engine.loop().sync([] {}), 0);
+        }
         EXPECT_EQ(engine.removeWhiteBoardView("xc-1"), 0);
     }
     ASSERT_EQ(engine.loop().sync([] {}), 0);
