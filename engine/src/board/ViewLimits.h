@@ -19,6 +19,8 @@ inline constexpr float kMinSaneScale = 1.0e-6f;
 inline constexpr float kMaxSaneScale = 1.0e6f;
 
 inline bool isSaneValue(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxViewMagnitude; }
+// A side of a view size the host may set: more than 1 pixel and at most kMaxViewPixels (NaN is not).
+inline bool isUsableViewSide(float v) { return v > 1.0f && v <= kMaxViewPixels; }
 inline bool isSanePoint(const OvPoint& p) { return isSaneValue(p.x) && isSaneValue(p.y); }
 inline bool isSaneScaleValue(float v) { return std::isfinite(v) && v >= kMinSaneScale && v <= kMaxSaneScale; }
 inline bool isSaneScale(const OvPoint& s) { return isSaneScaleValue(s.x) && isSaneScaleValue(s.y); }

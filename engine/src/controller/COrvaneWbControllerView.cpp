@@ -30,9 +30,6 @@ std::vector<std::shared_ptr<OrvaneWbFile>> allDocuments(OrvaneWbFileManager& man
 // A scale or factor handed in by the host: finite and inside the range the view state accepts.
 bool usableScale(float s) { return orvane::isSaneScaleValue(s); }
 
-// A view side in pixels: above 1 and not absurd.
-bool usableViewSide(float v) { return v > 1.0f && v <= orvane::kMaxViewPixels; }
-
 }  // namespace
 
 bool COrvaneWbControllerImpl::isFollowing() {
@@ -137,7 +134,7 @@ int COrvaneWbControllerImpl::setWhiteboardEnableZoom(bool on) {
 int COrvaneWbControllerImpl::setWhiteboardViewSize(OvSize size) {
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbControllerImpl::setWhiteboardViewSize size " << size.width << ","
                              << size.height;
-    if (!usableViewSide(size.width) || !usableViewSide(size.height)) {
+    if (!orvane::isUsableViewSide(size.width) || !orvane::isUsableViewSide(size.height)) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::setWhiteboardViewSize invalid size " << size.width
                                   << "," << size.height;
         return kInvalidArg;

@@ -102,6 +102,12 @@ void COrvaneWbEngineImpl::uninitialize() {
         helper_->setDomainSwitchFunc({});
     }
     stopWorkerThread();
+    // Waits for reports in flight on other threads (a touch reporting on the UI thread, a pass on
+    // a render's thread); none reaches the host from here on, so no host call they lead to comes
+    // later. What those calls asked of the window's render is applied now.
+    sink_.set(nullptr);
+    dataObserver_.set(nullptr);
+    renderChanges_.applyWaiting();
     {
         void* window = nullptr;
         {
@@ -113,8 +119,6 @@ void COrvaneWbEngineImpl::uninitialize() {
     // Before the input controller goes: a render holds it and is its callback.
     releaseRendersAtTeardown();
     joinState_ = 0;
-    // Waits for reports in flight on other threads (a touch reporting on the UI thread).
-    sink_.set(nullptr);
     if (inputController_) {
         inputController_->cleanup();
         inputController_.reset();
@@ -132,6 +136,13 @@ void COrvaneWbEngineImpl::startWorkerThread() {
 }
 
 void COrvaneWbEngineImpl::stopWorkerThread() { workThread_.stop(this); }
+
+bool COrvaneWbEngineImpl::isOwnThread() {
+    bool renderThread = false;
+    render_.use([&](IOrvaneWbRender& render) { renderThread = render.onOwnThread(); });
+    return renderThread || workThread_.inWorkThread() || sink_.callingOnThisThread() ||
+           dataObserver_.callingOnThisThread();
+}
 
 int COrvaneWbEngineImpl::handOffOrRun(std::function<int()> op) {
     if (!needSwitchThread()) return op();

@@ -5,11 +5,14 @@
 // the tick, and download results, which the download helper hands over through postFunc.
 // Ownership and teardown order: the download helper's functions are emptied first (no result
 // reaches the engine afterwards), the work thread is stopped and joined (tasks queued before the
-// stop still run), then the input controller forgets the loop and is released, the controller
-// is detached, the helper deleted and the controller released; the event loop goes last, with
-// the work thread object. Locks: the window mutex, the view-notify mutex, the data-observer
-// mutex and the render slots' mutexes, never two at once and none held while the engine calls out
-// (sink, controller, input controller, observer, render factory, render).
+// stop still run), the sink and the data observer are cleared (reports in flight on other threads
+// end first), the render changes still waiting are applied and every render is destroyed, then
+// the input controller forgets the loop and is released, the controller is detached, the helper
+// deleted and the controller released; the event loop goes last, with the work thread object.
+// Locks: the window mutex, the view-notify mutex, the data-observer mutex and the render slots'
+// mutexes; only a render slot's mutex is ever taken inside another (the window mutex), and none
+// is held while the engine calls out (sink, controller, input controller, observer, render
+// factory, render).
 #pragma once
 
 #include <atomic>
@@ -24,9 +27,11 @@
 #include "engine/IOrvaneWbEngine.h"
 #include "engine/PdfPageSaves.h"
 #include "engine/SnapshotComposer.h"
+#include "engine/RenderChangeQueue.h"
 #include "engine/RenderFactory.h"
 #include "engine/RenderSettings.h"
 #include "engine/RenderSlot.h"
+#include "engine/RetiredRenders.h"
 #include "input/InFlightSlot.h"
 
 class COrvaneWbExternalControllerImpl;
@@ -60,6 +65,10 @@ public:
     void uninitialize();
     void startWorkerThread();
     void stopWorkerThread();
+    // Whether this thread is one the engine's teardown would stop or wait for: the work thread, or
+    // a thread inside one of the engine's reports (to the sink or the data observer) or on which its
+    // render draws. destroyOrvaneWbEngine hands such a teardown to a thread of its own.
+    bool isOwnThread();
     bool needSwitchThread() const { return workThread_.needSwitchThread(); }
     // Runs op on the work thread when the call must move there (the caller then gets 0 and op's
     // result is dropped); otherwise runs it here and returns its result.
@@ -216,7 +225,9 @@ public:
 
     // The window and its render (EngineViews.cpp). The factory is set before the first window.
     void setRenderFactory(RenderFactory factory) { renderFactory_ = std::move(factory); }
-    int createWhiteboardRender(std::string id);
+    // Makes, configures and binds the render of the window added as `generation` and keeps it,
+    // unless that window has been removed meanwhile.
+    int createWhiteboardRender(std::string id, uint64_t generation);
     int releaseWhiteboardRender();
     int renderSurfaceReady();
     bool isRenderExist() { return render_.holds(); }
@@ -255,9 +266,24 @@ private:
     void createInputController();
     bool tickWorkDue() const;
     // Views and renders (EngineViews.cpp, EngineVisionCommands.cpp).
+    // A window's surface as the host reported it: each report has a generation of its own.
+    struct RecordedSurface {
+        void* surface = nullptr;
+        uint64_t generation = 0;
+    };
+    static constexpr uint64_t kAnyWindow = 0;  // window generations start at 1
+
     // Removes the window when matchesUnderLock (run under the window mutex) says it is the one.
     int removeWindow(const std::function<bool()>& matchesUnderLock, const std::string& shown);
-    void runReleaseSteps();
+    // Applies a change of the window's render on the render change queue (see EngineViews.cpp).
+    int applyRenderChange(std::function<int()> change);
+    // Takes the render of the window added as `generation` (any window: kAnyWindow) out of its slot.
+    IOrvaneWbRender* takeRenderOut(uint64_t generation);
+    // The release of a removed window's render: taken out, uninit, the controllers told, retired.
+    void releaseWindowRender(uint64_t generation);
+    // Tells the render of the window's surface as last reported, when it has not been told yet.
+    void handSurfaceOn();
+    // Destroys a retired render once no call on another thread uses it.
     void destroyRender(IOrvaneWbRender* render);
     void destroyExternalRender(IOrvaneWbExternalRender* render);
     void releaseRendersAtTeardown();
@@ -284,15 +310,26 @@ private:
     std::string nid_{"0"};
     orvane::UserID ownUser_{"0", ""};  // guarded by notifyStateMutex_ (set on the calling thread)
     std::string userName_;              // guarded by notifyStateMutex_
-    std::mutex windowMutex_;        // a leaf: never held while calling out
+    std::mutex windowMutex_;        // never held while calling out; only a slot's mutex inside it
     void* windowHandle_ = nullptr;  // guarded by windowMutex_
     std::string windowId_;          // guarded by windowMutex_
-    void* surfaceHandle_ = nullptr; // guarded by windowMutex_
+    uint64_t windowGeneration_ = 0; // guarded by windowMutex_: counts the windows added
+    uint64_t renderGeneration_ = 0; // guarded by windowMutex_: the window the slot's render is for
+    RecordedSurface recordedSurface_;  // guarded by windowMutex_: the host's last report
+    RecordedSurface givenSurface_;     // guarded by windowMutex_: what the slot's render was told
+    uint64_t surfaceGeneration_ = 0;   // guarded by windowMutex_
     RenderSettings renderSettings_; // guarded by windowMutex_
     RenderFactory renderFactory_ = RenderFactory::platform();
     // Readers on any thread take the render here, never under the window mutex.
     RenderSlot<IOrvaneWbRender> render_;
     RenderSlot<IOrvaneWbExternalRender> externalRender_;
+    // Every change of which render the window has, in the host's order (EngineViews.cpp).
+    RenderChangeQueue renderChanges_{[this](std::function<void()> task) { return workThread_.post(std::move(task)); }};
+    // Renders taken out of render_ whose destruction is still to come.
+    RetiredRenders retiredRenders_{[this](std::function<void()> task) { return workThread_.post(std::move(task)); },
+                                   [this](IOrvaneWbRender* render) { destroyRender(render); },
+                                   [this](const IOrvaneWbRender* render) { return render_.usedOnThisThread(render); },
+                                   [this] { return workThread_.inWorkThread(); }};
     // The change-detection values of the notifications; atomics because the controller reports
     // from the work thread, host threads and render threads alike.
     std::atomic<uint64_t> lastPageNums_{0};  // current page in the high half, total in the low

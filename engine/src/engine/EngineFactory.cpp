@@ -1,5 +1,8 @@
 // The exported factory of whiteboard engines.
+#include <utility>
+
 #include "engine/COrvaneWbEngineImpl.h"
+#include "engine/EngineTeardowns.h"
 #include "foundation/LogMessage.h"
 
 IOrvaneWbEngine* createOrvaneWbEngine(OrvaneWbEngineConfig& config, orvane::OrvaneCacheMgr* cacheMgr,
@@ -13,7 +16,16 @@ IOrvaneWbEngine* createOrvaneWbEngine(OrvaneWbEngineConfig& config, orvane::Orva
     return engine;
 }
 
+// An engine destroyed from inside one of its own reports, or on its work or render thread, would
+// stop and join the thread it runs on or be freed under the report still running in it: its
+// teardown runs on a thread of its own, which waits for that report as any destroying thread does.
 void destroyOrvaneWbEngine(IOrvaneWbEngine*& engine) {
-    delete engine;
-    engine = nullptr;
+    IOrvaneWbEngine* doomed = std::exchange(engine, nullptr);
+    auto* impl = dynamic_cast<COrvaneWbEngineImpl*>(doomed);
+    if (impl != nullptr && impl->isOwnThread()) {
+        ORVANE_LOG(LS_INFO) << "destroyOrvaneWbEngine on one of the engine's own threads: ended on a thread of its own";
+        EngineTeardowns::handOff([impl] { delete impl; });
+        return;
+    }
+    delete doomed;
 }

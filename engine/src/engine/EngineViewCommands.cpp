@@ -1,8 +1,10 @@
 // The view transform commands and getters: each runs on the caller's thread with no engine lock,
 // answers -5 without a controller and otherwise passes the controller's own answer back (the
 // controller refuses numbers it cannot use with -4). Host floats become whole pixels with clamps
-// (LimitSize.h); the controller always gets the unconverted values. A view size whose layers would
-// pass the pixel budget is refused (-4) before anything allocates them.
+// (LimitSize.h); the controller always gets the unconverted values. A view size the controller would
+// refuse, or whose layers would pass the pixel budget, is refused (-4) before the render or the
+// controller is told.
+#include "board/ViewLimits.h"
 #include "engine/COrvaneWbEngineImpl.h"
 #include "engine/LimitSize.h"
 #include "foundation/LogMessage.h"
@@ -15,6 +17,12 @@ constexpr int kInvalidParameter = -4;
 int COrvaneWbEngineImpl::setWhiteboardViewSize(OvSize size) {
     if (checkClearController("setWhiteboardViewSize") != 0) return kNoController;
     auto controller = controller_;
+    // Checked in full before anyone is told: the render gets only a size the controller takes.
+    if (!orvane::isUsableViewSide(size.width) || !orvane::isUsableViewSide(size.height)) {
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::setWhiteboardViewSize invalid size " << size.width << ","
+                                  << size.height;
+        return kInvalidParameter;
+    }
     const uint32_t width = toLimitDimension(size.width);
     const uint32_t height = toLimitDimension(size.height);
     if (!withinViewPixelBudget(width, height)) {

@@ -1,10 +1,20 @@
 // The engine's one window and its render: adding and removing the window, creating, configuring
 // and releasing the render, the window's surface, the external render and the opaque rule.
 //
-// The window mutex guards only the window, surface and kept settings; it is never held while the
-// engine calls the factory, the render, the controller or the input controller. Creation and release
-// run on the work thread when the call is handed off, so they keep the order of the host's calls.
-// Every other thread reaches the render through render_, and the release waits for those calls.
+// One owner and one order. The window fields (id, handle, recorded surface) change at once on the
+// calling thread, under the window mutex, so the host's next call is checked against them. What the
+// change means for the render (a render made for the window, the render of a removed window taken
+// out of its slot, the surface handed on) is applied on the render change queue, one change at a
+// time in the order of the host's calls: at once on the caller when it may run there (the
+// worker-thread option off, or the work thread) and nothing is ahead of it, else on the work thread.
+// Each change carries the window generation it was asked for, so a render made for a window the
+// host has removed since is not kept. A render taken out of its slot is retired: only its
+// destruction is put off, to the work thread, and never onto the render's own thread.
+//
+// The window mutex is a leaf, never held while the engine calls the factory, a render, the
+// controller or the input controller; the render slot's mutex is taken inside it (to store or take
+// the render together with the generation it belongs to) and never the other way round. Every
+// other thread reaches the render through render_, and its destruction waits for those calls.
 #include "engine/COrvaneWbEngineImpl.h"
 #include "foundation/LogMessage.h"
 #include "input/COrvaneWbExternalControllerImpl.h"
@@ -18,6 +28,7 @@ constexpr uint32_t kExternalRenderHeight = 720;
 }  // namespace
 
 int COrvaneWbEngineImpl::addWhiteBoardView(std::string id) {
+    uint64_t generation = 0;
     {
         std::unique_lock<std::mutex> lock(windowMutex_);
         if (windowHandle_ != nullptr) {
@@ -28,9 +39,10 @@ int COrvaneWbEngineImpl::addWhiteBoardView(std::string id) {
         }
         windowId_ = id;
         windowHandle_ = windowId_.data();
+        generation = ++windowGeneration_;
     }
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::addWhiteBoardView window " << id;
-    return handOffOrRun([this, id] { return createWhiteboardRender(id); });
+    return applyRenderChange([this, id, generation] { return createWhiteboardRender(id, generation); });
 }
 
 int COrvaneWbEngineImpl::addWhiteBoardView(void* handle) {
@@ -38,6 +50,7 @@ int COrvaneWbEngineImpl::addWhiteBoardView(void* handle) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::addWhiteBoardView window is null";
         return -4;
     }
+    uint64_t generation = 0;
     {
         std::unique_lock<std::mutex> lock(windowMutex_);
         if (windowHandle_ != nullptr) {
@@ -47,20 +60,30 @@ int COrvaneWbEngineImpl::addWhiteBoardView(void* handle) {
             return -2;
         }
         windowHandle_ = handle;
+        generation = ++windowGeneration_;
     }
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::addWhiteBoardView window " << handle;
-    return handOffOrRun([this] { return createWhiteboardRender(""); });
+    return applyRenderChange([this, generation] { return createWhiteboardRender("", generation); });
+}
+
+int COrvaneWbEngineImpl::applyRenderChange(std::function<int()> change) {
+    return renderChanges_.apply(std::move(change), !needSwitchThread());
 }
 
 RenderBinding COrvaneWbEngineImpl::renderBinding() {
     return {whiteboardId_, controller_, inputController_, renderProxy_, limitWidth(), limitHeight()};
 }
 
-int COrvaneWbEngineImpl::createWhiteboardRender(std::string id) {
+int COrvaneWbEngineImpl::createWhiteboardRender(std::string id, uint64_t generation) {
     void* window = nullptr;
     RenderSettings settings;
     {
         std::lock_guard<std::mutex> lock(windowMutex_);
+        if (generation != windowGeneration_ || windowHandle_ == nullptr) {
+            // Removed (and maybe added again) before this change came: that removal, or the new add,
+            // follows on the queue.
+            return 0;
+        }
         window = windowHandle_;
         settings = renderSettings_;
     }
@@ -78,13 +101,31 @@ int COrvaneWbEngineImpl::createWhiteboardRender(std::string id) {
     configureRender(*render, settings, renderBinding());
     if (renderFactory_.bind && renderFactory_.bind(render) != 0) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::createWhiteboardRender bind render fail";
-        renderFactory_.destroy(render);
+        retiredRenders_.retire(render);
         return -3;
     }
-    IOrvaneWbRender* previous = render_.exchange(render);
+    IOrvaneWbRender* previous = nullptr;
+    bool current = false;
+    {
+        std::lock_guard<std::mutex> lock(windowMutex_);
+        // The host may have removed the window while the render was made; its removal then finds
+        // no render of this window to take out, so the render is not kept.
+        current = generation == windowGeneration_ && windowHandle_ != nullptr;
+        if (current) {
+            previous = render_.exchange(render);
+            renderGeneration_ = generation;
+            givenSurface_ = {};
+        }
+    }
+    if (!current) {
+        retiredRenders_.retire(render);
+        return 0;
+    }
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::createWhiteboardRender OK. window = " << window
                              << ", render = " << static_cast<const void*>(render);
-    if (previous != nullptr) destroyRender(previous);
+    retiredRenders_.retire(previous);
+    // A surface the host reported before the render existed is its window's: it is handed on now.
+    handSurfaceOn();
     if (auto controller = controller_) controller->onRenderStatus(true);
     return 0;
 }
@@ -102,6 +143,7 @@ int COrvaneWbEngineImpl::removeWhiteBoardView(void* handle) {
 }
 
 int COrvaneWbEngineImpl::removeWindow(const std::function<bool()>& matchesUnderLock, const std::string& shown) {
+    uint64_t generation = 0;
     {
         std::unique_lock<std::mutex> lock(windowMutex_);
         if (!matchesUnderLock()) {
@@ -111,42 +153,41 @@ int COrvaneWbEngineImpl::removeWindow(const std::function<bool()>& matchesUnderL
         }
         windowId_.clear();
         windowHandle_ = nullptr;
-        surfaceHandle_ = nullptr;
+        recordedSurface_ = {nullptr, ++surfaceGeneration_};
+        generation = windowGeneration_;
     }
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::removeWhiteBoardView window " << shown;
-    render_.use([](IOrvaneWbRender& render) { render.uninit(); });
-    // The release always goes to the work thread, whatever the worker-thread option says: a host
-    // may remove its window from a report made inside a pass, on the render's own thread, and a
-    // render is never stopped or destroyed there.
-    if (!workThread_.started() || workThread_.inWorkThread()) {
-        runReleaseSteps();
-        return 0;
-    }
-    workThread_.post([this, shown] {
-        runReleaseSteps();
+    return applyRenderChange([this, generation, shown] {
+        releaseWindowRender(generation);
         ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::releaseWhiteBoardRender OK. window " << shown;
+        return 0;
     });
-    return 0;
 }
 
-void COrvaneWbEngineImpl::runReleaseSteps() {
+IOrvaneWbRender* COrvaneWbEngineImpl::takeRenderOut(uint64_t generation) {
+    std::lock_guard<std::mutex> lock(windowMutex_);
+    if (generation != kAnyWindow && generation != renderGeneration_) return nullptr;
+    renderGeneration_ = 0;
+    givenSurface_ = {};
+    return render_.exchange(nullptr);
+}
+
+void COrvaneWbEngineImpl::releaseWindowRender(uint64_t generation) {
+    // Only the render made for this window: one made for a later window stays.
+    IOrvaneWbRender* render = takeRenderOut(generation);
+    if (render != nullptr) render->uninit();
     if (auto controller = controller_) controller->onRenderStatus(false);
-    releaseWhiteboardRender();
+    if (auto input = inputController_) input->onViewClose();
+    retiredRenders_.retire(render);
 }
 
 int COrvaneWbEngineImpl::releaseWhiteboardRender() {
     if (auto input = inputController_) input->onViewClose();
-    if (IOrvaneWbRender* render = render_.exchange(nullptr)) destroyRender(render);
+    retiredRenders_.retire(takeRenderOut(kAnyWindow));
     return 0;
 }
 
 void COrvaneWbEngineImpl::destroyRender(IOrvaneWbRender* render) {
-    // Released from inside a call made through the slot on this thread (a report that call led to):
-    // the call still runs in the render, so the render goes in a later work-thread task.
-    if (render_.usedOnThisThread(render) && workThread_.started()) {
-        workThread_.post([this, render] { destroyRender(render); });
-        return;
-    }
     if (const size_t users = render_.usersOnOtherThreads(render)) {
         ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::releaseWhiteboardRender waits for " << users
                                  << " calls in progress";
@@ -161,8 +202,14 @@ void COrvaneWbEngineImpl::destroyExternalRender(IOrvaneWbExternalRender* render)
 }
 
 void COrvaneWbEngineImpl::releaseRendersAtTeardown() {
-    if (IOrvaneWbRender* render = render_.exchange(nullptr)) destroyRender(render);
-    if (IOrvaneWbExternalRender* render = externalRender_.exchange(nullptr)) destroyExternalRender(render);
+    retiredRenders_.retire(takeRenderOut(kAnyWindow));
+    if (const size_t left = retiredRenders_.destroyAll()) {
+        // Only an engine deleted on a render's own thread gets here (destroyOrvaneWbEngine hands
+        // such a teardown to a thread of its own): that render cannot end on its own thread.
+        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::uninitialize " << left
+                                  << " renders cannot be destroyed on their own thread";
+    }
+    if (IOrvaneWbExternalRender* external = externalRender_.exchange(nullptr)) destroyExternalRender(external);
 }
 
 int COrvaneWbEngineImpl::onRenderSurfaceReady(void* surface) {
@@ -172,57 +219,62 @@ int COrvaneWbEngineImpl::onRenderSurfaceReady(void* surface) {
     }
     {
         std::unique_lock<std::mutex> lock(windowMutex_);
-        if (surfaceHandle_ != nullptr) {
-            const void* kept = surfaceHandle_;
+        if (recordedSurface_.surface != nullptr) {
+            const void* kept = recordedSurface_.surface;
             lock.unlock();
             ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::onRenderSurfaceReady failed. already added view "
                                       << kept;
             return -2;
         }
-        surfaceHandle_ = surface;
+        recordedSurface_ = {surface, ++surfaceGeneration_};
     }
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::onRenderSurfaceReady surface " << surface;
-    return handOffOrRun([this] { return renderSurfaceReady(); });
+    return applyRenderChange([this] { return renderSurfaceReady(); });
 }
 
 int COrvaneWbEngineImpl::renderSurfaceReady() {
-    void* surface = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(windowMutex_);
-        surface = surfaceHandle_;
-    }
-    // Gone again before this ran (destroyed or the window removed): nothing to hand over.
-    if (surface == nullptr || !render_.holds()) return 0;
+    handSurfaceOn();
+    return 0;
+}
+
+// The render learns of the window's surface as the host last reported it: a surface reported and
+// lost again before this ran never reaches it, and a render that had one it no longer has is told
+// so first.
+void COrvaneWbEngineImpl::handSurfaceOn() {
     const bool opaque = opaqueNow();
     render_.use([&](IOrvaneWbRender& render) {
-        render.onSurfaceReady(surface);
+        RecordedSurface now, given;
+        {
+            std::lock_guard<std::mutex> lock(windowMutex_);
+            now = recordedSurface_;
+            given = givenSurface_;
+            givenSurface_ = now;
+        }
+        if (now.generation == given.generation) return;
+        if (given.surface != nullptr) render.onSurfaceDestroyed();
+        if (now.surface == nullptr) return;
+        render.onSurfaceReady(now.surface);
         render.setOpaque(opaque);
     });
     externalRender_.use([&](IOrvaneWbExternalRender& render) { render.setOpaque(opaque); });
-    return 0;
 }
 
 int COrvaneWbEngineImpl::onRenderSurfaceDestroyed(void* surface) {
     {
         std::unique_lock<std::mutex> lock(windowMutex_);
-        if (surface != surfaceHandle_) {
+        if (surface != recordedSurface_.surface) {
             lock.unlock();
             ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::onRenderSurfaceDestroyed invalid surface " << surface;
             return -2;
         }
-        surfaceHandle_ = nullptr;
+        recordedSurface_ = {nullptr, ++surfaceGeneration_};
     }
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::onRenderSurfaceDestroyed surface " << surface;
-    const auto tellRender = [this] { render_.use([](IOrvaneWbRender& render) { render.onSurfaceDestroyed(); }); };
-    if (!needSwitchThread()) {
-        tellRender();
-        return 0;
-    }
-    workThread_.async([this, tellRender, surface] {
-        tellRender();
+    return applyRenderChange([this, surface] {
+        handSurfaceOn();
         ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::onRenderSurfaceDestroyed OK. surface " << surface;
+        return 0;
     });
-    return 0;
 }
 
 int COrvaneWbEngineImpl::addExternalRender() {

@@ -55,6 +55,6 @@ void EngineWorkThread::stop(const void* logTag) {
 
 bool EngineWorkThread::needSwitchThread() const { return started_ && enabled_ && !loop_.inSameThread(); }
 
-void EngineWorkThread::post(Task task) { loop_.post(std::move(task)); }
+bool EngineWorkThread::post(Task task) { return loop_.post(std::move(task)) == 0; }
 
 void EngineWorkThread::async(Task task) { loop_.async(std::move(task)); }

@@ -40,8 +40,9 @@ public:
     bool needSwitchThread() const;
     bool inWorkThread() const { return loop_.inSameThread(); }
 
-    // Queues the task for the work thread, also when called on it; dropped once the loop stopped.
-    void post(Task task);
+    // Queues the task for the work thread, also when called on it: false (the task dropped) once
+    // the loop has stopped.
+    bool post(Task task);
     // Runs the task at once on the work thread, else queues it.
     void async(Task task);
 

@@ -65,6 +65,13 @@ public:
         return true;
     }
 
+    // Whether a call through this slot runs on the calling thread right now.
+    bool callingOnThisThread() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::thread::id self = std::this_thread::get_id();
+        return std::any_of(inFlight_.begin(), inFlight_.end(), [&](const Call& call) { return call.thread == self; });
+    }
+
     // Whether a target is set now (it may be replaced right after).
     bool has() {
         std::lock_guard<std::mutex> lock(mutex_);

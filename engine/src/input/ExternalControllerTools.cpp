@@ -38,8 +38,9 @@ int COrvaneWbExternalControllerImpl::setDrawType(OvWbDrawType type) {
         flushAndClearActive();
     }
     cursorType_ = orvane::toCursorType(type);
-    callback_.call([type](Callback& cb) { cb.onShapeDrawTypeChanged(type); });
+    // Stored before it is reported: a render bound while the report is made reads the new tool.
     drawType_ = type;
+    callback_.call([type](Callback& cb) { cb.onShapeDrawTypeChanged(type); });
     return 0;
 }
 

@@ -19,6 +19,8 @@ public:
     bool call(Fn&& fn) {
         return slot_.call([&fn](T* target) { std::forward<Fn>(fn)(*target); });
     }
+    // Whether a call through this slot runs on the calling thread (it is inside the target).
+    bool callingOnThisThread() { return slot_.callingOnThisThread(); }
 
 private:
     orvane::CallbackSlot<T*> slot_;

@@ -116,14 +116,16 @@ void COrvaneWbRenderOhos::setExternalController(std::shared_ptr<IOrvaneWbExterna
     // setCallback waits for callbacks in flight, which may need the input mutex: no lock is held.
     if (previous) releaseInputCallback(*previous);
     if (!inputController) return;
+    const uint64_t reportsBefore = toolReports_.load();
     OrvaneRenderRegistrations::instance().take(inputController.get(), this, [&] {
         inputController->setCallback(this);
     });
     // The tool and text format chosen before this render was bound (a window added after the pen was
-    // picked, or added again) are read once the reports of later changes reach the render.
+    // picked, or added again) are read once the reports of later changes reach the render. A tool
+    // report that came meanwhile is newer than what was read.
     onTextFormatChanged(inputController->getTextFormat());
     const int32_t tool = static_cast<int32_t>(inputController->getDrawType());
-    if (tool != toolType_.load()) applyTool(tool);
+    if (toolReports_.load() == reportsBefore && tool != toolType_.load()) applyTool(tool);
 }
 
 void COrvaneWbRenderOhos::releaseObserver(IOrvaneWbController& controller) {
@@ -212,4 +214,5 @@ void COrvaneWbRenderOhos::dropQueuedPasses() {
     thread_.dropDrawing();
     passPending_ = false;
     overlayPending_ = false;
+    retryPending_ = false;
 }

@@ -34,6 +34,7 @@
 #include "foundation/CallbackSlot.h"
 #include "input/IOrvaneWbExternalController.h"
 #include "ohos/IOrvaneWbRender.h"
+#include "ohos/OrvaneFrameDrawer.h"
 #include "ohos/OrvanePdfRegistry.h"
 #include "ohos/OrvaneRenderThread.h"
 #include "ohos/OrvaneSetUpRetry.h"
@@ -41,7 +42,6 @@
 
 class OrvaneEglContext;
 class OrvaneEglSurface;
-class OrvaneFrameDrawer;
 class OrvaneWbLabelRenderDelegate;
 class OrvaneArkUIXComponentNode;
 class OrvaneArkUITextAreaNode;
@@ -81,6 +81,8 @@ public:
     void setPalmEraserConfig(OrvanePalmEraserConfig config) override;
     void uninit() override;
     int onSurfaceReady(void* window) override;
+    // 0, or -2 when asked on the render thread itself: the thread then goes on running, and the
+    // surface's clean-up runs once the task in progress ends.
     int onSurfaceDestroyed() override;
     void setViewProxy(IOrvaneViewProxy* proxy) override;
     void onPdfLoadComplete(std::string viewId, std::vector<OvSize> pageSizes) override;
@@ -92,6 +94,7 @@ public:
     void hidePdf(const std::string& fileId) override;
     void snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) override;
     void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) override;
+    bool onOwnThread() override { return thread_.onThread(); }
 
     // The render's own operations.
     // handle: the host's view object (XComponent mode, prop.handleIsId set) or a NodeContent
@@ -173,7 +176,11 @@ private:
     void setUpEgl();
     // A pass request: retries a failed set-up when due, then draws.
     void drawProc();
-    void drawPass();
+    OrvaneFrameDrawer::Pass drawPass();
+    // After a pass that left the picture unshown while the window is there, the next pass is asked
+    // for when the back-off ends; a shown picture ends the back-off.
+    void afterPass(OrvaneFrameDrawer::Pass pass);
+    bool hasWindow();
     bool cleanGL();
     bool cleanupEGL();
     // Registers with (or clears from) a controller or input controller only while it names this
@@ -228,6 +235,7 @@ private:
     std::atomic<bool> laserTrail_{false};
     std::atomic<int32_t> drawType_{1};  // OvWbDrawType the tools act on: 1 selection
     std::atomic<int32_t> toolType_{1};  // the input controller's tool as last reported
+    std::atomic<uint64_t> toolReports_{0};  // tool reports received
     std::atomic<int32_t> userRole_{1};
     std::mutex formatMutex_;
     OvTextFormat textFormat_;  // under formatMutex_
@@ -248,6 +256,7 @@ private:
 
     std::atomic<bool> passPending_{false};     // a drawing pass is queued and has not begun
     std::atomic<bool> overlayPending_{false};  // an overlay pass is queued and has not begun
+    std::atomic<bool> retryPending_{false};    // a pass is asked for when the back-off ends
 
     std::mutex lifecycleMutex_;
     std::mutex surfaceMutex_;
@@ -258,5 +267,6 @@ private:
     std::unique_ptr<OrvaneEglSurface> surface_;
     std::unique_ptr<OrvaneFrameDrawer> frames_;
     OrvaneSetUpRetry setUpRetry_;
+    bool setUpFailed_ = false;  // the window has no context or window surface: set EGL up again
     OrvaneRenderThread thread_;  // last: stopped before the state above goes
 };

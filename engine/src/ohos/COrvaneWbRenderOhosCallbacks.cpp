@@ -47,6 +47,7 @@ void COrvaneWbRenderOhos::applyTool(int32_t tool) {
 }
 
 void COrvaneWbRenderOhos::onShapeDrawTypeChanged(OvWbDrawType type) {
+    ++toolReports_;
     applyTool(static_cast<int32_t>(type));
     // Any selection ends with a tool change.
     if (auto input = inputController()) input->onShapeUnselect();

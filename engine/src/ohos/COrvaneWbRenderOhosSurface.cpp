@@ -11,6 +11,7 @@
 namespace {
 constexpr int kInvalidParameter = -4;
 constexpr int kSameSurface = 1;
+constexpr int kRefusedHere = -2;
 }  // namespace
 
 int COrvaneWbRenderOhos::onSurfaceReady(void* window) {
@@ -28,7 +29,8 @@ int COrvaneWbRenderOhos::onSurfaceReady(void* window) {
         }
         window_ = window;
     }
-    thread_.start();
+    // On the render thread itself the thread runs already (a start there is refused).
+    if (thread_.start() != 0 && !thread_.running()) return kRefusedHere;
     dropQueuedPasses();  // the start dropped what an earlier surface left queued
     thread_.runCleanup([this] { setUpSurface(); });
     return 0;
@@ -49,9 +51,9 @@ int COrvaneWbRenderOhos::onSurfaceDestroyed() {
         ORVANE_LOG_THIS(LS_INFO) << "onSurfaceDestroyed cleanup end";
     });
     // Joined with the surface mutex free: a set-up still queued takes it to read the window.
-    // The clean-up above runs before the thread ends, so the window surface is gone on return.
-    thread_.stop();
-    return 0;
+    // The clean-up above runs before the thread ends, so the window surface is gone on return;
+    // asked on the render thread, the thread cannot end and the answer says so.
+    return thread_.stop();
 }
 
 void COrvaneWbRenderOhos::uninit() {
@@ -95,7 +97,7 @@ COrvaneWbRenderOhos::~COrvaneWbRenderOhos() {
 void COrvaneWbRenderOhos::setUpSurface() {
     setUpRetry_.succeeded();  // a new surface is tried at once
     setUpEgl();
-    drawPass();  // a failure is retried by the next pass request, not inside this one
+    afterPass(drawPass());  // a failure is tried again by a later pass, not inside this one
 }
 
 void COrvaneWbRenderOhos::setUpEgl() {
@@ -106,7 +108,8 @@ void COrvaneWbRenderOhos::setUpEgl() {
     }
     if (egl_->setup()) surface_->create(window);
     // Without a window there is nothing to retry; the next surface sets up again.
-    if (window != nullptr && !(egl_->hasContext() && surface_->exists())) {
+    setUpFailed_ = window != nullptr && !(egl_->hasContext() && surface_->exists());
+    if (setUpFailed_) {
         setUpRetry_.failed();
     } else {
         setUpRetry_.succeeded();
@@ -115,16 +118,37 @@ void COrvaneWbRenderOhos::setUpEgl() {
 
 void COrvaneWbRenderOhos::drawProc() {
     // One failed EGL call at set-up would otherwise leave the board blank for the surface's life.
-    if (setUpRetry_.due()) {
+    if (setUpFailed_ && setUpRetry_.due()) {
         ORVANE_LOG_THIS(LS_INFO) << "drawProc retries the egl set-up";
         setUpEgl();
     }
-    drawPass();
+    afterPass(drawPass());
 }
 
-void COrvaneWbRenderOhos::drawPass() {
+OrvaneFrameDrawer::Pass COrvaneWbRenderOhos::drawPass() {
     const auto c = controller();
-    frames_->drawPass(*surface_, c.get(), width_.load(), height_.load());
+    return frames_->drawPass(*surface_, c.get(), width_.load(), height_.load());
+}
+
+void COrvaneWbRenderOhos::afterPass(OrvaneFrameDrawer::Pass pass) {
+    if (pass == OrvaneFrameDrawer::Pass::kShown) {
+        setUpRetry_.succeeded();
+        return;
+    }
+    if (pass != OrvaneFrameDrawer::Pass::kNotShown || !hasWindow()) return;
+    // A failed set-up has counted itself already; a pass that showed nothing counts here.
+    if (!setUpFailed_) setUpRetry_.failed();
+    if (retryPending_.exchange(true)) return;
+    const int posted = thread_.postDrawingAfter(setUpRetry_.msUntilDue(), [this] {
+        retryPending_ = false;
+        drawProc();
+    });
+    if (posted != 0) retryPending_ = false;
+}
+
+bool COrvaneWbRenderOhos::hasWindow() {
+    std::lock_guard<std::mutex> lock(surfaceMutex_);
+    return window_ != nullptr;
 }
 
 bool COrvaneWbRenderOhos::cleanGL() {

@@ -40,6 +40,15 @@ void COrvaneWbXComponentView::detachOverlay(const std::shared_ptr<COrvaneWbRende
 }
 
 int COrvaneWbXComponentView::setWbRender(std::shared_ptr<COrvaneWbRenderOhos> render) {
+    return replaceRender(std::move(render), nullptr);
+}
+
+int COrvaneWbXComponentView::releaseWbRender(const COrvaneWbRenderOhos* render) {
+    return render == nullptr ? 0 : replaceRender(nullptr, render);
+}
+
+int COrvaneWbXComponentView::replaceRender(std::shared_ptr<COrvaneWbRenderOhos> render,
+                                           const COrvaneWbRenderOhos* onlyReplacing) {
     auto turn = turns_.take();
     std::shared_ptr<COrvaneWbRenderOhos> previous;
     std::shared_ptr<COrvaneWbLabelRenderOhos> overlay;
@@ -48,6 +57,7 @@ int COrvaneWbXComponentView::setWbRender(std::shared_ptr<COrvaneWbRenderOhos> re
     uint32_t height = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (onlyReplacing != nullptr && render_.get() != onlyReplacing) return 0;
         previous = std::exchange(render_, render);
         overlay = overlay_;
         window = window_;

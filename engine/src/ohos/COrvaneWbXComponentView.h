@@ -34,6 +34,9 @@ public:
     // Binds the render and replays the remembered surface, size and overlay render to it; null
     // unbinds the render (detaching the overlay render from it first).
     virtual int setWbRender(std::shared_ptr<COrvaneWbRenderOhos> render);
+    // Unbinds render when it is still the bound one; a render bound since stays (a render replaced
+    // before the one it replaced was destroyed).
+    virtual int releaseWbRender(const COrvaneWbRenderOhos* render);
     // Replaces the overlay render and passes it (null included) on to a bound render.
     virtual int setLabelRender(std::shared_ptr<COrvaneWbLabelRenderOhos> overlay);
     virtual int setRenderSize(uint32_t width, uint32_t height);
@@ -47,6 +50,8 @@ public:
     bool hasWbRender();
 
 private:
+    // Binds render in place of the bound one; with onlyReplacing set, only when that is the bound one.
+    int replaceRender(std::shared_ptr<COrvaneWbRenderOhos> render, const COrvaneWbRenderOhos* onlyReplacing);
     // Makes the overlay render the render's drawing delegate and lets the overlay ask that render
     // for passes; or undoes both (render or overlay null).
     static void attachOverlay(const std::shared_ptr<COrvaneWbRenderOhos>& render,

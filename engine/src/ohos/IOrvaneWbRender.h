@@ -84,6 +84,9 @@ public:
     virtual void hidePdf(const std::string& fileId) = 0;
     virtual void snapshotPdfRequest(const std::string& fileId, OrvaneSnapshotMode mode, const std::string& dir) = 0;
     virtual void savePdfRequest(const std::string& fileId, uint32_t page, const std::string& dir) = 0;
+    // Whether the calling thread is the render's own drawing thread, where it is never destroyed (a
+    // thread cannot stop and join itself). A render without a thread of its own answers false.
+    virtual bool onOwnThread() { return false; }
     virtual ~IOrvaneWbRender() = default;
 };
 

@@ -33,6 +33,11 @@ void OrvaneArkUIXComponentNode::SetRender(std::shared_ptr<COrvaneWbRenderOhos> r
     binding_.setWbRender(std::move(render));
 }
 
+void OrvaneArkUIXComponentNode::ReleaseRender(const COrvaneWbRenderOhos* render) {
+    ORVANE_LOG_THIS(LS_INFO) << "ReleaseRender " << static_cast<const void*>(render);
+    binding_.releaseWbRender(render);
+}
+
 void OrvaneArkUIXComponentNode::SetRenderSize(uint32_t width, uint32_t height) {
     ORVANE_LOG_THIS(LS_INFO) << "SetRenderSize " << width << "," << height;
     binding_.setRenderSize(width, height);

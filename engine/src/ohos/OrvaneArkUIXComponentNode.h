@@ -26,6 +26,8 @@ public:
     // Binds the render (replaying window and size) or, with null, unbinds it; unbinding also takes
     // the overlay delegate off the render, waiting for a paint in flight.
     void SetRender(std::shared_ptr<COrvaneWbRenderOhos> render);
+    // Unbinds render when it is still the bound one; a render bound since stays.
+    void ReleaseRender(const COrvaneWbRenderOhos* render);
     void SetRenderSize(uint32_t width, uint32_t height);
     void OnSurfaceReady(void* window);
     void OnSurfaceDestroyed();

@@ -25,17 +25,18 @@ IOvGraphicsDraw* OrvaneFrameDrawer::backend() {
     return backend_.get();
 }
 
-void OrvaneFrameDrawer::drawPass(OrvaneEglSurface& surface, IOrvaneWbController* controller, int width,
-                                 int height) {
+OrvaneFrameDrawer::Pass OrvaneFrameDrawer::drawPass(OrvaneEglSurface& surface, IOrvaneWbController* controller,
+                                                    int width, int height) {
     if (!dirty_.load()) {
         FRAME_LOG(LS_INFO) << "drawProc update false";
-        return;
+        return Pass::kUpToDate;
     }
     if (!surface.makeCurrent()) {
         FRAME_LOG(LS_INFO) << "COrvaneWbRenderOhos::drawProc no egl context";
-        return;
+        return Pass::kNotShown;
     }
     dirty_.store(false);
+    Pass pass = Pass::kShown;
     if (controller != nullptr) {
         if (IOvGraphicsDraw* draw = backend()) {
             draw->setViewport(0, 0, width, height);
@@ -44,10 +45,12 @@ void OrvaneFrameDrawer::drawPass(OrvaneEglSurface& surface, IOrvaneWbController*
             if (!surface.swap()) {
                 FRAME_LOG(LS_WARNING) << "drawProc eglSwapBuffers error " << eglGetError();
                 dirty_.store(true);  // nothing was presented: the picture still needs a pass
+                pass = Pass::kNotShown;
             }
         }
     }
     surface.release();
+    return pass;
 }
 
 bool OrvaneFrameDrawer::cleanGL(OrvaneEglSurface& surface, IOrvaneWbController* controller) {

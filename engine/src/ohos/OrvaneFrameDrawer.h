@@ -21,11 +21,18 @@ public:
     void markDirty() { dirty_.store(true); }
     bool dirty() const { return dirty_.load(); }
 
+    // What a pass did with the picture.
+    enum class Pass {
+        kUpToDate,  // not dirty: nothing to draw
+        kShown,     // drawn and presented (or nothing to draw with: no controller bound)
+        kNotShown,  // no current context, or the present failed: the picture is still dirty
+    };
+
     // One pass: nothing when the picture is not dirty; otherwise clears the flag before the
     // controller draws (so a pass the controller asks for while drawing comes next), lets the
     // controller draw into the surface at the given size and presents the frame. Without a current
     // context the flag stays set; with a failed present it is set again.
-    void drawPass(OrvaneEglSurface& surface, IOrvaneWbController* controller, int width, int height);
+    Pass drawPass(OrvaneEglSurface& surface, IOrvaneWbController* controller, int width, int height);
     // Releases the controller's GL objects of the backend, clears the surface and deletes the
     // backend (the next pass makes a new one). False when the context cannot be made current: the
     // backend and its objects are then kept in the context.

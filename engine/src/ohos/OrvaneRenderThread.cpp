@@ -9,6 +9,7 @@
 namespace {
 constexpr const char* kRenderThreadName = "COrvaneWbRenderOhos render thread";
 constexpr int kNotRunning = -7;
+constexpr int kRefusedHere = -2;
 }  // namespace
 
 #define RENDER_THREAD_LOG(sev) ORVANE_LOG(sev) << "[" << tag_ << "] "
@@ -25,9 +26,9 @@ bool OrvaneRenderThread::refusedOnOwnThread(const char* what) {
     return true;
 }
 
-void OrvaneRenderThread::start() {
-    if (refusedOnOwnThread("startWorkerThread")) return;
-    if (running_) return;
+int OrvaneRenderThread::start() {
+    if (refusedOnOwnThread("startWorkerThread")) return kRefusedHere;
+    if (running_) return 0;
     if (thread_.joinable()) thread_.join();  // a thread whose loop could not start has ended
     // Drawing tasks queued before this start belong to an earlier surface.
     loop_.cancel(&token_);
@@ -36,6 +37,7 @@ void OrvaneRenderThread::start() {
     std::future<void> boundDone = bound.get_future();
     thread_ = std::thread([this, &bound] { run(bound); });
     boundDone.wait();
+    return 0;
 }
 
 void OrvaneRenderThread::run(std::promise<void>& bound) {
@@ -49,11 +51,11 @@ void OrvaneRenderThread::run(std::promise<void>& bound) {
     RENDER_THREAD_LOG(LS_INFO) << "startWorkerThread, work thread exit...";
 }
 
-void OrvaneRenderThread::stop() {
-    if (refusedOnOwnThread("stopWorkerThread")) return;
+int OrvaneRenderThread::stop() {
+    if (refusedOnOwnThread("stopWorkerThread")) return kRefusedHere;
     if (!thread_.joinable()) {
         running_ = false;
-        return;
+        return 0;
     }
     loop_.cancel(&token_);
     loop_.stop();
@@ -64,11 +66,17 @@ void OrvaneRenderThread::stop() {
         RENDER_THREAD_LOG(LS_ERROR) << "stopWorkerThread " << e.what();
     }
     running_ = false;
+    return 0;
 }
 
 int OrvaneRenderThread::postDrawing(Task task) {
     if (!running_) return kNotRunning;
     return loop_.post(std::move(task), &token_);
+}
+
+int OrvaneRenderThread::postDrawingAfter(uint32_t delayMs, Task task) {
+    if (!running_) return kNotRunning;
+    return loop_.postDelayed(delayMs, std::move(task), &token_);
 }
 
 int OrvaneRenderThread::runCleanup(Task task) {

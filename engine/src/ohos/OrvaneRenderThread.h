@@ -6,11 +6,12 @@
 // nothing is queued: a notification then only leaves the picture dirty.
 //
 // start() and stop() are for one controlling thread at a time (the render orders them under its
-// own mutex). On the render thread itself both are refused with an error line: a thread cannot join
-// itself.
+// own mutex). On the render thread itself both are refused with an error line and a result that
+// says so: a thread cannot join itself.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <thread>
@@ -28,18 +29,21 @@ public:
     OrvaneRenderThread(const OrvaneRenderThread&) = delete;
     OrvaneRenderThread& operator=(const OrvaneRenderThread&) = delete;
 
-    // Starts the thread unless it runs (refused on the render thread), dropping drawing tasks left from before; returns once the
-    // loop is bound to the new thread, so tasks queued from here on are accepted.
-    void start();
-    // Drops the queued drawing tasks, stops the loop (queued clean-up tasks still run) and joins;
-    // refused on the render thread.
-    void stop();
+    // Starts the thread unless it runs, dropping drawing tasks left from before; returns once the
+    // loop is bound to the new thread, so tasks queued from here on are accepted. 0, or -2 on the
+    // render thread itself.
+    int start();
+    // Drops the queued drawing tasks, stops the loop (queued clean-up tasks still run) and joins.
+    // 0, or -2 on the render thread itself, which goes on running.
+    int stop();
     // From start() until the loop ends.
     bool running() const { return running_.load(); }
     bool onThread() const { return loop_.inSameThread(); }
 
     // A drawing or overlay task, under the token: 0, or -7 when the thread does not run.
     int postDrawing(Task task);
+    // The same, run once delayMs have passed.
+    int postDrawingAfter(uint32_t delayMs, Task task);
     // A clean-up or set-up task without the token, queued behind the tasks before it (also when
     // asked for on the render thread).
     int runCleanup(Task task);

@@ -1,10 +1,12 @@
-// When the render sets EGL up again after a failed set-up (a failed window surface or context):
-// at the next pass request, then with a back-off that doubles from 100 ms up to 3.2 s between
-// tries, so a failing driver is not hammered by every change. Render thread only.
+// When the render tries again after a failed set-up (a failed window surface or context) or a pass
+// that showed nothing (no current context, a failed present): at once, then with a back-off that
+// doubles from 100 ms up to 3.2 s between tries, so a failing driver is not hammered by every
+// change. Render thread only.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 class OrvaneSetUpRetry {
 public:
@@ -23,6 +25,12 @@ public:
     }
     // Whether a failed set-up should be tried again now.
     bool due() const { return failed_ && Clock::now() >= next_; }
+    // Milliseconds until the next try is due (0 when it is due now), rounded up.
+    uint32_t msUntilDue() const {
+        const auto left = next_ - Clock::now();
+        if (left <= Clock::duration::zero()) return 0;
+        return static_cast<uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
 
 private:
     static constexpr Clock::duration kFirstDelay = std::chrono::milliseconds(100);

@@ -127,12 +127,13 @@ void destroyOrvaneWbRender(IOrvaneWbRender*& render) {
     auto registry = OrvaneWbRenderMgrOhos::instance();
     const std::string id = render->getRenderId();
     auto released = registry->releaseRender(render);
-    // In node mode the board's node lets go of the render (and the render of the overlay node).
-    if (auto board = registry->getXComponentNode(id)) board->SetRender(nullptr);
-    if (!released.render) {
+    // The view or the board's node lets go of the render (and the render of the overlay), unless a
+    // newer render has been bound to it since: that one stays.
+    if (released.render) {
+        if (auto board = registry->getXComponentNode(id)) board->ReleaseRender(released.render.get());
+        if (released.view) released.view->releaseWbRender(released.render.get());
+    } else {
         delete render;  // not one of the registry's renders
-    } else if (released.view) {
-        released.view->setWbRender(nullptr);
     }
     render = nullptr;
     // released.render goes here, or with the last call still running in it.

@@ -1,5 +1,5 @@
-// View commands through the engine to the landed controller: the controller checks the host's
-// numbers itself and the engine passes its refusal back, while the render gets clamped pixels.
+// View commands through the engine to the landed controller: sizes the controller refuses are
+// refused before the render or the controller is told, offsets reach the controller as whole pixels.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(EngineRealControllerView, RefusedNumbersComeBackAndTheRenderGetsClampedPixels) {
+TEST(EngineRealControllerView, RefusedSizesReachNeitherTheRenderNorTheController) {
     RecordingEngineSink sink;
     COrvaneWbEngineImpl engine(1'000'000);
     auto renders = std::make_shared<enginetest::RenderRecorder>();
@@ -23,7 +23,7 @@ TEST(EngineRealControllerView, RefusedNumbersComeBackAndTheRenderGetsClampedPixe
     renders->log.clear();
     EXPECT_EQ(engine.setWhiteboardViewSize({-640, 480}), -4);
     EXPECT_EQ(engine.setWhiteboardViewSize({std::numeric_limits<float>::quiet_NaN(), 480}), -4);
-    EXPECT_EQ(renders->log.calls(), (std::vector<std::string>{"setRenderSize(0,480)", "setRenderSize(0,480)"}));
+    EXPECT_TRUE(renders->log.calls().empty());
 
     OvPoint offset;
     OvSize size;

@@ -17,7 +17,7 @@
 #include "controller/tests/Watchdog.h"
 #include "engine/COrvaneWbEngineImpl.h"
 #include "engine/tests/EngineTestKit.h"
-#include "engine/tests/PixelProbe.h"
+#include "engine/tests/TouchStrokeKit.h"
 #include "ohos/COrvaneWbXComponentView.h"
 #include "ohos/OrvaneWbRenderMgrOhos.h"
 #include "ohos/tests/XComponentHostKit.h"
@@ -187,25 +187,40 @@ TEST_F(EngineRenderHost, ThePenChosenBeforeTheFirstWindowDrawsByTouch) {
     ASSERT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
     ASSERT_EQ(drain(), 0);
     ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
-    zv::platform::TouchScript().down(0, 40, 120).moveTo(0, 280, 120, 24).up(0).queueOn(board.component);
-    while (zv::platform::queuedTouchEventCount(board.component) > 0) {
-        ASSERT_TRUE(zv::platform::fireTouchEvent(board.component, board.window));
-        ASSERT_EQ(drain(), 0);
+    enginetest::touchStroke(board, *engine);
+    enginetest::expectStrokeShown(board, kHangLimit);
+    EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
+    ASSERT_EQ(drain(), 0);
+}
+
+// The host re-attaches its view (rotation, navigation) with the worker-thread option off while the
+// work thread is busy: the render the add made keeps the window, and a pen stroke touched on it
+// is drawn.
+TEST_F(EngineRenderHost, AWindowRemovedAndAddedWhileTheWorkThreadIsBusyDrawsTheNextStroke) {
+    ctltest::Watchdog watchdog("EngineRenderHost.AWindowRemovedAndAddedWhileTheWorkThreadIsBusyDrawsTheNextStroke");
+    setWorkerThread(false);
+    ASSERT_EQ(input().setDrawType(kOvDrawPen), 0);
+    ASSERT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
+    ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
+    ASSERT_TRUE(zv::platform::waitForPresentedFrame(board.window, 1, kHangLimit));
+    {
+        std::promise<void> release, entered;
+        ASSERT_EQ(engine->loop().post([&] {
+            entered.set_value();
+            release.get_future().wait();
+        }), 0);
+        entered.get_future().wait();
+        EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
+        EXPECT_EQ(engine->addWhiteBoardView(std::string(kWindow)), 0);
+        release.set_value();
     }
-    // Frames until one shows the stroke on the drawn board; only a hang ends the wait otherwise.
-    auto shown = [](const zv::platform::PresentedFrame& frame) {
-        const uint8_t* rgba = frame.rgba.data();
-        if (frame.number == 0 || enginetest::darkNear(rgba, frame.width, {10, 10})) return false;
-        for (float x = 60; x <= 260; x += 40)
-            if (!enginetest::darkNear(rgba, frame.width, {x, 120})) return false;
-        return true;
-    };
-    uint64_t next = 1;
-    for (auto frame = zv::platform::presentedFrame(board.window); !shown(frame);
-         frame = zv::platform::presentedFrame(board.window)) {
-        next = std::max(next, frame.number + 1);
-        ASSERT_TRUE(zv::platform::waitForPresentedFrame(board.window, next, kHangLimit)) << "no frame shows the stroke";
-    }
+    ASSERT_EQ(drain(), 0);
+    auto view = OrvaneWbRenderMgrOhos::instance()->getXComponentView(kWindow);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->hasWbRender());
+    ASSERT_EQ(engine->setWhiteboardViewSize({kWidth, kHeight}), 0);
+    enginetest::touchStroke(board, *engine);
+    enginetest::expectStrokeShown(board, kHangLimit);
     EXPECT_EQ(engine->removeWhiteBoardView(std::string(kWindow)), 0);
     ASSERT_EQ(drain(), 0);
 }

@@ -172,6 +172,37 @@ private:
     }
 };
 
+// A host call waiting to be made from inside the engine's next report of a kind, on whatever thread
+// that report comes: the test sets it, the sink's report hook makes it once.
+class PendingHostCall {
+public:
+    void set(std::function<void()> call) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        call_ = std::move(call);
+    }
+    bool pending() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<bool>(call_);
+    }
+    // Makes the call, if one is set, from inside every report whose text starts with prefix.
+    void listen(RecordingEngineSink& sink, std::string prefix) {
+        sink.setOnReport([this, prefix = std::move(prefix)](const std::string& text) {
+            if (text.rfind(prefix, 0) != 0) return;
+            std::function<void()> call;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                call = std::move(call_);
+                call_ = nullptr;
+            }
+            if (call) call();
+        });
+    }
+
+private:
+    std::mutex mutex_;
+    std::function<void()> call_;
+};
+
 // A data observer that records what it is given; calls come from any thread.
 class RecordingDataObserver : public IOrvaneWbDataObserver {
 public:

@@ -153,8 +153,7 @@ TEST(EngineViewCommands, TheRenderGetsClampedPixelsAndTheControllerTheHostsNumbe
     };
     const std::vector<Case> cases = {
         {{640.9f, 480.2f}, "setRenderSize(640,480)", "setWhiteboardViewSize(640.9,480.2)"},
-        {{-640, 480}, "setRenderSize(0,480)", "setWhiteboardViewSize(-640,480)"},
-        {{kNaN, 1e20f}, "setRenderSize(0,4294967295)", "setWhiteboardViewSize(nan,1e+20)"},
+        {{2.5f, 65536}, "setRenderSize(2,65536)", "setWhiteboardViewSize(2.5,65536)"},
     };
     ViewRig rig;
     rig.addWindow("xc-1");
@@ -177,7 +176,9 @@ TEST(EngineViewCommands, TheRenderGetsClampedPixelsAndTheControllerTheHostsNumbe
 }
 
 // A view size far above any window's would make layers of hundreds of megabytes: sizes over the
-// pixel budget (a 4K screen's pixels) are refused before the render or the controller sees them.
+// pixel budget (a 4K screen's pixels) are refused before the render or the controller sees them, and
+// so are sizes the controller refuses (a side not above 1 or over 65,536 pixels, not a number): the
+// render is told only a size the controller takes.
 TEST(EngineViewCommands, AViewSizeOverThePixelBudgetIsRefused) {
     struct Case {
         OvSize size;
@@ -185,6 +186,8 @@ TEST(EngineViewCommands, AViewSizeOverThePixelBudgetIsRefused) {
     };
     const Case cases[] = {
         {{4096, 4096}, -4}, {{2160, 3841}, -4}, {{1e20f, 2}, -4}, {{3840, 2160}, 0}, {{2160, 3840}, 0},
+        {{100000, 50}, -4}, {{50, 65537}, -4},  {{1, 480}, -4},   {{-640, 480}, -4}, {{kNaN, 480}, -4},
+        {{640, kNaN}, -4},  {{1.5f, 2}, 0},     {{65536, 2}, 0},
     };
     ViewRig rig;
     rig.addWindow("xc-1");
@@ -197,7 +200,7 @@ TEST(EngineViewCommands, AViewSizeOverThePixelBudgetIsRefused) {
         const bool refused = c.result != 0;
         EXPECT_EQ(rig.renders->log.calls().empty(), refused);
         EXPECT_EQ(rig.controller->notes().empty(), refused);
-        EXPECT_EQ(errors.containing("COrvaneWbEngineImpl::setWhiteboardViewSize size").size(), refused ? 1u : 0u);
+        EXPECT_EQ(errors.containing("COrvaneWbEngineImpl::setWhiteboardViewSize").size(), refused ? 1u : 0u);
     }
 }
 

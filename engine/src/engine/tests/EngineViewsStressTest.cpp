@@ -72,6 +72,11 @@ TEST(EngineViewsStress, TheWindowComesAndGoesWhileViewsAndReportsReachTheRender)
     for (int i = 0; i < kCycles; ++i) {
         EXPECT_EQ(engine.addWhiteBoardView("xc-1"), 0);
         EXPECT_EQ(engine.onRenderSurfaceReady(&surface), 0);
+        // Every other window stays until its render is made; the others go before (no render is
+        // made for a window removed before its turn came).
+        if (i % 2 == 0) {
+            ASSERT_EQ(engine.loop().sync([] {}), 0);
+        }
         EXPECT_EQ(engine.removeWhiteBoardView("xc-1"), 0);
     }
     ASSERT_EQ(engine.loop().sync([] {}), 0);
@@ -82,8 +87,8 @@ TEST(EngineViewsStress, TheWindowComesAndGoesWhileViewsAndReportsReachTheRender)
     render.join();
     ASSERT_TRUE(render.glOk()) << "no headless GL context";
 
-    EXPECT_EQ(renders->created(), kCycles);
-    EXPECT_EQ(renders->destroyed(), kCycles);
+    EXPECT_GE(renders->created(), kCycles / 2);
+    EXPECT_EQ(renders->destroyed(), renders->created());
     for (int inProgress : renders->callsInProgressAtDestroy()) EXPECT_EQ(inProgress, 0);
     EXPECT_EQ(renders->callsAfterDestroy(), 0);
     EXPECT_FALSE(engine.isRenderExist());

@@ -186,14 +186,19 @@ TEST(EngineViews, WithoutTheRenderHostNoRenderIsMade) {
     EXPECT_EQ(engine.removeToolboxView(&sink), -7);
 }
 
-TEST(EngineViews, TheSurfaceReachesOnlyARenderThatExistsWhenItIsReported) {
+// The render learns of the window's surface as the host last reported it: a surface reported before
+// the render existed reaches it once it is made, later reports reach it in their order.
+TEST(EngineViews, TheRenderGetsTheSurfaceAsTheHostLastReportedIt) {
     ViewRig rig;
     int early = 0, later = 0;
+    const std::string earlyText = RecordingRender::pointerText(&early);
+    const std::string laterText = RecordingRender::pointerText(&later);
     EXPECT_EQ(rig.engine->onRenderSurfaceReady(nullptr), -4);
     ASSERT_EQ(rig.engine->onRenderSurfaceReady(&early), 0);
     EXPECT_EQ(rig.engine->onRenderSurfaceReady(&later), -2);
+    rig.drain();
     rig.addWindow("xc-1");
-    EXPECT_TRUE(rig.renders->log.named("onSurfaceReady").empty()) << "recorded before the render existed";
+    EXPECT_EQ(rig.renders->log.named("onSurfaceReady"), std::vector<std::string>{"onSurfaceReady(" + earlyText + ")"});
 
     EXPECT_EQ(rig.engine->onRenderSurfaceDestroyed(&later), -2);
     ASSERT_EQ(rig.engine->onRenderSurfaceDestroyed(&early), 0);
@@ -201,8 +206,7 @@ TEST(EngineViews, TheSurfaceReachesOnlyARenderThatExistsWhenItIsReported) {
     rig.drain();
     const auto calls = rig.renders->log.calls();
     const std::vector<std::string> tail(calls.end() - 3, calls.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"onSurfaceDestroyed()",
-                                              "onSurfaceReady(" + RecordingRender::pointerText(&later) + ")",
+    EXPECT_EQ(tail, (std::vector<std::string>{"onSurfaceDestroyed()", "onSurfaceReady(" + laterText + ")",
                                               "setOpaque(0)"}));
 
     // Removing the window forgets the surface without telling the render.
@@ -210,6 +214,7 @@ TEST(EngineViews, TheSurfaceReachesOnlyARenderThatExistsWhenItIsReported) {
     EXPECT_EQ(rig.engine->onRenderSurfaceReady(&early), 0);
     rig.drain();
     EXPECT_EQ(rig.renders->log.named("onSurfaceDestroyed").size(), 1u);
+    EXPECT_EQ(rig.renders->log.named("onSurfaceReady").size(), 2u);
 }
 
 TEST(EngineViews, AReadiedSurfaceIsOpaqueOnlyForDocumentsThatDoNotShowThrough) {

@@ -2,11 +2,16 @@
 // ("setLimitSize(1280,720)"), counts the calls in progress and notes any call that arrives after
 // its destruction was asked for. The recorder behind the engine's render seam keeps the props and
 // handles of each creation and keeps destroyed renders' memory until the recorder goes, so a call
-// through a released render is recorded instead of crashing.
+// through a released render is recorded instead of crashing. A recorder may give each render a
+// thread of its own, standing for a render's drawing thread: reports can be made from it, and a
+// destruction asked for on it is counted as a fault instead of ending the process.
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include "engine/RenderFactory.h"
+#include "evloop/EventLoop.h"
 
 namespace enginetest {
 
@@ -56,6 +62,45 @@ private:
     std::function<void(const std::string&)> onAdd_;
 };
 
+// A thread running an event loop, standing for a render's drawing thread.
+class OwnRenderThread {
+public:
+    OwnRenderThread() : loop_(evloop::PollType::kDefault) {
+        std::promise<void> bound;
+        std::future<void> done = bound.get_future();
+        thread_ = std::thread([this, &bound] {
+            id_ = std::this_thread::get_id();
+            const bool ready = loop_.init();
+            bound.set_value();
+            if (ready) loop_.loop(UINT32_MAX);
+        });
+        done.wait();
+    }
+    ~OwnRenderThread() { stop(); }
+    OwnRenderThread(const OwnRenderThread&) = delete;
+    OwnRenderThread& operator=(const OwnRenderThread&) = delete;
+
+    bool on() const { return std::this_thread::get_id() == id_; }
+    std::thread::id id() const { return id_; }
+    // Runs fn there and waits for it; false when the thread no longer runs.
+    bool run(std::function<void()> fn) { return loop_.sync(std::move(fn)) == 0; }
+    // Stops and joins the thread; nothing (false) on the thread itself. One thread stops it.
+    bool stop() {
+        if (on()) return false;
+        if (stopped_.exchange(true)) return true;
+        loop_.stop();
+        thread_.join();
+        return true;
+    }
+    bool running() const { return !stopped_.load(); }
+
+private:
+    evloop::EventLoop loop_;
+    std::thread thread_;
+    std::thread::id id_;
+    std::atomic<bool> stopped_{false};
+};
+
 inline std::string numberText(float value) {
     std::ostringstream out;
     out << value;
@@ -64,12 +109,17 @@ inline std::string numberText(float value) {
 
 class RecordingRender : public IOrvaneWbRender {
 public:
-    explicit RecordingRender(RenderLog& log) : log_(log) {}
+    explicit RecordingRender(RenderLog& log, bool ownThread = false, IOrvaneWbRender::Callback* callback = nullptr)
+        : log_(log), callback_(callback) {
+        if (ownThread) thread_ = std::make_unique<OwnRenderThread>();
+    }
 
     void setController(std::shared_ptr<IOrvaneWbController> c) override {
+        setState([&](State& state) { state.controller = c != nullptr; });
         note("setController", std::string(c ? "set" : "null"));
     }
     void setExternalController(std::shared_ptr<IOrvaneWbExternalController> c) override {
+        setState([&](State& state) { state.input = c != nullptr; });
         note("setExternalController", std::string(c ? "set" : "null"));
     }
     void setWhiteboardId(const std::string& id) override { note("setWhiteboardId", id); }
@@ -107,12 +157,18 @@ public:
         note("setPalmEraserConfig", std::to_string(c.enable) + "," + numberText(c.value1) + "," + numberText(c.value2) +
                                         "," + numberText(c.smallEraserSize) + "," + numberText(c.largeEraserSize));
     }
-    void uninit() override { note("uninit", std::string()); }
+    void uninit() override {
+        setState([](State& state) { state.uninitialised = true; });
+        note("uninit", std::string());
+    }
+    bool onOwnThread() override { return thread_ && thread_->on(); }
     int onSurfaceReady(void* window) override {
+        setState([&](State& state) { state.surface = window; });
         note("onSurfaceReady", pointerText(window));
         return 0;
     }
     int onSurfaceDestroyed() override {
+        setState([](State& state) { state.surface = nullptr; });
         note("onSurfaceDestroyed", std::string());
         return 0;
     }
@@ -147,17 +203,66 @@ public:
         std::lock_guard<std::mutex> lock(hookMutex_);
         onSetRenderSize = std::move(hook);
     }
+    // Runs hook (without the render's locks) inside every later call of that name, after it is logged.
+    void setOnCall(const std::string& name, std::function<void()> hook) {
+        std::lock_guard<std::mutex> lock(hookMutex_);
+        onCall_[name] = std::move(hook);
+    }
     int callsInProgress() const { return inProgress_.load(); }
     void markDestroyed() { destroyed_ = true; }
+    bool destroyed() const { return destroyed_.load(); }
     int callsAfterDestroy() const { return callsAfterDestroy_.load(); }
 
+    // The surface it was last told of (null after a loss), and whether a touch on it would draw:
+    // it holds the controller and the input controller, was not uninitialised and shows `surface`.
+    void* surface() {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        return state_.surface;
+    }
+    bool wouldDraw(void* surface) {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        return state_.controller && state_.input && !state_.uninitialised && surface != nullptr &&
+               state_.surface == surface;
+    }
+
+    // A report of the render to the engine (a render error) on the calling thread.
+    void reportHere() {
+        if (callback_ != nullptr) callback_->onRenderError(1, "recording", 0);
+    }
+
+    // The render's own thread, when it has one.
+    OwnRenderThread* ownThread() { return thread_.get(); }
+    // A report of the render from its own thread (a render error, as a render reports one to the
+    // engine), made while `inside` runs in the receiver; false when the render has no running thread.
+    bool reportFromOwnThread() {
+        if (!thread_ || !thread_->running() || callback_ == nullptr) return false;
+        return thread_->run([this] { reportHere(); });
+    }
+
 private:
+    struct State {
+        bool controller = false, input = false, uninitialised = false;
+        void* surface = nullptr;
+    };
+    template <class Fn>
+    void setState(Fn&& fn) {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        fn(state_);
+    }
+
     // Counts a call for as long as it runs and logs it.
     struct Call {
         Call(RecordingRender& r, const std::string& name, const std::string& args) : render(r) {
             ++render.inProgress_;
             if (render.destroyed_) ++render.callsAfterDestroy_;
             render.log_.add(name + "(" + args + ")");
+            std::function<void()> hook;
+            {
+                std::lock_guard<std::mutex> lock(render.hookMutex_);
+                const auto it = render.onCall_.find(name);
+                if (it != render.onCall_.end()) hook = it->second;
+            }
+            if (hook) hook();
         }
         ~Call() { --render.inProgress_; }
         RecordingRender& render;
@@ -171,6 +276,11 @@ private:
     std::atomic<int> callsAfterDestroy_{0};
     std::mutex hookMutex_;
     std::function<void()> onSetRenderSize;
+    std::map<std::string, std::function<void()>> onCall_;
+    IOrvaneWbRender::Callback* callback_;
+    std::mutex stateMutex_;
+    State state_;
+    std::unique_ptr<OwnRenderThread> thread_;  // last: stopped before the rest goes
 };
 
 // One creation as the factory saw it.
@@ -229,8 +339,31 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return destroyThreads_;
     }
+    // Destructions asked for on the render's own thread (each a fault: a real render aborts there).
+    int destroyedOnOwnThread() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return destroyedOnOwnThread_;
+    }
+    // Renders made and not destroyed.
+    std::vector<RecordingRender*> live() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<RecordingRender*> out;
+        for (const auto& render : renders_)
+            if (!render->destroyed()) out.push_back(render.get());
+        return out;
+    }
+    // Own threads still running (a render's thread ends with its destruction).
+    int runningThreads() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int running = 0;
+        for (const auto& render : renders_)
+            if (render->ownThread() != nullptr && render->ownThread()->running()) ++running;
+        return running;
+    }
 
     bool failCreation = false;        // set before the engine creates
+    bool ownThreads = false;          // set before the engine creates: each render gets a thread
+    std::string reportInside;         // set before the engine creates: each render reports inside this call
     std::function<void()> onDestroy;  // set before the engine destroys; called without the mutex
 
 private:
@@ -243,19 +376,25 @@ private:
         std::lock_guard<std::mutex> lock(mutex_);
         creations_.push_back(creation);
         if (failCreation) return nullptr;
-        renders_.push_back(std::make_unique<RecordingRender>(log));
-        return renders_.back().get();
+        renders_.push_back(std::make_unique<RecordingRender>(log, ownThreads, callback));
+        RecordingRender* made = renders_.back().get();
+        if (!reportInside.empty()) made->setOnCall(reportInside, [made] { made->reportHere(); });
+        return made;
     }
     void destroy(IOrvaneWbRender*& render) {
         auto* recording = static_cast<RecordingRender*>(render);
+        const bool ownThread = recording->onOwnThread();
         {
             std::lock_guard<std::mutex> lock(mutex_);
             inProgressAtDestroy_.push_back(recording->callsInProgress());
             destroyThreads_.push_back(std::this_thread::get_id());
             ++destroyed_;
+            if (ownThread) ++destroyedOnOwnThread_;
         }
         log.add("destroy()");
         recording->markDestroyed();
+        // As a render's destruction ends its thread; on that thread itself it cannot.
+        if (recording->ownThread() != nullptr && !ownThread) recording->ownThread()->stop();
         render = nullptr;
         if (onDestroy) onDestroy();
     }
@@ -266,6 +405,7 @@ private:
     std::vector<int> inProgressAtDestroy_;
     std::vector<std::thread::id> destroyThreads_;
     int destroyed_ = 0;
+    int destroyedOnOwnThread_ = 0;
 };
 
 }  // namespace enginetest

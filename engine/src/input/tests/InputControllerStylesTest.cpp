@@ -95,6 +95,25 @@ TEST_F(InputControllerFixture, SettersBeforeInitialisationAreRefused) {
     EXPECT_EQ(fresh.getTextFormat().size, 16u) << "a refused setter keeps the value";
 }
 
+// The tool is stored before it is reported: a render bound while the report is made (which reads
+// the tool once it has registered) reads the new tool, not the one the report replaces.
+TEST_F(InputControllerFixture, TheToolIsStoredBeforeItIsReported) {
+    struct ReadingCallback : RecordingInputCallback {
+        COrvaneWbExternalControllerImpl* input = nullptr;
+        std::vector<OvWbDrawType> read;
+        void onShapeDrawTypeChanged(OvWbDrawType type) override {
+            RecordingInputCallback::onShapeDrawTypeChanged(type);
+            read.push_back(input->getDrawType());
+        }
+    } reading;
+    reading.input = input.get();
+    input->setCallback(&reading);
+    ASSERT_EQ(input->setDrawType(kOvDrawPen), 0);
+    ASSERT_EQ(input->setDrawType(kOvDrawRect), 0);
+    EXPECT_EQ(reading.read, (std::vector<OvWbDrawType>{kOvDrawPen, kOvDrawRect}));
+    input->setCallback(&callback);
+}
+
 TEST_F(InputControllerFixture, ViewerGetsNoToolAndCannotChooseAStamp) {
     ASSERT_EQ(input->setDrawType(kOvDrawPen), 0);
     EXPECT_EQ(input->getDrawType(), kOvDrawPen);

@@ -148,20 +148,87 @@ TEST_F(RenderTest, FailuresAtEveryEglCallEndCleanly) {
     }
 }
 
-// A failed present leaves the picture dirty: the surface's next set-up draws it without a new
-// notification.
+// A set-up that failed is tried again when its back-off ends while the picture waits to be drawn,
+// so a board that does not change afterwards is shown, also when its last change came while the
+// back-off ran (that change's pass found no surface and drew nothing).
+TEST_F(RenderTest, AFailedSetUpIsRetriedWhenItsBackOffEndsWithoutAFurtherChange) {
+    struct Case {
+        const char* what;
+        int failures;  // window surfaces refused in a row
+        int changes;   // changes reported after the first failure, each once its retry failed
+    };
+    const Case cases[] = {{"one failure, no change after it", 1, 0}, {"a change inside the back-off", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture caseLogs;
+        zv::platform::failEglShimCall(EglShimCall::CreateWindowSurface, EGL_BAD_ALLOC, c.failures);
+        auto controller = std::make_shared<ColourController>(kTeal);
+        auto one = makeRender(controller, kWidth, kHeight);
+        const std::string refused = lineOf(one.get(), "createSurface eglCreateWindowSurface error");
+        const uint64_t before = frameNumber();
+        ASSERT_EQ(one->onSurfaceReady(window), 0);
+        ASSERT_TRUE(caseLogs.waitFor(refused));
+        for (int i = 0; i < c.changes; ++i) {
+            controller->notifyChange();
+            ASSERT_TRUE(caseLogs.waitFor(refused, 2 + i));
+        }
+        ASSERT_TRUE(waitForFrame(window, before + 1));
+        EXPECT_EQ(centre(), kTeal);
+        EXPECT_EQ(caseLogs.count(refused), static_cast<size_t>(c.failures));
+        one->onSurfaceDestroyed();
+        one.reset();
+        zv::platform::resetEglShimFailures();
+    }
+}
+
+// A pass that presented nothing (its swap failed, or it could not make the context current) is
+// followed by another through the set-up's back-off: the change is shown without a further one.
+TEST_F(RenderTest, APassThatPresentedNothingIsFollowedByOneThatShowsThePicture) {
+    struct Case {
+        const char* what;
+        EglShimCall call;
+        int skip;  // calls of that kind that succeed first (the set-up makes the context current and releases it)
+        const char* line;
+        int passes;  // controller draws until the picture is shown
+    };
+    const Case cases[] = {
+        {"swap", EglShimCall::SwapBuffers, 0, "drawProc eglSwapBuffers error", 2},
+        {"make-current", EglShimCall::MakeCurrent, 2, "COrvaneWbRenderOhos::drawProc no egl context", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture caseLogs;
+        zv::platform::failEglShimCall(c.call, EGL_BAD_SURFACE, 1, c.skip);
+        auto controller = std::make_shared<ColourController>(kTeal);
+        auto one = makeRender(controller, kWidth, kHeight);
+        const uint64_t before = frameNumber();
+        ASSERT_EQ(one->onSurfaceReady(window), 0);
+        ASSERT_TRUE(caseLogs.waitFor(lineOf(one.get(), c.line)));
+        ASSERT_TRUE(waitForFrame(window, before + 1));
+        EXPECT_EQ(centre(), kTeal);
+        EXPECT_EQ(controller->passes(), c.passes);
+        one->onSurfaceDestroyed();
+        one.reset();
+        zv::platform::resetEglShimFailures();
+    }
+}
+
+// A picture whose present keeps failing stays dirty while the surface lives: the surface's next
+// set-up draws it without a new notification.
 TEST_F(RenderTest, APictureWhosePresentFailedIsDrawnOnTheNextSetUp) {
-    zv::platform::failEglShimCall(EglShimCall::SwapBuffers, EGL_BAD_SURFACE, 1);
+    zv::platform::failEglShimCall(EglShimCall::SwapBuffers, EGL_BAD_SURFACE, 1000000);
     auto controller = std::make_shared<ColourController>(kTeal);
     render = makeRender(controller, kWidth, kHeight);
     ASSERT_EQ(render->onSurfaceReady(window), 0);
     ASSERT_TRUE(logs.waitFor(lineOf(render.get(), "drawProc eglSwapBuffers error")));
     render->onSurfaceDestroyed();
+    zv::platform::resetEglShimFailures();
+    const int failedPasses = controller->passes();
     const uint64_t afterLoss = frameNumber();
     ASSERT_EQ(render->onSurfaceReady(window), 0);
     ASSERT_TRUE(waitForFrame(window, afterLoss + 1));
     EXPECT_EQ(centre(), kTeal);
-    EXPECT_EQ(controller->passes(), 2);
+    EXPECT_EQ(controller->passes(), failedPasses + 1);
 }
 
 // One context per render, made on the first surface, kept while the surface is lost, and

@@ -157,6 +157,37 @@ TEST_F(RenderTest, DestroyingOneRenderLeavesTheOtherAndTheBeautyPipelineDrawing)
     beauty_face_destroy(beauty);
 }
 
+// A controller that runs a step of the test inside its first drawing pass, on the render thread.
+class FirstPassController : public ColourController {
+public:
+    using ColourController::ColourController;
+    void draw(void* graphics) override {
+        ColourController::draw(graphics);
+        if (!ran_.exchange(true) && inside) inside();
+    }
+    std::function<void()> inside;  // set before the first pass
+
+private:
+    std::atomic<bool> ran_{false};
+};
+
+// A surface loss reported on the render thread itself (a host answering a report made inside a pass)
+// cannot stop that thread: the render says so in its answer instead of answering 0, and the surface
+// is still released once the pass is over.
+TEST_F(RenderTest, ASurfaceLossReportedOnTheRenderThreadIsAnsweredAsRefused) {
+    auto controller = std::make_shared<FirstPassController>(kTeal);
+    render = makeRender(controller, kWidth, kHeight);
+    std::promise<int> answered;
+    controller->inside = [&] { answered.set_value(render->onSurfaceDestroyed()); };
+    ASSERT_EQ(render->onSurfaceReady(window), 0);
+    auto answer = answered.get_future();
+    ASSERT_EQ(answer.wait_for(kHangLimit), std::future_status::ready);
+    EXPECT_EQ(answer.get(), -2);
+    EXPECT_EQ(logs.count(lineOf(render.get(), "stopWorkerThread refused on the render thread itself")), 1u);
+    ASSERT_TRUE(logs.waitFor(lineOf(render.get(), "onSurfaceDestroyed cleanup end")));
+    EXPECT_EQ(zv::platform::eglShimWindowSurfaceCount(), 0);
+}
+
 // The render thread is never stopped or started from itself (a thread cannot join itself): both are
 // refused there with an error line, and the thread goes on running until stopped from outside.
 TEST(RenderThread, StopAndStartOnTheRenderThreadItselfAreRefused) {

@@ -243,6 +243,24 @@ INSTANTIATE_TEST_SUITE_P(
                       OpaqueCase{"Infinite", {std::numeric_limits<float>::infinity(), 0, 0, 0.5f}, 0x7FFF0000u}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The window removed and added again: the tree's board gets the new render while the first one's
+// destruction is still to come. Destroying the first then leaves the newer render bound.
+TEST_F(NodeModeRender, DestroyingARenderThatWasReplacedLeavesTheNewerOneBound) {
+    build();
+    IOrvaneWbRender* first = makeOrvaneWbRender(content, nodeProp(), nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(bindOrvaneWbRender(first), 0);
+    IOrvaneWbRender* second = makeOrvaneWbRender(content, nodeProp(), nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(bindOrvaneWbRender(second), 0);
+    destroyOrvaneWbRender(first);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_TRUE(board->HasRender());
+    destroyOrvaneWbRender(second);
+    EXPECT_FALSE(board->HasRender());
+    loop.runPending();
+}
+
 // The render paints its overlay through the tree's label node: a refresh of the render marks it.
 TEST_F(NodeModeRender, TheRendersOverlayIsTheLabelNode) {
     build();
