@@ -175,6 +175,7 @@ void KelvoSessionBase::startStatsTimer(uint32_t periodMs) {
     return;
   }
   stats_.start();
+  statsTimerPeriodMs_ = periodMs;
   stats_.startTimer(kStatsTimerName, periodMs, [this] {
     // From the statistics thread to the sequence loop, where a leave sends the same report and
     // the engine is swapped; run here when that loop does not run.

@@ -191,6 +191,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   void startStatsTimer(uint32_t periodMs = kStatsTimerPeriodMs);
   void stopStatsTimer();
   bool statsTimerRunning();
+  // The period the statistics timer was last started with.
+  uint32_t statsTimerPeriodMs() const { return statsTimerPeriodMs_; }
 
   // Received messages, clears and status, passed to the engine on the caller's thread
   // (KelvoSessionDelivery.cpp): -1 without engine or for a type name that is not one.
@@ -240,6 +242,9 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoRenderProxyImpl* viewProxyAdapter() const { return viewProxyImpl_.get(); }
   std::string newDocId() { return docIds_.next(); }
 
+  // Returns once every host notification handed to the notification loop so far has been
+  // delivered (at once on that thread or while it does not run).
+  void waitForNotifications() { notifyLoop_.runWaiting([] { return 0; }); }
   bool inSequenceThread() const { return sequenceLoop_.inThread(); }
   bool inNotifyThread() const { return notifyLoop_.inThread(); }
   bool closing() const { return closing_; }
@@ -434,6 +439,7 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoOptionMemory optionMemory_;
   uint32_t sequenceCheckInterval_ = 10000;
   std::atomic<bool> closing_{false};
+  std::atomic<uint32_t> statsTimerPeriodMs_{0};
   bool shutDown_ = false;
   // Made, run and destroyed on the sequence thread only.
   std::unique_ptr<evloop::Timer> sequenceCheckTimer_;

@@ -121,5 +121,18 @@ TEST_F(StatsTimer, TheSessionGoesWithTheTimerRunning) {
   }
 }
 
+// A period of 0 (or a few milliseconds) would run the report every millisecond: the period has the
+// sequence check's floor.
+TEST_F(StatsTimer, APeriodBelowTheFloorGetsTheFloor) {
+  for (uint32_t period : {0u, 1u, 99u}) {
+    DeliveringSession session("wb-1");
+    session.startStatsTimer(period);
+    EXPECT_EQ(session.statsTimerPeriodMs(), 100u) << period;
+  }
+  DeliveringSession session("wb-1");
+  session.startStatsTimer(250);
+  EXPECT_EQ(session.statsTimerPeriodMs(), 250u);
+}
+
 }  // namespace
 }  // namespace kelvo::testing
