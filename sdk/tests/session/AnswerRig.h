@@ -75,6 +75,20 @@ class AnswerRig {
 
   KelvoSessionWhiteboard& session() { return *static_cast<KelvoWhiteboardImpl*>(board)->session(); }
 
+  // A fresh start for the next case on the same engine: idle with no request waiting (a leave
+  // without a request), the window open again, nothing recorded and nothing told (the previous
+  // case has waited for its notifications). Any thread, the sequence thread included.
+  void reset() {
+    EXPECT_EQ(board->leave(1), 0);
+    if (!boardOpen()) {
+      EXPECT_EQ(board->open(kWindow), 0);
+    }
+    host.forget();
+    channel.clearCalls();
+    RecordingEngine::instance().clear();
+    openAtClear_ = true;
+  }
+
   // The tag of the index-th request of that kind ("join", "leave", "stop", "refreshSubscription").
   std::string tag(const std::string& kind, size_t index) {
     size_t seen = 0;
@@ -115,33 +129,38 @@ class AnswerRig {
   // The participant id and channel the session's next request carries.
   std::string participant() { return session().requestTag().pid; }
   std::string channelOfRequests() { return session().requestTag().channel; }
-  // The window is open in the engine: added and not removed since.
-  bool boardOpen() {
-    bool open = false;
+  // What the engine's record says: whether the window is open (added and not removed since), and
+  // the channel and participant the engine was last told it joined with ("" when it was told it
+  // left since).
+  struct EngineView {
+    bool boardOpen = false;
+    std::string joined;
+  };
+  EngineView engineView() {
+    EngineView view{openAtClear_, ""};
     for (const EngineCall& call : RecordingEngine::instance().calls()) {
       if (call.name == "addWhiteBoardView") {
-        open = true;
+        view.boardOpen = true;
       } else if (call.name == "removeWhiteBoardView") {
-        open = false;
-      }
-    }
-    return open;
-  }
-  // The channel and participant the engine was last told it joined with; "" when it was told it
-  // left since.
-  std::string engineJoined() {
-    std::string joined;
-    for (const EngineCall& call : RecordingEngine::instance().calls()) {
-      if (call.name == "onWhiteboardJoined") {
-        joined = call.args[1] + "/" + call.args[2];
+        view.boardOpen = false;
+      } else if (call.name == "onWhiteboardJoined") {
+        view.joined = call.args[1] + "/" + call.args[2];
       } else if (call.name == "onWhiteboardLeft") {
-        joined.clear();
+        view.joined.clear();
       }
     }
-    return joined;
+    return view;
   }
+  bool boardOpen() { return engineView().boardOpen; }
+  std::string engineJoined() { return engineView().joined; }
 
   static std::string refusal() { return R"({"code":"9","reason":"refused"})"; }
+
+ private:
+  // The window was open when the engine's record was last cleared.
+  bool openAtClear_ = false;
+
+ public:
 
   RecordingSignalChannel channel;
   ToldHost host;

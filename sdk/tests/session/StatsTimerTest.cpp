@@ -55,6 +55,7 @@ class StatsTimer : public ::testing::Test {
 
 TEST_F(StatsTimer, EveryTickSendsTheDrawingSummaryFromTheSequenceLoopUntilStopped) {
   DeliveringSession session("wb-1");
+  session.allowFastStatsTicks();
   EXPECT_FALSE(session.statsTimerRunning());
   std::future<void> threeTicks = afterSummaries(3);
   session.startStatsTimer(kTickMs);
@@ -78,6 +79,7 @@ TEST_F(StatsTimer, EveryTickSendsTheDrawingSummaryFromTheSequenceLoopUntilStoppe
 // record may reach the session): no deadlock, and the timer runs on.
 TEST_F(StatsTimer, ATicksReportMayStopAndStartTheTimer) {
   DeliveringSession session("wb-1");
+  session.allowFastStatsTicks();
   auto restarted = std::make_shared<std::promise<void>>();
   std::future<void> done = restarted->get_future();
   std::atomic<int> ticks{0};
@@ -100,6 +102,7 @@ TEST_F(StatsTimer, ATicksReportMayStopAndStartTheTimer) {
 TEST_F(StatsTimer, TheSessionGoesWithTheTimerRunning) {
   for (int round = 0; round < 20; ++round) {
     auto session = std::make_unique<DeliveringSession>("wb-1");
+    session->allowFastStatsTicks();
     std::future<void> ticking = afterSummaries(2);
     session->startStatsTimer(kTickMs);
     ASSERT_EQ(ticking.wait_for(kHangLimit), std::future_status::ready);
