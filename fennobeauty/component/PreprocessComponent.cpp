@@ -9,8 +9,6 @@
 
 namespace FennoBeauty {
 
-const float gYUVA2RGBA_601[16] = {1, 1, 1, 0, 0, -0.343f, 1.765f, 0, 1.4f, -0.711f, 0, 0, 0, 0, 0, 1};
-
 namespace {
 
 // Corners of the conversion quad: bottom-left, bottom-right, top-left, top-right.

@@ -1,13 +1,11 @@
 #pragma once
 // First step of the render chain: converts the uploaded frame (I420, NV12, NV21, BGRA, ARGB or an
 // external OES texture) into RGBA, cropped and rotated, with the full-range BT.601 matrix.
+#include "component/ColorConversion.h"
 #include "component/GraphicBuffer.h"
 #include "component/RenderComponent.h"
 
 namespace FennoBeauty {
-
-// YUV to RGB, full range: R = Y + 1.4 V, G = Y - 0.343 U - 0.711 V, B = Y + 1.765 U (column-major).
-extern const float gYUVA2RGBA_601[16];
 
 class PreprocessComponent : public SpriteComponent {
   FB_DECLARE_CLASS(PreprocessComponent, SpriteComponent)

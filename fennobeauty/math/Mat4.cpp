@@ -9,7 +9,15 @@ namespace FennoBeauty {
 
 namespace {
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A by-value form: a new identity matrix, filled as its destination form fills a destination.
+template <class Fill>
+Mat4 filled(Fill fill) {
+  Mat4 r;
+  fill(&r);
+  return r;
 }
+}  // namespace
 
 const Mat4 Mat4::IDENTITY;
 const Mat4 Mat4::ZERO(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -40,9 +48,7 @@ void Mat4::createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Mat
 }
 
 Mat4 Mat4::createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
-  Mat4 r;
-  createLookAt(eye, target, up, &r);
-  return r;
+  return filled([&](Mat4* r) { createLookAt(eye, target, up, r); });
 }
 
 void Mat4::createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
@@ -68,6 +74,11 @@ void Mat4::createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float
   d[15] = 1;
 }
 
+Mat4 Mat4::createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
+                        float upY, float upZ) {
+  return filled([&](Mat4* r) { createLookAt(eyeX, eyeY, eyeZ, targetX, targetY, targetZ, upX, upY, upZ, r); });
+}
+
 void Mat4::createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar, Mat4* dst) {
   const float theta = fieldOfView * kDegToRad * 0.5f;
   if (std::fabs(std::fmod(theta, kPiOver2)) < kAxisEpsilon) return;
@@ -82,9 +93,7 @@ void Mat4::createPerspective(float fieldOfView, float aspectRatio, float zNear, 
 }
 
 Mat4 Mat4::createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar) {
-  Mat4 r;
-  createPerspective(fieldOfView, aspectRatio, zNear, zFar, &r);
-  return r;
+  return filled([&](Mat4* r) { createPerspective(fieldOfView, aspectRatio, zNear, zFar, r); });
 }
 
 void Mat4::createOrthographic(float width, float height, float zNear, float zFar, Mat4* dst) {
@@ -93,9 +102,7 @@ void Mat4::createOrthographic(float width, float height, float zNear, float zFar
 }
 
 Mat4 Mat4::createOrthographic(float width, float height, float zNear, float zFar) {
-  Mat4 r;
-  createOrthographic(width, height, zNear, zFar, &r);
-  return r;
+  return filled([&](Mat4* r) { createOrthographic(width, height, zNear, zFar, r); });
 }
 
 void Mat4::createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear, float zFar,
@@ -111,9 +118,7 @@ void Mat4::createOrthographicOffCenter(float left, float right, float bottom, fl
 }
 
 Mat4 Mat4::createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear, float zFar) {
-  Mat4 r;
-  createOrthographicOffCenter(left, right, bottom, top, zNear, zFar, &r);
-  return r;
+  return filled([&](Mat4* r) { createOrthographicOffCenter(left, right, bottom, top, zNear, zFar, r); });
 }
 
 namespace {
@@ -141,8 +146,16 @@ void Mat4::createBillboard(const Vec3& object, const Vec3& camera, const Vec3& u
   billboard(object, camera, up, nullptr, dst);
 }
 
+Mat4 Mat4::createBillboard(const Vec3& object, const Vec3& camera, const Vec3& up) {
+  return filled([&](Mat4* r) { createBillboard(object, camera, up, r); });
+}
+
 void Mat4::createBillboard(const Vec3& object, const Vec3& camera, const Vec3& up, const Vec3& forward, Mat4* dst) {
   billboard(object, camera, up, &forward, dst);
+}
+
+Mat4 Mat4::createBillboard(const Vec3& object, const Vec3& camera, const Vec3& up, const Vec3& forward) {
+  return filled([&](Mat4* r) { createBillboard(object, camera, up, forward, r); });
 }
 
 void Mat4::createScale(const Vec3& s, Mat4* dst) { createScale(s.x, s.y, s.z, dst); }
@@ -154,10 +167,12 @@ void Mat4::createScale(float x, float y, float z, Mat4* dst) {
   dst->m[10] = z;
 }
 
+Mat4 Mat4::createScale(const Vec3& s) {
+  return filled([&](Mat4* r) { createScale(s, r); });
+}
+
 Mat4 Mat4::createScale(float x, float y, float z) {
-  Mat4 r;
-  createScale(x, y, z, &r);
-  return r;
+  return filled([&](Mat4* r) { createScale(x, y, z, r); });
 }
 
 void Mat4::createRotation(const Vec3& axis, float angle, Mat4* dst) {
@@ -181,9 +196,7 @@ void Mat4::createRotation(const Vec3& axis, float angle, Mat4* dst) {
 }
 
 Mat4 Mat4::createRotation(const Vec3& axis, float angle) {
-  Mat4 r;
-  createRotation(axis, angle, &r);
-  return r;
+  return filled([&](Mat4* r) { createRotation(axis, angle, r); });
 }
 
 void Mat4::createRotationX(float angle, Mat4* dst) {
@@ -192,16 +205,28 @@ void Mat4::createRotationX(float angle, Mat4* dst) {
   dst->m[5] = c; dst->m[6] = s; dst->m[9] = -s; dst->m[10] = c;
 }
 
+Mat4 Mat4::createRotationX(float angle) {
+  return filled([&](Mat4* r) { createRotationX(angle, r); });
+}
+
 void Mat4::createRotationY(float angle, Mat4* dst) {
   const float c = std::cos(angle), s = std::sin(angle);
   dst->setIdentity();
   dst->m[0] = c; dst->m[2] = -s; dst->m[8] = s; dst->m[10] = c;
 }
 
+Mat4 Mat4::createRotationY(float angle) {
+  return filled([&](Mat4* r) { createRotationY(angle, r); });
+}
+
 void Mat4::createRotationZ(float angle, Mat4* dst) {
   const float c = std::cos(angle), s = std::sin(angle);
   dst->setIdentity();
   dst->m[0] = c; dst->m[1] = s; dst->m[4] = -s; dst->m[5] = c;
+}
+
+Mat4 Mat4::createRotationZ(float angle) {
+  return filled([&](Mat4* r) { createRotationZ(angle, r); });
 }
 
 void Mat4::createTranslation(const Vec3& t, Mat4* dst) { createTranslation(t.x, t.y, t.z, dst); }
@@ -213,10 +238,12 @@ void Mat4::createTranslation(float x, float y, float z, Mat4* dst) {
   dst->m[14] = z;
 }
 
+Mat4 Mat4::createTranslation(const Vec3& t) {
+  return filled([&](Mat4* r) { createTranslation(t, r); });
+}
+
 Mat4 Mat4::createTranslation(float x, float y, float z) {
-  Mat4 r;
-  createTranslation(x, y, z, &r);
-  return r;
+  return filled([&](Mat4* r) { createTranslation(x, y, z, r); });
 }
 
 Mat4 Mat4::createEulerAngleXYZ(const Vec3& a) {
@@ -246,33 +273,25 @@ void Mat4::add(float scalar, Mat4* dst) const { MathUtil::addMatrix(m, scalar, d
 void Mat4::add(const Mat4& a, const Mat4& b, Mat4* dst) { MathUtil::addMatrix(a.m, b.m, dst->m); }
 
 Mat4 Mat4::add(const Mat4& a, const Mat4& b) {
-  Mat4 r;
-  add(a, b, &r);
-  return r;
+  return filled([&](Mat4* r) { add(a, b, r); });
 }
 
 void Mat4::subtract(const Mat4& a, const Mat4& b, Mat4* dst) { MathUtil::subtractMatrix(a.m, b.m, dst->m); }
 
 Mat4 Mat4::subtract(const Mat4& a, const Mat4& b) {
-  Mat4 r;
-  subtract(a, b, &r);
-  return r;
+  return filled([&](Mat4* r) { subtract(a, b, r); });
 }
 
 void Mat4::multiply(const Mat4& mat, float scalar, Mat4* dst) { MathUtil::multiplyMatrix(mat.m, scalar, dst->m); }
 
 Mat4 Mat4::multiply(const Mat4& mat, float scalar) {
-  Mat4 r;
-  multiply(mat, scalar, &r);
-  return r;
+  return filled([&](Mat4* r) { multiply(mat, scalar, r); });
 }
 
 void Mat4::multiply(const Mat4& a, const Mat4& b, Mat4* dst) { MathUtil::multiplyMatrix(a.m, b.m, dst->m); }
 
 Mat4 Mat4::multiply(const Mat4& a, const Mat4& b) {
-  Mat4 r;
-  multiply(a, b, &r);
-  return r;
+  return filled([&](Mat4* r) { multiply(a, b, r); });
 }
 
 void Mat4::negate() { MathUtil::negateMatrix(m, m); }

@@ -30,6 +30,8 @@ class Mat4 {
   static Mat4 createLookAt(const Vec3& eye, const Vec3& target, const Vec3& up);
   static void createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ,
                            float upX, float upY, float upZ, Mat4* dst);
+  static Mat4 createLookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
+                           float upY, float upZ);
   static void createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar, Mat4* dst);
   static Mat4 createPerspective(float fieldOfView, float aspectRatio, float zNear, float zFar);
   static void createOrthographic(float width, float height, float zNear, float zFar, Mat4* dst);
@@ -38,20 +40,30 @@ class Mat4 {
                                           float zFar, Mat4* dst);
   static Mat4 createOrthographicOffCenter(float left, float right, float bottom, float top, float zNear, float zFar);
   static void createBillboard(const Vec3& objectPosition, const Vec3& cameraPosition, const Vec3& cameraUp, Mat4* dst);
+  static Mat4 createBillboard(const Vec3& objectPosition, const Vec3& cameraPosition, const Vec3& cameraUp);
   static void createBillboard(const Vec3& objectPosition, const Vec3& cameraPosition, const Vec3& cameraUp,
                               const Vec3& cameraForward, Mat4* dst);
+  static Mat4 createBillboard(const Vec3& objectPosition, const Vec3& cameraPosition, const Vec3& cameraUp,
+                              const Vec3& cameraForward);
   static void createScale(const Vec3& scale, Mat4* dst);
+  static Mat4 createScale(const Vec3& scale);
   static void createScale(float x, float y, float z, Mat4* dst);
   static Mat4 createScale(float x, float y, float z);
   static void createRotation(const Vec3& axis, float angle, Mat4* dst);
   static Mat4 createRotation(const Vec3& axis, float angle);
   static void createRotationX(float angle, Mat4* dst);
+  static Mat4 createRotationX(float angle);
   static void createRotationY(float angle, Mat4* dst);
+  static Mat4 createRotationY(float angle);
   static void createRotationZ(float angle, Mat4* dst);
+  static Mat4 createRotationZ(float angle);
   static void createTranslation(const Vec3& t, Mat4* dst);
+  static Mat4 createTranslation(const Vec3& t);
   static void createTranslation(float x, float y, float z, Mat4* dst);
   static Mat4 createTranslation(float x, float y, float z);
   static Mat4 createEulerAngleXYZ(const Vec3& angles);
+  // The angles about x, y and z that createEulerAngleXYZ turns into this matrix, negated.
+  Vec3 extractEulerAngleXYZ() const { return extractEulerAngleXYZ(*this); }
   static Vec3 extractEulerAngleXYZ(const Mat4& mat);
 
   void add(float scalar) { add(scalar, this); }
@@ -88,12 +100,15 @@ class Mat4 {
   void rotateZ(float angle) { rotateZ(angle, this); }
   void rotateZ(float angle, Mat4* dst) const;
   void scale(float s) { scale(s, s, s, this); }
+  void scale(float s, Mat4* dst) const { scale(s, s, s, dst); }
   void scale(float sx, float sy, float sz) { scale(sx, sy, sz, this); }
-  void scale(const Vec3& s) { scale(s.x, s.y, s.z, this); }
   void scale(float sx, float sy, float sz, Mat4* dst) const;
+  void scale(const Vec3& s) { scale(s.x, s.y, s.z, this); }
+  void scale(const Vec3& s, Mat4* dst) const { scale(s.x, s.y, s.z, dst); }
   void translate(float x, float y, float z) { translate(x, y, z, this); }
-  void translate(const Vec3& t) { translate(t.x, t.y, t.z, this); }
   void translate(float x, float y, float z, Mat4* dst) const;
+  void translate(const Vec3& t) { translate(t.x, t.y, t.z, this); }
+  void translate(const Vec3& t, Mat4* dst) const { translate(t.x, t.y, t.z, dst); }
 
   void getRightVector(Vec3* dst) const { *dst = Vec3(m[0], m[1], m[2]); }
   void getLeftVector(Vec3* dst) const { *dst = Vec3(-m[0], -m[1], -m[2]); }

@@ -1,6 +1,7 @@
 #pragma once
-// Local transform of a scene node with a cached matrix; set and translate operations mark the
-// cache dirty, getMat4 rebuilds it.
+// Local transform of a scene node with a cached matrix. Every operation that changes a field marks
+// the cache dirty; the cache also remembers which getMat4 form (and, for the sized form, which
+// size) built it, so each form answers its own matrix.
 #include <cstdint>
 #include <memory>
 
@@ -15,9 +16,8 @@ class Transform {
   Transform& operator=(const Transform& other);
   ~Transform() = default;
 
-  // Set and translate operations replace or add to the translation or scale and mark the matrix
-  // dirty; the scale operations multiply the scale and, like rotate, leave the flag alone, so they
-  // reach getMat4 with the next set or translate.
+  // Set and translate operations replace or add to the translation or scale; the scale operations
+  // multiply the scale; rotate stores axis and angle. Each marks the matrix dirty.
   void setTranslation(float x, float y, float z);
   void setTranslation(const Vec3& t) { setTranslation(t.x, t.y, t.z); }
   void setTranslationX(float x) { setTranslation(x, mTranslation.y, mTranslation.z); }
@@ -35,12 +35,14 @@ class Transform {
   void setScaleY(float y) { setScale(mScale.x, y, mScale.z); }
   void setScaleZ(float z) { setScale(mScale.x, mScale.y, z); }
   void scale(float s) { scale(s, s, s); }
-  void scale(float x, float y, float z) { mScale = Vec3(mScale.x * x, mScale.y * y, mScale.z * z); }
+  void scale(float x, float y, float z) { setScale(mScale.x * x, mScale.y * y, mScale.z * z); }
   void scale(const Vec3& s) { scale(s.x, s.y, s.z); }
   void scaleX(float x) { scale(x, 1, 1); }
   void scaleY(float y) { scale(1, y, 1); }
   void scaleZ(float z) { scale(1, 1, z); }
   void rotate(const Vec3& axis, float angle);
+  // No translation and unit scale (axis, angle, pivot, offset and base scale stay); both getMat4
+  // forms answer the identity until the next change.
   void setIdentity();
   // A new transform: no translation, unit scale, no rotation.
   static Transform identity() { return Transform(); }
@@ -55,11 +57,18 @@ class Transform {
   float getScaleX() const { return mScale.x; }
   float getScaleY() const { return mScale.y; }
   float getScaleZ() const { return mScale.z; }
+  // diag(1, 1, -1, 1) x translation x rotation x scale. The sized form corrects the rotation for
+  // the aspect of width x height. A new transform answers the identity to both until a change.
   const Mat4& getMat4();
   const Mat4& getMat4(uint32_t width, uint32_t height);
 
  private:
-  const Mat4& build(bool aspect, uint32_t width, uint32_t height);
+  // What the cached matrix answers: both forms (the identity of a new or reset transform), the
+  // plain form, or the sized form at mCachedWidth x mCachedHeight.
+  enum class CachedForm : uint8_t { kAny, kPlain, kSized };
+
+  const Mat4& build(bool sized, uint32_t width, uint32_t height);
+  bool cacheAnswers(bool sized, uint32_t width, uint32_t height) const;
 
   Vec3 mTranslation;
   Vec3 mScale{1, 1, 1};
@@ -70,6 +79,9 @@ class Transform {
   Vec3 mBaseScale{1, 1, 1};
   Mat4 mMatrix;
   bool mDirty = false;
+  CachedForm mCachedForm = CachedForm::kAny;
+  uint32_t mCachedWidth = 0;
+  uint32_t mCachedHeight = 0;
 };
 
 }  // namespace FennoBeauty

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "GlTestSupport.h"
 #include "Logging.h"
@@ -220,6 +221,96 @@ TEST_F(GlProgram, EveryUniformTypeReachesTheProgram) {
   for (const auto& program : drawEveryUniformType(kQuadVertexShader))
     EXPECT_EQ(dynamic_cast<GLProgramPipeline*>(program.get()), nullptr);
 }
+
+// Every location form, each called with a literal 0: a program whose only uniform is u holds it at
+// location 0, and what GL reads back at that location is what the form set.
+TEST_F(GlProgram, LocationFormsTakeALiteralZeroLocation) {
+  using Program = FennoBeauty::GLProgram;
+  struct Case {
+    const char* form;
+    const char* declaration;  // of u
+    const char* use;          // a float made from u, so that u stays active
+    std::function<void(Program&)> set;
+    std::vector<float> expected;  // element 0, then element 1 of an array
+  };
+  static const int kInts[4] = {3, -4, 5, -6};
+  static const float kFloats[9] = {0.5f, -1.5f, 2.5f, -3.5f, 4.5f, -5.5f, 6.5f, -7.5f, 8.5f};
+  const Case cases[] = {
+      {"1i", "int u;", "float(u)", [](Program& p) { p.setUniformWith1i(0, 7); }, {7}},
+      {"2i", "ivec2 u;", "float(u.x + u.y)", [](Program& p) { p.setUniformWith2i(0, 7, -8); }, {7, -8}},
+      {"3i", "ivec3 u;", "float(u.x + u.z)", [](Program& p) { p.setUniformWith3i(0, 7, -8, 9); }, {7, -8, 9}},
+      {"4i", "ivec4 u;", "float(u.x + u.w)", [](Program& p) { p.setUniformWith4i(0, 7, -8, 9, -10); },
+       {7, -8, 9, -10}},
+      {"1iv", "int u[2];", "float(u[0] + u[1])", [](Program& p) { p.setUniformWith1iv(0, kInts, 2); }, {3, -4}},
+      {"2iv", "ivec2 u;", "float(u.y)", [](Program& p) { p.setUniformWith2iv(0, kInts, 1); }, {3, -4}},
+      {"3iv", "ivec3 u;", "float(u.y)", [](Program& p) { p.setUniformWith3iv(0, kInts, 1); }, {3, -4, 5}},
+      {"4iv", "ivec4 u;", "float(u.y)", [](Program& p) { p.setUniformWith4iv(0, kInts, 1); }, {3, -4, 5, -6}},
+      {"1f", "float u;", "u", [](Program& p) { p.setUniformWith1f(0, 0.25f); }, {0.25f}},
+      {"2f", "vec2 u;", "u.y", [](Program& p) { p.setUniformWith2f(0, 0.25f, 2); }, {0.25f, 2}},
+      {"3f", "vec3 u;", "u.y", [](Program& p) { p.setUniformWith3f(0, 0.25f, 2, -3); }, {0.25f, 2, -3}},
+      {"4f", "vec4 u;", "u.y", [](Program& p) { p.setUniformWith4f(0, 0.25f, 2, -3, 4); }, {0.25f, 2, -3, 4}},
+      {"1fv", "float u[2];", "u[0] + u[1]", [](Program& p) { p.setUniformWith1fv(0, kFloats, 2); }, {0.5f, -1.5f}},
+      {"2fv", "vec2 u;", "u.y", [](Program& p) { p.setUniformWith2fv(0, kFloats, 1); }, {0.5f, -1.5f}},
+      {"3fv", "vec3 u;", "u.y", [](Program& p) { p.setUniformWith3fv(0, kFloats, 1); }, {0.5f, -1.5f, 2.5f}},
+      {"4fv", "vec4 u;", "u.y", [](Program& p) { p.setUniformWith4fv(0, kFloats, 1); },
+       {0.5f, -1.5f, 2.5f, -3.5f}},
+      {"Matrix2fv", "mat2 u;", "u[1][0]", [](Program& p) { p.setUniformWithMatrix2fv(0, kFloats, 1); },
+       {0.5f, -1.5f, 2.5f, -3.5f}},
+      {"Matrix3fv", "mat3 u;", "u[1][0]", [](Program& p) { p.setUniformWithMatrix3fv(0, kFloats, 1); },
+       std::vector<float>(kFloats, kFloats + 9)},
+      {"Matrix4fv", "mat4 u;", "u[1][0]",
+       [](Program& p) {
+         float sixteen[16];
+         for (int i = 0; i < 16; ++i) sixteen[i] = static_cast<float>(i) - 7.5f;
+         p.setUniformWithMatrix4fv(0, sixteen, 1);
+       },
+       {-7.5f, -6.5f, -5.5f, -4.5f, -3.5f, -2.5f, -1.5f, -0.5f, 0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    Program program(&glDevice());
+    const std::string fragment = std::string("uniform ") + c.declaration + "\nvoid main() { gl_FragColor = vec4(" +
+                                 c.use + "); }\n";
+    ASSERT_TRUE(program.initWithBytes(kQuadVertexShader, fragment.c_str()));
+    const Uniform* u = program.getUniform("u");
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(u->location, 0);
+    program.use();
+    c.set(program);
+    const bool ints = std::string(c.declaration).find("int") != std::string::npos;
+    const bool array = std::string(c.declaration).find('[') != std::string::npos;
+    std::vector<float> got;
+    for (GLint location : array ? std::vector<GLint>{0, glGetUniformLocation(program.getProgram(), "u[1]")}
+                                : std::vector<GLint>{0}) {
+      GLint i[16] = {};
+      GLfloat f[16] = {};
+      ints ? glGetUniformiv(program.getProgram(), location, i) : glGetUniformfv(program.getProgram(), location, f);
+      const size_t components = array ? 1 : c.expected.size();
+      for (size_t k = 0; k < components; ++k) got.push_back(ints ? static_cast<float>(i[k]) : f[k]);
+    }
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+// A null pointer is no name, and a bare location names no stage program of a pipeline: neither
+// compiles.
+template <class P>
+concept TakesLocation = requires(P& p, const float* values) {
+  p.setUniformWith2i(0, 1, 2);
+  p.setUniformWithMatrix3fv(0, values, 1);
+};
+template <class P>
+concept TakesNullName = requires(P& p) { p.setUniformWith2i(nullptr, 1, 2); };
+template <class P>
+concept TakesName = requires(P& p, const std::string& name) {
+  p.setUniformWith2i(name, 1, 2);
+  p.setUniformWith2i("u", 1, 2);
+};
+static_assert(TakesLocation<FennoBeauty::GLProgram> && TakesName<FennoBeauty::GLProgram>);
+static_assert(!TakesNullName<FennoBeauty::GLProgram>);
+static_assert(!TakesLocation<GLProgramPipeline> && TakesName<GLProgramPipeline>);
+static_assert(!TakesNullName<GLProgramPipeline>);
 
 // Program pipelines: the engine's separate shader object switch on and a device that reports
 // OpenGL ES 3.1, which Mesa's contexts offer.

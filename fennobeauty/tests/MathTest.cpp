@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "math/Geometry.h"
 #include "math/Mat4.h"
@@ -105,10 +107,82 @@ TEST(Mat4, RotationsAndEulerAngles) {
   Mat4::createRotationZ(0.3f, &rz3);
   Mat4 composed = rx * ry * rz3;
   expectMatrix(xyz, std::vector<float>(composed.m, composed.m + 16));
-  Vec3 back = Mat4::extractEulerAngleXYZ(xyz);
-  EXPECT_NEAR(std::fabs(back.x), 0.1f, 1e-5);
-  EXPECT_NEAR(std::fabs(back.y), 0.2f, 1e-5);
-  EXPECT_NEAR(std::fabs(back.z), 0.3f, 1e-5);
+  for (const Vec3& back : {Mat4::extractEulerAngleXYZ(xyz), xyz.extractEulerAngleXYZ()}) {
+    EXPECT_NEAR(back.x, 0.1f, 1e-5);
+    EXPECT_NEAR(back.y, 0.2f, 1e-5);
+    EXPECT_NEAR(back.z, 0.3f, 1e-5);
+  }
+}
+
+// Every destination form against another way to the same matrix: a by-value builder against its
+// destination builder, a const incremental form against the product with its elementary matrix.
+// The destination starts as garbage and, for the const forms, may be the source itself; the
+// source of a const form stays as it was.
+TEST(Mat4, DestinationForms) {
+  const Mat4 source = Mat4::createRotation(Vec3(1, 2, 3), 0.4f) * Mat4::createTranslation(1, -2, 3);
+  const Vec3 v(2, -3, 0.5f);
+  const Vec3 eye(1, 2, 5), target(0, 1, -1), up(0, 1, 0), forward(0, 0, -1);
+  auto elementary = [&source](const Mat4& m) { return source * m; };
+  struct Case {
+    const char* form;
+    std::function<Mat4()> expected;
+    std::function<void(const Mat4& from, Mat4* dst)> fill;
+  };
+  const Case cases[] = {
+      {"createLookAt(nine floats)", [&] { return Mat4::createLookAt(1, 2, 5, 0, 1, -1, 0, 1, 0); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createLookAt(eye, target, up, dst); }},
+      {"createBillboard(object, camera, up)", [&] { return Mat4::createBillboard(target, eye, up); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createBillboard(target, eye, up, dst); }},
+      {"createBillboard(object, camera, up, forward)",
+       [&] { return Mat4::createBillboard(target, target, up, forward); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createBillboard(target, target, up, forward, dst); }},
+      {"createScale(Vec3)", [&] { return Mat4::createScale(v); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createScale(v.x, v.y, v.z, dst); }},
+      {"createRotationX(angle)", [] { return Mat4::createRotationX(0.3f); },
+       [](const Mat4&, Mat4* dst) { Mat4::createRotation(Vec3(1, 0, 0), 0.3f, dst); }},
+      {"createRotationY(angle)", [] { return Mat4::createRotationY(0.3f); },
+       [](const Mat4&, Mat4* dst) { Mat4::createRotation(Vec3(0, 1, 0), 0.3f, dst); }},
+      {"createRotationZ(angle)", [] { return Mat4::createRotationZ(0.3f); },
+       [](const Mat4&, Mat4* dst) { Mat4::createRotation(Vec3(0, 0, 1), 0.3f, dst); }},
+      {"createTranslation(Vec3)", [&] { return Mat4::createTranslation(v); },
+       [&](const Mat4&, Mat4* dst) { Mat4::createTranslation(v.x, v.y, v.z, dst); }},
+      {"scale(s, dst)", [&] { return elementary(Mat4::createScale(1.5f, 1.5f, 1.5f)); },
+       [](const Mat4& from, Mat4* dst) { from.scale(1.5f, dst); }},
+      {"scale(sx, sy, sz, dst)", [&] { return elementary(Mat4::createScale(v)); },
+       [&](const Mat4& from, Mat4* dst) { from.scale(v.x, v.y, v.z, dst); }},
+      {"scale(Vec3, dst)", [&] { return elementary(Mat4::createScale(v)); },
+       [&](const Mat4& from, Mat4* dst) { from.scale(v, dst); }},
+      {"translate(x, y, z, dst)", [&] { return elementary(Mat4::createTranslation(v)); },
+       [&](const Mat4& from, Mat4* dst) { from.translate(v.x, v.y, v.z, dst); }},
+      {"translate(Vec3, dst)", [&] { return elementary(Mat4::createTranslation(v)); },
+       [&](const Mat4& from, Mat4* dst) { from.translate(v, dst); }},
+      {"rotate(axis, angle, dst)", [&] { return elementary(Mat4::createRotation(v, 0.7f)); },
+       [&](const Mat4& from, Mat4* dst) { from.rotate(v, 0.7f, dst); }},
+      {"rotateX(angle, dst)", [&] { return elementary(Mat4::createRotationX(0.7f)); },
+       [](const Mat4& from, Mat4* dst) { from.rotateX(0.7f, dst); }},
+      {"rotateY(angle, dst)", [&] { return elementary(Mat4::createRotationY(0.7f)); },
+       [](const Mat4& from, Mat4* dst) { from.rotateY(0.7f, dst); }},
+      {"rotateZ(angle, dst)", [&] { return elementary(Mat4::createRotationZ(0.7f)); },
+       [](const Mat4& from, Mat4* dst) { from.rotateZ(0.7f, dst); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    const Mat4 expected = c.expected();
+    const std::vector<float> want(expected.m, expected.m + 16);
+    Mat4 dst(Mat4::ZERO);
+    dst.m[3] = 42;
+    c.fill(source, &dst);
+    expectMatrix(dst, want);
+    Mat4 from = source;
+    c.fill(from, &from);
+    expectMatrix(from, want);
+  }
+  // The by-value forms' own values, where a wrong one could still agree with its twin.
+  const Mat4 scale = Mat4::createScale(v);
+  expectMatrix(scale, {2, 0, 0, 0, 0, -3, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1}, 0);
+  expectMatrix(Mat4::createTranslation(v), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, -3, 0.5f, 1}, 0);
+  Vec4 p = Mat4::createRotationX(static_cast<float>(M_PI / 2)) * Vec4(0, 1, 0, 1);
+  EXPECT_NEAR(p.z, 1, 1e-6);
 }
 
 TEST(Mat4, LookAtMovesEyeToOrigin) {
@@ -233,58 +307,114 @@ TEST(Transform, CachedMatrix) {
   EXPECT_TRUE(copy.getMat4().isIdentity());
 }
 
-// Each form from one start: translation (1, 2, 3), scale (2, 3, 4), matrix built. The getters
-// show the new fields; the matrix shows them when the form marks it dirty, and otherwise still
-// holds the start (diag(1, 1, -1, 1) x translation x scale, no rotation).
-TEST(Transform, SetTranslateAndScaleForms) {
+// The matrix a transform's fields make, built here from the Mat4 builders: diag(1, 1, -1, 1) x
+// translation x rotation (corrected for the aspect of width x height in the sized form) x scale.
+struct TransformFields {
+  Vec3 translation;
+  Vec3 scale;
+  Vec3 axis;
+  float angle;
+};
+struct MatrixForm {
+  const char* name;
+  std::function<const Mat4&(Transform&)> get;
+  bool sized;
+  uint32_t width, height;
+};
+const MatrixForm kPlainForm{"getMat4()", [](Transform& t) -> const Mat4& { return t.getMat4(); }, false, 0, 0};
+MatrixForm sizedForm(uint32_t width, uint32_t height) {
+  return {"getMat4(width, height)", [width, height](Transform& t) -> const Mat4& { return t.getMat4(width, height); },
+          true, width, height};
+}
+
+std::vector<float> matrixOf(const TransformFields& f, const MatrixForm& form) {
+  Mat4 m = Mat4::createOrthographicOffCenter(-1, 1, -1, 1, -1, 1);
+  m = m * Mat4::createTranslation(f.translation.x, f.translation.y, f.translation.z);
+  const float aspect = static_cast<float>(form.height) / static_cast<float>(form.width);
+  if (form.sized) m = m * Mat4::createScale(aspect, 1, 1);
+  m = m * Mat4::createRotation(f.axis, f.angle);
+  if (form.sized) m = m * Mat4::createScale(static_cast<float>(form.width) / static_cast<float>(form.height), 1, 1);
+  m = m * Mat4::createScale(f.scale.x, f.scale.y, f.scale.z);
+  return std::vector<float>(m.m, m.m + 16);
+}
+
+// Every form that changes a field, from one start (translation (1, 2, 3), scale (2, 3, 4), a
+// quarter radian about z, matrix already built by the same getMat4 form): the getters show the new
+// fields and the next getMat4 of either form shows them too.
+TEST(Transform, EveryChangeReachesBothMatrixForms) {
+  const Vec3 z(0, 0, 1);
   struct Case {
-    const char* form;
+    const char* change;
     std::function<void(Transform&)> apply;
-    Vec3 translation;
-    Vec3 scale;
-    bool rebuildsMatrix;
+    TransformFields after;
   };
   const Case cases[] = {
-      {"setTranslationX", [](Transform& t) { t.setTranslationX(5); }, {5, 2, 3}, {2, 3, 4}, true},
-      {"setTranslationY", [](Transform& t) { t.setTranslationY(5); }, {1, 5, 3}, {2, 3, 4}, true},
-      {"setTranslationZ", [](Transform& t) { t.setTranslationZ(5); }, {1, 2, 5}, {2, 3, 4}, true},
-      {"translate(Vec3)", [](Transform& t) { t.translate(Vec3(1, -1, 2)); }, {2, 1, 5}, {2, 3, 4}, true},
-      {"translateX", [](Transform& t) { t.translateX(2); }, {3, 2, 3}, {2, 3, 4}, true},
-      {"translateY", [](Transform& t) { t.translateY(2); }, {1, 4, 3}, {2, 3, 4}, true},
-      {"translateZ", [](Transform& t) { t.translateZ(2); }, {1, 2, 5}, {2, 3, 4}, true},
-      {"setScale(s)", [](Transform& t) { t.setScale(5); }, {1, 2, 3}, {5, 5, 5}, true},
-      {"setScaleX", [](Transform& t) { t.setScaleX(5); }, {1, 2, 3}, {5, 3, 4}, true},
-      {"setScaleY", [](Transform& t) { t.setScaleY(5); }, {1, 2, 3}, {2, 5, 4}, true},
-      {"setScaleZ", [](Transform& t) { t.setScaleZ(5); }, {1, 2, 3}, {2, 3, 5}, true},
-      {"scale(s)", [](Transform& t) { t.scale(2); }, {1, 2, 3}, {4, 6, 8}, false},
-      {"scale(Vec3)", [](Transform& t) { t.scale(Vec3(2, 3, 0.5f)); }, {1, 2, 3}, {4, 9, 2}, false},
-      {"scaleX", [](Transform& t) { t.scaleX(2); }, {1, 2, 3}, {4, 3, 4}, false},
-      {"scaleY", [](Transform& t) { t.scaleY(2); }, {1, 2, 3}, {2, 6, 4}, false},
-      {"scaleZ", [](Transform& t) { t.scaleZ(2); }, {1, 2, 3}, {2, 3, 8}, false},
+      {"setTranslation(x, y, z)", [](Transform& t) { t.setTranslation(4, 5, 6); }, {{4, 5, 6}, {2, 3, 4}, z, 0.25f}},
+      {"setTranslation(Vec3)", [](Transform& t) { t.setTranslation(Vec3(4, 5, 6)); }, {{4, 5, 6}, {2, 3, 4}, z, 0.25f}},
+      {"setTranslationX", [](Transform& t) { t.setTranslationX(5); }, {{5, 2, 3}, {2, 3, 4}, z, 0.25f}},
+      {"setTranslationY", [](Transform& t) { t.setTranslationY(5); }, {{1, 5, 3}, {2, 3, 4}, z, 0.25f}},
+      {"setTranslationZ", [](Transform& t) { t.setTranslationZ(5); }, {{1, 2, 5}, {2, 3, 4}, z, 0.25f}},
+      {"translate(x, y, z)", [](Transform& t) { t.translate(1, -1, 2); }, {{2, 1, 5}, {2, 3, 4}, z, 0.25f}},
+      {"translate(Vec3)", [](Transform& t) { t.translate(Vec3(1, -1, 2)); }, {{2, 1, 5}, {2, 3, 4}, z, 0.25f}},
+      {"translateX", [](Transform& t) { t.translateX(2); }, {{3, 2, 3}, {2, 3, 4}, z, 0.25f}},
+      {"translateY", [](Transform& t) { t.translateY(2); }, {{1, 4, 3}, {2, 3, 4}, z, 0.25f}},
+      {"translateZ", [](Transform& t) { t.translateZ(2); }, {{1, 2, 5}, {2, 3, 4}, z, 0.25f}},
+      {"setScale(s)", [](Transform& t) { t.setScale(5); }, {{1, 2, 3}, {5, 5, 5}, z, 0.25f}},
+      {"setScale(x, y, z)", [](Transform& t) { t.setScale(5, 6, 7); }, {{1, 2, 3}, {5, 6, 7}, z, 0.25f}},
+      {"setScale(Vec3)", [](Transform& t) { t.setScale(Vec3(5, 6, 7)); }, {{1, 2, 3}, {5, 6, 7}, z, 0.25f}},
+      {"setScaleX", [](Transform& t) { t.setScaleX(5); }, {{1, 2, 3}, {5, 3, 4}, z, 0.25f}},
+      {"setScaleY", [](Transform& t) { t.setScaleY(5); }, {{1, 2, 3}, {2, 5, 4}, z, 0.25f}},
+      {"setScaleZ", [](Transform& t) { t.setScaleZ(5); }, {{1, 2, 3}, {2, 3, 5}, z, 0.25f}},
+      {"scale(s)", [](Transform& t) { t.scale(2); }, {{1, 2, 3}, {4, 6, 8}, z, 0.25f}},
+      {"scale(x, y, z)", [](Transform& t) { t.scale(2, 3, 0.5f); }, {{1, 2, 3}, {4, 9, 2}, z, 0.25f}},
+      {"scale(Vec3)", [](Transform& t) { t.scale(Vec3(2, 3, 0.5f)); }, {{1, 2, 3}, {4, 9, 2}, z, 0.25f}},
+      {"scaleX", [](Transform& t) { t.scaleX(2); }, {{1, 2, 3}, {4, 3, 4}, z, 0.25f}},
+      {"scaleY", [](Transform& t) { t.scaleY(2); }, {{1, 2, 3}, {2, 6, 4}, z, 0.25f}},
+      {"scaleZ", [](Transform& t) { t.scaleZ(2); }, {{1, 2, 3}, {2, 3, 8}, z, 0.25f}},
+      {"rotate", [](Transform& t) { t.rotate(Vec3(1, 0, 0), 1.0f); }, {{1, 2, 3}, {2, 3, 4}, {1, 0, 0}, 1.0f}},
   };
-  auto matrixOf = [](const Vec3& t, const Vec3& s) -> std::vector<float> {
-    return {s.x, 0, 0, 0, 0, s.y, 0, 0, 0, 0, -s.z, 0, t.x, t.y, -t.z, 1};
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.form);
-    Transform t;
-    t.setTranslation(1, 2, 3);
-    t.setScale(2, 3, 4);
-    t.getMat4();
-    c.apply(t);
-    Vec3 translation, scale;
-    t.getTranslation(&translation);
-    t.getScale(&scale);
-    const float got[6] = {translation.x, translation.y, translation.z, scale.x, scale.y, scale.z};
-    const float getters[6] = {t.getTranslationX(), t.getTranslationY(), t.getTranslationZ(),
-                              t.getScaleX(),       t.getScaleY(),       t.getScaleZ()};
-    const float expected[6] = {c.translation.x, c.translation.y, c.translation.z, c.scale.x, c.scale.y, c.scale.z};
-    for (int i = 0; i < 6; ++i) {
-      EXPECT_EQ(got[i], expected[i]) << "component " << i;
-      EXPECT_EQ(getters[i], expected[i]) << "component " << i;
+  for (const MatrixForm& form : {kPlainForm, sizedForm(200, 100)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.change) + " then " + form.name);
+      Transform t;
+      t.rotate(z, 0.25f);
+      t.setTranslation(1, 2, 3);
+      t.setScale(2, 3, 4);
+      form.get(t);
+      c.apply(t);
+      const float got[6] = {t.getTranslationX(), t.getTranslationY(), t.getTranslationZ(),
+                            t.getScaleX(),       t.getScaleY(),       t.getScaleZ()};
+      const Vec3& translation = c.after.translation;
+      const Vec3& scale = c.after.scale;
+      const float expected[6] = {translation.x, translation.y, translation.z, scale.x, scale.y, scale.z};
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(got[i], expected[i]) << "component " << i;
+      expectMatrix(form.get(t), matrixOf(c.after, form));
     }
-    expectMatrix(t.getMat4(), c.rebuildsMatrix ? matrixOf(c.translation, c.scale) : matrixOf({1, 2, 3}, {2, 3, 4}), 0);
   }
+}
+
+// The cache answers only the form and size it was built for.
+TEST(Transform, MatrixFollowsTheFormAndSizeAsked) {
+  const TransformFields fields{{1, 2, 3}, {2, 3, 4}, {0, 0, 1}, 0.5f};
+  Transform t;
+  t.rotate(fields.axis, fields.angle);
+  t.setTranslation(fields.translation);
+  t.setScale(fields.scale);
+  const MatrixForm sequence[] = {sizedForm(200, 100), sizedForm(100, 200), kPlainForm, sizedForm(100, 200),
+                                 sizedForm(300, 100), kPlainForm,          kPlainForm, sizedForm(200, 100)};
+  for (const MatrixForm& form : sequence) {
+    SCOPED_TRACE(std::string(form.name) + " " + std::to_string(form.width) + " x " + std::to_string(form.height));
+    expectMatrix(form.get(t), matrixOf(fields, form));
+  }
+  // A copy keeps what its cache was built for.
+  Transform copy = t;
+  expectMatrix(copy.getMat4(100, 200), matrixOf(fields, sizedForm(100, 200)));
+  // setIdentity answers the identity to both forms until the next change.
+  copy.setIdentity();
+  EXPECT_TRUE(copy.getMat4().isIdentity());
+  EXPECT_TRUE(copy.getMat4(100, 200).isIdentity());
+  copy.scale(2);
+  expectMatrix(copy.getMat4(), matrixOf({{0, 0, 0}, {2, 2, 2}, fields.axis, fields.angle}, kPlainForm));
 }
 
 TEST(Transform, IdentityIsANewDefaultTransform) {

@@ -56,6 +56,13 @@ std::string optionValueText(const void* value, uint32_t size) {
   return text;
 }
 
+// An out value a test scripted under name (a whole number), written over the caller's preset.
+void writeScripted(const std::string& name, float& out) {
+  if (RecordingEngine::instance().isScripted(name)) {
+    out = static_cast<float>(RecordingEngine::instance().resultOf(name));
+  }
+}
+
 std::vector<std::string> colorArgs(const OvColor& color) {
   return {numberText(color.r), numberText(color.g), numberText(color.b), numberText(color.a)};
 }
@@ -520,16 +527,18 @@ class RecordingWbEngine final : public IOrvaneWbEngine {
     RecordingEngine::instance().record("setViewBaseMaxScale", {numberText(scale)});
     return RecordingEngine::instance().resultOf("setViewBaseMaxScale");
   }
-  int getWhiteboardViewInfo(OvPoint&, OvSize&, float&) override {
+  int getWhiteboardViewInfo(OvPoint&, OvSize&, float& scale) override {
     RecordingEngine::instance().record("getWhiteboardViewInfo", {});
+    writeScripted("getWhiteboardViewInfo.scale", scale);
     return RecordingEngine::instance().resultOf("getWhiteboardViewInfo");
   }
   int getWhiteboardScaleRange(float&, float&) override {
     RecordingEngine::instance().record("getWhiteboardScaleRange", {});
     return RecordingEngine::instance().resultOf("getWhiteboardScaleRange");
   }
-  int getWhiteboardInitPos(OvPoint&, float&) override {
+  int getWhiteboardInitPos(OvPoint&, float& scale) override {
     RecordingEngine::instance().record("getWhiteboardInitPos", {});
+    writeScripted("getWhiteboardInitPos.scale", scale);
     return RecordingEngine::instance().resultOf("getWhiteboardInitPos");
   }
   int getViewBaseScaleRange(float&, float&) override {

@@ -159,7 +159,7 @@ int COrvaneWbControllerImpl::addPdfFile(std::string fileId, const std::string& u
     }
     file->initViewInfo(aspect, true, true);
     updateDocView(file);
-    if (auto canvas = getCanvas(pageId)) canvas->setWhiteboardAspectSize(aspect);
+    if (auto canvas = getCanvasPtr(pageId)) canvas->setWhiteboardAspectSize(aspect);
     sendFileResourceInfo(fileId);
     openBgFile(file, download, url);
     showIfCurrent(file);

@@ -73,7 +73,7 @@ OvSize COrvaneWbControllerImpl::getAspectSize() {
     return {aspectWidth, aspectHeight};
 }
 
-std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::getCanvas(const std::string& pageId) {
+std::shared_ptr<IOrvaneWbCanvas> COrvaneWbControllerImpl::getCanvasPtr(const std::string& pageId) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     auto it = canvases.find(pageId);
     return it == canvases.end() ? nullptr : it->second;

@@ -63,7 +63,7 @@ void COrvaneWbControllerImpl::openPdfPage(const std::shared_ptr<OrvaneWbFile>& f
         prefix = whiteboardId;
     }
     const std::shared_ptr<OrvanePdfFile> pdf = file->createPdfFile(prefix);
-    if (auto canvas = getCanvas(file->getCurPageId())) canvas->setPdfFile(pdf);
+    if (auto canvas = getCanvasPtr(file->getCurPageId())) canvas->setPdfFile(pdf);
     if (file != getCurrentFile()) return;
     withCallback([&](Callback& c) {
         ORVANE_LOG_THIS(LS_INFO) << "openPdfPage " << file->url;

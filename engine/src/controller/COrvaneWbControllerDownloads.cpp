@@ -198,7 +198,7 @@ int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOvShapeObj>& s
 int COrvaneWbControllerImpl::downloadImage(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info,
                                            OvShapeID id, orvane::UserID user, int factor) {
     if (!canvas) return 0;
-    const uint32_t pageNum = pageNumberOf(canvas);
+    const uint32_t pageNum = getCanvasPageNum(canvas);
     int priority = kOtherDocDownloadPriority;
     {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
@@ -259,7 +259,9 @@ void COrvaneWbControllerImpl::notifyImageStatus(uint32_t index, const std::strin
     withCallback([&](Callback& c) { c.onDownloadImageResult(index, url, status, detail); });
 }
 
-uint32_t COrvaneWbControllerImpl::pageNumberOf(const std::shared_ptr<IOrvaneWbCanvas>& canvas) {
+void COrvaneWbControllerImpl::notifyMediaStatus(uint32_t, const std::string&, OrvaneMediaStatus, const std::string&) {}
+
+uint32_t COrvaneWbControllerImpl::getCanvasPageNum(const std::shared_ptr<IOrvaneWbCanvas>& canvas) {
     std::lock_guard<std::recursive_mutex> lock(docMutex);
     auto file = fileManager.getDocFileInfo(canvas->getFileId());
     return file ? file->toPageNum(canvas->getPageId()) : 0;

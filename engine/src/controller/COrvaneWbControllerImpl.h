@@ -160,7 +160,8 @@ public:
     // ---- canvases and aspect size (COrvaneWbControllerCanvas.cpp)
     std::shared_ptr<IOrvaneWbCanvas> createCanvas(const std::string& pageId, const std::string& fileId, bool pdf);
     void updateAspectRatio(float w, float h);
-    std::shared_ptr<IOrvaneWbCanvas> getCanvas(const std::string& pageId);
+    // The listed canvas of the page, or null.
+    std::shared_ptr<IOrvaneWbCanvas> getCanvasPtr(const std::string& pageId);
     std::shared_ptr<IOrvaneWbCanvas> getCurrentCanvas();
     std::shared_ptr<OrvaneWbFile> getCurrentFile();
     std::shared_ptr<OrvaneWbFile> getDocFile(const std::string& fileId);
@@ -215,11 +216,11 @@ public:
     int drawEraserPosShapeObj(OvPoint point, bool clear) override;
     int drawPenPosShapeObj(OvPoint point, OvColor color, bool clear) override;
     int reorderShapeObj(OvShapeID id, OvOrderType order) override;
-    int clearAllShapeObj(bool all, OrvaneClearReqType type, bool send) override;
-    int clearUserShapeObj(orvane::UserID user, bool send, OrvaneShapeObjType type) override;
-    int clearFileShapeObj(std::string fileId, OrvaneShapeObjType type) override;
+    int clearAllShapeObj(bool curPage, OrvaneClearReqType req, bool local) override;
+    int clearUserShapeObj(orvane::UserID user, bool curPage, OrvaneShapeObjType kinds) override;
+    int clearFileShapeObj(std::string fileId, OrvaneShapeObjType kinds) override;
     int copyPageShapeObjs(std::string srcFileId, uint32_t srcPage, std::string dstFileId, uint32_t dstPage,
-                          bool send) override;
+                          bool clear) override;
     int removeWhiteboardFile(std::string fileId) override;
     int switchWhiteboardFile(std::string fileId) override;
     int saveWhiteboardFile(std::string fileId, std::string dir, OrvaneSnapshotMode mode) override;
@@ -521,6 +522,8 @@ public:
     int downloadStamp(const std::shared_ptr<IOrvaneWbCanvas>& canvas, const OvShapeObjInfo& info, OvShapeID id,
                       orvane::UserID user, int factor);
     void notifyImageStatus(uint32_t index, const std::string& url, OrvaneImageStatus status, const std::string& detail);
+    // Reports nothing: the callback has no media slot, and no media download exists to report.
+    void notifyMediaStatus(uint32_t index, const std::string& url, OrvaneMediaStatus status, const std::string& detail);
     // Places a page background picture of width x height pixels for the current render mode; scale
     // and offset receive its home position. The current page moves there (unless it follows a
     // shared view), another page keeps it as its seen area; without the fixed aspect it is also the
@@ -551,7 +554,8 @@ protected:
     // Joins the pending download of the key or starts one; false when the table is full.
     bool joinOrStartDownload(PictureKey key, const std::string& url, uint32_t timeoutMs, int priority,
                              PictureWaiter waiter, bool& started);
-    uint32_t pageNumberOf(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
+    // The canvas's 1-based page number in its document; 0 when the document is not known.
+    uint32_t getCanvasPageNum(const std::shared_ptr<IOrvaneWbCanvas>& canvas);
     // Whether the canvas still holds its page: listed, or set aside under its page id (a page that
     // can come back with its shapes).
     bool holdsItsPage(const std::shared_ptr<IOrvaneWbCanvas>& canvas);

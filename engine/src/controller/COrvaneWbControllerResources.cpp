@@ -355,7 +355,7 @@ int COrvaneWbControllerImpl::onHandleDocResourcePdf(std::string fileId, std::str
     if (!file) return -5;
     // A page id from a peer must be one of this document's before it names a canvas.
     if (!OrvaneWbFile::isPageOf(fileId, pageId)) return -2;
-    std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvas(pageId);
+    std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvasPtr(pageId);
     // A page of another document is never taken over: removing this one would remove it too.
     if (canvas && canvas->getFileId() != fileId) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandleDocResourcePdf page of another document";
@@ -420,7 +420,7 @@ int COrvaneWbControllerImpl::onHandleDocResourcePage(std::string fileId, std::ve
     file->syncPage(pageList, curPage);
     const bool fixed = file->type == 1 || file->type == 4 || file->type == kOrvaneFileExternal;
     for (const auto& id : pageList) {
-        if (getCanvas(id)) continue;
+        if (getCanvasPtr(id)) continue;
         // A page listed again gets back its canvas, with what was drawn on it meanwhile.
         std::shared_ptr<IOrvaneWbCanvas> canvas;
         {

@@ -125,7 +125,7 @@ void COrvaneWbControllerImpl::onBgImageUpdate(const std::shared_ptr<IOrvaneWbCan
 void COrvaneWbControllerImpl::onBgImageLoaded(const std::shared_ptr<IOvShapeObj>& shape,
                                               const orvane::OvImgFormat& format, OvPoint& scale, OvPoint& offset) {
     if (!shape) return;
-    std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvas(shape->getPageId());
+    std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvasPtr(shape->getPageId());
     if (!canvas) return;
     canvas->updateBgUid();
     onBgImageUpdate(canvas, static_cast<float>(format.width), static_cast<float>(format.height), scale, offset);

@@ -42,7 +42,7 @@ void COrvaneWbControllerImpl::stepViewBaseMaxScale(OrvaneWbFile& file, float fac
 void COrvaneWbControllerImpl::collectFileShapes(const OrvaneWbFile& file, OrvaneShapeObjType type,
                                                 FileClearResult& out) {
     file.enumPageId([this, type, &out](void*, const std::string& pageId) {
-        const std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvas(pageId);
+        const std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvasPtr(pageId);
         if (!canvas) return;
         const size_t before = out.ids.size();
         canvas->getShapeObjList(orvane::UserID{"admin", "admin"}, type, out.ids);

@@ -137,7 +137,7 @@ int COrvaneWbControllerImpl::onHandleVisionResource(orvane::UserID sender, const
 }
 
 int COrvaneWbControllerImpl::onHandlePageVisionResource(std::string pageId, const OvVision& area) {
-    const std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvas(pageId);
+    const std::shared_ptr<IOrvaneWbCanvas> canvas = getCanvasPtr(pageId);
     if (!canvas) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbControllerImpl::onHandlePageVisionResource not find canvas " << pageId;
         return -2;

@@ -136,11 +136,11 @@ public:
     virtual int drawEraserPosShapeObj(OvPoint point, bool clear) = 0;
     virtual int drawPenPosShapeObj(OvPoint point, OvColor color, bool clear) = 0;
     virtual int reorderShapeObj(OvShapeID id, OvOrderType order) = 0;
-    virtual int clearAllShapeObj(bool all, OrvaneClearReqType type, bool send) = 0;
-    virtual int clearUserShapeObj(orvane::UserID user, bool send, OrvaneShapeObjType type) = 0;
-    virtual int clearFileShapeObj(std::string fileId, OrvaneShapeObjType type) = 0;
+    virtual int clearAllShapeObj(bool curPage, OrvaneClearReqType req, bool local) = 0;
+    virtual int clearUserShapeObj(orvane::UserID user, bool curPage, OrvaneShapeObjType kinds) = 0;
+    virtual int clearFileShapeObj(std::string fileId, OrvaneShapeObjType kinds) = 0;
     virtual int copyPageShapeObjs(std::string srcFileId, uint32_t srcPage, std::string dstFileId, uint32_t dstPage,
-                                  bool send) = 0;
+                                  bool clear) = 0;
 
     // Documents and pages.
     virtual std::string getPageId(OrvaneWbCtrlType ctrl, uint32_t& pageNum, bool switchTo) = 0;

@@ -60,6 +60,9 @@ struct OrvaneWbControllerStats {
 using OrvaneMsgSendType = uint32_t;
 // Download report: 0 started, 1 stored, 2 failed.
 using OrvaneImageStatus = uint32_t;
+// Media file report, the media counterpart of OrvaneImageStatus. The controller never downloads
+// media files (it finds them in the cache or on the device), so none is ever reported.
+using OrvaneMediaStatus = uint32_t;
 // Drawing event passed through to the engine unchanged.
 using OrvaneWbDrawEvent = int32_t;
 // Shape selection of user and document clears (bits: 0x1 shapes, 0x2 background, 0x100 others).

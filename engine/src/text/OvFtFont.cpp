@@ -49,7 +49,7 @@ void OvFtFont::setFontSize(uint32_t size) {
     }
 }
 
-void OvFtFont::setFontStyle(uint32_t style) {
+void OvFtFont::setFontStyle(OvFontStyle style) {
     std::lock_guard<std::recursive_mutex> lock(ftLock_);
     style_ = style;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/OvEnums.h"
 #include "text/OvFontRecords.h"
 
 #include <cstdint>
@@ -32,8 +33,8 @@ public:
 
     // Font size in points, rasterised at the system dpi.
     void setFontSize(uint32_t size);
-    // Records the style (an OvFontStyle value); rasterisation does not depend on it.
-    void setFontStyle(uint32_t style);
+    // Records the style; rasterisation does not depend on it.
+    void setFontStyle(OvFontStyle style);
     // Metrics of the current size; metric is left untouched without a face.
     void getFontMetrics(OvFontMetric& metric);
     // Kerning between two glyph indices in 26.6 fixed point; 0 without a face.
@@ -61,7 +62,7 @@ private:
     std::recursive_mutex& ftLock_;
     FT_Library library_ = nullptr;
     FT_Face face_ = nullptr;
-    uint32_t style_ = 0;
+    OvFontStyle style_ = kOvFontNormal;
     // Stores a new char of c, dropping the oldest ones beyond kMaxCachedChars.
     OvFtChar* keepChar(wchar_t c, std::unique_ptr<OvFtChar> ch);
 

@@ -309,21 +309,69 @@ void GLProgram::setUniformWithMatrix4fv(const std::string& name, const float* va
 
 #undef FB_UNIFORM_BY_NAME
 
+// Location forms. The ones marked checked look for a GL error after the call.
+#define FB_UNIFORM_AT(call) \
+  if (location < 0) return; \
+  call
+#define FB_UNIFORM_AT_CHECKED(label, call) \
+  FB_UNIFORM_AT(call);                     \
+  CheckGLError("GLProgram::" label)
+
 void GLProgram::setUniformWith1i(GLint location, int v0) {
-  if (location < 0) return;
-  glUniform1i(location, v0);
-  CheckGLError("GLProgram::setUniformWith1i");
+  FB_UNIFORM_AT_CHECKED("setUniformWith1i", glUniform1i(location, v0));
 }
-void GLProgram::setUniformWith1f(GLint location, float v0) {
-  if (location >= 0) glUniform1f(location, v0);
+void GLProgram::setUniformWith2i(GLint location, int v0, int v1) {
+  FB_UNIFORM_AT_CHECKED("setUniformWith2i", glUniform2i(location, v0, v1));
+}
+void GLProgram::setUniformWith3i(GLint location, int v0, int v1, int v2) {
+  FB_UNIFORM_AT_CHECKED("setUniformWith3i", glUniform3i(location, v0, v1, v2));
+}
+void GLProgram::setUniformWith4i(GLint location, int v0, int v1, int v2, int v3) {
+  FB_UNIFORM_AT_CHECKED("setUniformWith4i", glUniform4i(location, v0, v1, v2, v3));
+}
+void GLProgram::setUniformWith1iv(GLint location, const int* values, int count) {
+  FB_UNIFORM_AT(glUniform1iv(location, count, values));
+}
+void GLProgram::setUniformWith2iv(GLint location, const int* values, int count) {
+  FB_UNIFORM_AT_CHECKED("setUniformWith2iv", glUniform2iv(location, count, values));
+}
+void GLProgram::setUniformWith3iv(GLint location, const int* values, int count) {
+  FB_UNIFORM_AT(glUniform3iv(location, count, values));
+}
+void GLProgram::setUniformWith4iv(GLint location, const int* values, int count) {
+  FB_UNIFORM_AT_CHECKED("setUniformWith4iv", glUniform4iv(location, count, values));
+}
+void GLProgram::setUniformWith1f(GLint location, float v0) { FB_UNIFORM_AT(glUniform1f(location, v0)); }
+void GLProgram::setUniformWith2f(GLint location, float v0, float v1) { FB_UNIFORM_AT(glUniform2f(location, v0, v1)); }
+void GLProgram::setUniformWith3f(GLint location, float v0, float v1, float v2) {
+  FB_UNIFORM_AT(glUniform3f(location, v0, v1, v2));
+}
+void GLProgram::setUniformWith4f(GLint location, float v0, float v1, float v2, float v3) {
+  FB_UNIFORM_AT(glUniform4f(location, v0, v1, v2, v3));
+}
+void GLProgram::setUniformWith1fv(GLint location, const float* values, int count) {
+  FB_UNIFORM_AT(glUniform1fv(location, count, values));
+}
+void GLProgram::setUniformWith2fv(GLint location, const float* values, int count) {
+  FB_UNIFORM_AT(glUniform2fv(location, count, values));
+}
+void GLProgram::setUniformWith3fv(GLint location, const float* values, int count) {
+  FB_UNIFORM_AT(glUniform3fv(location, count, values));
 }
 void GLProgram::setUniformWith4fv(GLint location, const float* values, int count) {
-  if (location < 0) return;
-  glUniform4fv(location, count, values);
-  CheckGLError("GLProgram::setUniformWith4fv");
+  FB_UNIFORM_AT_CHECKED("setUniformWith4fv", glUniform4fv(location, count, values));
+}
+void GLProgram::setUniformWithMatrix2fv(GLint location, const float* values, int count) {
+  FB_UNIFORM_AT(glUniformMatrix2fv(location, count, GL_FALSE, values));
+}
+void GLProgram::setUniformWithMatrix3fv(GLint location, const float* values, int count) {
+  FB_UNIFORM_AT(glUniformMatrix3fv(location, count, GL_FALSE, values));
 }
 void GLProgram::setUniformWithMatrix4fv(GLint location, const float* values, int count) {
-  if (location >= 0) glUniformMatrix4fv(location, count, GL_FALSE, values);
+  FB_UNIFORM_AT(glUniformMatrix4fv(location, count, GL_FALSE, values));
 }
+
+#undef FB_UNIFORM_AT_CHECKED
+#undef FB_UNIFORM_AT
 
 }  // namespace FennoBeauty

@@ -1,6 +1,7 @@
 #pragma once
 // A linked GLSL program with its reflected attributes and uniforms and the uniform setters.
 // Compile and link status are checked: a program that fails either is not built.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,12 +60,52 @@ class GLProgram : public Ref {
   GLuint getProgram() const { return mProgram; }
   const std::map<std::string, Uniform>& getUniforms() const { return mUniforms; }
 
-  // Location forms.
+  // Location forms: the uniform at `location` of this program, which must be current (use()); a
+  // negative location does nothing. Every by-name form has one, so an integer location (a literal
+  // 0 included) always chooses the location form and never becomes a name.
   void setUniformWith1i(GLint location, int v0);
+  void setUniformWith2i(GLint location, int v0, int v1);
+  void setUniformWith3i(GLint location, int v0, int v1, int v2);
+  void setUniformWith4i(GLint location, int v0, int v1, int v2, int v3);
+  void setUniformWith1iv(GLint location, const int* values, int count);
+  void setUniformWith2iv(GLint location, const int* values, int count);
+  void setUniformWith3iv(GLint location, const int* values, int count);
+  void setUniformWith4iv(GLint location, const int* values, int count);
   void setUniformWith1f(GLint location, float v0);
+  void setUniformWith2f(GLint location, float v0, float v1);
+  void setUniformWith3f(GLint location, float v0, float v1, float v2);
+  void setUniformWith4f(GLint location, float v0, float v1, float v2, float v3);
+  void setUniformWith1fv(GLint location, const float* values, int count);
+  void setUniformWith2fv(GLint location, const float* values, int count);
+  void setUniformWith3fv(GLint location, const float* values, int count);
   void setUniformWith4fv(GLint location, const float* values, int count);
+  void setUniformWithMatrix2fv(GLint location, const float* values, int count);
+  void setUniformWithMatrix3fv(GLint location, const float* values, int count);
   void setUniformWithMatrix4fv(GLint location, const float* values, int count);
   void setAttribWithfv(GLuint location, int size, int stride, const void* pointer);
+
+  // A null pointer names nothing: refused when compiled rather than thrown (by the std::string it
+  // would become) when run.
+  void setAttribWithfv(std::nullptr_t, int, int, const void*) = delete;
+  void setUniformWith1i(std::nullptr_t, int) = delete;
+  void setUniformWith2i(std::nullptr_t, int, int) = delete;
+  void setUniformWith3i(std::nullptr_t, int, int, int) = delete;
+  void setUniformWith4i(std::nullptr_t, int, int, int, int) = delete;
+  void setUniformWith1iv(std::nullptr_t, const int*, int) = delete;
+  void setUniformWith2iv(std::nullptr_t, const int*, int) = delete;
+  void setUniformWith3iv(std::nullptr_t, const int*, int) = delete;
+  void setUniformWith4iv(std::nullptr_t, const int*, int) = delete;
+  void setUniformWith1f(std::nullptr_t, float) = delete;
+  void setUniformWith2f(std::nullptr_t, float, float) = delete;
+  void setUniformWith3f(std::nullptr_t, float, float, float) = delete;
+  void setUniformWith4f(std::nullptr_t, float, float, float, float) = delete;
+  void setUniformWith1fv(std::nullptr_t, const float*, int) = delete;
+  void setUniformWith2fv(std::nullptr_t, const float*, int) = delete;
+  void setUniformWith3fv(std::nullptr_t, const float*, int) = delete;
+  void setUniformWith4fv(std::nullptr_t, const float*, int) = delete;
+  void setUniformWithMatrix2fv(std::nullptr_t, const float*, int) = delete;
+  void setUniformWithMatrix3fv(std::nullptr_t, const float*, int) = delete;
+  void setUniformWithMatrix4fv(std::nullptr_t, const float*, int) = delete;
 
   void parseVertexAttribs(GLuint program);
   void parseUniforms(GLuint program);

@@ -46,6 +46,49 @@ class GLProgramPipeline : public GLProgram {
   void setUniformWithMatrix2fv(const std::string& name, const float* values, int count) override;
   void setUniformWithMatrix3fv(const std::string& name, const float* values, int count) override;
   void setUniformWithMatrix4fv(const std::string& name, const float* values, int count) override;
+  // A bare location names no stage program, so a pipeline's uniforms are set by name only: its
+  // location forms are deleted, and a location (a literal 0 included) or a null pointer given to
+  // a pipeline does not compile instead of becoming a name. Attribute locations are vertex state
+  // shared by the stages and keep their form.
+  using GLProgram::setAttribWithfv;
+  using GLProgram::setUniformWith1i;
+  void setUniformWith1i(GLint, int) = delete;
+  using GLProgram::setUniformWith2i;
+  void setUniformWith2i(GLint, int, int) = delete;
+  using GLProgram::setUniformWith3i;
+  void setUniformWith3i(GLint, int, int, int) = delete;
+  using GLProgram::setUniformWith4i;
+  void setUniformWith4i(GLint, int, int, int, int) = delete;
+  using GLProgram::setUniformWith1iv;
+  void setUniformWith1iv(GLint, const int*, int) = delete;
+  using GLProgram::setUniformWith2iv;
+  void setUniformWith2iv(GLint, const int*, int) = delete;
+  using GLProgram::setUniformWith3iv;
+  void setUniformWith3iv(GLint, const int*, int) = delete;
+  using GLProgram::setUniformWith4iv;
+  void setUniformWith4iv(GLint, const int*, int) = delete;
+  using GLProgram::setUniformWith1f;
+  void setUniformWith1f(GLint, float) = delete;
+  using GLProgram::setUniformWith2f;
+  void setUniformWith2f(GLint, float, float) = delete;
+  using GLProgram::setUniformWith3f;
+  void setUniformWith3f(GLint, float, float, float) = delete;
+  using GLProgram::setUniformWith4f;
+  void setUniformWith4f(GLint, float, float, float, float) = delete;
+  using GLProgram::setUniformWith1fv;
+  void setUniformWith1fv(GLint, const float*, int) = delete;
+  using GLProgram::setUniformWith2fv;
+  void setUniformWith2fv(GLint, const float*, int) = delete;
+  using GLProgram::setUniformWith3fv;
+  void setUniformWith3fv(GLint, const float*, int) = delete;
+  using GLProgram::setUniformWith4fv;
+  void setUniformWith4fv(GLint, const float*, int) = delete;
+  using GLProgram::setUniformWithMatrix2fv;
+  void setUniformWithMatrix2fv(GLint, const float*, int) = delete;
+  using GLProgram::setUniformWithMatrix3fv;
+  void setUniformWithMatrix3fv(GLint, const float*, int) = delete;
+  using GLProgram::setUniformWithMatrix4fv;
+  void setUniformWithMatrix4fv(GLint, const float*, int) = delete;
   // Binds the stages, reflects them, gives the "ShadeTex" samplers their units and validates.
   bool link() override;
   // Builds the stage program `shader` (a separable program, not a shader object) from the source.

@@ -21,7 +21,7 @@ class KelvoLogManager {
 public:
     static constexpr int kDefaultLevel = 2;
     static constexpr size_t kDefaultMaxLogSize = 0xA00000;  // 10 MiB
-    static constexpr const char* kFilePrefix = "kelvo";
+    static constexpr const char* kFilePrefix = SessionLogRotatingStream::kDefaultPrefix;
 
     static KelvoLogManager& instance();
 

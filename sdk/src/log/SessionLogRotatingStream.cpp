@@ -6,6 +6,9 @@ SessionLogRotatingStream::SessionLogRotatingStream(const std::string& dir, const
                                                    size_t maxTotalSize)
     : SessionLogRotatingStream(dir, prefix, RotationLayout::ForBudget(maxTotalSize)) {}
 
+SessionLogRotatingStream::SessionLogRotatingStream(const std::string& dir, size_t maxTotalSize)
+    : SessionLogRotatingStream(dir, kDefaultPrefix, maxTotalSize) {}
+
 SessionLogRotatingStream::SessionLogRotatingStream(const std::string& dir, const std::string& prefix,
                                                    const RotationLayout& layout)
     : FileRotatingStream(dir, prefix, layout.firstLimit, layout.fileCount, kWrite), layout_(layout) {}

@@ -11,7 +11,11 @@ namespace kelvo {
 
 class SessionLogRotatingStream : public FileRotatingStream {
 public:
+    // Prefix of the files of the second constructor, the one the log manager gives as well.
+    static constexpr const char* kDefaultPrefix = "kelvo";
+
     SessionLogRotatingStream(const std::string& dir, const std::string& prefix, size_t maxTotalSize);
+    SessionLogRotatingStream(const std::string& dir, size_t maxTotalSize);
 
     const RotationLayout& Layout() const { return layout_; }
     size_t CurrentFileLimit() const { return maxFileSize_; }

@@ -176,6 +176,10 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // The scale-base mode: 1 selects the view-base family of the zoom operations.
   int32_t scalingBaseMode() const { return scalingBaseMode_; }
   void setScalingBaseMode(int32_t mode) { scalingBaseMode_ = mode; }
+  // A zoom scale as the host sees it: in scale-base mode 1 divided by the scale of the engine's
+  // initial position (1.0 when the engine gives none); unchanged in any other mode or without an
+  // engine. The engine is only called in mode 1.
+  void normalizeZoomScale(float& scale);
 
   // Hands the host's view proxy to the view-proxy adapter: 0, or -11 without adapter.
   int setViewProxy(IKelvoViewProxy* proxy);
@@ -353,6 +357,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   std::pair<bool, bool> undoRedoStatus();
   // The engine's zoom range of the family the scale-base mode selects (KelvoSessionZoom.cpp).
   std::pair<float, float> zoomScaleRange();
+  // normalizeZoomScale with the engine the caller already holds.
+  void normalizeZoomScale(IOrvaneWbEngine& engine, float& scale) const;
   // The save of a document to images or thumbnails (KelvoSessionDocuments.cpp).
   int saveDoc(const char* what, const char* docId, const char* outputDir, uint32_t mode);
   // The command request shared by sendCmdData and broadcastCmdData (KelvoSessionCommands.cpp).

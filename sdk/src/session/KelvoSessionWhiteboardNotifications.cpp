@@ -52,6 +52,7 @@ void KelvoSessionWhiteboard::onDownloadImageResult(uint32_t, const std::string& 
 }
 
 void KelvoSessionWhiteboard::onWhiteboardViewInfoUpdate(float scale) {
+  normalizeZoomScale(scale);  // a whiteboard never sets the view-base mode: the scale passes as it is
   delivery_.deliver([scale](IKelvoWhiteboardCallback& host) { host.onWhiteboardViewInfoUpdate(scale); });
 }
 

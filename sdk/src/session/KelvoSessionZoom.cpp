@@ -49,6 +49,26 @@ int KelvoSessionBase::setMaxZoomScale(float scale) {
   });
 }
 
+void KelvoSessionBase::normalizeZoomScale(float& scale) {
+  if (scalingBaseMode_ != kViewBaseMode) {
+    return;
+  }
+  withEngine([this, &scale](IOrvaneWbEngine& engine) {
+    normalizeZoomScale(engine, scale);
+    return 0;
+  });
+}
+
+void KelvoSessionBase::normalizeZoomScale(IOrvaneWbEngine& engine, float& scale) const {
+  if (scalingBaseMode_ != kViewBaseMode) {
+    return;
+  }
+  OvPoint position;
+  float initialScale = 1.0f;
+  engine.getWhiteboardInitPos(position, initialScale);
+  scale /= initialScale;
+}
+
 float KelvoSessionBase::getZoomScale() {
   float scale = 1.0f;
   // The view's scale and the initial scale it is divided by come from one engine.
@@ -56,12 +76,7 @@ float KelvoSessionBase::getZoomScale() {
     OvPoint offset;
     OvSize size;
     engine.getWhiteboardViewInfo(offset, size, scale);
-    if (scalingBaseMode_ == kViewBaseMode) {
-      OvPoint position;
-      float initialScale = 1.0f;
-      engine.getWhiteboardInitPos(position, initialScale);
-      scale /= initialScale;
-    }
+    normalizeZoomScale(engine, scale);
     return 0;
   });
   return scale;

@@ -129,6 +129,34 @@ TEST_F(WhiteboardSession, EachEngineReportReachesItsHostSlotOnTheNotificationThr
   }
 }
 
+// The view-information report and the zoom getter normalise the scale alike: as it is in the
+// whiteboard's own scale-base mode (the engine is not asked), divided by the initial scale in the
+// view-base mode 1.
+TEST_F(WhiteboardSession, ViewInfoReportIsNormalisedLikeTheZoomGetter) {
+  struct Row {
+    int32_t mode;
+    const char* report;
+    float zoom;
+    size_t initialScaleQueries;  // by the report and the getter together
+  };
+  for (const Row& row :
+       {Row{0, "onWhiteboardViewInfoUpdate(6)", 6, 0}, Row{1, "onWhiteboardViewInfoUpdate(1.5)", 1.5f, 2},
+        Row{2, "onWhiteboardViewInfoUpdate(6)", 6, 0}}) {
+    SCOPED_TRACE(row.mode);
+    WhiteboardRig rig;
+    RecordingEngine::instance().clear();
+    RecordingEngine::instance().scriptResult("getWhiteboardViewInfo.scale", 6);
+    RecordingEngine::instance().scriptResult("getWhiteboardInitPos.scale", 4);
+    rig.session.setScalingBaseMode(row.mode);
+    std::thread engineThread([&] { rig.session.onWhiteboardViewInfoUpdate(6); });
+    engineThread.join();
+    rig.flush();
+    EXPECT_EQ(rig.host.texts(), std::vector<std::string>{row.report});
+    EXPECT_EQ(rig.session.getZoomScale(), row.zoom);
+    EXPECT_EQ(RecordingEngine::instance().callsOf("getWhiteboardInitPos").size(), row.initialScaleQueries);
+  }
+}
+
 TEST_F(WhiteboardSession, ThumbnailSavesUseOnlyTheThumbnailSlots) {
   WhiteboardRig rig;
   for (uint32_t page = 1; page <= 3; ++page) {

@@ -90,7 +90,7 @@ TEST_F(ControllerBgFiles, BackgroundPicturesFillThePagesOfTheCurrentDocument) {
         ASSERT_EQ(pages.size(), k.pagesAfter);
         for (size_t i = 0; i < pages.size(); ++i) {
             SCOPED_TRACE(pages[i]);
-            auto bg = c.getCanvas(pages[i])->getBgShapeObj();
+            auto bg = c.getCanvasPtr(pages[i])->getBgShapeObj();
             if (i >= k.urls) {
                 EXPECT_EQ(bg, nullptr);
                 continue;
@@ -132,7 +132,7 @@ TEST_F(ControllerBgFiles, CurrentDocumentAddedAgainShowsItsNewCurrentPage) {
         EXPECT_EQ(page, c.getDocFile("ext")->getPageIds().front());
         ASSERT_NE(c.getCurrentCanvas(), nullptr);
         EXPECT_EQ(c.getCurrentCanvas()->getPageId(), page);
-        EXPECT_EQ(c.getCurrentCanvas(), c.getCanvas(page));
+        EXPECT_EQ(c.getCurrentCanvas(), c.getCanvasPtr(page));
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(ControllerBgFiles, AddedImageDocumentGetsItsPagesWithoutBecomingCurrent) 
         return std::count_if(cb.reports.begin(), cb.reports.end(), [](const Report& r) { return r.status == 1; }) == 2;
     }));
     for (int page = 1; page <= 2; ++page) {
-        auto bg = c.getCanvas("slides-" + std::to_string(page))->getBgShapeObj();
+        auto bg = c.getCanvasPtr("slides-" + std::to_string(page))->getBgShapeObj();
         ASSERT_NE(bg, nullptr);
         OvImageInfo image;
         bg->getImageInfo(image);

@@ -43,7 +43,7 @@ struct Participant {
         cb.take();
     }
     void draw(const std::string& page, const orvane::UserID& owner, const std::string& id) {
-        auto canvas = c.getCanvas(page);
+        auto canvas = c.getCanvasPtr(page);
         ASSERT_TRUE(canvas);
         ASSERT_EQ(canvas->drawShapeObj(OvShapeID{owner, id}, owner, rect(owner)), 0);
     }
@@ -52,7 +52,7 @@ struct Participant {
         std::string out;
         for (const auto& page : {page1, page2}) {
             std::vector<OvShapeID> ids;
-            c.getCanvas(page)->getShapeObjList({"admin", "admin"}, 0xFF, ids);
+            c.getCanvasPtr(page)->getShapeObjList({"admin", "admin"}, 0xFF, ids);
             for (const auto& id : ids) out += id.id + " ";
         }
         return out;
@@ -140,7 +140,7 @@ TEST_F(ControllerClears, ResourceClearsRemoveCursorsLasersAndDocuments) {
         // The current document went: the controller is on "doc0" first, which itself stays.
         EXPECT_EQ(p->c.getCurrentFileId(), "doc0");
         EXPECT_EQ(p->c.getCurrentPageId(), p->page1);
-        EXPECT_TRUE(p->c.getCurrentCanvas() == p->c.getCanvas(p->page1));
+        EXPECT_TRUE(p->c.getCurrentCanvas() == p->c.getCanvasPtr(p->page1));
         EXPECT_EQ(p->c.getFileCount(), 1u);
         EXPECT_FALSE(p->c.hasCanvas("d1-1"));
         EXPECT_FALSE(p->c.hasCanvas("my-cursor-doc-1"));
@@ -215,10 +215,10 @@ TEST(ControllerDocumentClear, ClearsTheNamedDocumentsPagesListedAndSetAside) {
     auto other = c.addDocument("other", kOrvaneFileNormal);
     std::string prev, cur;
     ASSERT_EQ(c.addPage(other, 1, "other-2", prev, cur, false), 0);
-    auto own = c.getCanvas(c.getCurrentPageId());
+    auto own = c.getCanvasPtr(c.getCurrentPageId());
     ASSERT_EQ(own->drawShapeObj(OvShapeID{kA, "d"}, kA, rect(kA)), 0);
-    ASSERT_EQ(c.getCanvas("other-1")->drawShapeObj(OvShapeID{kA, "o1"}, kA, rect(kA)), 0);
-    ASSERT_EQ(c.getCanvas("other-2")->drawShapeObj(OvShapeID{kB, "o2"}, kB, rect(kB)), 0);
+    ASSERT_EQ(c.getCanvasPtr("other-1")->drawShapeObj(OvShapeID{kA, "o1"}, kA, rect(kA)), 0);
+    ASSERT_EQ(c.getCanvasPtr("other-2")->drawShapeObj(OvShapeID{kB, "o2"}, kB, rect(kB)), 0);
     ASSERT_EQ(c.delPage(other, "other-2", prev, cur, false), 0);
     auto setAside = c.canvasSetAside("other-2");
     ASSERT_TRUE(setAside);
@@ -226,7 +226,7 @@ TEST(ControllerDocumentClear, ClearsTheNamedDocumentsPagesListedAndSetAside) {
     // The current document is "doc0"; the named one is cleared, here and at the peers.
     ASSERT_EQ(c.clearFileShapeObj("other", 0xFF), 0);
     EXPECT_EQ(cb.ids, (std::set<std::string>{"o1", "o2"}));
-    EXPECT_TRUE(shapesOn(c.getCanvas("other-1")).empty());
+    EXPECT_TRUE(shapesOn(c.getCanvasPtr("other-1")).empty());
     EXPECT_TRUE(shapesOn(setAside).empty());
     EXPECT_EQ(shapesOn(own), (std::set<std::string>{"d"}));
 }

@@ -20,7 +20,7 @@ protected:
         std::string prev, cur;
         c.addPage(c.getDocFile("doc0"), 1, pageId, prev, cur, false);
         OvPoint offset, scale;
-        c.getCanvas(pageId)->getWhiteboardViewInfo(offset, scale);
+        c.getCanvasPtr(pageId)->getWhiteboardViewInfo(offset, scale);
         EXPECT_FLOAT_EQ(scale.x, 0.5f);
         EXPECT_FLOAT_EQ(offset.x, 10);
         EXPECT_FLOAT_EQ(offset.y, 20);
@@ -157,8 +157,8 @@ TEST_F(ControllerDocs, DocumentClearCollectsShapesPerPage) {
     auto doc = c.addDocument("d", kOrvaneFileNormal);
     std::string prev, cur;
     c.addPage(doc, 1, "d-2", prev, cur, false);
-    c.getCanvas("d-2")->createShapeObj(OvShapeID{{"u", "a"}, "s1"}, kOvDrawRect, {1, 1});
-    c.getCanvas("d-2")->createShapeObj(OvShapeID{{"v", "a"}, "s2"}, kOvDrawRect, {2, 2});
+    c.getCanvasPtr("d-2")->createShapeObj(OvShapeID{{"u", "a"}, "s1"}, kOvDrawRect, {1, 1});
+    c.getCanvasPtr("d-2")->createShapeObj(OvShapeID{{"v", "a"}, "s2"}, kOvDrawRect, {2, 2});
 
     COrvaneWbControllerImpl::FileClearResult shapes;
     c.collectFileShapes(*doc, kOrvaneClearShapes, shapes);
@@ -183,7 +183,7 @@ TEST_F(ControllerDocs, NewPagesOfTheDefaultDocumentTakeTheReceivedPageView) {
     std::string prev, cur;
     OvPoint offset, scale;
     c.addPage(other, 1, "o-2", prev, cur, false);
-    c.getCanvas("o-2")->getWhiteboardViewInfo(offset, scale);
+    c.getCanvasPtr("o-2")->getWhiteboardViewInfo(offset, scale);
     EXPECT_FLOAT_EQ(scale.x, 1);
 }
 
@@ -207,7 +207,7 @@ TEST(ControllerDocView, DocumentViewReachesEveryPageAndTheCurrentView) {
     c.updateDocView(c.getDocFile("doc0"));
     for (const std::string page : {"doc0-1", "doc0-2"}) {
         OvPoint offset{-1, -1}, scale;
-        c.getCanvas(page)->getWhiteboardInitPos(offset, scale);
+        c.getCanvasPtr(page)->getWhiteboardInitPos(offset, scale);
         EXPECT_FLOAT_EQ(scale.x, 0.5f) << page;
         EXPECT_FLOAT_EQ(offset.y, 0) << page;
     }

@@ -76,7 +76,7 @@ TEST_F(ControllerDownloads, PrioritiesAndTimeOutsFollowWhereThePictureIsNeeded) 
     c.forward = false;
     makePages(5, 3);
     c.addDocument("doc1", 0);
-    auto other = c.getCanvas(c.getDocFile("doc1")->getPageIds().at(0));
+    auto other = c.getCanvasPtr(c.getDocFile("doc1")->getPageIds().at(0));
     ASSERT_NE(other, nullptr);
     struct Case {
         std::shared_ptr<IOrvaneWbCanvas> canvas;
@@ -179,7 +179,7 @@ TEST_F(ControllerDownloads, CompletionAfterItsPageWasRemovedReachesOnlyTheCanvas
         uint32_t del = 2;
         ASSERT_FALSE(c.getPageId(kOrvaneWbCtrlDelPage, del, true).empty());
         c.dropRetiredCanvases();
-        ASSERT_EQ(c.getCanvas(removedPage), nullptr);
+        ASSERT_EQ(c.getCanvasPtr(removedPage), nullptr);
         std::shared_ptr<IOrvaneWbCanvas> aside = c.canvasSetAside(removedPage);
         ASSERT_NE(aside, nullptr);
         if (goneForGood) {
@@ -479,11 +479,15 @@ TEST_F(ControllerDownloads, InsertedPicturesAndMedia) {
     EXPECT_EQ(image.width, 9);
     EXPECT_EQ(cb.reports.back().status, 1u);
 
-    // Media keep their URL or local file; other kinds are refused.
+    // Media keep their URL or local file and are never reported, not even through the media
+    // report itself; other kinds are refused.
+    const size_t imageReports = cb.reports.size();
     auto v = canvas->createShapeObj({kPeer, "v"}, kOvDrawVideo, {0, 0});
     EXPECT_EQ(c.drawShapeObjWithUrl(v, {"/media/clip.mp4", "http://127.0.0.1:9/clip.mp4", "", ""}, 0), 0);
     ASSERT_EQ(obs.media.size(), 1u);
     EXPECT_EQ(obs.mediaPath, "/media/clip.mp4");
+    c.notifyMediaStatus(0, "http://127.0.0.1:9/clip.mp4", OrvaneMediaStatus(2), "failed");
+    EXPECT_EQ(cb.reports.size(), imageReports);
     auto r = canvas->createShapeObj({kPeer, "r"}, kOvDrawRect, {0, 0});
     EXPECT_EQ(c.drawShapeObjWithUrl(r, {"", cached, "", ""}, 0), -7);
 

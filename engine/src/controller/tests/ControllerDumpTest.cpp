@@ -56,7 +56,7 @@ std::string announce(RecvController& c, const std::string& pageId, const OvShape
 
 std::string pageDigest(RecvController& c, const std::string& pageId) {
     std::string out;
-    c.getCanvas(pageId)->enumShapeObj(
+    c.getCanvasPtr(pageId)->enumShapeObj(
         true,
         [&](void*, const OvShapeID& id, std::shared_ptr<IOvShapeObj> s) {
             out += orvane::fromUserID(id.user) + "/" + id.id + " " + RecvController::shapeText(*s) + "\n";
@@ -73,7 +73,7 @@ TEST(ControllerPeers, EveryKindWrittenByOneIsRebuiltByTheOthers) {
     for (OvWbDrawType type : kKinds) {
         SCOPED_TRACE(type);
         const OvShapeID id{owner, "k" + std::to_string(type)};
-        ASSERT_EQ(a.getCanvas("doc0-1")->drawShapeObj(id, owner, recordOf(type, owner)), 0);
+        ASSERT_EQ(a.getCanvasPtr("doc0-1")->drawShapeObj(id, owner, recordOf(type, owner)), 0);
         const std::string text = announce(a, "doc0-1", id);
         ASSERT_EQ(b.onRecvMsg(text), 0);
         ASSERT_EQ(c.onRecvMsg(text), 0);
@@ -90,7 +90,7 @@ TEST(ControllerPeers, EveryKindWrittenByOneIsRebuiltByTheOthers) {
     moved.flags = kOvInfoPoints;
     const std::string edit = b.writer().toDrawJson(line, moved, true, nullptr);
     ASSERT_EQ(b.onRecvMsg(edit), 1);  // B's own echo
-    ASSERT_EQ(b.getCanvas("doc0-1")->drawShapeObj(line, owner, moved), 0);
+    ASSERT_EQ(b.getCanvasPtr("doc0-1")->drawShapeObj(line, owner, moved), 0);
     EXPECT_EQ(a.onRecvMsg(edit), 0);
     EXPECT_EQ(c.onRecvMsg(edit), 0);
     EXPECT_EQ(pageDigest(a, "doc0-1"), pageDigest(b, "doc0-1"));
@@ -155,7 +155,7 @@ TEST(ControllerDump, AReplayRebuildsTheBoardAndACutFileStopsAtItsLastWholeRecord
     const orvane::UserID owner{"u-node-a", "app"};
     for (OvWbDrawType type : {kOvDrawPen, kOvDrawRect, kOvDrawText}) {
         const OvShapeID id{owner, "k" + std::to_string(type)};
-        ASSERT_EQ(a.getCanvas("doc0-1")->drawShapeObj(id, owner, recordOf(type, owner)), 0);
+        ASSERT_EQ(a.getCanvasPtr("doc0-1")->drawShapeObj(id, owner, recordOf(type, owner)), 0);
     }
     ASSERT_EQ(a.onRecvMsg(message(R"({"pageId":"docB-1","shape":"line","data":"1 2 3 4","name":"Nine"})")), 0);
     TempFile file;
@@ -191,7 +191,7 @@ TEST(ControllerDump, AFreshControllerUnderTheWritersNodeIdRestoresTheDump) {
     const orvane::UserID owner{"u-node-a", "app"};
     for (OvWbDrawType type : {kOvDrawPen, kOvDrawRect}) {
         const OvShapeID id{owner, "k" + std::to_string(type)};
-        ASSERT_EQ(a.getCanvas("doc0-1")->drawShapeObj(id, owner, recordOf(type, owner)), 0);
+        ASSERT_EQ(a.getCanvasPtr("doc0-1")->drawShapeObj(id, owner, recordOf(type, owner)), 0);
     }
     ASSERT_EQ(a.onRecvMsg(message(R"({"pageId":"docB-1","shape":"line","data":"1 2 3 4","name":"Nine"})")), 0);
     TempFile file;

@@ -766,7 +766,7 @@ TEST(ControllerHostilePeer, ADocumentListingAnotherDocumentsPageDivergesNoOne) {
     EXPECT_EQ(relay.at(1).boardDigest(), digest);
     for (size_t i = 0; i < relay.size(); ++i) {
         SCOPED_TRACE(i);
-        auto canvas = relay.at(i).controller().getCanvas("doc0-2");
+        auto canvas = relay.at(i).controller().getCanvasPtr("doc0-2");
         ASSERT_NE(canvas, nullptr);
         EXPECT_EQ(canvas->getFileId(), "doc0");
         size_t shapes = 0;

@@ -444,7 +444,7 @@ TEST(ControllerMessages, ShapeOperations) {
     EXPECT_EQ(copied.count("44"), 0u);
     // The copies are the local user's here as at the peers: only the original stays the other's.
     std::vector<OvShapeID> others;
-    b.c.getCanvas("doc0-1")->getShapeObjList(kU2, 0xFF, others);
+    b.c.getCanvasPtr("doc0-1")->getShapeObjList(kU2, 0xFF, others);
     EXPECT_EQ(others, (std::vector<OvShapeID>{OvShapeID{kU2, "44"}}));
 }
 

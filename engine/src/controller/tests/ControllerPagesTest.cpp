@@ -113,11 +113,11 @@ TEST_F(ControllerPages, ControllerPageOperationsAndTheirResults) {
 }
 
 TEST_F(ControllerPages, AnExistingPageKeepsItsCanvas) {
-    auto first = c.getCanvas("doc0-1");
+    auto first = c.getCanvasPtr("doc0-1");
     auto shape = first->createShapeObj(OvShapeID{{"u", "a"}, "s1"}, kOvDrawPen, {10, 10});
     ASSERT_TRUE(shape);
     EXPECT_EQ(c.createCanvas("doc0-1", "doc0", false), first);
-    EXPECT_EQ(c.getCanvas("doc0-1")->getShapeObj(OvShapeID{{"u", "a"}, "s1"}), shape);
+    EXPECT_EQ(c.getCanvasPtr("doc0-1")->getShapeObj(OvShapeID{{"u", "a"}, "s1"}), shape);
 }
 
 TEST_F(ControllerPages, ReceivedListsDropCanvasesOfPagesNoLongerListed) {

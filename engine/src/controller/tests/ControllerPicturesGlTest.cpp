@@ -61,7 +61,7 @@ protected:
         ids_ = c.getDocFile("doc0")->getPageIds();
         ASSERT_EQ(ids_.size(), 3u);
         for (size_t i = 0; i < ids_.size(); ++i) {
-            auto canvas = c.getCanvas(ids_[i]);
+            auto canvas = c.getCanvasPtr(ids_[i]);
             ASSERT_TRUE(canvas);
             canvas->setBgColor({0, 0, 0, 0});
             ASSERT_EQ(canvas->drawShapeObj(canvastest::idOf(canvastest::kYou, "sq"), canvastest::kYou,

@@ -312,7 +312,7 @@ TEST(ControllerRecv, BackgroundsOfOnePageAreOrderedWhateverTheirOwner) {
             ASSERT_NE(cb.sent.back().find("\"operationTime\":5000"), std::string::npos);
         }
         EXPECT_EQ(c.onRecvMsg(k.second), k.secondResult);
-        auto bg = c.getCanvas("doc0-1")->getBgShapeObj();
+        auto bg = c.getCanvasPtr("doc0-1")->getBgShapeObj();
         ASSERT_NE(bg, nullptr);
         EXPECT_EQ(infoOf(*bg).points, k.points);
     }
@@ -471,10 +471,10 @@ TEST(ControllerRecv, AShapeForAnUnlistedPageAppearsWhenThePageIsListed) {
     // This participant's own first page list is older than the peer's, whatever the real clock.
     RecvController c("node-a", nullptr, [] { return int64_t{1000}; }, [] { return int64_t{0}; });
     EXPECT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")", "doc0-2"))), 0);
-    EXPECT_EQ(c.getCanvas("doc0-2"), nullptr);
+    EXPECT_EQ(c.getCanvasPtr("doc0-2"), nullptr);
     EXPECT_EQ(c.getTotalPageNum(), 1u);
     EXPECT_EQ(c.onRecvMsg(cb.sent[0]), 0);
-    ASSERT_NE(c.getCanvas("doc0-2"), nullptr);
+    ASSERT_NE(c.getCanvasPtr("doc0-2"), nullptr);
     EXPECT_NE(c.shape("doc0-2", kPeerShape), nullptr);
 }
 
@@ -502,14 +502,14 @@ TEST(ControllerRecv, APageMadeUnderTheIdOfAPageSetAsideTakesItsShapes) {
         SCOPED_TRACE(k.name);
         RecvController c("node-a");
         ASSERT_EQ(c.onRecvMsg(message(payload("line", R"("data":"1 2 3 4")", "docB-2"))), 0);
-        ASSERT_EQ(c.getCanvas("docB-2"), nullptr);
+        ASSERT_EQ(c.getCanvasPtr("docB-2"), nullptr);
         ASSERT_EQ(c.setAsideDigest(), "aside docB-2: s1\n");
         k.makePages(c);
         const std::shared_ptr<OrvaneWbFile> file = c.getDocFile("docB");
         ASSERT_NE(file, nullptr);
         const std::vector<std::string> pages = file->getPageIds();
         EXPECT_NE(std::find(pages.begin(), pages.end(), "docB-2"), pages.end());
-        ASSERT_NE(c.getCanvas("docB-2"), nullptr);
+        ASSERT_NE(c.getCanvasPtr("docB-2"), nullptr);
         auto shape = c.shape("docB-2", kPeerShape);
         ASSERT_NE(shape, nullptr);
         EXPECT_EQ(infoOf(*shape).points, (std::vector<float>{1, 2, 3, 4}));
@@ -528,11 +528,11 @@ TEST(ControllerRecv, AClearReachesTheBackgroundOfAPageSetAside) {
                                           "docB-2"),
                                   e)),
               0);
-    ASSERT_EQ(c.getCanvas("docB-2"), nullptr);
+    ASSERT_EQ(c.getCanvasPtr("docB-2"), nullptr);
     const std::string entry = R"({"channelId":"ch1","messageId":"bg-docB-2","userDTO":{"appId":"a9","userId":"u9"}})";
     ASSERT_EQ(c.onRecvClearMsg(kOrvaneClearUnknown, kOrvaneClearUnknown, "object", orvane::UserID{"u9", "a9"}, {entry}), 0);
     c.addExternalFile("docB", 2, 1600, 900, "b");
-    const std::shared_ptr<IOrvaneWbCanvas> page = c.getCanvas("docB-2");
+    const std::shared_ptr<IOrvaneWbCanvas> page = c.getCanvasPtr("docB-2");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->getBgShapeObj(), nullptr);
 }
@@ -550,7 +550,7 @@ TEST(ControllerRecv, PicturesNeedTheResourceCacheAndAPageThatExists) {
     EXPECT_EQ(c.shape("doc0-1", OvShapeID{kPeerShape.user, "img"}), nullptr);
     EXPECT_EQ(c.shape("doc0-1", OvShapeID{kPeerShape.user, "stamp"}), nullptr);
     // The identities passed the checks; nothing else changed.
-    EXPECT_EQ(c.getCanvas("nodoc-99"), nullptr);
+    EXPECT_EQ(c.getCanvasPtr("nodoc-99"), nullptr);
     EXPECT_NE(c.digest(), before);
     EXPECT_EQ(c.trackedTimes(), 3u);
 }

@@ -103,7 +103,7 @@ public:
                    return true;
                }).get();
     }
-    bool hasCanvas(const std::string& pageId) { return getCanvas(pageId) != nullptr; }
+    bool hasCanvas(const std::string& pageId) { return getCanvasPtr(pageId) != nullptr; }
     size_t retiredCount() {
         std::lock_guard<std::recursive_mutex> lock(docMutex);
         return retiredCanvases.size();

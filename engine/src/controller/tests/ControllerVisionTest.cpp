@@ -161,7 +161,7 @@ TEST_F(VisionPair, PageViewsMoveTheirOwnPageOnly) {
     EXPECT_EQ(b.onHandlePageVisionResource(other, {10, 20, 200, 200}), 0);
     EXPECT_EQ(b.view().offset.x, before.offset.x);
     OvPoint offset, scale;
-    b.getCanvas(other)->getWhiteboardViewInfo(offset, scale);
+    b.getCanvasPtr(other)->getWhiteboardViewInfo(offset, scale);
     EXPECT_FLOAT_EQ(scale.x, 2);
     EXPECT_FLOAT_EQ(offset.x, 10);
 

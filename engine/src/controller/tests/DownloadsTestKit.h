@@ -178,7 +178,7 @@ protected:
         c.getPageId(kOrvaneWbCtrlSelPage, sel, true);
     }
     std::shared_ptr<IOrvaneWbCanvas> page(uint32_t number) {
-        return c.getCanvas(c.getDocFile("doc0")->getPageIds().at(number - 1));
+        return c.getCanvasPtr(c.getDocFile("doc0")->getPageIds().at(number - 1));
     }
 
     TestServer& server = TestServer::shared();

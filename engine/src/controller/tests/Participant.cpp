@@ -212,7 +212,7 @@ void Participant::pictureDone(const std::string& url, bool failed) {
             continue;
         }
         if (failed) {
-            auto canvas = controller_->getCanvas(it->second.pageId);
+            auto canvas = controller_->getCanvasPtr(it->second.pageId);
             if (!canvas) canvas = controller_->canvasSetAside(it->second.pageId);
             if (canvas) canvas->clearShapeObj(it->first);
         }

@@ -47,7 +47,7 @@ public:
         addDocument("pdf1", kOrvaneFilePdf);
     }
     std::shared_ptr<IOvShapeObj> shape(const std::string& pageId, const OvShapeID& id) {
-        auto canvas = getCanvas(pageId);
+        auto canvas = getCanvasPtr(pageId);
         return canvas ? canvas->getShapeObj(id) : nullptr;
     }
     size_t trackedTimes() const { return orderLedger.size(); }

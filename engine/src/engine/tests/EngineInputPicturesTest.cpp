@@ -193,7 +193,7 @@ TEST_F(EngineInputPictures, TheSamePictureAsBackgroundOfPage2ReachesBUnrecordedA
     ASSERT_EQ(b.drain(), 0);
     uint32_t second = 2;
     const std::string pageId = b.controller().getPageId(kOrvaneWbCtrlNone, second, false);
-    auto page = impl(b).getCanvas(pageId);
+    auto page = impl(b).getCanvasPtr(pageId);
     ASSERT_NE(page, nullptr);
     auto background = page->getBgShapeObj();
     ASSERT_NE(background, nullptr);

@@ -43,6 +43,23 @@ TEST(RotationLayoutTest, BudgetGivesFilesLimitsAndNames) {
     }
 }
 
+// The constructor without a prefix lays out and names the files as the log manager's "kelvo" does.
+TEST(RotationLayoutTest, TheDefaultPrefixIsTheLogManagersPrefix) {
+    for (size_t budget : {size_t{1}, 6 * kMiB - 1, 10 * kMiB, 40 * kMiB}) {
+        SCOPED_TRACE(budget);
+        SessionLogRotatingStream named("/var/log/app", "kelvo", budget);
+        SessionLogRotatingStream unnamed("/var/log/app", budget);
+        EXPECT_EQ(unnamed.Layout().fileCount, named.Layout().fileCount);
+        EXPECT_EQ(unnamed.Layout().firstLimit, named.Layout().firstLimit);
+        EXPECT_EQ(unnamed.Layout().laterLimit, named.Layout().laterLimit);
+        EXPECT_EQ(unnamed.CurrentFileLimit(), named.CurrentFileLimit());
+        ASSERT_EQ(unnamed.FileCount(), named.FileCount());
+        for (size_t i = 0; i < named.FileCount(); ++i) {
+            EXPECT_EQ(unnamed.FileName(i), named.FileName(i));
+        }
+    }
+}
+
 TEST(RotationLayoutTest, TenMiBNamesEveryIndexOnce) {
     SessionLogRotatingStream stream("logs/", "kelvo", 10 * kMiB);
     ASSERT_EQ(stream.FileCount(), 6u);

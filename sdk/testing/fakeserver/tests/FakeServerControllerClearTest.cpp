@@ -21,12 +21,12 @@ struct Board {
     EXPECT_EQ(c.initialize(ctltest::config(), nullptr, &cb), 0);
     c.setUserInfo(kOwnerB, kOwnerB.userId);
     for (const auto& [owner, id] : {std::pair{kOwnerA, "a1"}, std::pair{kOwnerA, "a2"}, std::pair{kOwnerB, "b1"}}) {
-      EXPECT_EQ(c.getCanvas(c.getCurrentPageId())->drawShapeObj(OvShapeID{owner, id}, owner, ctltest::rect(owner)), 0);
+      EXPECT_EQ(c.getCanvasPtr(c.getCurrentPageId())->drawShapeObj(OvShapeID{owner, id}, owner, ctltest::rect(owner)), 0);
     }
   }
   std::string left() {
     std::vector<OvShapeID> ids;
-    c.getCanvas(c.getCurrentPageId())->getShapeObjList({"admin", "admin"}, 0xFF, ids);
+    c.getCanvasPtr(c.getCurrentPageId())->getShapeObjList({"admin", "admin"}, 0xFF, ids);
     std::string out;
     for (const auto& id : ids) out += id.id + " ";
     return out;
