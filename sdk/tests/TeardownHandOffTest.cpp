@@ -6,6 +6,7 @@
 //     host's view proxy, or its channel asked for a sync request, on the engine's work thread) is
 //     handed to a thread of its own. A test thread stands in for that work thread, and the
 //     recording engine's destroy joins it, as a real engine's destroy joins its work thread.
+#include "QuietViewProxy.h"
 #include "RecordingEngine.h"
 #include "engine/KelvoTeardownThreads.h"
 #include "engine/KelvoWhiteboardImpl.h"
@@ -13,7 +14,6 @@
 #include "session/KelvoSessionWhiteboard.h"
 #include "signal/RecordingSignalChannel.h"
 
-#include <zorviwhiteboard/IKelvoViewProxy.h>
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
 #include <gtest/gtest.h>
@@ -72,22 +72,10 @@ TEST(TeardownHandOff, ADestroyWaitsOnlyForItsOwnEngine) {
 }
 
 // The host's view proxy destroys the engine from inside a call.
-class DestroyingViewProxy : public IKelvoViewProxy {
+class DestroyingViewProxy : public QuietViewProxy {
  public:
   explicit DestroyingViewProxy(std::function<void()> destroy) : destroy_(std::move(destroy)) {}
-  void setOpaque(const char*, bool) override {}
-  bool getOpaque(const char*) override { return false; }
-  void proxyCall4(const char*, int64_t, int64_t) override {}
-  void proxyCall5(const char*, const char*) override {}
-  void proxyCall6(const char*) override {}
-  void proxyCall7(const char*, int64_t, int64_t, const char*) override {}
-  void openPdfView(const char*, const char*) override {}
   void showPdfView(const char*) override { destroy_(); }
-  void hidePdfView(const char*) override {}
-  void proxyCall11(const char*) override {}
-  void scrollPdfView(const char*, uint32_t, float) override {}
-  void scalePdfView(const char*, float, float, float) override {}
-  void snapshotPdfPage(const char*, const char*, uint32_t) override {}
 
  private:
   std::function<void()> destroy_;

@@ -1,6 +1,7 @@
 // The public objects forward every slot to their session: the session operation of the table
 // receives the arguments unchanged and its answer comes back unchanged (each stand-in operation
 // answers with its own table number, so a slot wired to the wrong operation shows).
+#include "QuietViewProxy.h"
 #include "RecordingEngine.h"
 #include "RecordingSessions.h"
 #include "engine/KelvoAnnotationImpl.h"
@@ -260,20 +261,8 @@ TEST_F(PublicObjectForwarding, AnEmptyDocumentIdBecomesAnEmptyTextNeverNullData)
 
 // The view proxy goes to the session's own adapter, which then reaches the host's proxy.
 TEST_F(PublicObjectForwarding, TheViewProxyReachesTheSessionsAdapter) {
-  struct HostProxy : IKelvoViewProxy {
+  struct HostProxy : QuietViewProxy {
     void setOpaque(const char* id, bool opaque) override { seen = call("setOpaque", id, opaque); }
-    bool getOpaque(const char*) override { return false; }
-    void proxyCall4(const char*, int64_t, int64_t) override {}
-    void proxyCall5(const char*, const char*) override {}
-    void proxyCall6(const char*) override {}
-    void proxyCall7(const char*, int64_t, int64_t, const char*) override {}
-    void openPdfView(const char*, const char*) override {}
-    void showPdfView(const char*) override {}
-    void hidePdfView(const char*) override {}
-    void proxyCall11(const char*) override {}
-    void scrollPdfView(const char*, uint32_t, float) override {}
-    void scalePdfView(const char*, float, float, float) override {}
-    void snapshotPdfPage(const char*, const char*, uint32_t) override {}
     std::string seen;
   };
   auto owned = std::make_unique<RecordingWhiteboardSession>();

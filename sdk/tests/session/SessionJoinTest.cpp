@@ -149,31 +149,26 @@ TEST_F(SessionJoin, AStopResultInsideTheStopCallLeavesTheSessionIdle) {
   EXPECT_EQ(session.sessionState(), kSessionIdle);
 }
 
-TEST_F(SessionJoin, ALeaveResultOfTheLatestLeaveReachesTheEngine) {
-  SignalWire wire;
-  SignallingSession session("wb-1", kWhiteboardSessionType);
-  session.setSignalHandler(&wire.handler);
-  enterState(session, wire, kSessionJoined);
-  ASSERT_EQ(session.leave(0), 0);
-  const SignalAnswer answer = wire.lastAnswer("leave");
-  EXPECT_EQ(session.onLeaveResult(answer, true, 0), 0);
-  const std::vector<EngineCall> left = RecordingEngine::instance().callsOf("onWhiteboardLeft");
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].args[1], "0");
-  // A second answer to that leave is dropped.
-  EXPECT_EQ(session.onLeaveResult(answer, false, 0), std::nullopt);
-}
-
-// A failed leave answer reaches the engine not; the host hears it (the kinds tell it).
-TEST_F(SessionJoin, AFailedLeaveAnswerTellsTheEngineNothing) {
-  SignalWire wire;
-  SignallingSession session("wb-1", kWhiteboardSessionType);
-  session.setSignalHandler(&wire.handler);
-  enterState(session, wire, kSessionJoined);
-  ASSERT_EQ(session.leave(0), 0);
-  EXPECT_EQ(session.onLeaveResult(wire.lastAnswer("leave"), false, 0), -1);
-  EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardLeft").empty());
-  EXPECT_EQ(session.sessionState(), kSessionIdle);
+// The answer to the leave: a successful one tells the engine, a failed one does not (the kinds tell
+// the host either way); a second answer to it is dropped.
+TEST_F(SessionJoin, TheLeavesAnswerReachesTheEngineOnlyWhenItSucceeded) {
+  for (bool success : {true, false}) {
+    SCOPED_TRACE(success ? "ok" : "refused");
+    SignalWire wire;
+    SignallingSession session("wb-1", kWhiteboardSessionType);
+    session.setSignalHandler(&wire.handler);
+    enterState(session, wire, kSessionJoined);
+    ASSERT_EQ(session.leave(0), 0);
+    const SignalAnswer answer = wire.lastAnswer("leave");
+    EXPECT_EQ(session.onLeaveResult(answer, success, 0), success ? 0 : -1);
+    const std::vector<EngineCall> left = RecordingEngine::instance().callsOf("onWhiteboardLeft");
+    ASSERT_EQ(left.size(), success ? 1u : 0u);
+    if (success) {
+      EXPECT_EQ(left[0].args[1], "0");
+    }
+    EXPECT_EQ(session.sessionState(), kSessionIdle);
+    EXPECT_EQ(session.onLeaveResult(answer, !success, 0), std::nullopt);
+  }
 }
 
 struct RoleCase {

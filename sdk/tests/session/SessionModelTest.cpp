@@ -19,7 +19,8 @@
 // sent before it, a stop for the stop before it, a leave without a request for all.
 //
 // The operations and answers of one case run on the session's sequence thread in one task, so no
-// step waits for another thread; only the destroy runs on the test's thread. The cases are shared
+// step waits for another thread; only the destroy runs on the test's thread. The cases of up to two
+// operations run once more from the host's and the channel's threads. The cases are shared
 // out over the test's parameter (one ctest entry each), and one engine serves a shard until a case
 // destroys it.
 #include "session/AnswerRig.h"
@@ -31,13 +32,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kelvo::testing {
@@ -343,6 +345,11 @@ std::vector<Script> scriptsOfShard(size_t shard) {
 // Runs scripts on one rig after another; a destroy ends a rig and the next case gets a new one.
 class ScriptRunner {
  public:
+  // Where the steps run: all in one task on the session's sequence loop (no hops), or each host
+  // operation on the test's thread and each answer on a thread of the channel's own.
+  enum class Threads { SequenceLoop, HostAndChannel };
+  explicit ScriptRunner(Threads threads = Threads::SequenceLoop) : threads_(threads) {}
+
   // The first difference between the session and the model, or "".
   std::string run(const Script& script) {
     if (rig_ == nullptr) {
@@ -355,7 +362,7 @@ class ScriptRunner {
     const size_t last = script.ops.size() - 1;
     const bool destroys = script.ops[last] == Op::Destroy;
     const size_t onLoop = destroys ? last : script.ops.size();
-    rig_->session().runOnSequenceWaiting([&] {
+    const auto steps = [&] {
       rig_->reset();
       startChannel_ = rig_->channelOfRequests();
       startParticipant_ = rig_->participant();
@@ -363,7 +370,12 @@ class ScriptRunner {
         difference = step(script, at, model);
       }
       return 0;
-    });
+    };
+    if (threads_ == Threads::SequenceLoop) {
+      rig_->session().runOnSequenceWaiting(steps);
+    } else {
+      steps();
+    }
     if (difference.empty()) {
       difference = compareTold(model);
     }
@@ -416,7 +428,12 @@ class ScriptRunner {
       if (!difference.empty()) {
         break;
       }
-      answer(rig_->channel.sink(), model, r, ok);
+      if (threads_ == Threads::SequenceLoop) {
+        answer(rig_->channel.sink(), model, r, ok);
+      } else {
+        std::thread channelThread([&, r = r, ok = ok] { answer(rig_->channel.sink(), model, r, ok); });
+        channelThread.join();
+      }
       difference = compare(model, "after answer r" + std::to_string(r));
     }
     return difference;
@@ -507,6 +524,7 @@ class ScriptRunner {
     return text;
   }
 
+  const Threads threads_;
   std::unique_ptr<AnswerRig> rig_;
   std::vector<std::string> tags_;
   std::string startChannel_;
@@ -529,6 +547,31 @@ TEST_P(SessionModelShard, EverySequenceAndAnswerOrderMatchesTheModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, SessionModelShard, ::testing::Range<size_t>(0, kShards));
+
+// The cases of up to two operations once more with the host's operations on this thread and every
+// answer handed in from a thread of the channel's own, so each step crosses to the sequence loop
+// and back as it does for a host.
+TEST(SessionModelThreads, ShortSequencesFromTheHostsAndTheChannelsThreads) {
+  ScriptRunner runner(ScriptRunner::Threads::HostAndChannel);
+  size_t run = 0;
+  size_t failed = 0;
+  std::vector<Script> scripts;
+  for (const std::vector<Op>& ops : allSequences()) {
+    if (ops.size() <= 2) {
+      scriptsOf(ops, false, scripts);
+      scriptsOf(ops, true, scripts);
+    }
+  }
+  for (const Script& script : scripts) {
+    ++run;
+    const std::string difference = runner.run(script);
+    if (!difference.empty() && ++failed <= 20) {
+      ADD_FAILURE() << script.text() << "\n  " << difference;
+    }
+  }
+  EXPECT_EQ(failed, 0u) << "of " << run << " cases";
+  EXPECT_GT(run, 0u);
+}
 
 // The enumeration itself: every sequence is there once; each kind of answer (never, in order,
 // refused, late, duplicated) and the reversed order occur; a destroy is only ever last.
