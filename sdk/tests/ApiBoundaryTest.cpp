@@ -5,10 +5,12 @@
 //     an engine that throws gives -1, a whiteboard that cannot be made gives null.
 #include "RecordingEngine.h"
 
+#include <zorviwhiteboard/KelvoWbDrawer.h>
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -105,6 +107,66 @@ TEST_F(ApiBoundary, UserTextsAndCommandsThatAreNotUtf8AreRefused) {
   // Only the given length is read: the bad byte past it does not count.
   EXPECT_EQ(board->broadcastCmdData(bad.c_str(), 4, "d", 1), 0);
   EXPECT_EQ(channel.requests(), (std::vector<std::string>{"broadcast user"}));
+}
+
+// A command or its data holding a NUL within its given length would reach the host's channel cut
+// at the NUL (the channel takes NUL-terminated texts): refused, nothing sent.
+TEST_F(ApiBoundary, ACommandTextHoldingANulIsRefused) {
+  const char withNul[] = {'x', '\0', 'y'};
+  EXPECT_EQ(board->broadcastCmdData(withNul, sizeof(withNul), "d", 1), -3);
+  EXPECT_EQ(board->broadcastCmdData("c", 1, withNul, sizeof(withNul)), -3);
+  EXPECT_EQ(board->sendCmdData("p", withNul, sizeof(withNul), "d", 1), -3);
+  EXPECT_EQ(board->sendCmdData("p", "c", 1, withNul, sizeof(withNul)), -3);
+  EXPECT_TRUE(channel.requests().empty());
+  // A NUL just past the given length is not part of the text.
+  EXPECT_EQ(board->broadcastCmdData(withNul, 1, "d", 1), 0);
+  EXPECT_EQ(channel.requests(), (std::vector<std::string>{"broadcast x"}));
+}
+
+// Every text a host hands in that reaches a whiteboard message (document names and ids, page
+// URLs, stamp ids and pictures, image URLs, drawn texts) is checked where it comes in: one that is
+// not UTF-8 is refused and the engine is not called, so no participant keeps a text the others
+// receive as replacement characters.
+TEST_F(ApiBoundary, MessageTextsThatAreNotUtf8AreRefused) {
+  const char* bad = "d\xff";
+  const char* good[] = {"https://pages/1.png"};
+  const char* badUrls[] = {"https://pages/\xc3"};
+  KelvoWbDrawerHandle* drawer = createKelvoWbDrawer(board);
+  ASSERT_NE(drawer, nullptr);
+  const KelvoTextFormat format{0, 16, {0, 0, 0, 1}};
+  const KelvoRect rect{0, 0, 100, 40};
+  struct Case {
+    const char* what;
+    std::function<bool()> refused;
+  };
+  const Case cases[] = {
+      {"createDoc(name)", [&] { return board->createDoc(bad).data[0] == '\0'; }},
+      {"createDoc(params)", [&] { return board->createDoc(KelvoExtDocParam{bad, 2, 640, 360}, true).data[0] == '\0'; }},
+      {"createDoc(id, desc) name", [&] { return board->createDoc("doc1", KelvoDocDesc{1, bad, good, 1, nullptr}, true) == -3; }},
+      {"createDoc(id, desc) id", [&] { return board->createDoc(bad, KelvoDocDesc{1, "Plan", good, 1, nullptr}, true) == -3; }},
+      {"createDoc(id, desc) url", [&] { return board->createDoc("doc1", KelvoDocDesc{1, "Plan", badUrls, 1, nullptr}, true) == -3; }},
+      {"createDoc(id, desc) extra", [&] { return board->createDoc("doc1", KelvoDocDesc{1, "Plan", good, 1, bad}, true) == -3; }},
+      {"removeDoc", [&] { return board->removeDoc(bad) == -3; }},
+      {"switchDoc", [&] { return board->switchDoc(bad) == -3; }},
+      {"copyDocPage source", [&] { return board->copyDocPage(bad, 1, "doc0", 1, false) == -3; }},
+      {"copyDocPage target", [&] { return board->copyDocPage("doc0", 1, bad, 1, false) == -3; }},
+      {"addStamp id", [&] { return board->addStamp({bad, "https://stamps/s.png", false}) == -3; }},
+      {"addStamp picture", [&] { return board->addStamp({"s1", bad, false}) == -3; }},
+      {"setStamp", [&] { return board->setStamp(bad) == -3; }},
+      {"insertImage url", [&] { return board->insertImage("/p.png", 1, bad) == -3; }},
+      {"insertImage url on the page", [&] { return board->insertImage("/p.png", bad) == -3; }},
+      {"drawText", [&] { return drawer->drawText(&format, bad, &rect) == -3; }},
+      {"editText", [&] { return drawer->editText(&format, bad, &rect) == -3; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingEngine::instance().clear();
+    EXPECT_TRUE(c.refused());
+    for (const EngineCall& call : RecordingEngine::instance().calls()) {
+      ADD_FAILURE() << "the engine was called: " << call.name;
+    }
+  }
+  destroyKelvoWbDrawer(&drawer);
 }
 
 TEST_F(ApiBoundary, AnObjectIdThatIsNotUtf8MakesNoObject) {

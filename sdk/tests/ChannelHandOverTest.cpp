@@ -178,6 +178,61 @@ TEST_F(ChannelHandOver, AnEngineWithdrawsOnlyItsOwnSink) {
   }
 }
 
+// Two host threads hand one channel to two engines at once. Whichever sink the channel ends up
+// with, the engines' record of it agrees: destroying the other engine leaves the channel's sink
+// alone, destroying the holder withdraws it. The first hand-over is held inside the channel's
+// setSink until the second has either started waiting for it or (the fault) reached the channel.
+TEST_F(ChannelHandOver, TwoThreadsHandingOneChannelToTwoEnginesKeepItsRecordRight) {
+  SdkLogLines log;
+  class HeldChannel : public HandOverChannel {
+   public:
+    std::function<void(IKelvoSignalChannelSink*)> beforeSet;
+    void setSink(IKelvoSignalChannelSink* sink) override {
+      if (beforeSet) {
+        beforeSet(sink);
+      }
+      HandOverChannel::setSink(sink);
+    }
+  } channel;
+  IKelvoEngine* first = createKelvoEngine();
+  IKelvoEngine* second = createKelvoEngine();
+  std::promise<void> firstInside;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> calls{0};
+  std::atomic<bool> secondEntered{false};
+  IKelvoSignalChannelSink* firstSink = nullptr;
+  channel.beforeSet = [&](IKelvoSignalChannelSink* sink) {
+    const int call = ++calls;
+    if (call == 1) {
+      firstSink = sink;
+      firstInside.set_value();
+      released.wait();
+    } else if (call == 2) {
+      secondEntered = true;
+    }
+  };
+  std::thread one([&] { first->setSignalChannel(&channel); });
+  firstInside.get_future().wait();
+  std::thread two([&] { second->setSignalChannel(&channel); });
+  const auto limit = std::chrono::steady_clock::now() + kHangLimit;
+  while (!secondEntered && log.count("waits for the one in progress") == 0 && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::yield();
+  }
+  release.set_value();
+  one.join();
+  two.join();
+  IKelvoSignalChannelSink* held = channel.sink();
+  ASSERT_NE(held, nullptr);
+  const bool firstHolds = held == firstSink;
+  IKelvoEngine*& holder = firstHolds ? first : second;
+  IKelvoEngine*& other = firstHolds ? second : first;
+  destroyKelvoEngine(&other);
+  EXPECT_EQ(channel.sink(), held) << "the engine whose sink the channel does not hold withdrew it";
+  destroyKelvoEngine(&holder);
+  EXPECT_EQ(channel.sink(), nullptr) << "the holder left its sink in the channel";
+}
+
 // A whiteboard's build is held inside its engine's creation: a lookup of another whiteboard and a
 // create of a third do not wait for it; a second create of the same id waits and gets the same
 // object.

@@ -4,6 +4,7 @@
 // A test thread stands in for the work thread: it delivers the window report into the session, and
 // the recording engine's destroy joins it as a real engine's destroy joins its work thread.
 #include "RecordingEngine.h"
+#include "engine/KelvoTeardownThreads.h"
 #include "engine/KelvoWhiteboardImpl.h"
 #include "session/KelvoSessionWhiteboard.h"
 
@@ -82,8 +83,7 @@ TEST(DestroyInWindowCallback, TheDestroyReturnsAndTheWaitingWorkThreadGoesOn) {
     go.set_value();
     ASSERT_EQ(destroyed.wait_for(kHangLimit), std::future_status::ready) << "the destroy did not return";
     EXPECT_EQ(sdk, nullptr);
-    IKelvoEngine* none = nullptr;
-    destroyKelvoEngine(&none);  // returns once the handed-off teardown has ended
+    KelvoTeardownThreads::waitAll();  // the handed-off teardown has ended
     EXPECT_TRUE(producerReturned) << "the engine was destroyed without its work thread having ended";
     EXPECT_FALSE(workThread.joinable());
     RecordingEngine::instance().clear();

@@ -42,10 +42,11 @@ class IKelvoEngine {
   // sets the variable to null; the variable may hold null. Do not call the engine from other
   // threads meanwhile. Always 0.
   // It may be called from inside any callback of the engine's objects (for example onLeaveResult
-  // after leave, or onWndCreated): it then cuts the engine off from the channel at once (no
-  // request is inside the channel when it returns), returns, and the rest of the teardown runs on
-  // a thread of the library. A destroy on any other thread, also with a null variable, returns only
-  // once every such teardown has ended.
+  // after leave, or onWndCreated) and from inside a call the library makes to the host's channel or
+  // view proxy: it then cuts the engine off from the host at once (no request is inside the
+  // channel when it returns, no callback of the engine starts afterwards, the view proxy is no
+  // longer called), returns, and the rest of the teardown runs on a thread of the library; the
+  // process's exit waits for it. A destroy waits only for its own engine.
   static int destroy(IKelvoEngine*& engine);
   static const char* getSdkVersion();
   // Levels outside 0..6 are clamped. dir null or empty keeps the earlier directory (none at

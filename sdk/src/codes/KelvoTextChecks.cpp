@@ -15,4 +15,13 @@ bool isUtf8Text(std::string_view text) {
 
 bool isUtf8Text(const char* text) { return text == nullptr || isUtf8Text(std::string_view(text)); }
 
+bool allUtf8Texts(std::initializer_list<const char*> texts) {
+  for (const char* text : texts) {
+    if (!isUtf8Text(text)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace kelvo

@@ -1,10 +1,13 @@
 // The check a host's text passes at the public boundary. Channel ids, object ids, user ids and
 // names and command texts go into the JSON of requests, tags and statistics records, whose writer
-// refuses bytes that are not UTF-8; such a text is refused where it comes in (-3, or a null object)
-// instead of failing deep inside a request or a statistics record.
+// refuses bytes that are not UTF-8; document names and ids, page and image URLs, stamp ids and
+// pictures and drawn texts go into whiteboard messages, whose writer replaces such bytes (the
+// other participants would see another text than the sender keeps). Such a text is refused where
+// it comes in (-3, an empty text, or a null object) instead of failing or diverging later.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string_view>
 
 namespace kelvo {
@@ -35,5 +38,7 @@ inline size_t utf8SequenceLength(std::string_view text, size_t at) {
 bool isUtf8Text(std::string_view text);
 // The same for a NUL-terminated text; a null text counts as the empty one.
 bool isUtf8Text(const char* text);
+// True when every one of the texts is (null ones count as empty).
+bool allUtf8Texts(std::initializer_list<const char*> texts);
 
 }  // namespace kelvo

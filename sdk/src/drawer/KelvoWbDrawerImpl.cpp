@@ -1,6 +1,7 @@
 #include "drawer/KelvoWbDrawerImpl.h"
 
 #include "codes/KelvoResultMapping.h"
+#include "codes/KelvoTextChecks.h"
 #include "codes/KelvoTextFormats.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
@@ -25,6 +26,12 @@ constexpr int32_t kLaser = 18;
 constexpr int32_t kStamp = 21;
 constexpr int32_t kTextShape = 9;
 constexpr int kNoInputController = -1;
+
+// A drawn text goes to the other participants in a message: one that is not UTF-8 is refused.
+int refuseNotUtf8(const char* operation) {
+  KELVO_LOG(LS_WARNING) << "KelvoWbDrawer::" << operation << " refused, the text is not UTF-8";
+  return kKelvoInvalidParam;
+}
 
 // Draw events that open and close the input controller's action groups.
 constexpr OrvaneWbDrawEvent kSelectBegin = 4;
@@ -293,6 +300,9 @@ int KelvoWbDrawerImpl::doTouchCancel() {
 }
 
 int KelvoWbDrawerImpl::doDrawText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
+  if (!isUtf8Text(text)) {
+    return refuseNotUtf8("drawText");
+  }
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;
@@ -311,6 +321,9 @@ int KelvoWbDrawerImpl::doDrawText(const KelvoTextFormat* format, const char* tex
 }
 
 int KelvoWbDrawerImpl::doEditText(const KelvoTextFormat* format, const char* text, const KelvoRect* rect) {
+  if (!isUtf8Text(text)) {
+    return refuseNotUtf8("editText");  // the current shape stays current
+  }
   const KelvoEngineSlot::EngineRef current = engine();
   if (current == nullptr) {
     return kKelvoNoEngine;

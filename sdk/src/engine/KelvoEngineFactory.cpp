@@ -1,6 +1,7 @@
 // Making and destroying SDK engines, as statics of IKelvoEngine and as exported functions. A
 // destroy may come from a host callback, on a session's own thread: see destroyEngine.
 #include "common/KelvoApiGuard.h"
+#include "common/KelvoCallOut.h"
 #include "common/KelvoLog.h"
 #include "engine/KelvoEngineImpl.h"
 #include "engine/KelvoTeardownThreads.h"
@@ -21,14 +22,16 @@ void globalInit() { KELVO_LOG(LS_INFO) << "IKelvoEngine GlobalInit sdk version: 
 
 std::once_flag gGlobalInitOnce;
 
-// The teardown of an engine. On a session's own thread (a host callback, or the host's channel
-// called from a session's request) it cannot stop and join that thread: the engine is cut off from
-// the host's channel here and destroyed on a thread of its own. Elsewhere the teardowns handed off
-// earlier are finished first (a host thread that destroys an engine, even a null one, returns once
-// every engine destroyed before is gone), then this one runs here.
+// True on a thread an engine's teardown may have to stop and join: a session's loop (a host
+// callback) or one inside a call out of the library (the host's channel or view proxy, maybe on the
+// engine's work thread).
+bool onLibraryThread() { return KelvoLoopThread::onLoopThread() || KelvoCallOut::active(); }
+
+// The teardown of an engine. On a library thread it cannot stop and join that thread: the engine
+// is cut off from the host here (its channel, its callbacks, its view proxy) and destroyed on a
+// thread of its own. Elsewhere it runs here and waits for nothing but this engine.
 void destroyEngine(IKelvoEngine* engine) {
-  if (!KelvoLoopThread::onLoopThread()) {
-    KelvoTeardownThreads::waitAll();
+  if (!onLibraryThread()) {
     delete engine;
     return;
   }
@@ -38,7 +41,7 @@ void destroyEngine(IKelvoEngine* engine) {
     delete engine;
     return;
   }
-  impl->detachFromHost();
+  impl->cutOffFromHost();
   if (!KelvoTeardownThreads::handOff([impl] { delete impl; })) {
     KELVO_LOG(LS_ERROR) << "IKelvoEngine::destroy: engine " << static_cast<const void*>(impl)
                         << " kept, no thread for its teardown";

@@ -8,6 +8,8 @@
 #include "engine/KelvoVersion.h"
 #include "engine/KelvoWhiteboardImpl.h"
 #include "resources/OrvaneCacheMgr.h"
+#include "session/KelvoSessionAnnotation.h"
+#include "session/KelvoSessionWhiteboard.h"
 #include "signal/KelvoChannelSink.h"
 #include "signal/KelvoSignalHandler.h"
 #include "signal/KelvoSinkRegistrations.h"
@@ -78,12 +80,22 @@ KelvoEngineImpl::~KelvoEngineImpl() {
 
 void KelvoEngineImpl::detachFromHost() { replaceChannel(nullptr); }
 
+void KelvoEngineImpl::cutOffFromHost() {
+  detachFromHost();
+  for (const auto& whiteboard : whiteboards_.all()) {
+    whiteboard->session()->stopCallingHost();
+  }
+  for (const auto& annotation : annotations_.all()) {
+    annotation->session()->stopCallingHost();
+  }
+}
+
 void KelvoEngineImpl::replaceChannel(IKelvoSignalChannel* channel) {
   IKelvoSignalChannel* previous = handler_->setSignalChannel(channel);
   // A replaced channel must not keep delivering into this engine; one the host has handed to
   // another engine meanwhile keeps that engine's sink.
-  if (previous != nullptr && previous != channel && KelvoSinkRegistrations::takeIfHeld(previous, sink_)) {
-    previous->setSink(nullptr);
+  if (previous != nullptr && previous != channel) {
+    KelvoSinkRegistrations::withdrawIfHeld(previous, sink_);
   }
 }
 
@@ -93,8 +105,7 @@ int KelvoEngineImpl::setSignalChannel(IKelvoSignalChannel* channel) {
   return guardApiCode("KelvoEngineImpl::setSignalChannel", [&] {
     replaceChannel(channel);
     if (channel != nullptr) {
-      KelvoSinkRegistrations::registered(channel, sink_);
-      channel->setSink(sink_);
+      KelvoSinkRegistrations::handOver(channel, sink_);
     }
     return static_cast<int>(kKelvoOk);
   });

@@ -53,6 +53,10 @@ class KelvoEngineImpl final : public IKelvoEngine {
   // except one on the calling thread) and the engine's sink withdrawn from it while the channel
   // still holds it.
   void detachFromHost();
+  // The same, for a teardown handed to a thread of its own: also no host callback of any object
+  // starts from here on and the host's view proxies are no longer called, so the host may let go
+  // of its objects once the destroy has returned.
+  void cutOffFromHost();
 
   // The objects by identity for the signalling adaptor's entries (null when there is none). The
   // shared pointer keeps the object alive for the delivery even if the maps are cleared meanwhile.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kelvo {
 
@@ -65,6 +66,18 @@ class KelvoObjectMap {
       }
     }
     return false;
+  }
+
+  // Every object, copied out under the mutex (the caller calls them outside it).
+  std::vector<std::shared_ptr<Object>> all() {
+    std::vector<std::shared_ptr<Object>> objects;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [id, object] : objects_) {
+      if (object != nullptr) {
+        objects.push_back(object);
+      }
+    }
+    return objects;
   }
 
   // Every object, taken out of the map; they go when the caller lets go of the result (outside

@@ -48,8 +48,9 @@ void KelvoSessionObjectBase<Interface, Session>::setSignalHandler(KelvoSignalHan
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::onMessageListRecv(const std::string& messageType,
-                                                                   std::vector<std::string> messages) {
-  return session_->onMessagesReceived(messageType, std::move(messages));
+                                                                   std::vector<std::string> messages,
+                                                                   uint64_t answerSerial) {
+  return session_->onMessagesReceived(messageType, std::move(messages), answerSerial);
 }
 
 template <class Interface, class Session>
@@ -64,19 +65,32 @@ int KelvoSessionObjectBase<Interface, Session>::onClearPushRecv(const std::strin
 
 template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::onSequenceRecv(const std::string& messageType, int64_t sequence,
-                                                                int source) {
-  return session_->updateSequence(messageType, sequence, source);
+                                                                int source, uint64_t answerSerial) {
+  return session_->updateSequence(messageType, sequence, source, answerSerial);
 }
 
 template <class Interface, class Session>
-int KelvoSessionObjectBase<Interface, Session>::onJoinResult(bool success, const std::string& channelId,
-                                                              const std::string& participantId) {
-  return session_->onJoinResult(success, channelId, participantId);
+std::optional<int> KelvoSessionObjectBase<Interface, Session>::onJoinResult(const SignalAnswer& answer, bool success,
+                                                                            const std::string& participantId) {
+  return session_->onJoinResult(answer, success, participantId);
 }
 
 template <class Interface, class Session>
-int KelvoSessionObjectBase<Interface, Session>::onLeaveResult(bool success, int32_t reason) {
-  return session_->onLeaveResult(success, reason);
+std::optional<int> KelvoSessionObjectBase<Interface, Session>::onLeaveResult(const SignalAnswer& answer, bool success,
+                                                                             int32_t reason) {
+  return session_->onLeaveResult(answer, success, reason);
+}
+
+template <class Interface, class Session>
+std::optional<int> KelvoSessionObjectBase<Interface, Session>::onStopResult(const SignalAnswer& answer, bool success) {
+  return session_->onStopResult(answer, success);
+}
+
+template <class Interface, class Session>
+std::optional<int> KelvoSessionObjectBase<Interface, Session>::onSubscriptionResult(SignalRequestKind kind,
+                                                                                    const SignalAnswer& answer,
+                                                                                    bool success) {
+  return session_->onSubscriptionResult(kind, answer, success);
 }
 
 template <class Interface, class Session>
@@ -88,11 +102,6 @@ template <class Interface, class Session>
 int KelvoSessionObjectBase<Interface, Session>::onException(const SignalException& exception) {
   session_->onException(&exception);
   return kKelvoOk;
-}
-
-template <class Interface, class Session>
-int KelvoSessionObjectBase<Interface, Session>::onStopResult(bool success) {
-  return session_->onStopResult(success);
 }
 
 template <class Interface, class Session>

@@ -12,10 +12,13 @@
 // this header needs no session or engine header.
 #pragma once
 
+#include "signal/SignalAnswer.h"
+
 #include <zorviwhiteboard/IKelvoObjects.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,15 +43,18 @@ class KelvoSessionObjectBase : public Interface {
   // construction.
   void setSignalHandler(KelvoSignalHandler* handler);
 
-  int onMessageListRecv(const std::string& messageType, std::vector<std::string> messages);
+  // answerSerial: 0 for a push, else the serial of the answer whose snapshot carried them.
+  int onMessageListRecv(const std::string& messageType, std::vector<std::string> messages, uint64_t answerSerial);
   int onClearPushRecv(const std::string& clearType, const std::string& clearSubType, const std::string& messageType,
                       const std::string& userId, const std::string& appId, const std::vector<std::string>& clearedIds);
-  int onSequenceRecv(const std::string& messageType, int64_t sequence, int source);
-  int onJoinResult(bool success, const std::string& channelId, const std::string& participantId);
-  int onLeaveResult(bool success, int32_t reason);
+  int onSequenceRecv(const std::string& messageType, int64_t sequence, int source, uint64_t answerSerial);
+  // The answers the session matches to its requests: empty when the session dropped the answer.
+  std::optional<int> onJoinResult(const SignalAnswer& answer, bool success, const std::string& participantId);
+  std::optional<int> onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason);
+  std::optional<int> onStopResult(const SignalAnswer& answer, bool success);
+  std::optional<int> onSubscriptionResult(SignalRequestKind kind, const SignalAnswer& answer, bool success);
   int onClearResult(bool success, int32_t clearType);
   int onException(const SignalException& exception);
-  int onStopResult(bool success);
   int onUserInfoUpdate(const std::vector<KelvoUserInfo>& items);
   // The end of a snapshot batch of a data push: empty when the last batch held no object.
   int onSnapshotEnd(bool empty);

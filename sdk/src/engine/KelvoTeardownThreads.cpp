@@ -1,8 +1,11 @@
 #include "engine/KelvoTeardownThreads.h"
 
+#include "common/KelvoCallOut.h"
 #include "common/KelvoLog.h"
+#include "session/KelvoLoopThread.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -64,6 +67,14 @@ std::vector<TeardownThread> takeFinished() {
   return finished;
 }
 
+// At exit: the teardowns handed off so far end first. Not on a thread a teardown waits for (a host
+// that calls exit from inside a callback): that wait would never end.
+void waitAtExit() {
+  if (!KelvoLoopThread::onLoopThread() && !KelvoCallOut::active()) {
+    KelvoTeardownThreads::waitAll();
+  }
+}
+
 }  // namespace
 
 bool KelvoTeardownThreads::handOff(std::function<void()> teardown) noexcept {
@@ -74,9 +85,15 @@ bool KelvoTeardownThreads::handOff(std::function<void()> teardown) noexcept {
       finished.thread.join();
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::lock_guard<std::mutex> lock(gThreadsMutex);
-    teardownThreads().push_back(
-        {std::thread([teardown = std::move(teardown), done] { runTeardown(teardown, *done); }), done});
+    {
+      std::lock_guard<std::mutex> lock(gThreadsMutex);
+      teardownThreads().push_back(
+          {std::thread([teardown = std::move(teardown), done] { runTeardown(teardown, *done); }), done});
+    }
+    // After every static made so far: exit waits for this teardown before destroying any of them.
+    if (std::atexit(waitAtExit) != 0) {
+      logFailure("no exit wait for a teardown", "atexit refused");
+    }
     return true;
   } catch (const std::exception& error) {
     logFailure("no thread for a teardown", error.what());

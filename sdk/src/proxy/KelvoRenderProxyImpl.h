@@ -6,13 +6,18 @@
 // Calls run with no lock held, so the host may call back into the whiteboard from inside one;
 // setting, replacing or clearing the proxy returns only once no call on another thread still runs
 // with the previous one, so the host may free it right after (a host that clears it from inside a
-// call to it is not waited for). The adapter never deletes the host proxy.
+// call to it is not waited for). The adapter never deletes the host proxy. A call to the host is a
+// call out of the library (KelvoCallOut): an SDK engine the host destroys from inside it is torn
+// down on a thread of its own, since the calling thread may be one the teardown stops.
 #pragma once
 
+#include "common/KelvoCallOut.h"
 #include "foundation/CallbackSlot.h"
 #include "foundation/IOrvaneViewProxy.h"
 
 #include <zorviwhiteboard/IKelvoViewProxy.h>
+
+#include <utility>
 
 namespace kelvo {
 
@@ -37,6 +42,12 @@ class KelvoRenderProxyImpl final : public IOrvaneViewProxy {
   void snapshotPdfPage(const std::string& fileId, const std::string& path, uint32_t pageIndex) override;
 
  private:
+  template <class Call>
+  void callHost(Call&& call) {
+    KelvoCallOut callOut;
+    hostProxy_.call(std::forward<Call>(call));
+  }
+
   orvane::CallbackSlot<IKelvoViewProxy*> hostProxy_{nullptr};
 };
 

@@ -6,8 +6,9 @@ void KelvoSequenceMap::update(const std::string& messageType, int64_t sequence, 
   const bool withheld = source == static_cast<int32_t>(KelvoSequenceSource::kWithheldPush);
   auto found = sets_.find(messageType);
   if (found == sets_.end()) {
-    if (!withheld && sets_.size() < kMaxTypes) {
-      sets_.emplace(messageType, KelvoSequenceSet(sequence));
+    if (sets_.size() < kMaxTypes) {
+      // A withheld push of a type without a base still marks it: nothing else would refresh it.
+      sets_.emplace(messageType, withheld ? KelvoSequenceSet::missingWithoutBase() : KelvoSequenceSet(sequence));
     }
     return;
   }

@@ -19,8 +19,8 @@ enum class KelvoSequenceSource : int32_t {
   kSubscribeSnapshot = 1,
   kRefreshSnapshot = 2,
   kSyncPush = 3,
-  // A sync push whose numbers were withheld because some of its content was refused: the type
-  // misses what the push announced (the number itself is not used).
+  // A sync push or snapshot list whose numbers were withheld because some of its content was
+  // refused: the type misses what it announced (the number itself is not used).
   kWithheldPush = 4,
 };
 
@@ -28,10 +28,10 @@ class KelvoSequenceMap {
  public:
   static constexpr std::size_t kMaxTypes = 8;
 
-  // A number of a sync push (source 3) is added to its type's set (or starts one); a withheld push
-  // (source 4) marks its type's set as missing numbers (a type with no set yet has no base to
-  // refresh from and is left alone); every other source is a base: the type's set becomes
-  // exactly {sequence}. A type beyond kMaxTypes is not taken.
+  // A number of a sync push (source 3) is added to its type's set (or starts one); a withheld part
+  // (source 4) marks its type's set as missing numbers, and a type with no set yet gets one that is
+  // missing them (its next check refreshes it, which gives it a base); every other source is a
+  // base: the type's set becomes exactly {sequence}. A type beyond kMaxTypes is not taken.
   void update(const std::string& messageType, int64_t sequence, int32_t source);
   // The types to refresh, in key order: every set that is not contiguous. Sets holding fewer
   // than two numbers are skipped and the check goes on with the next type.

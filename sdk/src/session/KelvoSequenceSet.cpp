@@ -14,15 +14,29 @@ uint64_t saturatingAdd(uint64_t a, uint64_t b) { return a > kSaturated - b ? kSa
 
 KelvoSequenceSet::KelvoSequenceSet(int64_t base) { reset(base); }
 
+KelvoSequenceSet KelvoSequenceSet::missingWithoutBase() {
+  KelvoSequenceSet set(0);
+  set.hasBase_ = false;
+  set.missing_ = true;
+  return set;
+}
+
 void KelvoSequenceSet::reset(int64_t base) {
   base_ = base;
   high_ = base;
   outOfOrder_.clear();
   overflowed_ = false;
   missing_ = false;
+  hasBase_ = true;
 }
 
 void KelvoSequenceSet::add(int64_t sequence) {
+  if (!hasBase_) {
+    base_ = sequence;
+    high_ = sequence;
+    hasBase_ = true;
+    return;
+  }
   if (sequence <= high_) {
     return;  // at or below the base, or already seen
   }

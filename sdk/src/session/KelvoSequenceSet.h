@@ -19,10 +19,14 @@ class KelvoSequenceSet {
 
   // A set holding only base.
   explicit KelvoSequenceSet(int64_t base);
+  // A set with no base yet that misses what a withheld push announced: the first pushed number
+  // starts it, and it counts as having a gap until a base replaces it.
+  static KelvoSequenceSet missingWithoutBase();
 
   // The set becomes exactly {base}.
   void reset(int64_t base);
-  // Adds a pushed number; ignored at or below the base and when already held.
+  // Adds a pushed number; ignored at or below the base and when already held (a set without a base
+  // takes it as where it starts).
   void add(int64_t sequence);
   // Notes that a push announced numbers this set did not take: a gap until the next base.
   void markMissing() { missing_ = true; }
@@ -47,6 +51,7 @@ class KelvoSequenceSet {
   std::set<int64_t> outOfOrder_;
   bool overflowed_ = false;
   bool missing_ = false;
+  bool hasBase_ = true;
 };
 
 }  // namespace kelvo

@@ -69,7 +69,7 @@ void KelvoSessionAnnotation::setEngineFlag(OrvaneEngineOptionType option, bool v
   engine()->setOption(option, &value, sizeof(value));
 }
 
-void KelvoSessionAnnotation::closeWindowForTeardown() { close(); }
+void KelvoSessionAnnotation::closeOpenWindow() { close(); }
 
 int KelvoSessionAnnotation::setCallback(IKelvoAnnotationCallback* callback) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionAnnotation::setCallback, callback: " << static_cast<const void*>(callback)

@@ -47,9 +47,10 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
   bool recvMode() const { return recvMode_; }
 
   // Signalling results for the host (KelvoSessionAnnotationSignalResults.cpp).
-  int onJoinResult(bool success, const std::string& channelId, const std::string& participantId) override;
-  int onLeaveResult(bool success, int32_t reason) override;
-  int onStopResult(bool success) override;
+  // The host hears of an answer the base took; a dropped one reaches nobody.
+  std::optional<int> onJoinResult(const SignalAnswer& answer, bool success,
+                                  const std::string& participantId) override;
+  std::optional<int> onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason) override;
   int onClearResult(bool success, int32_t clearType) override;
   void onException(const SignalException* exception) override;
   int onCmdRecv(const std::string& from, const std::string& cmd, const std::string& data) override;
@@ -79,7 +80,7 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
   void onErrorReport(int type, const std::string& message, int code, const std::string& extra) override;
 
  protected:
-  void closeWindowForTeardown() override;
+  void closeOpenWindow() override;
   bool inWaitingDelivery() const override { return delivery_.inWaitingDelivery(); }
   KelvoNotificationDelivery<IKelvoAnnotationCallback>& delivery() { return delivery_; }
 

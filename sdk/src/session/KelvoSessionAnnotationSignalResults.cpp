@@ -1,8 +1,6 @@
 // Signalling results of the annotation that reach its host. The base's handling of a join or
-// leave result runs first; then the host is told through the notification delivery. The result of
-// the session's own stop request closes the window and is handled as a leave without telling the
-// host (a stop result nobody asked for is dropped); clear results are not
-// looked at (the board clears from the clear push).
+// leave answer runs first; then the host is told through the notification delivery of an answer
+// the base took. Clear results are not looked at (the board clears from the clear push).
 #include "session/KelvoHostSignalResults.h"
 #include "session/KelvoSessionAnnotation.h"
 
@@ -12,25 +10,21 @@
 
 namespace kelvo {
 
-int KelvoSessionAnnotation::onJoinResult(bool success, const std::string& channelId,
-                                         const std::string& participantId) {
-  const int r = KelvoSessionBase::onJoinResult(success, channelId, participantId);
-  tellJoinResult(delivery_, success);
-  return r;
-}
-
-int KelvoSessionAnnotation::onLeaveResult(bool success, int32_t reason) {
-  const int r = KelvoSessionBase::onLeaveResult(success, reason);
-  tellLeaveResult(delivery_, success);
-  return r;
-}
-
-int KelvoSessionAnnotation::onStopResult(bool success) {
-  if (!acceptStopResult()) {
-    return kKelvoOk;  // answers no stop request of this session
+std::optional<int> KelvoSessionAnnotation::onJoinResult(const SignalAnswer& answer, bool success,
+                                                        const std::string& participantId) {
+  const std::optional<int> r = KelvoSessionBase::onJoinResult(answer, success, participantId);
+  if (r) {
+    tellJoinResult(delivery_, success);
   }
-  close();
-  return KelvoSessionBase::onLeaveResult(success, 0);
+  return r;
+}
+
+std::optional<int> KelvoSessionAnnotation::onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason) {
+  const std::optional<int> r = KelvoSessionBase::onLeaveResult(answer, success, reason);
+  if (r) {
+    tellLeaveResult(delivery_, success);
+  }
+  return r;
 }
 
 int KelvoSessionAnnotation::onClearResult(bool, int32_t) { return kKelvoOk; }

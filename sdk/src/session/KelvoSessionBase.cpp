@@ -11,6 +11,8 @@
 #include "session/KelvoSessionGrayValues.h"
 #include "views/OrvaneNodeViewHost.h"
 
+#include <algorithm>
+
 namespace kelvo {
 
 namespace {
@@ -48,7 +50,7 @@ void KelvoSessionBase::shutdown() {
   shutDown_ = true;
   // The statistics thread goes first: its ticks post to the sequence loop and read the engine.
   stats_.stop();
-  closeWindowForTeardown();
+  closeOpenWindow();
   closing_ = true;
   // On the sequence thread, so no posted operation runs on a destroyed engine; the engine's work
   // thread ends here, and a window notification it still waits for is dropped by the closing mark.
@@ -67,6 +69,19 @@ void KelvoSessionBase::shutdown() {
     destroyOrvaneWbRenderProxy(renderProxy_);
   }
   cacheMgr_.reset();
+}
+
+int KelvoSessionBase::refuseNotUtf8(const char* operation) {
+  KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::" << operation << " refused, a text is not UTF-8 [" << uniqueId_
+                             << "]";
+  return kKelvoInvalidParam;
+}
+
+void KelvoSessionBase::stopCallingHost() {
+  closing_ = true;
+  if (viewProxyImpl_ != nullptr) {
+    viewProxyImpl_->setViewProxy(nullptr);  // a call on this very thread is not waited for
+  }
 }
 
 void KelvoSessionBase::init(int32_t type, std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr) {
@@ -175,7 +190,9 @@ void KelvoSessionBase::startStatsTimer(uint32_t periodMs) {
     return;
   }
   stats_.start();
-  stats_.startTimer(kStatsTimerName, periodMs, [this] {
+  // A period of a few milliseconds (0 among them) would send a report every millisecond.
+  statsTimerPeriodMs_ = std::max(periodMs, shortestStatsTimerPeriodMs_.load());
+  stats_.startTimer(kStatsTimerName, statsTimerPeriodMs_, [this] {
     // From the statistics thread to the sequence loop, where a leave sends the same report and
     // the engine is swapped; run here when that loop does not run.
     sequenceLoop_.runPosted([this] {

@@ -20,7 +20,9 @@
 #include "session/KelvoOpenWindow.h"
 #include "session/KelvoOptionMemory.h"
 #include "session/KelvoOptionTable.h"
+#include "session/KelvoRequestLedger.h"
 #include "session/KelvoSequenceMap.h"
+#include "session/KelvoSessionGrayValues.h"
 #include "session/KelvoSessionStatsSender.h"
 
 #include <zorviwhiteboard/IKelvoViewProxy.h>
@@ -29,7 +31,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "evloop/Timer.h"
+#include "signal/SignalAnswer.h"
 #include "signal/SignalTag.h"
 #include "stats/KelvoStats.h"
 
@@ -96,7 +98,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // Joining and leaving (KelvoSessionJoin.cpp, KelvoSessionLeave.cpp) run on the sequence loop; a
   // caller on another thread waits for the result. join: -1 unless idle or without adaptor, else
   // the adaptor's result. leave: reason 1 leaves without a request (0); reason 0 sends one, -1
-  // without adaptor or when refused.
+  // without adaptor or when refused. Each request whose answer changes the session carries a
+  // serial in its tag (KelvoRequestLedger) and its answer is matched by it.
   virtual int join(const char* channelId, bool rejoin);
   virtual int leave(int32_t reason);
   // The tool: waits on the sequence loop and gives the input controller's mapped result (a caller
@@ -191,33 +194,46 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // it has the sequence loop send the drawing summary, the same report as a leave (nothing when
   // the input controller counted nothing). Any thread; starting it again while it runs, or once
   // the session is closing, does nothing. The teardown stops it first.
+  // A period below the sequence check's floor (kShortestStatsTimerPeriodMs) gets the floor.
   static constexpr uint32_t kStatsTimerPeriodMs = 60000;
+  static constexpr uint32_t kShortestStatsTimerPeriodMs = kShortestSequenceCheckIntervalMs;
   void startStatsTimer(uint32_t periodMs = kStatsTimerPeriodMs);
   void stopStatsTimer();
   bool statsTimerRunning();
+  // The period the statistics timer was last started with.
+  uint32_t statsTimerPeriodMs() const { return statsTimerPeriodMs_; }
 
   // Received messages, clears and status, passed to the engine on the caller's thread
-  // (KelvoSessionDelivery.cpp): -1 without engine or for a type name that is not one.
-  virtual int onMessagesReceived(const std::string& messageType, std::vector<std::string> messages);
+  // (KelvoSessionDelivery.cpp): -1 without engine or for a type name that is not one. Messages an
+  // answer's snapshot brought (answerSerial not 0) are dropped (0) once a join or leave has ended
+  // the wait for that answer's request.
+  virtual int onMessagesReceived(const std::string& messageType, std::vector<std::string> messages,
+                                 uint64_t answerSerial = 0);
   virtual int onClearReceived(const std::string& clearType, const std::string& clearSubType,
                               const std::string& messageType, std::string userId, std::string appId,
                               std::vector<std::string> ids);
   virtual int onDataReceived(unsigned char* data, int length);
   virtual int onStatusSync(bool synced);
   // A sequence number of a message type (KelvoSessionSequence.cpp), recorded on the sequence loop:
-  // kind 3 a sync push, any other kind a snapshot's base. Always 0.
-  virtual int updateSequence(const std::string& messageType, int64_t sequence, int32_t kind);
+  // kind 3 a sync push, 4 a withheld part, any other kind a snapshot's base (dropped when the
+  // answer it came with is no longer current, as above). Always 0.
+  virtual int updateSequence(const std::string& messageType, int64_t sequence, int32_t kind,
+                             uint64_t answerSerial = 0);
 
-  // Results and pushes the signalling adaptor hands in through the public objects
-  // (KelvoSessionSignalResults.cpp). Each takes its own copies.
-  // On the sequence loop (a result that arrives inside the request call is applied there and then).
-  // A leave result that arrives after a newer join went out is ignored (0), and so is a stop
-  // result that answers no stop request of this session.
-  virtual int onJoinResult(bool success, const std::string& channelId, const std::string& participantId);
-  virtual int onLeaveResult(bool success, int32_t reason);
+  // The answers to the session's requests, on the sequence loop (one that arrives inside the
+  // request call is applied there and then). Each is applied only when its serial names the
+  // outstanding request of its kind on its channel (KelvoSessionAnswers.cpp); any other is dropped
+  // with a warning line and gives nothing (the kinds then tell the host nothing either).
+  // join: -1 for a failed join, else the engine's mapped answer. leave: -1 for a failure, else
+  // the engine's. stop: a successful one closes the kind's window and leaves like a leave answer
+  // (the host is not told); a failed one changes nothing but the state back from stopped (-1).
+  // subscribe, unsubscribe, refresh: 0 (their snapshot follows through the deliveries).
+  virtual std::optional<int> onJoinResult(const SignalAnswer& answer, bool success, const std::string& participantId);
+  virtual std::optional<int> onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason);
+  virtual std::optional<int> onStopResult(const SignalAnswer& answer, bool success);
+  virtual std::optional<int> onSubscriptionResult(SignalRequestKind kind, const SignalAnswer& answer, bool success);
   virtual int onClearResult(bool success, int32_t clearType);
   virtual void onException(const SignalException* exception);
-  virtual int onStopResult(bool success);
   virtual int onUserInfoUpdate(std::vector<KelvoUserInfo> items);
   virtual int onCmdRecv(const std::string& from, const std::string& cmd, const std::string& data);
   virtual int onSendCmdResult(const std::string& data, bool success);
@@ -244,6 +260,13 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoRenderProxyImpl* viewProxyAdapter() const { return viewProxyImpl_.get(); }
   std::string newDocId() { return docIds_.next(); }
 
+  // The SDK engine is being destroyed from a thread the library calls the host on, and the rest of
+  // the teardown runs later on a thread of its own: from here on no host callback starts (one
+  // already running on another thread finishes) and the host's view proxy is no longer called.
+  void stopCallingHost();
+  // Returns once every host notification handed to the notification loop so far has been
+  // delivered (at once on that thread or while it does not run).
+  void waitForNotifications() { notifyLoop_.runWaiting([] { return 0; }); }
   bool inSequenceThread() const { return sequenceLoop_.inThread(); }
   bool inNotifyThread() const { return notifyLoop_.inThread(); }
   bool closing() const { return closing_; }
@@ -264,18 +287,14 @@ class KelvoSessionBase : public KelvoForwardingSink {
  protected:
   // The teardown above; the most-derived destructor calls it first. Runs once.
   void shutdown();
-  // Step 1 of the teardown: the session kind closes its window here.
-  virtual void closeWindowForTeardown() {}
+  // The session kind closes its window here: step 1 of the teardown, and an accepted stop.
+  virtual void closeOpenWindow() {}
   // True while a host callback of the session kind is delivering a window notification on the
   // notification thread (its producer waits for it).
   virtual bool inWaitingDelivery() const { return false; }
   // Runs on the sequence thread at every check interval while the session is joined: a refresh
   // request for every message type with a gap (KelvoSessionSequence.cpp).
   virtual void checkSequenceState();
-  // For a stop result, before the session kind applies it: true when it answers this session's
-  // own outstanding stop request (which it then settles); otherwise a warning line and false, and
-  // the result is dropped (KelvoSessionLeave.cpp).
-  bool acceptStopResult();
   // The subscription request of a role change of a joined annotation session; reported as
   // statistics when report is set. On the sequence loop.
   void sendSubscriptionChange(int32_t oldRole, int32_t newRole, bool report);
@@ -292,7 +311,12 @@ class KelvoSessionBase : public KelvoForwardingSink {
   // the stroke read from extra (a JSON text, when not empty), else a plain record.
   void reportErrorStats(int32_t event, int code, const std::string& desc, const std::string& extra);
 
-  void setSessionState(int32_t state) { sessionState_ = state; }
+  // Lowers the statistics timer's floor, for a test that needs ticks in milliseconds.
+  void setShortestStatsTimerPeriod(uint32_t periodMs) { shortestStatsTimerPeriodMs_ = periodMs; }
+  // A host text that reaches a message is not UTF-8: one warning line naming the operation, -3.
+  int refuseNotUtf8(const char* operation);
+  // Sets the join state as an answer would (idle, joining or joined).
+  void setSessionState(int32_t state);
   // Checks an option, remembers it for a re-created engine and applies it (KelvoSessionOptions.cpp).
   int applyOption(const KelvoOptionTable& table, uint32_t option, void* value, uint32_t size);
   KelvoOptionMemory& optionMemory() { return optionMemory_; }
@@ -350,20 +374,26 @@ class KelvoSessionBase : public KelvoForwardingSink {
   void applySessionSettings(IOrvaneWbEngine& engine);
 
   int joinOnSequence(const char* channelId, bool rejoin);
-  // The joins sent and not answered yet (KelvoSessionJoin.cpp): noted as they go out, forgotten
-  // when refused (or, up to a serial, once a later leave or stop was answered or a leave went
-  // without a request), taken by their result (the oldest on its channel; its serial, or none).
-  void noteJoinSent(uint64_t serial, const std::string& channel);
-  void forgetJoin(uint64_t serial);
-  void forgetJoinsUpTo(uint64_t serial);
-  std::optional<uint64_t> takeAnsweredJoin(const std::string& channel);
   // One warning line when another object of this SDK engine has joined channel already.
   void warnOnSharedChannel(const std::string& channel);
+  // A request whose answer the session matches (KelvoSessionAnswers.cpp), on the sequence loop:
+  // noted with a new serial, which its tag carries, and withdrawn when the channel refuses it
+  // (refusedUnanswered is then set unless its answer came inside the call). The channel's result.
+  int sendMatched(SignalRequestKind kind, const std::string& topic,
+                  const std::function<int(KelvoSignalHandler&, const SignalTag&)>& send,
+                  bool* refusedUnanswered = nullptr);
+  // Runs apply on the sequence loop when answer settles the outstanding request of kind; else
+  // one warning line and nothing.
+  std::optional<int> takeAnswer(const char* entry, SignalRequestKind kind, const SignalAnswer& answer,
+                                const std::function<int()>& apply);
   int applyJoinResult(bool success, const std::string& channelId, const std::string& participantId);
   int leaveOnSequence(int32_t reason);
   int sendLeaveRequest();
-  int applyLeaveResult(bool success, int32_t reason);
+  // A leave answered (or a stop): the session is idle and the engine is told it left.
+  int applyLeft(int32_t reason);
   int stopOnSequence();
+  // The state the host sees: stopped while a stop waits for its answer, else the join state.
+  void publishState();
   // Statistics of the local drawing since the last leave, when there are any.
   void reportDrawSummary();
   int32_t statsModule() const;
@@ -404,19 +434,15 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoOpenWindow openWindow_;
   KelvoStats stats_;
   KelvoSessionStatsSender statsSender_{[this] { return signalHandler(); }, [this] { return requestTag(); }};
-  // Sequence thread only: when the last join started, how many joins went out, and for an
-  // outstanding leave or stop request the join count when it went out.
+  // Sequence thread only: when the last join started, and the requests waiting for their answers.
   uint64_t joinTimeMs_ = 0;
-  uint64_t joinSerial_ = 0;
-  std::optional<uint64_t> pendingLeaveAtJoin_;
-  struct SentJoin {
-    uint64_t serial;
-    std::string channel;
-  };
-  std::deque<SentJoin> outstandingJoins_;
-  // Sequence thread only: a stop request went out and its result has not come yet.
-  bool stopOutstanding_ = false;
+  KelvoRequestLedger requests_;
+  // The engine was told it joined and has not been told it left since.
+  bool engineJoined_ = false;
   int32_t type_ = 0;
+  // The join state (idle, joining, joined), written on the sequence loop; sessionState_ is what
+  // others read: stopped while a stop waits for its answer, else the join state.
+  std::atomic<int32_t> joinState_{0};
   std::atomic<int32_t> sessionState_{0};
   int32_t roleType_ = 1;
   int32_t joiningRoleType_ = 1;
@@ -440,6 +466,8 @@ class KelvoSessionBase : public KelvoForwardingSink {
   KelvoOptionMemory optionMemory_;
   uint32_t sequenceCheckInterval_ = 10000;
   std::atomic<bool> closing_{false};
+  std::atomic<uint32_t> statsTimerPeriodMs_{0};
+  std::atomic<uint32_t> shortestStatsTimerPeriodMs_{kShortestStatsTimerPeriodMs};
   bool shutDown_ = false;
   // Made, run and destroyed on the sequence thread only.
   std::unique_ptr<evloop::Timer> sequenceCheckTimer_;

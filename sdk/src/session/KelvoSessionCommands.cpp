@@ -1,14 +1,16 @@
 // Host commands to one participant or to the whole channel, on the sequence loop (a caller on
 // another thread waits for the result). The texts are checked before anything else: a null
 // target, command or data pointer is refused (-3), whatever its length, and so is a text that is
-// not UTF-8; a text is taken with its given length and never read past it. The log line names
-// the target and the lengths, never the texts.
+// not UTF-8 or holds a NUL within its length (the host's channel takes NUL-terminated texts and
+// would get it cut); a text is taken with its given length and never read past it. The log line
+// names the target and the lengths, never the texts.
 #include "codes/KelvoTextChecks.h"
 #include "common/KelvoLog.h"
 #include "session/KelvoSessionBase.h"
 #include "signal/KelvoSignalHandler.h"
 #include "signal/SignalTag.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,9 +19,9 @@ namespace kelvo {
 namespace {
 
 // A text given with its length; null is refused, also with length 0, and so is one that is not
-// UTF-8 (the host's channel carries it as text).
+// UTF-8 or holds a NUL (the host's channel carries it as a NUL-terminated text).
 bool validText(const char* text, size_t length) {
-  return text != nullptr && isUtf8Text(std::string_view(text, length));
+  return text != nullptr && std::memchr(text, '\0', length) == nullptr && isUtf8Text(std::string_view(text, length));
 }
 
 std::string textOf(const char* text, size_t length) { return std::string(text, length); }
@@ -29,7 +31,8 @@ std::string textOf(const char* text, size_t length) { return std::string(text, l
 int KelvoSessionBase::sendCommand(const char* toPid, const char* cmd, size_t cmdLen, const char* data,
                                   size_t dataLen) {
   if (!validText(cmd, cmdLen) || !validText(data, dataLen) || !isUtf8Text(toPid)) {
-    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase: command refused, a text is null or not UTF-8, lengths " << cmdLen
+    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase: command refused, a text is null, not UTF-8 or holds a NUL, lengths "
+                               << cmdLen
                                << "/" << dataLen << " [" << uniqueId_ << "]";
     return kKelvoInvalidParam;
   }

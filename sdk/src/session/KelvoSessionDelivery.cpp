@@ -1,6 +1,8 @@
 // Received messages, clears and status reach the engine here, on the caller's thread (the engine
 // moves the work onto its own). The caller holds a reference to the engine for the call, so a
-// re-creation on the sequence loop cannot destroy it meanwhile.
+// re-creation on the sequence loop cannot destroy it meanwhile. Messages of an answer's snapshot
+// (a long one arrives in chunks) stop reaching the engine once a join or leave has ended the wait
+// for that answer's request.
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
@@ -9,7 +11,13 @@
 
 namespace kelvo {
 
-int KelvoSessionBase::onMessagesReceived(const std::string& messageType, std::vector<std::string> messages) {
+int KelvoSessionBase::onMessagesReceived(const std::string& messageType, std::vector<std::string> messages,
+                                         uint64_t answerSerial) {
+  if (!requests_.isCurrent(answerSerial)) {
+    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::onMessagesReceived of an answer a later join or leave ended "
+                               << "(serial " << answerSerial << "), dropped [" << uniqueId_ << "]";
+    return kKelvoOk;
+  }
   const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr) {
     return kKelvoFailed;

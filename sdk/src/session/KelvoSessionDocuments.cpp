@@ -4,6 +4,7 @@
 // record in place; removeDoc drops the record but keeps the name).
 #include "codes/KelvoConversions.h"
 #include "codes/KelvoResultMapping.h"
+#include "codes/KelvoTextChecks.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "session/KelvoSessionBase.h"
@@ -95,6 +96,10 @@ int KelvoSessionBase::getDocIds(KelvoDocIdCallback callback, void* user) {
 }
 
 KLString KelvoSessionBase::createDoc(const char* name) {
+  if (!isUtf8Text(name)) {
+    refuseNotUtf8("createDoc");
+    return KLString("");
+  }
   std::string docId;
   {
     std::lock_guard<std::mutex> lock(documentMutex_);
@@ -108,6 +113,10 @@ KLString KelvoSessionBase::createDoc(const char* name) {
 
 KLString KelvoSessionBase::createDoc(KelvoExtDocParam params, bool autoSwitch) {
   // The engine counts pages in 32 bits: a larger count is refused, not narrowed.
+  if (!isUtf8Text(params.name)) {
+    refuseNotUtf8("createDoc");
+    return KLString("");
+  }
   const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr || params.pages == 0 || params.pages > std::numeric_limits<uint32_t>::max() ||
       params.width == 0 || params.height == 0) {
@@ -143,6 +152,9 @@ int KelvoSessionBase::removeDoc(const char* docId) {
   if (isEmpty(docId)) {
     return kKelvoInvalidParam;
   }
+  if (!isUtf8Text(docId)) {
+    return refuseNotUtf8("removeDoc");
+  }
   return withEngine([this, docId](IOrvaneWbEngine& engine) {
     {
       std::lock_guard<std::mutex> lock(documentMutex_);
@@ -155,6 +167,9 @@ int KelvoSessionBase::removeDoc(const char* docId) {
 int KelvoSessionBase::switchDoc(const char* docId) {
   if (isEmpty(docId)) {
     return kKelvoInvalidParam;
+  }
+  if (!isUtf8Text(docId)) {
+    return refuseNotUtf8("switchDoc");
   }
   return withEngine([this, docId](IOrvaneWbEngine& engine) {
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::switchDoc docId " << docId << " [" << uniqueId_ << "]";
@@ -171,6 +186,9 @@ int KelvoSessionBase::copyDocPage(const char* srcFileId, uint32_t srcPageNum, co
   if (isEmpty(srcFileId) || isEmpty(dstFileId) || srcPageNum == 0 || dstPageNum == 0) {
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::copyDocPage invalid params [" << uniqueId_ << "]";
     return kKelvoInvalidParam;
+  }
+  if (!allUtf8Texts({srcFileId, dstFileId})) {
+    return refuseNotUtf8("copyDocPage");
   }
   return withEngine([=](IOrvaneWbEngine& engine) {
     return mapEngineResult(engine.copyWhiteboardFilePage(srcFileId, srcPageNum, dstFileId, dstPageNum, clearDstPage));

@@ -1,10 +1,8 @@
 // Joining a channel: the join request with the session's subscriptions (the engine re-created
-// first where "tavrix" asks for it), the join result, and the subscription request of a role
-// change. All of it runs on the sequence loop. Each join request is noted with its serial and
-// channel until its result comes back; a result that answers an earlier join than the last one
-// sent is stale and ignored. Results come back in request order, so a leave or stop result ends
-// the wait for the joins sent before that request, and a leave without a request ends the wait
-// for all of them (a join the service never answered must not take the next join's result).
+// first where "tavrix" asks for it), the join answer, and the subscription request of a role
+// change. All of it runs on the sequence loop. The join request carries a serial in its tag; its
+// answer is applied only while that join is the one outstanding (KelvoSessionAnswers.cpp), so a
+// late, duplicated or replayed answer cannot mark the session joined with another participant id.
 #include "codes/KelvoClock.h"
 #include "codes/KelvoResultMapping.h"
 #include "codes/KelvoTextChecks.h"
@@ -48,11 +46,18 @@ int KelvoSessionBase::doJoin(const char* channelId, bool rejoin) {
   const std::string channel = channelId != nullptr ? channelId : "";
   warnOnSharedChannel(channel);
   setJoinedChannel(channel);
+  // The engine still joined from before (its leave was never answered, or the answer came after
+  // this join ended the wait for it) leaves now: it must not go on sending as the old participant.
+  if (engineJoined_) {
+    engineJoined_ = false;
+    if (IOrvaneWbEngine* current = engine()) {
+      current->onWhiteboardLeft(0);
+    }
+  }
   if (isTavrix_ && !rejoin && needRecreateEngine_) {
     recreateEngineForJoin();
   }
-  KelvoSignalHandler* handler = signalHandler();
-  if (handler == nullptr) {
+  if (signalHandler() == nullptr) {
     KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::doJoin error: no signalchannel [" << uniqueId_ << "]";
     return kKelvoFailed;
   }
@@ -60,54 +65,20 @@ int KelvoSessionBase::doJoin(const char* channelId, bool rejoin) {
     joiningRoleType_ = roleType_;
   }
   const std::string types = typeListText(subscriptionTypes(type_, roleType_));
-  // Joining before the request goes out: a channel that answers inside the call finds the
-  // session joining, and its result stays.
-  sessionState_ = kSessionJoining;
-  const uint64_t serial = ++joinSerial_;
-  noteJoinSent(serial, channel);
-  const int result = handler->join(requestTag(), types, "");
-  if (result != 0) {
-    forgetJoin(serial);  // no result follows a refused request
-    int32_t joining = kSessionJoining;
-    sessionState_.compare_exchange_strong(joining, kSessionIdle);
+  // Joining before the request goes out: a channel that answers inside the call finds the join
+  // outstanding, and its answer stays.
+  joinState_ = kSessionJoining;
+  publishState();
+  bool refusedUnanswered = false;
+  const int result = sendMatched(
+      SignalRequestKind::kJoin, "",
+      [&types](KelvoSignalHandler& handler, const SignalTag& tag) { return handler.join(tag, types, ""); },
+      &refusedUnanswered);
+  if (refusedUnanswered) {
+    joinState_ = kSessionIdle;
+    publishState();
   }
   return result;
-}
-
-void KelvoSessionBase::noteJoinSent(uint64_t serial, const std::string& channel) {
-  // A join the service never answers stays here; only the most recent ones are kept.
-  constexpr size_t kKeptJoins = 16;
-  if (outstandingJoins_.size() == kKeptJoins) {
-    outstandingJoins_.pop_front();
-  }
-  outstandingJoins_.push_back({serial, channel});
-}
-
-void KelvoSessionBase::forgetJoin(uint64_t serial) {
-  for (auto it = outstandingJoins_.begin(); it != outstandingJoins_.end(); ++it) {
-    if (it->serial == serial) {
-      outstandingJoins_.erase(it);
-      return;
-    }
-  }
-}
-
-void KelvoSessionBase::forgetJoinsUpTo(uint64_t serial) {
-  while (!outstandingJoins_.empty() && outstandingJoins_.front().serial <= serial) {
-    outstandingJoins_.pop_front();
-  }
-}
-
-std::optional<uint64_t> KelvoSessionBase::takeAnsweredJoin(const std::string& channel) {
-  // Results come back in the order their joins went out: the oldest join on the channel.
-  for (auto it = outstandingJoins_.begin(); it != outstandingJoins_.end(); ++it) {
-    if (it->channel == channel) {
-      const uint64_t serial = it->serial;
-      outstandingJoins_.erase(it);
-      return serial;
-    }
-  }
-  return std::nullopt;
 }
 
 void KelvoSessionBase::warnOnSharedChannel(const std::string& channel) {
@@ -128,45 +99,27 @@ void KelvoSessionBase::warnOnSharedChannel(const std::string& channel) {
                              << uniqueId_ << "]";
 }
 
-int KelvoSessionBase::onJoinResult(bool success, const std::string& channelId, const std::string& participantId) {
-  return runOnSequenceWaiting(
-      [this, success, channelId, participantId] { return applyJoinResult(success, channelId, participantId); });
+std::optional<int> KelvoSessionBase::onJoinResult(const SignalAnswer& answer, bool success,
+                                                  const std::string& participantId) {
+  return takeAnswer("onJoinResult", SignalRequestKind::kJoin, answer, [this, success, answer, participantId] {
+    return applyJoinResult(success, answer.channel, participantId);
+  });
 }
 
 int KelvoSessionBase::applyJoinResult(bool success, const std::string& channelId, const std::string& participantId) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onJoinResult : " << success << ", channelId : " << channelId
                           << ", participantId : " << participantId << " [" << uniqueId_ << "]";
-  // The result of a join that a newer join has replaced (join, leave, join again) is stale: taken,
-  // it would mark the session joined on the old channel with the old participant id, and the
-  // newer join's own result would then be skipped.
-  const std::optional<uint64_t> answered = takeAnsweredJoin(channelId);
-  if (answered && *answered != joinSerial_) {
-    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::onJoinResult stale, it answers an earlier join, ignored ["
-                               << uniqueId_ << "]";
-    return kKelvoOk;
-  }
-  if (channelId == requestTag().channel && sessionState_ == kSessionJoined) {
-    KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onJoinResult had joined, skip [" << uniqueId_ << "]";
-    return kKelvoOk;
-  }
-  // An idle session has no join outstanding (it never joined, left, or its join was refused): a
-  // result now is stale or made up. Taking it would mark the session joined while the service
-  // does not count it as a participant, so it would never be pushed anything, and its own next
-  // join would be refused.
-  if (sessionState_ == kSessionIdle) {
-    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::onJoinResult while idle, no join outstanding, skip ["
-                               << uniqueId_ << "]";
-    return kKelvoOk;
-  }
   JoinResultStatsEvent record(statsModule(), success ? 0 : -1);
   record.startMs = joinTimeMs_;
   record.endMs = nowSteadyMs();
   reportStats(record);
   if (!success) {
-    sessionState_ = kSessionIdle;
+    joinState_ = kSessionIdle;
+    publishState();
     return kKelvoFailed;
   }
-  sessionState_ = kSessionJoined;
+  joinState_ = kSessionJoined;
+  publishState();
   setParticipantId(participantId);
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onJoinResult role joining : " << joiningRoleType_
                           << ", role : " << roleType_ << " [" << uniqueId_ << "]";
@@ -177,6 +130,7 @@ int KelvoSessionBase::applyJoinResult(bool success, const std::string& channelId
   if (current == nullptr) {
     return kKelvoFailed;
   }
+  engineJoined_ = true;
   return mapEngineResult(current->onWhiteboardJoined(channelId, participantId));
 }
 
@@ -188,7 +142,10 @@ void KelvoSessionBase::sendSubscriptionChange(int32_t oldRole, int32_t newRole, 
   }
   const bool subscribe = change.request == KelvoSubscriptionChange::Request::kSubscribe;
   const std::string types = typeListText(change.types);
-  const int result = subscribe ? handler->subscribe(requestTag(), types) : handler->unsubscribe(requestTag(), types);
+  const int result = sendMatched(subscribe ? SignalRequestKind::kSubscribe : SignalRequestKind::kUnsubscribe, "",
+                                 [subscribe, &types](KelvoSignalHandler& handler, const SignalTag& tag) {
+                                   return subscribe ? handler.subscribe(tag, types) : handler.unsubscribe(tag, types);
+                                 });
   if (report) {
     StatsEvent record(subscribe ? kStatsSub : kStatsUnsub, statsModule(), result);
     reportStats(record);

@@ -1,9 +1,8 @@
-// Leaving and stopping, and the leave result; all on the sequence loop. A leave or stop request
-// notes which join it followed, so its result arriving after a newer join was sent is stale and
-// is ignored instead of resetting that join. A leave result with no request outstanding (the
-// service ending the session) is applied. A stop result is applied only as the answer to this
-// session's own stop request: one nobody asked for would close the window and end the session
-// without the host being told.
+// Leaving and stopping, and their answers; all on the sequence loop. A leave request ends the wait
+// for every request sent before it (their answers are dropped from then on); a leave without a
+// request ends every wait. The answers of leave and stop are applied only when they answer the
+// outstanding request of their kind (KelvoSessionAnswers.cpp): an old stop's answer cannot close
+// the board of a later join, and a stop the service refuses closes nothing.
 #include "codes/KelvoClock.h"
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
@@ -58,11 +57,13 @@ int KelvoSessionBase::leaveOnSequence(int32_t reason) {
                           << " [" << uniqueId_ << "]";
   int result = kKelvoOk;
   if (reason == kLeaveWithoutRequest) {
-    forgetJoinsUpTo(joinSerial_);
+    requests_.endAll();
+    engineJoined_ = false;
     if (IOrvaneWbEngine* current = engine()) {
       current->onWhiteboardLeft(0);
     }
-    sessionState_ = kSessionIdle;
+    joinState_ = kSessionIdle;
+    publishState();
   } else if (reason == kLeaveWithRequest) {
     result = sendLeaveRequest();
   }
@@ -80,19 +81,26 @@ int KelvoSessionBase::leaveOnSequence(int32_t reason) {
 }
 
 int KelvoSessionBase::sendLeaveRequest() {
-  KelvoSignalHandler* handler = signalHandler();
-  if (handler == nullptr) {
+  if (signalHandler() == nullptr) {
     KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::leave error: no signalchannel [" << uniqueId_ << "]";
     return kKelvoFailed;
   }
-  pendingLeaveAtJoin_ = joinSerial_;
-  const int sent = handler->leave(requestTag(), 0);
+  // Idle before the request goes out (a channel may answer inside the call); back as it was when
+  // the channel refuses it.
+  const int32_t before = joinState_.exchange(kSessionIdle);
+  bool refusedUnanswered = false;
+  const int sent = sendMatched(
+      SignalRequestKind::kLeave, "", [](KelvoSignalHandler& handler, const SignalTag& tag) { return handler.leave(tag, 0); },
+      &refusedUnanswered);
   if (sent != 0) {
-    pendingLeaveAtJoin_.reset();  // no result follows a refused request
+    if (refusedUnanswered) {
+      joinState_ = before;
+    }
+    publishState();
     KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::leave refused: " << sent << " [" << uniqueId_ << "]";
     return kKelvoFailed;
   }
-  sessionState_ = kSessionIdle;
+  publishState();
   return kKelvoOk;
 }
 
@@ -108,26 +116,17 @@ void KelvoSessionBase::reportDrawSummary() {
   }
 }
 
-int KelvoSessionBase::onLeaveResult(bool success, int32_t reason) {
+std::optional<int> KelvoSessionBase::onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onLeaveResult reason: " << reason << ", succ: " << success << " ["
                           << uniqueId_ << "]";
-  return runOnSequenceWaiting([this, success, reason] { return applyLeaveResult(success, reason); });
+  return takeAnswer("onLeaveResult", SignalRequestKind::kLeave, answer,
+                    [this, success, reason] { return success ? applyLeft(reason) : kKelvoFailed; });
 }
 
-int KelvoSessionBase::applyLeaveResult(bool success, int32_t reason) {
-  const std::optional<uint64_t> pending = std::exchange(pendingLeaveAtJoin_, std::nullopt);
-  if (pending) {
-    forgetJoinsUpTo(*pending);  // their results came before this one, or never come
-  }
-  if (!success) {
-    return kKelvoFailed;
-  }
-  if (pending && *pending != joinSerial_) {
-    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::onLeaveResult stale, a newer join was sent, ignored ["
-                               << uniqueId_ << "]";
-    return kKelvoOk;
-  }
-  sessionState_ = kSessionIdle;
+int KelvoSessionBase::applyLeft(int32_t reason) {
+  joinState_ = kSessionIdle;
+  engineJoined_ = false;
+  publishState();
   if (isTavrix_) {
     needRecreateEngine_ = true;
   }
@@ -144,32 +143,29 @@ int KelvoSessionBase::stop() {
 
 int KelvoSessionBase::stopOnSequence() {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::stop, sessionState_: " << sessionState_ << " [" << uniqueId_ << "]";
-  KelvoSignalHandler* handler = signalHandler();
-  if (handler == nullptr) {
+  if (signalHandler() == nullptr) {
     KELVO_LOG_THIS(LS_ERROR) << "KelvoSessionBase::stop error: no signalchannel [" << uniqueId_ << "]";
     return kKelvoFailed;
   }
-  pendingLeaveAtJoin_ = joinSerial_;
-  stopOutstanding_ = true;  // before the request: its result may come inside the call
-  const int32_t before = sessionState_.exchange(kSessionStopped);
-  const int result = handler->stop(requestTag());
-  if (result != 0) {
-    pendingLeaveAtJoin_.reset();
-    stopOutstanding_ = false;
-    int32_t stopped = kSessionStopped;
-    sessionState_.compare_exchange_strong(stopped, before);
-  }
+  // Stopped from the moment the request goes out until its answer (or a leave) ends the wait.
+  const int result =
+      sendMatched(SignalRequestKind::kStop, "", [](KelvoSignalHandler& handler, const SignalTag& tag) { return handler.stop(tag); });
+  publishState();
   return result;
 }
 
-bool KelvoSessionBase::acceptStopResult() {
-  const int outstanding = runOnSequenceWaiting([this] { return std::exchange(stopOutstanding_, false) ? 1 : 0; });
-  if (outstanding != 1) {
-    KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::onStopResult answers no stop request, dropped [" << uniqueId_
-                               << "]";
-    return false;
-  }
-  return true;
+std::optional<int> KelvoSessionBase::onStopResult(const SignalAnswer& answer, bool success) {
+  KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onStopResult succ: " << success << " [" << uniqueId_ << "]";
+  return takeAnswer("onStopResult", SignalRequestKind::kStop, answer, [this, success] {
+    if (!success) {
+      publishState();  // no longer stopped; nothing else changes
+      return static_cast<int>(kKelvoFailed);
+    }
+    // The service ended the session for everyone: the board closes and the session leaves. A stop
+    // is not a leave the host asked for, so the host is not told.
+    closeOpenWindow();
+    return applyLeft(0);
+  });
 }
 
 }  // namespace kelvo

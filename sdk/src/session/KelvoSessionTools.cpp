@@ -5,6 +5,7 @@
 #include "codes/KelvoConversions.h"
 #include "codes/KelvoPrinters.h"
 #include "codes/KelvoResultMapping.h"
+#include "codes/KelvoTextChecks.h"
 #include "codes/KelvoTextFormats.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
@@ -168,6 +169,9 @@ int KelvoSessionBase::addStamp(KelvoStampParam stamp) {
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::addStamp, invalid args [" << uniqueId_ << "]";
     return kKelvoInvalidParam;
   }
+  if (!allUtf8Texts({stamp.stampId, stamp.image})) {
+    return refuseNotUtf8("addStamp");
+  }
   if (engineRef() == nullptr) {
     return kKelvoNoEngine;
   }
@@ -186,6 +190,9 @@ int KelvoSessionBase::setStamp(const char* stampId) {
   if (isEmpty(stampId)) {
     KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::setStamp, invalid args [" << uniqueId_ << "]";
     return kKelvoInvalidParam;
+  }
+  if (!isUtf8Text(stampId)) {
+    return refuseNotUtf8("setStamp");
   }
   if (engineRef() == nullptr) {
     return kKelvoNoEngine;

@@ -41,7 +41,7 @@ void KelvoSessionWhiteboard::init(int32_t type, std::shared_ptr<orvane::OrvaneCa
   KelvoSessionBase::init(type, std::move(cacheMgr));
 }
 
-void KelvoSessionWhiteboard::closeWindowForTeardown() { close(); }
+void KelvoSessionWhiteboard::closeOpenWindow() { close(); }
 
 int KelvoSessionWhiteboard::setCallback(IKelvoWhiteboardCallback* callback) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionWhiteboard::setCallback, callback: " << static_cast<const void*>(callback)

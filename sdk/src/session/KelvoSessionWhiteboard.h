@@ -7,7 +7,7 @@
 // The bodies are split by concern: KelvoSessionWhiteboardWindows.cpp (open, close),
 // ...Contents.cpp (clear, snapshot, background, images), ...Documents.cpp (createDoc, PDF
 // completions, the join's board size), ...Notifications.cpp (engine reports, error reports) and
-// ...SignalResults.cpp (join, leave, stop, exceptions, user information, commands).
+// ...SignalResults.cpp (join, leave, exceptions, user information, commands).
 #pragma once
 
 #include "session/KelvoNotificationDelivery.h"
@@ -85,11 +85,11 @@ class KelvoSessionWhiteboard : public KelvoSessionBase {
   // Types 1 and 3 reach the host; 1, 3, 4 and 5 are reported as statistics; others are dropped.
   void onErrorReport(int type, const std::string& desc, int code, const std::string& extra) override;
 
-  // Signalling results: the base's handling first, then the host hears of it.
-  int onJoinResult(bool success, const std::string& channelId, const std::string& participantId) override;
-  int onLeaveResult(bool success, int32_t reason) override;
-  // Closes the window, then the base's leave handling; the host is not told.
-  int onStopResult(bool success) override;
+  // Signalling results: the base's handling first, then the host hears of an answer the base took
+  // (a dropped one reaches nobody). A stop answer is the base's alone.
+  std::optional<int> onJoinResult(const SignalAnswer& answer, bool success,
+                                  const std::string& participantId) override;
+  std::optional<int> onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason) override;
   int onClearResult(bool success, int32_t clearType) override;
   void onException(const SignalException* exception) override;
   // The user id texts are copied into the hand-over; the host's array is built on the
@@ -99,7 +99,7 @@ class KelvoSessionWhiteboard : public KelvoSessionBase {
   int onSendCmdResult(const std::string& data, bool success) override;
 
  protected:
-  void closeWindowForTeardown() override;
+  void closeOpenWindow() override;
   bool inWaitingDelivery() const override { return delivery_.inWaitingDelivery(); }
   KelvoNotificationDelivery<IKelvoWhiteboardCallback>& delivery() { return delivery_; }
 

@@ -5,6 +5,7 @@
 #include "codes/KelvoConversions.h"
 #include "codes/KelvoPrinters.h"
 #include "codes/KelvoResultMapping.h"
+#include "codes/KelvoTextChecks.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "input/IOrvaneWbExternalController.h"
@@ -82,6 +83,10 @@ int KelvoSessionWhiteboard::drawImage(const char* path, const char* url, uint32_
                                       const std::function<uint32_t()>& page) {
   if (isEmpty(path)) {
     return kKelvoInvalidParam;
+  }
+  // The url goes to the other participants; the local path stays here.
+  if (!isUtf8Text(url)) {
+    return refuseNotUtf8("insertImage");
   }
   return withInputController([this, path, url, order, &page](IOrvaneWbExternalController& input) {
     const uint32_t number = page();

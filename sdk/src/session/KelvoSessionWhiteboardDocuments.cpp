@@ -2,9 +2,12 @@
 // document), the host PDF viewer's completions, and the board size a join response carries. The
 // host-thread calls hold the engine they call, so a re-creation meanwhile cannot destroy it under them.
 #include "codes/KelvoResultMapping.h"
+#include "codes/KelvoTextChecks.h"
 #include "common/KelvoLog.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "session/KelvoSessionWhiteboard.h"
+
+#include <algorithm>
 
 namespace kelvo {
 
@@ -28,6 +31,10 @@ std::vector<std::string> usableEntries(const KelvoDocDesc& desc) {
 int KelvoSessionWhiteboard::createDoc(const char* docId, KelvoDocDesc desc, bool switchTo) {
   if (isEmpty(docId) || desc.count == 0 || desc.urls == nullptr) {
     return kKelvoInvalidParam;
+  }
+  if (!allUtf8Texts({docId, desc.name, desc.extra}) ||
+      !std::all_of(desc.urls, desc.urls + desc.count, [](const char* url) { return isUtf8Text(url); })) {
+    return refuseNotUtf8("createDoc");
   }
   const KelvoEngineSlot::EngineRef current = engineRef();
   if (current == nullptr) {

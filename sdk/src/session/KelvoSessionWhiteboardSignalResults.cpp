@@ -1,32 +1,28 @@
 // Signalling results as the whiteboard's host hears them. The base's handling of a join or leave
-// result runs first; then the host is told through the notification delivery. Texts are copied
-// into the hand-over, so nothing the host receives points into the session's shared state.
+// answer runs first; then the host is told through the notification delivery of an answer the
+// base took. Texts are copied into the hand-over, so nothing the host receives points into the
+// session's shared state.
 #include "common/KelvoLog.h"
 #include "session/KelvoHostSignalResults.h"
 #include "session/KelvoSessionWhiteboard.h"
 
 namespace kelvo {
 
-int KelvoSessionWhiteboard::onJoinResult(bool success, const std::string& channelId,
-                                         const std::string& participantId) {
-  const int r = KelvoSessionBase::onJoinResult(success, channelId, participantId);
-  tellJoinResult(delivery_, success);
-  return r;
-}
-
-int KelvoSessionWhiteboard::onLeaveResult(bool success, int32_t reason) {
-  const int r = KelvoSessionBase::onLeaveResult(success, reason);
-  tellLeaveResult(delivery_, success);
-  return r;
-}
-
-int KelvoSessionWhiteboard::onStopResult(bool success) {
-  if (!acceptStopResult()) {
-    return kKelvoOk;  // answers no stop request of this session
+std::optional<int> KelvoSessionWhiteboard::onJoinResult(const SignalAnswer& answer, bool success,
+                                                        const std::string& participantId) {
+  const std::optional<int> r = KelvoSessionBase::onJoinResult(answer, success, participantId);
+  if (r) {
+    tellJoinResult(delivery_, success);
   }
-  close();
-  // The base's leave handling, not this class's: a stop is not a leave the host asked for.
-  return KelvoSessionBase::onLeaveResult(success, 0);
+  return r;
+}
+
+std::optional<int> KelvoSessionWhiteboard::onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason) {
+  const std::optional<int> r = KelvoSessionBase::onLeaveResult(answer, success, reason);
+  if (r) {
+    tellLeaveResult(delivery_, success);
+  }
+  return r;
 }
 
 int KelvoSessionWhiteboard::onClearResult(bool, int32_t) { return kKelvoOk; }

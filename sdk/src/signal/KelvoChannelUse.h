@@ -6,6 +6,8 @@
 // request, or from a callback running on a thread that is inside one, would wait for itself).
 #pragma once
 
+#include "common/KelvoCallOut.h"
+
 #include <zorviwhiteboard/IKelvoSignalChannel.h>
 
 #include <condition_variable>
@@ -39,6 +41,8 @@ class KelvoChannelUse {
    private:
     KelvoChannelUse* use_;
     IKelvoSignalChannel* channel_;
+    // The channel call is a call out of the library on this thread.
+    KelvoCallOut callOut_;
   };
 
   // Sets the channel (null allowed) and returns the earlier one once no request on another thread

@@ -15,23 +15,31 @@ class ObjectSignalTarget final : public IKelvoSignalTarget {
  public:
   explicit ObjectSignalTarget(std::shared_ptr<Object> object) : object_(std::move(object)) {}
 
-  void onJoinResult(bool success, const std::string& channelId, const std::string& participantId) override {
-    object_->onJoinResult(success, channelId, participantId);
+  bool onJoinResult(const SignalAnswer& answer, bool success, const std::string& participantId) override {
+    return object_->onJoinResult(answer, success, participantId).has_value();
   }
-  void onLeaveResult(bool success, int32_t reason) override { object_->onLeaveResult(success, reason); }
+  bool onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason) override {
+    return object_->onLeaveResult(answer, success, reason).has_value();
+  }
+  bool onStopResult(const SignalAnswer& answer, bool success) override {
+    return object_->onStopResult(answer, success).has_value();
+  }
+  bool onSubscriptionResult(SignalRequestKind kind, const SignalAnswer& answer, bool success) override {
+    return object_->onSubscriptionResult(kind, answer, success).has_value();
+  }
   void onClearResult(bool success, int32_t clearType) override { object_->onClearResult(success, clearType); }
-  void onStopResult(bool success) override { object_->onStopResult(success); }
   void onException(const SignalException& exception) override { object_->onException(exception); }
   void onJoinConfig(int32_t width, int32_t height) override {
     if constexpr (requires(Object& o) { o.onJoinConfig(width, height); }) {
       object_->onJoinConfig(width, height);
     }
   }
-  void onMessageListRecv(const std::string& messageType, std::vector<std::string> messages) override {
-    object_->onMessageListRecv(messageType, std::move(messages));
+  void onMessageListRecv(const std::string& messageType, std::vector<std::string> messages,
+                         uint64_t answerSerial) override {
+    object_->onMessageListRecv(messageType, std::move(messages), answerSerial);
   }
-  void onSequenceRecv(const std::string& messageType, int64_t sequence, int source) override {
-    object_->onSequenceRecv(messageType, sequence, source);
+  void onSequenceRecv(const std::string& messageType, int64_t sequence, int source, uint64_t answerSerial) override {
+    object_->onSequenceRecv(messageType, sequence, source, answerSerial);
   }
   void onClearPushRecv(const std::string& clearType, const std::string& clearSubType, const std::string& messageType,
                        const std::string& userId, const std::string& appId,

@@ -127,11 +127,11 @@ void KelvoSignalDeliveries::deliverSyncPush(IKelvoSignalTarget& target, nlohmann
   const bool delivered = deliverPushMessages(target, type, body);
   std::vector<int64_t> numbers;
   if (!readPushNumbers(body, numbers) || !delivered) {
-    target.onSequenceRecv(type, 0, kSequenceWithheld);
+    target.onSequenceRecv(type, 0, kSequenceWithheld, kNotAnAnswer);
     return;
   }
   for (int64_t number : numbers) {
-    target.onSequenceRecv(type, number, kSequenceFromPush);
+    target.onSequenceRecv(type, number, kSequenceFromPush, kNotAnAnswer);
   }
 }
 
@@ -173,7 +173,7 @@ bool KelvoSignalDeliveries::deliverPushMessages(IKelvoSignalTarget& target, cons
     KELVO_LOG(LS_ERROR) << "[SIGNAL] " << kPush << ", " << skipped << " elements of messages are not strings, "
                         << "skipped; the push's sequences withheld";
   }
-  target.onMessageListRecv(type, std::move(strings));
+  target.onMessageListRecv(type, std::move(strings), kNotAnAnswer);
   return skipped == 0 && refused == 0;
 }
 
@@ -238,7 +238,7 @@ void KelvoSignalDeliveries::onDataRecv(const char* tagText, const char* data, si
   }
   // The text parsed, so it has a NUL within the text limit; never read past it, whatever len says.
   const std::string_view text = boundedText(data, std::min(len, kMaxChannelTextBytes));
-  target->onMessageListRecv(messageType, {std::string(text)});
+  target->onMessageListRecv(messageType, {std::string(text)}, kNotAnAnswer);
 }
 
 void KelvoSignalDeliveries::deliverSnapshotBatch(IKelvoSignalTarget& target, const nlohmann::json& batch) {
@@ -264,7 +264,7 @@ void KelvoSignalDeliveries::deliverSnapshotBatch(IKelvoSignalTarget& target, con
     KELVO_LOG(LS_ERROR) << "[SIGNAL] onDataRecv, " << skipped << " snapshot objects are not objects, skipped";
   }
   if (!texts.empty()) {
-    target.onMessageListRecv("object", std::move(texts));
+    target.onMessageListRecv("object", std::move(texts), kNotAnAnswer);
   }
   if (end) {
     target.onSnapshotEnd(objects->empty());

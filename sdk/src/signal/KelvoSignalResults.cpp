@@ -43,6 +43,9 @@ std::string failureText(const nlohmann::json& resp, const char* key) {
   return "";
 }
 
+// What the object matches an answer by.
+SignalAnswer answerOf(const SignalTag& tag) { return SignalAnswer{tag.serial, tag.channel}; }
+
 bool boardSide(const nlohmann::json& value, int32_t& side) {
   int64_t number = 0;
   if (!readJsonInt64(value, number) || number < kMinBoardSide || number > kMaxBoardSide) {
@@ -73,8 +76,7 @@ void KelvoSignalResults::handle(const char* entry, bool success, const char* tag
   if (target == nullptr) {
     return;
   }
-  step(*target, tag);
-  if (!success) {
+  if (step(*target, tag) && !success) {
     handleException(*target, resp);
   }
 }
@@ -82,51 +84,61 @@ void KelvoSignalResults::handle(const char* entry, bool success, const char* tag
 void KelvoSignalResults::onJoinResult(bool success, const char* tagText, const char* resp) {
   handle("onJoinResult", success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag& tag) {
     if (success && resp != nullptr) {
-      handleJoin(target, tag, resp);
-    } else {
-      target.onJoinResult(false, tag.channel, "");
+      return handleJoin(target, tag, resp);
     }
+    return target.onJoinResult(answerOf(tag), false, "");
   });
 }
 
 void KelvoSignalResults::onLeaveResult(bool success, const char* tagText, const char* resp) {
-  handle("onLeaveResult", success, tagText, resp,
-         [&](IKelvoSignalTarget& target, const SignalTag&) { target.onLeaveResult(success, 0); });
+  handle("onLeaveResult", success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag& tag) {
+    return target.onLeaveResult(answerOf(tag), success, 0);
+  });
 }
 
 void KelvoSignalResults::onClearResult(bool success, const char* tagText, const char* resp) {
-  handle("onClearResult", success, tagText, resp,
-         [&](IKelvoSignalTarget& target, const SignalTag& tag) { target.onClearResult(success, tag.clearType); });
+  handle("onClearResult", success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag& tag) {
+    target.onClearResult(success, tag.clearType);
+    return true;
+  });
 }
 
 // One per outgoing message, so its line is at debug level.
 void KelvoSignalResults::onSyncResult(bool success, const char* tagText, const char* resp) {
-  handle("onSyncResult", success, tagText, resp, [](IKelvoSignalTarget&, const SignalTag&) {}, true);
+  handle("onSyncResult", success, tagText, resp, [](IKelvoSignalTarget&, const SignalTag&) { return true; }, true);
+}
+
+void KelvoSignalResults::handleSubscriptionResult(const char* entry, SignalRequestKind kind, bool success,
+                                                  const char* tagText, const char* resp) {
+  handle(entry, success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag& tag) {
+    if (!target.onSubscriptionResult(kind, answerOf(tag), success)) {
+      return false;
+    }
+    if (success && resp != nullptr && kind != SignalRequestKind::kUnsubscribe) {
+      const bool refresh = kind == SignalRequestKind::kRefresh;
+      handleSubscription(target, refresh ? "handleRefresh" : "handleSubscribe", resp,
+                         refresh ? kSequenceFromRefresh : kSequenceFromSubscribe, tag.serial);
+    }
+    return true;
+  });
 }
 
 void KelvoSignalResults::onSubscribeResult(bool success, const char* tagText, const char* resp) {
-  handle("onSubscribeResult", success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag&) {
-    if (success && resp != nullptr) {
-      handleSubscription(target, "handleSubscribe", resp, kSequenceFromSubscribe);
-    }
-  });
+  handleSubscriptionResult("onSubscribeResult", SignalRequestKind::kSubscribe, success, tagText, resp);
 }
 
 void KelvoSignalResults::onUnSubscribeResult(bool success, const char* tagText, const char* resp) {
-  handle("onUnSubscribeResult", success, tagText, resp, [](IKelvoSignalTarget&, const SignalTag&) {});
+  handleSubscriptionResult("onUnSubscribeResult", SignalRequestKind::kUnsubscribe, success, tagText, resp);
 }
 
 void KelvoSignalResults::onRefreshSubscriptionResult(bool success, const char* tagText, const char* resp) {
-  handle("onRefreshSubscriptionResult", success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag&) {
-    if (success && resp != nullptr) {
-      handleSubscription(target, "handleRefresh", resp, kSequenceFromRefresh);
-    }
-  });
+  handleSubscriptionResult("onRefreshSubscriptionResult", SignalRequestKind::kRefresh, success, tagText, resp);
 }
 
 void KelvoSignalResults::onStopResult(bool success, const char* tagText, const char* resp) {
-  handle("onStopResult", success, tagText, resp,
-         [&](IKelvoSignalTarget& target, const SignalTag&) { target.onStopResult(success); });
+  handle("onStopResult", success, tagText, resp, [&](IKelvoSignalTarget& target, const SignalTag& tag) {
+    return target.onStopResult(answerOf(tag), success);
+  });
 }
 
 void KelvoSignalResults::onRequestResult(bool success, const char* tagText, const char* resp) {
@@ -156,14 +168,13 @@ void KelvoSignalResults::onRequestResult(bool success, const char* tagText, cons
   }
 }
 
-void KelvoSignalResults::handleJoin(IKelvoSignalTarget& target, const SignalTag& tag, const char* resp) {
+bool KelvoSignalResults::handleJoin(IKelvoSignalTarget& target, const SignalTag& tag, const char* resp) {
   // The snapshot's messages stay raw here: deliverSignalSnapshot reads them in chunks.
   std::string_view rawMessages;
   const nlohmann::json parsed = parseChannelJson(resp, "handleJoin", kSnapshotMessagesPath, rawMessages);
   if (!parsed.is_object()) {
     KELVO_LOG(LS_ERROR) << "[SIGNAL]handleJoin resp is not object";
-    target.onJoinResult(false, tag.channel, "");
-    return;
+    return target.onJoinResult(answerOf(tag), false, "");
   }
   std::string participantId;
   if (const auto participant = parsed.find("participant"); participant != parsed.end() && participant->is_object()) {
@@ -173,10 +184,12 @@ void KelvoSignalResults::handleJoin(IKelvoSignalTarget& target, const SignalTag&
   }
   KELVO_LOG(LS_INFO) << "[SIGNAL] Join resp, keys : " << keysOf(parsed)
                      << ", participantId length : " << participantId.size();
-  target.onJoinResult(!participantId.empty(), tag.channel, participantId);
+  if (!target.onJoinResult(answerOf(tag), !participantId.empty(), participantId)) {
+    return false;  // not the answer to the join the object waits for: nothing of it is applied
+  }
   if (const auto snapshot = parsed.find("subscriptionSnapshot"); snapshot != parsed.end()) {
     if (snapshot->is_object()) {
-      deliverSignalSnapshot(target, *snapshot, kSequenceFromJoin, rawMessages);
+      deliverSignalSnapshot(target, *snapshot, kSequenceFromJoin, tag.serial, rawMessages);
     } else {
       KELVO_LOG(LS_ERROR) << "[SIGNAL]handleJoin subscriptionSnapshot is not object, skipped";
     }
@@ -186,10 +199,11 @@ void KelvoSignalResults::handleJoin(IKelvoSignalTarget& target, const SignalTag&
       handleJoinConfig(target, customMsg->get<std::string>());
     }
   }
+  return true;
 }
 
 void KelvoSignalResults::handleSubscription(IKelvoSignalTarget& target, const char* entry, const char* resp,
-                                            int source) {
+                                            int source, uint64_t answerSerial) {
   std::string_view rawMessages;
   const nlohmann::json parsed = parseChannelJson(resp, entry, kSnapshotMessagesPath, rawMessages);
   if (!parsed.is_object()) {
@@ -198,7 +212,7 @@ void KelvoSignalResults::handleSubscription(IKelvoSignalTarget& target, const ch
   }
   KELVO_LOG(LS_INFO) << "[SIGNAL] " << entry << ", keys : " << keysOf(parsed);
   if (const auto snapshot = parsed.find("subscriptionSnapshot"); snapshot != parsed.end() && snapshot->is_object()) {
-    deliverSignalSnapshot(target, *snapshot, source, rawMessages);
+    deliverSignalSnapshot(target, *snapshot, source, answerSerial, rawMessages);
   }
 }
 

@@ -21,7 +21,7 @@ constexpr const char* kSnapshotTypes[] = {"resource", "object"};
 using WithheldTypes = std::set<std::string>;
 
 // The lists are moved out of `lists`.
-void deliverMessages(IKelvoSignalTarget& target, nlohmann::json& lists, WithheldTypes& withheld) {
+void deliverMessages(IKelvoSignalTarget& target, uint64_t serial, nlohmann::json& lists, WithheldTypes& withheld) {
   KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, types : " << lists.size();
   if (lists.empty()) {
     return;
@@ -45,7 +45,7 @@ void deliverMessages(IKelvoSignalTarget& target, nlohmann::json& lists, Withheld
       withheld.insert(type);
     }
     KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleMessages, " << type << " : " << messages.size();
-    target.onMessageListRecv(type, std::move(messages));
+    target.onMessageListRecv(type, std::move(messages), serial);
   }
 }
 
@@ -53,7 +53,8 @@ void deliverMessages(IKelvoSignalTarget& target, nlohmann::json& lists, Withheld
 // and in a second that hands each list over in chunks as it is decoded: the engine applies the
 // first chunk while the rest is read. What is delivered, in what order, and which sequences are
 // withheld are as above; a list arrives in several calls instead of one.
-void deliverEscapedMessages(IKelvoSignalTarget& target, std::string_view raw, WithheldTypes& withheld) {
+void deliverEscapedMessages(IKelvoSignalTarget& target, uint64_t serial, std::string_view raw,
+                            WithheldTypes& withheld) {
   EscapedSnapshotLists lists(raw);
   const EscapedSnapshotLists::Check check = lists.check(kMaxChannelJsonDepth);
   if (check == EscapedSnapshotLists::Check::kTooDeep) {
@@ -78,7 +79,7 @@ void deliverEscapedMessages(IKelvoSignalTarget& target, std::string_view raw, Wi
     size_t skipped = 0;
     const auto hand = [&](std::vector<std::string> chunk) {
       delivered += chunk.size();
-      target.onMessageListRecv(type, std::move(chunk));
+      target.onMessageListRecv(type, std::move(chunk), serial);
     };
     if (!lists.readStringList(*at, kSnapshotChunkMessages, hand, skipped)) {
       KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, list of " << type
@@ -95,7 +96,7 @@ void deliverEscapedMessages(IKelvoSignalTarget& target, std::string_view raw, Wi
   }
 }
 
-void deliverSequences(IKelvoSignalTarget& target, const nlohmann::json& sequences, int source,
+void deliverSequences(IKelvoSignalTarget& target, uint64_t serial, const nlohmann::json& sequences, int source,
                       const WithheldTypes& withheld) {
   for (const char* type : kSnapshotTypes) {
     const auto found = sequences.find(type);
@@ -108,18 +109,26 @@ void deliverSequences(IKelvoSignalTarget& target, const nlohmann::json& sequence
       continue;
     }
     KELVO_LOG(LS_DEBUG) << "[SIGNAL] handleSequences, " << type << " : " << sequence << ", source : " << source;
-    target.onSequenceRecv(type, sequence, source);
+    target.onSequenceRecv(type, sequence, source, serial);
+  }
+}
+
+// A type whose list did not arrive whole misses messages whether or not it has a base: it is
+// marked, so the sequence check refreshes it.
+void markWithheld(IKelvoSignalTarget& target, uint64_t serial, const WithheldTypes& withheld) {
+  for (const std::string& type : withheld) {
+    target.onSequenceRecv(type, 0, kSequenceWithheld, serial);
   }
 }
 
 }  // namespace
 
 void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& snapshot, int source,
-                           std::string_view rawMessages) {
+                           uint64_t answerSerial, std::string_view rawMessages) {
   WithheldTypes withheld;
   if (const auto messages = snapshot.find("messages"); messages != snapshot.end()) {
     if (!rawMessages.empty()) {
-      deliverEscapedMessages(target, rawMessages, withheld);
+      deliverEscapedMessages(target, answerSerial, rawMessages, withheld);
     } else if (!messages->is_string()) {
       KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a string, skipped, sequences withheld";
       withheld.insert(std::begin(kSnapshotTypes), std::end(kSnapshotTypes));
@@ -127,7 +136,7 @@ void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& sna
       nlohmann::json lists = parseChannelJson(std::string_view(messages->get_ref<const std::string&>()),
                                                     "handleMessages");
       if (lists.is_object()) {
-        deliverMessages(target, lists, withheld);
+        deliverMessages(target, answerSerial, lists, withheld);
       } else {
         KELVO_LOG(LS_ERROR) << "[SIGNAL] handleMessages, messages is not a JSON object, skipped, sequences withheld";
         withheld.insert(std::begin(kSnapshotTypes), std::end(kSnapshotTypes));
@@ -136,11 +145,12 @@ void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& sna
   }
   if (const auto sequences = snapshot.find("finalSequences"); sequences != snapshot.end()) {
     if (sequences->is_object()) {
-      deliverSequences(target, *sequences, source, withheld);
+      deliverSequences(target, answerSerial, *sequences, source, withheld);
     } else {
       KELVO_LOG(LS_ERROR) << "[SIGNAL] handleSequences, finalSequences is not an object, skipped";
     }
   }
+  markWithheld(target, answerSerial, withheld);
 }
 
 }  // namespace kelvo

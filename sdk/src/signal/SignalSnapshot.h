@@ -3,7 +3,10 @@
 // Delivered to the object in a fixed order: the "resource" then the "object" message list, then
 // the "resource" then the "object" sequence with the snapshot's source. Other types are ignored.
 // A part of the wrong kind is skipped with a line and the rest applied; list elements that are not
-// strings and sequences that are not 64-bit integers are skipped with a line.
+// strings and sequences that are not 64-bit integers are skipped with a line. A type whose list did
+// not arrive whole gets no sequence but is marked as missing messages (kSequenceWithheld), so the
+// sequence check refreshes it whether or not it has a base. Every part carries the serial of the
+// answer it came with.
 #pragma once
 
 #include "signal/IKelvoSignalTarget.h"
@@ -26,6 +29,6 @@ inline constexpr size_t kSnapshotChunkMessages = 256;
 // rawMessages, when not empty, is the raw text of a long "messages" string that the parse left
 // undecoded (see parseChannelJson with a kept path); the lists are then read from it in chunks.
 void deliverSignalSnapshot(IKelvoSignalTarget& target, const nlohmann::json& snapshot, int source,
-                           std::string_view rawMessages = {});
+                           uint64_t answerSerial, std::string_view rawMessages = {});
 
 }  // namespace kelvo

@@ -1,13 +1,33 @@
 #include "signal/SignalTag.h"
 
+#include "signal/SignalAnswer.h"
 #include "signal/SignalJsonText.h"
 
 namespace kelvo {
 
+const char* signalRequestKindName(SignalRequestKind kind) {
+  switch (kind) {
+    case SignalRequestKind::kJoin:
+      return "join";
+    case SignalRequestKind::kLeave:
+      return "leave";
+    case SignalRequestKind::kStop:
+      return "stop";
+    case SignalRequestKind::kSubscribe:
+      return "subscribe";
+    case SignalRequestKind::kUnsubscribe:
+      return "unsubscribe";
+    case SignalRequestKind::kRefresh:
+      return "refreshSubscription";
+  }
+  return "unknown";
+}
+
 std::string SignalTag::toJson() const {
   // nlohmann's object keeps its keys sorted, which gives the fixed member order.
-  nlohmann::json text = {{"api", api},   {"channel", channel}, {"clearType", clearType},
-                         {"identity", identity}, {"pid", pid}, {"type", type}};
+  nlohmann::json text = {{"api", api},           {"channel", channel}, {"clearType", clearType},
+                         {"identity", identity}, {"pid", pid},         {"serial", serial},
+                         {"type", type}};
   return text.dump();
 }
 
@@ -39,6 +59,9 @@ bool parseSignalTag(const char* text, SignalTag& tag) {
     if (readJsonInt32(*clearType, clearTypeValue)) {
       tag.clearType = clearTypeValue;
     }
+  }
+  if (const auto serial = parsed.find("serial"); serial != parsed.end() && serial->is_number_unsigned()) {
+    tag.serial = serial->get<uint64_t>();
   }
   return true;
 }

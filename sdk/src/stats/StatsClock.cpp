@@ -20,8 +20,10 @@ std::string StatsClock::LocalDate(uint64_t ms) const {
 }
 
 const StatsClock& StatsClock::System() {
-    static const StatsClock clock;
-    return clock;
+    // Never destroyed: a teardown handed to a thread of the library may still write a record while
+    // the process exits.
+    static const StatsClock* const clock = new StatsClock();
+    return *clock;
 }
 
 }  // namespace kelvo

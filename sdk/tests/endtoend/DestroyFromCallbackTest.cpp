@@ -1,9 +1,11 @@
 // A host that ends its SDK engine from inside a callback, written like a host (public headers, the
 // real engine, the fake signalling server): "leave, then destroy in onLeaveResult" and a destroy in
 // onJoinResult. The destroy returns at once (the teardown goes on a thread of the library's own)
-// and everything is gone soon after: the next destroy on the host's thread (a null engine here)
-// returns once it is. A program of its own, since it counts the process's threads and descriptors.
+// and everything is gone soon after: the test waits for the handed-off teardowns (the library's
+// own wait, which a host's exit runs) before it counts. A program of its own, since it counts the
+// process's threads and descriptors.
 #include "FakeSignalServer.h"
+#include "engine/KelvoTeardownThreads.h"
 
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
@@ -58,11 +60,8 @@ class DestroyingHost : public IKelvoWhiteboardCallback {
   std::promise<void> joined_;
 };
 
-// Ends the teardowns still running: a destroy on this (host) thread returns once they are over.
-void finishTeardowns() {
-  IKelvoEngine* none = nullptr;
-  destroyKelvoEngine(&none);
-}
+// Ends the teardowns still running.
+void finishTeardowns() { KelvoTeardownThreads::waitAll(); }
 
 // One round: a new engine on the endpoint joins "room1"; the host destroys it in its callback.
 void runRound(IKelvoSignalChannel* endpoint, DestroyIn when) {
@@ -83,8 +82,8 @@ void runRound(IKelvoSignalChannel* endpoint, DestroyIn when) {
   }
   ASSERT_EQ(destroyed.wait_for(kHangLimit), std::future_status::ready) << "the callback's destroy did not return";
   EXPECT_EQ(destroyed.get(), 0);
-  // The host's callback object lives until the teardown has ended (which includes the callback
-  // that destroyed the engine returning).
+  // No callback of the engine starts once its destroy has returned; the one that destroyed it is
+  // over once the teardown has ended.
   finishTeardowns();
 }
 

@@ -3,6 +3,8 @@
 // "(null)"), other pointers as addresses, records field by field.
 #pragma once
 
+#include "signal/SignalAnswer.h"
+
 #include <zorviwhiteboard/KelvoTypes.h>
 
 #include <sstream>
@@ -53,6 +55,10 @@ inline std::string text(const KelvoDocDesc& doc) {
   return "{" + text(doc.type) + "," + text(doc.name) + "," + text(doc.urls) + "," + text(doc.count) + "," +
          text(doc.extra) + "}";
 }
+inline std::string text(const SignalAnswer& answer) {
+  return "{" + std::to_string(answer.serial) + "," + answer.channel + "}";
+}
+inline std::string text(SignalRequestKind kind) { return signalRequestKindName(kind); }
 inline std::string text(const SignalException* exception) {
   return exception == nullptr ? "(null)" : "{" + text(exception->code) + "," + text(exception->reason) + "}";
 }

@@ -1,6 +1,7 @@
 // The public objects forward every slot to their session: the session operation of the table
 // receives the arguments unchanged and its answer comes back unchanged (each stand-in operation
 // answers with its own table number, so a slot wired to the wrong operation shows).
+#include "QuietViewProxy.h"
 #include "RecordingEngine.h"
 #include "RecordingSessions.h"
 #include "engine/KelvoAnnotationImpl.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ std::string answer(KelvoToolType value) { return text(value); }
 std::string answer(const char* value) { return text(value); }
 std::string answer(const void* value) { return text(value); }
 std::string answer(const KLString& value) { return value.data != nullptr ? value.data : "(null data)"; }
+std::string answer(const std::optional<int>& value) { return value ? text(*value) : "(dropped)"; }
+
+// The serial and channel an answer is offered with.
+const SignalAnswer kAnswer{12, "room"};
 
 // One slot: what the test calls, the session call it must become, and the answer it must give.
 template <class Object>
@@ -127,20 +133,23 @@ std::vector<Row<Object>> adaptorRows() {
   static const SignalException exception{"E42", "denied"};
   static int userData;
   return {
-      {[](Object& o) { return answer(o.onMessageListRecv("object", {"m1", "m2"})); },
-       call("onMessagesReceived", std::string("object"), std::vector<std::string>{"m1", "m2"}), "201"},
+      {[](Object& o) { return answer(o.onMessageListRecv("object", {"m1", "m2"}, 7)); },
+       call("onMessagesReceived", std::string("object"), std::vector<std::string>{"m1", "m2"}, uint64_t{7}), "201"},
       {[](Object& o) { return answer(o.onClearPushRecv("all", "sub", "object", "u1", "a1", {"i1"})); },
        call("onClearReceived", std::string("all"), std::string("sub"), std::string("object"), std::string("u1"),
             std::string("a1"), std::vector<std::string>{"i1"}),
        "202"},
-      {[](Object& o) { return answer(o.onSequenceRecv("resource", 900000000001, 3)); },
-       call("updateSequence", std::string("resource"), int64_t{900000000001}, 3), "203"},
-      {[](Object& o) { return answer(o.onJoinResult(true, "room", "pid-9")); },
-       call("onJoinResult", true, std::string("room"), std::string("pid-9")), "204"},
-      {[](Object& o) { return answer(o.onLeaveResult(false, 0)); }, call("onLeaveResult", false, 0), "205"},
+      {[](Object& o) { return answer(o.onSequenceRecv("resource", 900000000001, 3, 8)); },
+       call("updateSequence", std::string("resource"), int64_t{900000000001}, 3, uint64_t{8}), "203"},
+      {[](Object& o) { return answer(o.onJoinResult(kAnswer, true, "pid-9")); },
+       call("onJoinResult", kAnswer, true, std::string("pid-9")), "204"},
+      {[](Object& o) { return answer(o.onLeaveResult(kAnswer, false, 0)); }, call("onLeaveResult", kAnswer, false, 0),
+       "205"},
       {[](Object& o) { return answer(o.onClearResult(true, 2)); }, call("onClearResult", true, 2), "206"},
       {[](Object& o) { return answer(o.onException(exception)); }, call("onException", &exception), "0"},
-      {[](Object& o) { return answer(o.onStopResult(true)); }, call("onStopResult", true), "208"},
+      {[](Object& o) { return answer(o.onStopResult(kAnswer, true)); }, call("onStopResult", kAnswer, true), "208"},
+      {[](Object& o) { return answer(o.onSubscriptionResult(SignalRequestKind::kRefresh, kAnswer, true)); },
+       call("onSubscriptionResult", SignalRequestKind::kRefresh, kAnswer, true), "213"},
       {[](Object& o) { return answer(o.onUserInfoUpdate({KelvoUserInfo{"u7", &userData}})); },
        call("onUserInfoUpdate", std::vector<KelvoUserInfo>{KelvoUserInfo{"u7", &userData}}), "209"},
       {[](Object& o) { return answer(o.onSnapshotEnd(true)); }, call("onStatusSync", true), "210"},
@@ -252,20 +261,8 @@ TEST_F(PublicObjectForwarding, AnEmptyDocumentIdBecomesAnEmptyTextNeverNullData)
 
 // The view proxy goes to the session's own adapter, which then reaches the host's proxy.
 TEST_F(PublicObjectForwarding, TheViewProxyReachesTheSessionsAdapter) {
-  struct HostProxy : IKelvoViewProxy {
+  struct HostProxy : QuietViewProxy {
     void setOpaque(const char* id, bool opaque) override { seen = call("setOpaque", id, opaque); }
-    bool getOpaque(const char*) override { return false; }
-    void proxyCall4(const char*, int64_t, int64_t) override {}
-    void proxyCall5(const char*, const char*) override {}
-    void proxyCall6(const char*) override {}
-    void proxyCall7(const char*, int64_t, int64_t, const char*) override {}
-    void openPdfView(const char*, const char*) override {}
-    void showPdfView(const char*) override {}
-    void hidePdfView(const char*) override {}
-    void proxyCall11(const char*) override {}
-    void scrollPdfView(const char*, uint32_t, float) override {}
-    void scalePdfView(const char*, float, float, float) override {}
-    void snapshotPdfPage(const char*, const char*, uint32_t) override {}
     std::string seen;
   };
   auto owned = std::make_unique<RecordingWhiteboardSession>();

@@ -10,6 +10,7 @@
 #include "session/KelvoSessionWhiteboard.h"
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -303,24 +304,26 @@ class RecordingSession : public Kind {
     note(call("broadcastCmdData", cmd, cmdLen, data, dataLen));
     return 99;
   }
-  int onMessagesReceived(const std::string& messageType, std::vector<std::string> messages) override {
-    note(call("onMessagesReceived", messageType, messages));
+  int onMessagesReceived(const std::string& messageType, std::vector<std::string> messages,
+                         uint64_t answerSerial) override {
+    note(call("onMessagesReceived", messageType, messages, answerSerial));
     return 201;
   }
   int onClearReceived(const std::string& clearType, const std::string& clearSubType, const std::string& messageType, std::string userId, std::string appId, std::vector<std::string> ids) override {
     note(call("onClearReceived", clearType, clearSubType, messageType, userId, appId, ids));
     return 202;
   }
-  int updateSequence(const std::string& messageType, int64_t sequence, int32_t kind) override {
-    note(call("updateSequence", messageType, sequence, kind));
+  int updateSequence(const std::string& messageType, int64_t sequence, int32_t kind, uint64_t answerSerial) override {
+    note(call("updateSequence", messageType, sequence, kind, answerSerial));
     return 203;
   }
-  int onJoinResult(bool success, const std::string& channelId, const std::string& participantId) override {
-    note(call("onJoinResult", success, channelId, participantId));
+  std::optional<int> onJoinResult(const SignalAnswer& answer, bool success,
+                                  const std::string& participantId) override {
+    note(call("onJoinResult", answer, success, participantId));
     return 204;
   }
-  int onLeaveResult(bool success, int32_t reason) override {
-    note(call("onLeaveResult", success, reason));
+  std::optional<int> onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason) override {
+    note(call("onLeaveResult", answer, success, reason));
     return 205;
   }
   int onClearResult(bool success, int32_t clearType) override {
@@ -330,9 +333,13 @@ class RecordingSession : public Kind {
   void onException(const SignalException* exception) override {
     note(call("onException", exception));
   }
-  int onStopResult(bool success) override {
-    note(call("onStopResult", success));
+  std::optional<int> onStopResult(const SignalAnswer& answer, bool success) override {
+    note(call("onStopResult", answer, success));
     return 208;
+  }
+  std::optional<int> onSubscriptionResult(SignalRequestKind kind, const SignalAnswer& answer, bool success) override {
+    note(call("onSubscriptionResult", kind, answer, success));
+    return 213;
   }
   int onUserInfoUpdate(std::vector<KelvoUserInfo> items) override {
     note(call("onUserInfoUpdate", items));

@@ -10,6 +10,8 @@
 #include "engine/IOrvaneWbEngineSink.h"
 #include "gray/KelvoGrayConfig.h"
 #include "signal/KelvoSignalHandler.h"
+#include "session/KelvoSessionStates.h"
+#include "session/SignalAnswers.h"
 #include "signal/RecordingSignalChannel.h"
 #include "signal/RecordingSignalObjects.h"
 #include "signal/SignalTag.h"
@@ -282,7 +284,7 @@ TEST_F(AnnotationSession, AWholeClearGoesToTheServerOnlyAndGivesTheAdaptorsResul
   RecordingSignalChannel channel;
   handler.setSignalChannel(&channel);
   ASSERT_EQ(session->join("room-1", false), 0);
-  ASSERT_EQ(session->onJoinResult(true, "room-1", "p-7"), 0);
+  ASSERT_EQ(session->onJoinResult(lastAnswerOf(channel, "join"), true, "p-7"), 0);
   RecordingEngine::instance().clear();
   channel.setResult(-5);
   EXPECT_EQ(session->clearContents(0u), -5);
@@ -307,7 +309,7 @@ TEST_F(AnnotationSession, AWholeClearCarriesTheSessionsRequestTag) {
   handler.setSignalChannel(&channel);
   session->setSignalHandler(&handler);
   ASSERT_EQ(session->join("room-1", false), 0);
-  ASSERT_EQ(session->onJoinResult(true, "room-1", "p-7"), 0);
+  ASSERT_EQ(session->onJoinResult(lastAnswerOf(channel, "join"), true, "p-7"), 0);
   ASSERT_EQ(session->clearContents(0u), 0);
   std::vector<ChannelCall> calls = channel.calls();
   std::erase_if(calls, [](const ChannelCall& call) { return call.kind != "clear"; });
@@ -443,9 +445,19 @@ TEST_F(AnnotationSession, SignallingResultsReachTheHost) {
   auto session = make(false);
   AnnotationHost host;
   session->setCallback(&host);
-  session->onJoinResult(false, "room", "p-1");
-  session->onJoinResult(true, "room", "p-1");
-  session->onLeaveResult(true, 0);
+  RecordingSignalChannel channel;
+  KelvoSignalHandler handler(nullptr, false, false);
+  handler.setSignalChannel(&channel);
+  session->setSignalHandler(&handler);
+  ASSERT_EQ(session->join("room", false), 0);
+  session->onJoinResult(lastAnswerOf(channel, "join"), false, "");
+  ASSERT_EQ(session->join("room", false), 0);
+  session->onJoinResult(lastAnswerOf(channel, "join"), true, "p-1");
+  ASSERT_EQ(session->leave(0), 0);
+  session->onLeaveResult(lastAnswerOf(channel, "leave"), true, 0);
+  // Answers nobody waits for any more reach no one.
+  session->onJoinResult(lastAnswerOf(channel, "join"), true, "p-1");
+  session->onLeaveResult(lastAnswerOf(channel, "leave"), true, 0);
   const SignalException exception{"E1", "gone"};
   session->onException(&exception);
   session->onException(nullptr);
@@ -456,6 +468,7 @@ TEST_F(AnnotationSession, SignallingResultsReachTheHost) {
   EXPECT_EQ(host.reports(), (std::vector<std::string>{"join -1", "join 0", "leave 0", "exception E1 gone",
                                                       "command p-2 cmd data"}));
   session->setCallback(nullptr);
+  session->setSignalHandler(nullptr);
 }
 
 TEST_F(AnnotationSession, AStopResultClosesTheWindowWithoutTellingTheHost) {
@@ -470,11 +483,18 @@ TEST_F(AnnotationSession, AStopResultClosesTheWindowWithoutTellingTheHost) {
   ASSERT_EQ(session->open(&window), 0);
   RecordingEngine::instance().clear();
   // Answering no stop request of the annotation: dropped, the window stays.
-  session->onStopResult(true);
+  EXPECT_EQ(session->onStopResult(SignalAnswer{1, ""}, true), std::nullopt);
   flush(*session);
   EXPECT_TRUE(RecordingEngine::instance().callsOf("removeWhiteBoardView.form").empty());
   ASSERT_EQ(session->stop(), 0);
-  session->onStopResult(true);
+  EXPECT_EQ(session->sessionState(), kSessionStopped);
+  // A refused stop closes nothing.
+  EXPECT_EQ(session->onStopResult(lastAnswerOf(channel, "stop"), false), -1);
+  flush(*session);
+  EXPECT_TRUE(RecordingEngine::instance().callsOf("removeWhiteBoardView.form").empty());
+  EXPECT_EQ(session->sessionState(), kSessionIdle);
+  ASSERT_EQ(session->stop(), 0);
+  EXPECT_EQ(session->onStopResult(lastAnswerOf(channel, "stop"), true), 0);
   flush(*session);
   EXPECT_EQ(RecordingEngine::instance().callsOf("removeWhiteBoardView.form").size(), 1u);
   EXPECT_EQ(host.reports(), std::vector<std::string>{});

@@ -25,6 +25,8 @@ class DeliveringSession final : public KelvoSessionBase {
 
   void setCallback(IKelvoWhiteboardCallback* callback) { delivery_.setCallback(callback); }
   void markJoined() { setSessionState(2); }
+  // Statistics ticks of a millisecond for the timer tests.
+  void allowFastStatsTicks() { setShortestStatsTimerPeriod(1); }
   // Runs on the sequence thread at each sequence check while joined.
   void onSequenceCheck(std::function<void()> check) {
     std::lock_guard<std::mutex> lock(checkMutex_);
@@ -52,7 +54,7 @@ class DeliveringSession final : public KelvoSessionBase {
   }
 
  protected:
-  void closeWindowForTeardown() override {
+  void closeOpenWindow() override {
     if (close_) {
       close_();
     }

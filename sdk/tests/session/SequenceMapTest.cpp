@@ -80,7 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"newBaseClearsAWithheldPush",
                   {{"object", 5, kBase}, {"object", 0, kWithheld}, {"object", 9, kRefreshBase}},
                   {}},
-        CheckCase{"withheldPushOfATypeWithoutBase", {{"resource", 0, kWithheld}}, {}}),
+        // A withheld push of a type that has no base yet (the join gave it none): the type is
+        // refreshed all the same, also once later pushes arrived.
+        CheckCase{"withheldPushOfATypeWithoutBase", {{"resource", 0, kWithheld}}, {"resource"}},
+        CheckCase{"withheldPushWithoutBaseStaysAGapAfterAPush",
+                  {{"resource", 0, kWithheld}, {"resource", 6, kPush}, {"resource", 7, kPush}},
+                  {"resource"}},
+        CheckCase{"aBaseClearsAWithheldPushWithoutBase",
+                  {{"resource", 0, kWithheld}, {"resource", 9, kRefreshBase}, {"resource", 10, kPush}},
+                  {}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 TEST(SequenceMap, TypesBeyondTheBoundAreNotTracked) {

@@ -1,10 +1,13 @@
 // The session's state table (0 idle, 1 joining, 2 joined, 3 stopped) with its requests going to
 // the fake signalling server in manual mode: a whiteboard of an SDK engine on the recording
 // engine stand-in reaches each state through the server (results held with delayNext, or stepped
-// out one at a time), and each event is either a host call or a result the server delivers. Two
-// cells beyond the table: a join result delivered inside the join call, a leave result that
-// arrives after a newer join was sent, and a join result that answers a join a newer one replaced. And an annotation's role change while the server holds its
-// join result, sent as the subscription change once the result arrives.
+// out one at a time), and each event is either a host call or a result the server delivers. A
+// result carries the tag of the last request of its kind (on another channel for the "Other"
+// events), so only the answer to an outstanding request moves the session: a result for a request
+// already answered, for none, or for another channel changes nothing. Beyond the table: a join
+// result delivered inside the join call, a leave result that arrives after a newer join was sent,
+// a join result that answers a join a newer one replaced, and an annotation's role change while the
+// server holds its join result, sent as the subscription change once the result arrives.
 #include "FakeSignalServer.h"
 #include "RecordingEngine.h"
 #include "engine/KelvoWhiteboardImpl.h"
@@ -83,14 +86,25 @@ class ServerSession : public ::testing::Test {
     RecordingEngine::instance().clear();
   }
 
+  // The tag of the last request of that kind on channel (one without a serial when there was no such
+  // request): what a result the server delivers carries.
+  std::string tagOf(RequestKind kind, const std::string& channel) {
+    nlohmann::json tag{{"api", ""}, {"channel", channel}, {"clearType", -1}, {"identity", "wb"}, {"pid", ""}, {"type", 0}};
+    for (const fakeserver::RecordedRequest& r : server.traffic().requests()) {
+      if (r.kind == kind) {
+        tag = nlohmann::json::parse(r.tag);
+        tag["channel"] = channel;
+      }
+    }
+    return tag.dump();
+  }
+
   // A result for this whiteboard on the channel, delivered by the server now.
-  void deliver(SinkSlot slot, bool success, const std::string& channel, const std::string& resp) {
+  void deliver(SinkSlot slot, RequestKind kind, bool success, const std::string& channel, const std::string& resp) {
     Delivery result;
     result.slot = slot;
     result.success = success;
-    result.tag = nlohmann::json{{"api", ""},      {"channel", channel}, {"clearType", -1},
-                                {"identity", "wb"}, {"pid", ""},         {"type", 0}}
-                     .dump();
+    result.tag = tagOf(kind, channel);
     result.text = resp;
     server.inject(endpoint, result);
     ASSERT_TRUE(server.step());
@@ -101,13 +115,15 @@ class ServerSession : public ::testing::Test {
     const std::string failed = R"({"code":"1","reason":"refused"})";
     switch (event) {
       case Event::Join: return board->join("room1");
-      case Event::ResultOk: deliver(SinkSlot::JoinResult, true, "room1", joined); return 0;
-      case Event::ResultOkOther: deliver(SinkSlot::JoinResult, true, "room2", joined); return 0;
-      case Event::ResultFailed: deliver(SinkSlot::JoinResult, false, "room1", failed); return 0;
-      case Event::ResultFailedOther: deliver(SinkSlot::JoinResult, false, "room2", failed); return 0;
+      case Event::ResultOk: deliver(SinkSlot::JoinResult, RequestKind::Join, true, "room1", joined); return 0;
+      case Event::ResultOkOther: deliver(SinkSlot::JoinResult, RequestKind::Join, true, "room2", joined); return 0;
+      case Event::ResultFailed: deliver(SinkSlot::JoinResult, RequestKind::Join, false, "room1", failed); return 0;
+      case Event::ResultFailedOther:
+        deliver(SinkSlot::JoinResult, RequestKind::Join, false, "room2", failed);
+        return 0;
       case Event::Leave1: return board->leave(1);
       case Event::Leave0: return board->leave(0);
-      case Event::LeaveResult: deliver(SinkSlot::LeaveResult, true, "room1", "{}"); return 0;
+      case Event::LeaveResult: deliver(SinkSlot::LeaveResult, RequestKind::Leave, true, "room1", "{}"); return 0;
       case Event::Stop: return session().stop();
     }
     return -99;
@@ -146,12 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
         Cell{"joiningResultOk", kSessionJoining, Event::ResultOk, kSessionJoined, 0},
         Cell{"joinedResultOkSameChannel", kSessionJoined, Event::ResultOk, kSessionJoined, 0},
         Cell{"joinedResultOkOtherChannel", kSessionJoined, Event::ResultOkOther, kSessionJoined, 0},
-        Cell{"stoppedResultOk", kSessionStopped, Event::ResultOk, kSessionJoined, 0},
+        Cell{"stoppedResultOk", kSessionStopped, Event::ResultOk, kSessionStopped, 0},
         Cell{"idleResultFailed", kSessionIdle, Event::ResultFailed, kSessionIdle, 0},
         Cell{"joiningResultFailed", kSessionJoining, Event::ResultFailed, kSessionIdle, 0},
         Cell{"joinedResultFailedSameChannel", kSessionJoined, Event::ResultFailed, kSessionJoined, 0},
-        Cell{"joinedResultFailedOtherChannel", kSessionJoined, Event::ResultFailedOther, kSessionIdle, 0},
-        Cell{"stoppedResultFailed", kSessionStopped, Event::ResultFailed, kSessionIdle, 0},
+        Cell{"joinedResultFailedOtherChannel", kSessionJoined, Event::ResultFailedOther, kSessionJoined, 0},
+        Cell{"stoppedResultFailed", kSessionStopped, Event::ResultFailed, kSessionStopped, 0},
         Cell{"idleLeave1", kSessionIdle, Event::Leave1, kSessionIdle, 0},
         Cell{"joiningLeave1", kSessionJoining, Event::Leave1, kSessionIdle, 0},
         Cell{"joinedLeave1", kSessionJoined, Event::Leave1, kSessionIdle, 0},
@@ -161,9 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
         Cell{"joinedLeave0", kSessionJoined, Event::Leave0, kSessionIdle, 0},
         Cell{"stoppedLeave0", kSessionStopped, Event::Leave0, kSessionIdle, 0},
         Cell{"idleLeaveResult", kSessionIdle, Event::LeaveResult, kSessionIdle, 0},
-        Cell{"joiningLeaveResult", kSessionJoining, Event::LeaveResult, kSessionIdle, 0},
-        Cell{"joinedLeaveResult", kSessionJoined, Event::LeaveResult, kSessionIdle, 0},
-        Cell{"stoppedLeaveResult", kSessionStopped, Event::LeaveResult, kSessionIdle, 0},
+        Cell{"joiningLeaveResult", kSessionJoining, Event::LeaveResult, kSessionJoining, 0},
+        Cell{"joinedLeaveResult", kSessionJoined, Event::LeaveResult, kSessionJoined, 0},
+        Cell{"stoppedLeaveResult", kSessionStopped, Event::LeaveResult, kSessionStopped, 0},
         Cell{"idleStop", kSessionIdle, Event::Stop, kSessionStopped, 0},
         Cell{"joiningStop", kSessionJoining, Event::Stop, kSessionStopped, 0},
         Cell{"joinedStop", kSessionJoined, Event::Stop, kSessionStopped, 0},
@@ -195,6 +211,7 @@ TEST_F(ServerSession, ALeaveResultDeliveredAfterANewerJoinIsIgnored) {
   ASSERT_EQ(board->leave(0), 0);
   ASSERT_EQ(board->join("room1"), 0);
   ASSERT_EQ(server.pendingDeliveries(), 2u);  // the leave result, then the join result
+  RecordingEngine::instance().clear();  // the new join told the engine it left the old session
   ASSERT_TRUE(server.step());
   EXPECT_EQ(state(), kSessionJoining);
   EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardLeft").empty());

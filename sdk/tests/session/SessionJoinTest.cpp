@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ void enterState(SignallingSession& session, SignalWire& wire, int32_t state) {
       break;
     case kSessionJoined:
       ASSERT_EQ(session.join("room1", false), 0);
-      ASSERT_EQ(session.onJoinResult(true, "room1", "p1"), 0);
+      ASSERT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p1"), 0);
       break;
     case kSessionStopped:
       ASSERT_EQ(session.stop(), 0);
@@ -54,18 +55,26 @@ TEST_F(SessionJoin, TheStopResultBringsAStoppedSessionBackToIdle) {
   session.setSignalHandler(&wire.handler);
   ASSERT_EQ(session.stop(), 0);
   EXPECT_EQ(session.join("room1", false), -1);
-  EXPECT_EQ(session.onStopResult(true), 0);
+  EXPECT_EQ(session.onStopResult(wire.lastAnswer("stop"), true), 0);
   EXPECT_EQ(session.sessionState(), kSessionIdle);
   EXPECT_EQ(session.join("room1", false), 0);
 }
 
-TEST_F(SessionJoin, AJoinResultForTheJoinedChannelChangesNothingAndSkipsTheEngine) {
+// The same answer twice (or an answer nobody asked for): the copy is dropped.
+TEST_F(SessionJoin, ASecondAnswerToTheJoinChangesNothingAndSkipsTheEngine) {
   SignalWire wire;
   SignallingSession session("wb-1", kWhiteboardSessionType);
   session.setSignalHandler(&wire.handler);
-  enterState(session, wire, kSessionJoined);
-  EXPECT_EQ(session.onJoinResult(true, "room1", "p9"), 0);
+  ASSERT_EQ(session.join("room1", false), 0);
+  const SignalAnswer answer = wire.lastAnswer("join");
+  ASSERT_EQ(session.onJoinResult(answer, true, "p1"), 0);
+  RecordingEngine::instance().clear();
+  EXPECT_EQ(session.onJoinResult(answer, true, "p9"), std::nullopt);
+  EXPECT_EQ(session.onJoinResult(SignalAnswer{0, "room1"}, true, "p9"), std::nullopt);
+  EXPECT_EQ(session.onJoinResult(SignalAnswer{answer.serial, "room2"}, true, "p9"), std::nullopt);
   EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardJoined").empty());
+  EXPECT_EQ(session.requestTag().pid, "p1");
+  EXPECT_EQ(session.sessionState(), kSessionJoined);
 }
 
 TEST_F(SessionJoin, AJoinResultTellsTheEngineTheChannelAndParticipant) {
@@ -74,7 +83,7 @@ TEST_F(SessionJoin, AJoinResultTellsTheEngineTheChannelAndParticipant) {
   session.setSignalHandler(&wire.handler);
   ASSERT_EQ(session.join("room1", false), 0);
   RecordingEngine::instance().scriptResult("onWhiteboardJoined", 102);
-  EXPECT_EQ(session.onJoinResult(true, "room1", "p1"), kKelvoEngineBusy);
+  EXPECT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p1"), kKelvoEngineBusy);
   const std::vector<EngineCall> joined = RecordingEngine::instance().callsOf("onWhiteboardJoined");
   ASSERT_EQ(joined.size(), 1u);
   EXPECT_EQ(joined[0].args[1], "room1");
@@ -93,7 +102,7 @@ TEST_F(SessionJoin, AFailedJoinResultDoesNotReachTheEngine) {
   SignallingSession session("wb-1", kWhiteboardSessionType);
   session.setSignalHandler(&wire.handler);
   ASSERT_EQ(session.join("room1", false), 0);
-  EXPECT_EQ(session.onJoinResult(false, "room1", ""), -1);
+  EXPECT_EQ(session.onJoinResult(wire.lastAnswer("join"), false, ""), -1);
   EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardJoined").empty());
 }
 
@@ -135,22 +144,31 @@ TEST_F(SessionJoin, AStopResultInsideTheStopCallLeavesTheSessionIdle) {
   SignalWire wire;
   SignallingSession session("wb-1", kWhiteboardSessionType);
   session.setSignalHandler(&wire.handler);
-  wire.channel.duringNext("stop", [&] { session.onStopResult(true); });
+  wire.channel.duringNext("stop", [&] { session.onStopResult(wire.lastAnswer("stop"), true); });
   EXPECT_EQ(session.stop(), 0);
   EXPECT_EQ(session.sessionState(), kSessionIdle);
 }
 
-TEST_F(SessionJoin, ALeaveResultOfTheLatestLeaveReachesTheEngine) {
-  SignalWire wire;
-  SignallingSession session("wb-1", kWhiteboardSessionType);
-  session.setSignalHandler(&wire.handler);
-  enterState(session, wire, kSessionJoined);
-  ASSERT_EQ(session.leave(0), 0);
-  EXPECT_EQ(session.onLeaveResult(true, 0), 0);
-  const std::vector<EngineCall> left = RecordingEngine::instance().callsOf("onWhiteboardLeft");
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].args[1], "0");
-  EXPECT_EQ(session.onLeaveResult(false, 0), -1);
+// The answer to the leave: a successful one tells the engine, a failed one does not (the kinds tell
+// the host either way); a second answer to it is dropped.
+TEST_F(SessionJoin, TheLeavesAnswerReachesTheEngineOnlyWhenItSucceeded) {
+  for (bool success : {true, false}) {
+    SCOPED_TRACE(success ? "ok" : "refused");
+    SignalWire wire;
+    SignallingSession session("wb-1", kWhiteboardSessionType);
+    session.setSignalHandler(&wire.handler);
+    enterState(session, wire, kSessionJoined);
+    ASSERT_EQ(session.leave(0), 0);
+    const SignalAnswer answer = wire.lastAnswer("leave");
+    EXPECT_EQ(session.onLeaveResult(answer, success, 0), success ? 0 : -1);
+    const std::vector<EngineCall> left = RecordingEngine::instance().callsOf("onWhiteboardLeft");
+    ASSERT_EQ(left.size(), success ? 1u : 0u);
+    if (success) {
+      EXPECT_EQ(left[0].args[1], "0");
+    }
+    EXPECT_EQ(session.sessionState(), kSessionIdle);
+    EXPECT_EQ(session.onLeaveResult(answer, !success, 0), std::nullopt);
+  }
 }
 
 struct RoleCase {
@@ -204,7 +222,7 @@ TEST_F(SessionJoin, ARoleChangeWhileJoiningIsSentWithTheJoinResult) {
     ASSERT_EQ(session.join("room1", false), 0);
     ASSERT_EQ(session.setRoleType(c.to), 0);
     EXPECT_TRUE(wire.channel.requestsOf(c.request).empty());  // nothing before the result
-    ASSERT_EQ(session.onJoinResult(true, "room1", "p1"), 0);
+    ASSERT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p1"), 0);
     const std::vector<ChannelRequest> sent = wire.channel.requestsOf(c.request);
     ASSERT_EQ(sent.size(), 1u) << c.from << " -> " << c.to;
     EXPECT_EQ(sent[0].text, c.types) << c.from << " -> " << c.to;
@@ -244,7 +262,7 @@ TEST_F(SessionJoin, AWhiteboardSendsNoSubscriptionChange) {
   session.setSignalHandler(&wire.handler);
   ASSERT_EQ(session.join("room1", false), 0);
   ASSERT_EQ(session.setRoleType(2), 0);
-  ASSERT_EQ(session.onJoinResult(true, "room1", "p1"), 0);
+  ASSERT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p1"), 0);
   EXPECT_TRUE(wire.channel.requestsOf("subscribe").empty());
   EXPECT_TRUE(wire.channel.requestsOf("unsubscribe").empty());
 }

@@ -34,7 +34,7 @@ TEST_F(SessionOutgoing, AnOutgoingMessageBecomesASyncRequestOfTheJoinedChannel) 
   SignallingSession session("wb-1", kWhiteboardSessionType);
   session.setSignalHandler(&wire.handler);
   ASSERT_EQ(session.join("room1", false), 0);
-  ASSERT_EQ(session.onJoinResult(true, "room1", "p1"), 0);
+  ASSERT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p1"), 0);
   static_cast<IOrvaneWbEngineSink&>(session).onSendData(R"({"t":1})", static_cast<OrvaneMsgSendType>(0), true);
   const std::vector<ChannelRequest> syncs = wire.channel.requestsOf("sync");
   ASSERT_EQ(syncs.size(), 1u);
@@ -99,10 +99,10 @@ TEST_F(SessionOutgoing, TavrixRejoinRecreatesTheEngineAndMovesTheWindow) {
   int window = 0;
   session.window().setHandle(&window);
   ASSERT_EQ(session.join("room1", false), 0);  // the first engine is still fresh
-  ASSERT_EQ(session.onJoinResult(true, "room1", "p1"), 0);
+  ASSERT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p1"), 0);
   IOrvaneWbEngine* first = session.engine();
   ASSERT_EQ(session.leave(0), 0);
-  ASSERT_EQ(session.onLeaveResult(true, 0), 0);
+  ASSERT_EQ(session.onLeaveResult(wire.lastAnswer("leave"), true, 0), 0);
   RecordingEngine::instance().clear();
 
   ASSERT_EQ(session.join("room1", false), 0);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,7 @@ TEST_F(SessionSequence, TheTimerRefreshesAGapWhileJoined) {
   session.setSignalHandler(&wire.handler);
   wire.channel.onEach("refresh", [&] { std::call_once(once, [&] { refreshed.set_value(); }); });
   ASSERT_EQ(session.join("room1", false), 0);
-  ASSERT_EQ(session.onJoinResult(true, "room1", "p1"), 0);
+  ASSERT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p1"), 0);
   ASSERT_EQ(session.updateSequence("object", 5, kBase), 0);
   ASSERT_EQ(session.updateSequence("object", 7, kPush), 0);
   ASSERT_EQ(refreshed.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
@@ -104,6 +105,59 @@ TEST_F(SessionSequence, TheTimerRefreshesAGapWhileJoined) {
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent[0].text, R"(["object"])");
   EXPECT_EQ(sent[0].channel, "room1");
+}
+
+// A refresh answer is taken only while its refresh waits: once, and not after a leave or a new join
+// ended the wait. The numbers and messages a snapshot brought stop counting with it: a base that
+// arrives after the leave (a long snapshot is still being read) is not recorded, and its messages
+// do not reach the engine. A subscription change's answer is matched the same way.
+TEST_F(SessionSequence, RefreshAnswersAndTheirSnapshotsCountOnlyWhileTheirRequestWaits) {
+  SignalWire wire;
+  SignallingSession session("an-1", kAnnotationSessionType);
+  session.setSignalHandler(&wire.handler);
+  ASSERT_EQ(session.join("room1", false), 0);
+  ASSERT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p1"), 0);
+  ASSERT_EQ(session.updateSequence("object", 5, kBase), 0);
+  ASSERT_EQ(session.updateSequence("object", 7, kPush), 0);
+  session.runSequenceCheck();
+  const SignalAnswer refresh = wire.lastAnswer("refresh");
+  EXPECT_NE(refresh.serial, 0u);
+  EXPECT_EQ(session.onSubscriptionResult(SignalRequestKind::kRefresh, refresh, true), 0);
+  EXPECT_EQ(session.onSubscriptionResult(SignalRequestKind::kRefresh, refresh, true), std::nullopt);
+  // The wrong kind, or the refresh's serial on another channel, names no request either.
+  session.runSequenceCheck();
+  const SignalAnswer again = wire.lastAnswer("refresh");
+  EXPECT_EQ(session.onSubscriptionResult(SignalRequestKind::kSubscribe, again, true), std::nullopt);
+  EXPECT_EQ(session.onSubscriptionResult(SignalRequestKind::kRefresh, SignalAnswer{again.serial, "room2"}, true),
+            std::nullopt);
+  // The refresh's snapshot arrives while it is current: taken.
+  ASSERT_EQ(session.updateSequence("object", 7, 2, again.serial), 0);
+  RecordingEngine::instance().clear();
+  ASSERT_EQ(session.onMessagesReceived("object", {"m1"}, again.serial), 0);
+  EXPECT_EQ(RecordingEngine::instance().callsOf("onDataListReceived").size(), 1u);
+  // A leave ends the wait: the refresh's answer and the rest of its snapshot are dropped.
+  ASSERT_EQ(session.leave(1), 0);
+  EXPECT_EQ(session.onSubscriptionResult(SignalRequestKind::kRefresh, again, true), std::nullopt);
+  RecordingEngine::instance().clear();
+  ASSERT_EQ(session.onMessagesReceived("object", {"m2"}, again.serial), 0);
+  EXPECT_TRUE(RecordingEngine::instance().callsOf("onDataListReceived").empty());
+  ASSERT_EQ(session.updateSequence("object", 3, 2, again.serial), 0);
+  ASSERT_EQ(session.updateSequence("object", 9, kPush), 0);  // a push still counts
+  session.runOnSequenceWaiting([&] {
+    const KelvoSequenceSet* set = session.sequenceMap().find("object");
+    EXPECT_NE(set, nullptr);
+    if (set != nullptr) {
+      EXPECT_EQ(set->base(), 7);  // not 3: the stale base was dropped
+    }
+    return 0;
+  });
+  // A role change's subscription request is answered by its own serial.
+  ASSERT_EQ(session.join("room1", false), 0);
+  ASSERT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p2"), 0);
+  ASSERT_EQ(session.setRoleType(0), 0);
+  const SignalAnswer subscribe = wire.lastAnswer("subscribe");
+  EXPECT_EQ(session.onSubscriptionResult(SignalRequestKind::kUnsubscribe, subscribe, true), std::nullopt);
+  EXPECT_EQ(session.onSubscriptionResult(SignalRequestKind::kSubscribe, subscribe, true), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "session/KelvoSessionBase.h"
 #include "session/ScriptedSignalChannel.h"
+#include "session/SignalAnswers.h"
 #include "signal/KelvoSignalHandler.h"
 
 namespace kelvo::testing {
@@ -29,6 +30,17 @@ class SignallingSession final : public KelvoSessionBase {
 
 struct SignalWire {
   explicit SignalWire(bool tavrix = false) : handler(nullptr, false, tavrix) { handler.setSignalChannel(&channel); }
+
+  // The answer to the last request of that kind ("join", "leave", "stop", "refresh", ...): the
+  // serial and channel its tag carried.
+  SignalAnswer lastAnswer(const std::string& kind) {
+    const std::vector<ChannelRequest> sent = channel.requestsOf(kind);
+    if (sent.empty()) {
+      ADD_FAILURE() << "no " << kind << " request";
+      return SignalAnswer{};
+    }
+    return answerTo(sent.back().tag);
+  }
 
   ScriptedSignalChannel channel;
   KelvoSignalHandler handler;

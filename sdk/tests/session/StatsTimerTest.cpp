@@ -55,6 +55,7 @@ class StatsTimer : public ::testing::Test {
 
 TEST_F(StatsTimer, EveryTickSendsTheDrawingSummaryFromTheSequenceLoopUntilStopped) {
   DeliveringSession session("wb-1");
+  session.allowFastStatsTicks();
   EXPECT_FALSE(session.statsTimerRunning());
   std::future<void> threeTicks = afterSummaries(3);
   session.startStatsTimer(kTickMs);
@@ -78,6 +79,7 @@ TEST_F(StatsTimer, EveryTickSendsTheDrawingSummaryFromTheSequenceLoopUntilStoppe
 // record may reach the session): no deadlock, and the timer runs on.
 TEST_F(StatsTimer, ATicksReportMayStopAndStartTheTimer) {
   DeliveringSession session("wb-1");
+  session.allowFastStatsTicks();
   auto restarted = std::make_shared<std::promise<void>>();
   std::future<void> done = restarted->get_future();
   std::atomic<int> ticks{0};
@@ -100,6 +102,7 @@ TEST_F(StatsTimer, ATicksReportMayStopAndStartTheTimer) {
 TEST_F(StatsTimer, TheSessionGoesWithTheTimerRunning) {
   for (int round = 0; round < 20; ++round) {
     auto session = std::make_unique<DeliveringSession>("wb-1");
+    session->allowFastStatsTicks();
     std::future<void> ticking = afterSummaries(2);
     session->startStatsTimer(kTickMs);
     ASSERT_EQ(ticking.wait_for(kHangLimit), std::future_status::ready);
@@ -119,6 +122,19 @@ TEST_F(StatsTimer, TheSessionGoesWithTheTimerRunning) {
     std::lock_guard<std::mutex> lock(mutex_);
     summaries_ = 0;
   }
+}
+
+// A period of 0 (or a few milliseconds) would run the report every millisecond: the period has the
+// sequence check's floor.
+TEST_F(StatsTimer, APeriodBelowTheFloorGetsTheFloor) {
+  for (uint32_t period : {0u, 1u, 99u}) {
+    DeliveringSession session("wb-1");
+    session.startStatsTimer(period);
+    EXPECT_EQ(session.statsTimerPeriodMs(), 100u) << period;
+  }
+  DeliveringSession session("wb-1");
+  session.startStatsTimer(250);
+  EXPECT_EQ(session.statsTimerPeriodMs(), 250u);
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 // Saving the document to images asks the host for the picture of each page, page 3 as index 2; the
 // host writes each and hands its answer to the public object (again from inside the call), and the
 // save completes. After a page turn, a board snapshot asks the viewer for the page turned to.
+#include "QuietViewProxy.h"
 #include "TestServer.h"
 #include "pdfviewer/pdf_document_file.h"
 #include "pdfviewer/test_pdf_writer.h"
 #include "session/ReportLog.h"
 #include "session/WindowParticipant.h"
-
-#include <zorviwhiteboard/IKelvoViewProxy.h>
 
 #include <gtest/gtest.h>
 
@@ -24,17 +23,10 @@ namespace {
 
 // Writes down every PDF call as "<call> <first text> [<number>]" and answers an open with three
 // pages of 640 x 360 through the whiteboard while still inside the call.
-class RecordingViewProxy : public IKelvoViewProxy, public ReportLog {
+class RecordingViewProxy : public QuietViewProxy, public ReportLog {
  public:
   explicit RecordingViewProxy(IKelvoWhiteboard* board) : board_(board) {}
 
-  void setOpaque(const char*, bool) override {}
-  bool getOpaque(const char*) override { return false; }
-  void proxyCall4(const char*, int64_t, int64_t) override {}
-  void proxyCall5(const char*, const char*) override {}
-  void proxyCall6(const char*) override {}
-  void proxyCall7(const char*, int64_t, int64_t, const char*) override {}
-  void proxyCall11(const char*) override {}
   void openPdfView(const char* fileId, const char*) override {
     const float sizes[] = {640, 360, 640, 360, 640, 360};
     loadResult = board_->onPdfLoadComplete(fileId, sizes, 6);
@@ -45,7 +37,6 @@ class RecordingViewProxy : public IKelvoViewProxy, public ReportLog {
   void scrollPdfView(const char* fileId, uint32_t page, float) override {
     note(std::string("scroll ") + fileId + " " + std::to_string(page));
   }
-  void scalePdfView(const char*, float, float, float) override {}
   void snapshotPdfPage(const char* fileId, const char* imagePath, uint32_t pageIndex) override {
     zv::platform::RgbPicture picture;
     picture.width = 64;

@@ -1,5 +1,6 @@
 // The whiteboard session against the recording engine stand-in: what reaches the engine, the
 // host's callback and the statistics for each operation and each engine report.
+#include "session/SignalAnswers.h"
 #include "session/WhiteboardTestSupport.h"
 #include "session/StatsSummary.h"
 
@@ -314,6 +315,9 @@ struct SignallingWhiteboardRig : WhiteboardRig {
   }
   ~SignallingWhiteboardRig() { session.setSignalHandler(nullptr); }
 
+  // The answer to the last request of that kind, as its tag names it.
+  SignalAnswer lastAnswer(const std::string& kind) { return lastAnswerOf(channel, kind); }
+
   RecordingSignalChannel channel;
   KelvoSignalHandler handler{nullptr, false, false};
 };
@@ -322,7 +326,7 @@ TEST_F(WhiteboardSession, AStopResultClosesTheWindowWithoutTellingTheHostOfALeav
   SignallingWhiteboardRig rig;
   ASSERT_EQ(rig.session.open("a"), 0);
   ASSERT_EQ(rig.session.stop(), 0);
-  rig.session.onStopResult(true);
+  rig.session.onStopResult(rig.lastAnswer("stop"), true);
   rig.flush();
   EXPECT_EQ(windowCalls(), (std::vector<std::string>{"addWhiteBoardView(a)", "removeWhiteBoardView(a)"}));
   EXPECT_EQ(rig.session.sessionState(), kSessionIdle);
@@ -335,25 +339,26 @@ TEST_F(WhiteboardSession, AStopResultNobodyAskedForIsDropped) {
   SignallingWhiteboardRig rig;
   ASSERT_EQ(rig.session.open("a"), 0);
   ASSERT_EQ(rig.session.join("room1", false), 0);
-  ASSERT_EQ(rig.session.onJoinResult(true, "room1", "p1"), 0);
+  ASSERT_EQ(rig.session.onJoinResult(rig.lastAnswer("join"), true, "p1"), 0);
   SdkLogLines lines(LS_WARNING);
-  EXPECT_EQ(rig.session.onStopResult(true), 0);
+  EXPECT_EQ(rig.session.onStopResult(SignalAnswer{0, "room1"}, true), std::nullopt);
   rig.flush();
   EXPECT_EQ(windowCalls(), (std::vector<std::string>{"addWhiteBoardView(a)"}));
   EXPECT_EQ(rig.session.sessionState(), kSessionJoined);
-  EXPECT_EQ(lines.count("onStopResult answers no stop request, dropped"), 1u);
+  EXPECT_EQ(lines.count("onStopResult answers no outstanding stop"), 1u);
   // The answer to a stop request is taken once; a repeat of it is dropped in turn.
   ASSERT_EQ(rig.session.stop(), 0);
-  rig.session.onStopResult(true);
+  const SignalAnswer stopAnswer = rig.lastAnswer("stop");
+  EXPECT_EQ(rig.session.onStopResult(stopAnswer, true), 0);
   ASSERT_EQ(rig.session.join("room1", false), 0);
-  ASSERT_EQ(rig.session.onJoinResult(true, "room1", "p1"), 0);
+  ASSERT_EQ(rig.session.onJoinResult(rig.lastAnswer("join"), true, "p1"), 0);
   ASSERT_EQ(rig.session.open("b"), 0);
-  rig.session.onStopResult(true);
+  EXPECT_EQ(rig.session.onStopResult(stopAnswer, true), std::nullopt);
   rig.flush();
   EXPECT_EQ(rig.session.sessionState(), kSessionJoined);
   EXPECT_EQ(windowCalls(), (std::vector<std::string>{"addWhiteBoardView(a)", "removeWhiteBoardView(a)",
                                                      "addWhiteBoardView(b)"}));
-  EXPECT_EQ(lines.count("onStopResult answers no stop request, dropped"), 2u);
+  EXPECT_EQ(lines.count("onStopResult answers no outstanding stop"), 2u);
 }
 
 // ---- contents -------------------------------------------------------------------------------
@@ -544,10 +549,13 @@ TEST_F(WhiteboardSession, JoinConfigurationChangesTheAspectOfASizedBoardOnly) {
 // ---- signalling results -----------------------------------------------------------------------
 
 TEST_F(WhiteboardSession, SignallingResultsReachTheHost) {
-  WhiteboardRig rig;
-  rig.session.onJoinResult(true, "room1", "p1");
-  rig.session.onJoinResult(false, "room1", "p1");
-  rig.session.onLeaveResult(true, 0);
+  SignallingWhiteboardRig rig;
+  ASSERT_EQ(rig.session.join("room1", false), 0);
+  rig.session.onJoinResult(rig.lastAnswer("join"), true, "p1");
+  ASSERT_EQ(rig.session.leave(0), 0);
+  rig.session.onLeaveResult(rig.lastAnswer("leave"), true, 0);
+  ASSERT_EQ(rig.session.join("room1", false), 0);
+  rig.session.onJoinResult(rig.lastAnswer("join"), false, "");
   EXPECT_EQ(rig.session.onClearResult(true, 0), 0);
   EXPECT_EQ(rig.session.onSendCmdResult("x", true), -10);
   std::string code = "E1";
@@ -559,7 +567,7 @@ TEST_F(WhiteboardSession, SignallingResultsReachTheHost) {
   EXPECT_EQ(rig.session.onCmdRecv("u2", std::string("c\0d", 3), "data"), 0);
   rig.flush();
   EXPECT_EQ(rig.host.texts(),
-            (std::vector<std::string>{"onJoinResult(0)", "onJoinResult(-1)", "onLeaveResult(0)",
+            (std::vector<std::string>{"onJoinResult(0)", "onLeaveResult(0)", "onJoinResult(-1)",
                                       "onException(E1,denied)", "onCmdRecv(u2," + std::string("c\0d", 3) + ",data)"}));
 }
 
@@ -596,7 +604,7 @@ TEST_F(WhiteboardSession, UserInfoPushesRacingJoinResultsStayIntact) {
   constexpr int kRounds = 1000;
   std::thread joins([&] {
     for (int i = 0; i < kRounds; ++i) {
-      rig.session.onJoinResult(true, "room1", "p1");
+      rig.session.onJoinResult(SignalAnswer{}, true, "p1");  // an answer nobody asked for
     }
   });
   std::thread pushes([&] {

@@ -43,12 +43,13 @@ std::unique_ptr<KelvoSessionBase> makeSession(int32_t type) {
 
 // Joined, left, and joined again: the second join runs on a new engine. Gives the engine's calls
 // of that second join as "name engine argument".
-std::vector<std::string> rejoinCalls(KelvoSessionBase& session, IOrvaneWbEngine*& first, IOrvaneWbEngine*& second) {
+std::vector<std::string> rejoinCalls(KelvoSessionBase& session, SignalWire& wire, IOrvaneWbEngine*& first,
+                                     IOrvaneWbEngine*& second) {
   first = session.engine();
   EXPECT_EQ(session.join("room1", false), 0);
-  EXPECT_EQ(session.onJoinResult(true, "room1", "p1"), 0);
+  EXPECT_EQ(session.onJoinResult(wire.lastAnswer("join"), true, "p1"), 0);
   EXPECT_EQ(session.leave(0), 0);
-  EXPECT_EQ(session.onLeaveResult(true, 0), 0);
+  EXPECT_EQ(session.onLeaveResult(wire.lastAnswer("leave"), true, 0), 0);
   RecordingEngine::instance().clear();
   EXPECT_EQ(session.join("room1", false), 0);
   second = session.engine();
@@ -85,7 +86,7 @@ TEST_F(WindowMemory, TheOpenWindowMovesToTheReCreatedEngineInItsForm) {
     ASSERT_EQ(row.open(*session), 0);
     IOrvaneWbEngine* first = nullptr;
     IOrvaneWbEngine* second = nullptr;
-    const std::vector<std::string> calls = rejoinCalls(*session, first, second);
+    const std::vector<std::string> calls = rejoinCalls(*session, wire, first, second);
     ASSERT_NE(first, second);
     EXPECT_EQ(calls, (std::vector<std::string>{"addWhiteBoardView " + pointerText(second) + " " + row.window,
                                                "removeWhiteBoardView " + pointerText(first) + " " + row.window}));
@@ -109,7 +110,7 @@ TEST_F(WindowMemory, AWindowClosedBeforeTheLeaveIsNotOpenedOnTheNewEngine) {
     ASSERT_EQ(session->close(), 0);
     IOrvaneWbEngine* first = nullptr;
     IOrvaneWbEngine* second = nullptr;
-    EXPECT_TRUE(rejoinCalls(*session, first, second).empty());
+    EXPECT_TRUE(rejoinCalls(*session, wire, first, second).empty());
     EXPECT_NE(first, second);
     session->setSignalHandler(nullptr);
   }

@@ -45,7 +45,7 @@ TEST(EngineSignalObjects, FindsTheEnginesObjectsByTagAndByChannel) {
   std::shared_ptr<IKelvoSignalTarget> target = objects.findTarget(kSignalTagWhiteboard, "same");
   destroyKelvoEngine(&created);
   target->onJoinConfig(1920, 1080);
-  target->onSequenceRecv("object", 1, kSequenceFromPush);
+  target->onSequenceRecv("object", 1, kSequenceFromPush, kNotAnAnswer);
   target.reset();
 }
 

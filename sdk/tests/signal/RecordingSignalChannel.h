@@ -38,6 +38,10 @@ class RecordingSignalChannel : public IKelvoSignalChannel {
     std::lock_guard<std::mutex> lock(mutex_);
     return calls_;
   }
+  void clearCalls() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    calls_.clear();
+  }
 
   void setSink(IKelvoSignalChannelSink* sink) override { sink_ = sink; }
   IKelvoSignalChannelSink* sink() const { return sink_; }

@@ -6,6 +6,7 @@
 #include "signal/IKelvoSignalObjects.h"
 #include "signal/SignalTag.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,31 +40,45 @@ inline std::string joined(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
+// Answers are journalled with their channel, and their serial as "@<serial>" when the tag carried
+// one; each is taken unless the objects are set to drop answers.
 class RecordingSignalTarget : public IKelvoSignalTarget {
  public:
-  RecordingSignalTarget(std::string name, SignalJournal& journal) : name_(std::move(name)), journal_(journal) {}
+  RecordingSignalTarget(std::string name, SignalJournal& journal, const std::atomic<bool>& takeAnswers)
+      : name_(std::move(name)), journal_(journal), takeAnswers_(takeAnswers) {}
 
-  void onJoinResult(bool success, const std::string& channelId, const std::string& participantId) override {
-    note("onJoinResult(" + flag(success) + "," + channelId + "," + participantId + ")");
+  bool onJoinResult(const SignalAnswer& answer, bool success, const std::string& participantId) override {
+    note("onJoinResult" + serial(answer) + "(" + flag(success) + "," + answer.channel + "," + participantId + ")");
+    return takeAnswers_;
   }
-  void onLeaveResult(bool success, int32_t reason) override {
-    note("onLeaveResult(" + flag(success) + "," + std::to_string(reason) + ")");
+  bool onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason) override {
+    note("onLeaveResult" + serial(answer) + "(" + flag(success) + "," + std::to_string(reason) + ")");
+    return takeAnswers_;
+  }
+  bool onStopResult(const SignalAnswer& answer, bool success) override {
+    note("onStopResult" + serial(answer) + "(" + flag(success) + ")");
+    return takeAnswers_;
+  }
+  bool onSubscriptionResult(SignalRequestKind kind, const SignalAnswer& answer, bool success) override {
+    note(std::string("onSubscriptionResult") + serial(answer) + "(" + signalRequestKindName(kind) + "," +
+         flag(success) + ")");
+    return takeAnswers_;
   }
   void onClearResult(bool success, int32_t clearType) override {
     note("onClearResult(" + flag(success) + "," + std::to_string(clearType) + ")");
   }
-  void onStopResult(bool success) override { note("onStopResult(" + flag(success) + ")"); }
   void onException(const SignalException& e) override {
     note(std::string("onException(") + e.code + "," + e.reason + ")");
   }
   void onJoinConfig(int32_t width, int32_t height) override {
     note("onJoinConfig(" + std::to_string(width) + "," + std::to_string(height) + ")");
   }
-  void onMessageListRecv(const std::string& type, std::vector<std::string> messages) override {
-    note("onMessageListRecv(" + type + "," + joined(messages) + ")");
+  void onMessageListRecv(const std::string& type, std::vector<std::string> messages, uint64_t answerSerial) override {
+    note("onMessageListRecv" + serial(answerSerial) + "(" + type + "," + joined(messages) + ")");
   }
-  void onSequenceRecv(const std::string& type, int64_t sequence, int source) override {
-    note("onSequenceRecv(" + type + "," + std::to_string(sequence) + "," + std::to_string(source) + ")");
+  void onSequenceRecv(const std::string& type, int64_t sequence, int source, uint64_t answerSerial) override {
+    note("onSequenceRecv" + serial(answerSerial) + "(" + type + "," + std::to_string(sequence) + "," +
+         std::to_string(source) + ")");
   }
   void onClearPushRecv(const std::string& clearType, const std::string& clearSubType, const std::string& messageType,
                        const std::string& userId, const std::string& appId,
@@ -88,10 +103,13 @@ class RecordingSignalTarget : public IKelvoSignalTarget {
 
  private:
   static std::string flag(bool value) { return value ? "1" : "0"; }
+  static std::string serial(uint64_t value) { return value != 0 ? "@" + std::to_string(value) : ""; }
+  static std::string serial(const SignalAnswer& answer) { return serial(answer.serial); }
   void note(const std::string& call) { journal_.add(name_ + "." + call); }
 
   const std::string name_;
   SignalJournal& journal_;
+  const std::atomic<bool>& takeAnswers_;
 };
 
 // Objects by (type, id) and by channel; annotations are found first on a shared channel.
@@ -101,7 +119,7 @@ class RecordingSignalObjects : public IKelvoSignalObjects {
   void add(int32_t type, const std::string& id, const std::string& channel) {
     const std::string name = (type == kSignalTagWhiteboard ? "wb:" : "anno:") + id;
     std::lock_guard<std::mutex> lock(mutex_);
-    objects_[{type, id}] = {std::make_shared<RecordingSignalTarget>(name, journal), channel};
+    objects_[{type, id}] = {std::make_shared<RecordingSignalTarget>(name, journal, takeAnswers), channel};
   }
 
   std::shared_ptr<IKelvoSignalTarget> findTarget(int32_t type, const std::string& identity) override {
@@ -124,6 +142,9 @@ class RecordingSignalObjects : public IKelvoSignalObjects {
   }
 
   SignalJournal journal;
+  // False: every object drops the answers it is offered, as a session drops one that answers no
+  // outstanding request.
+  std::atomic<bool> takeAnswers{true};
 
  private:
   std::mutex mutex_;

@@ -31,10 +31,11 @@ SignalTag sessionTag() {
 }
 
 // Tag texts as the channel must see them.
-const std::string kClassicTag = R"({"api":"","channel":"room1","clearType":-1,"identity":"wb1","pid":"p1","type":0})";
+const std::string kClassicTag =
+    R"({"api":"","channel":"room1","clearType":-1,"identity":"wb1","pid":"p1","serial":0,"type":0})";
 std::string tagWith(const std::string& api, int clearType) {
   return R"({"api":")" + api + R"(","channel":"room1","clearType":)" + std::to_string(clearType) +
-         R"(,"identity":"wb1","pid":"p1","type":0})";
+         R"(,"identity":"wb1","pid":"p1","serial":0,"type":0})";
 }
 const std::string kBase = R"({"appId":"app","token":"t1"})";
 const std::string kTypes = R"(["resource","object"])";

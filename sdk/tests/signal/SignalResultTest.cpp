@@ -20,10 +20,13 @@ using testing::RecordingSignalObjects;
 using testing::SdkLogLines;
 using Entries = std::vector<std::string>;
 
+// A tag as the adaptor writes it; a serial of 0 is left out, as a tag of a host that writes its own
+// would.
 std::string tagText(int type, const std::string& identity, const std::string& channel, const std::string& api = "",
-                    int clearType = -1) {
+                    int clearType = -1, int64_t serial = 0) {
+  const std::string serialText = serial != 0 ? R"(,"serial":)" + std::to_string(serial) : "";
   return R"({"api":")" + api + R"(","channel":")" + channel + R"(","clearType":)" + std::to_string(clearType) +
-         R"(,"identity":")" + identity + R"(","pid":"p1","type":)" + std::to_string(type) + "}";
+         R"(,"identity":")" + identity + R"(","pid":"p1")" + serialText + R"(,"type":)" + std::to_string(type) + "}";
 }
 
 // A whiteboard and an annotation with the same id, each on its own channel.
@@ -64,6 +67,7 @@ TEST_F(SignalResultTest, ResultsGoToTheObjectTheTagTypeNames) {
                            "anno:same.onStopResult(0)",
                            "anno:same.onException(E1,not allowed)",
                            "wb:same.onException(E2,full)",
+                           "anno:same.onSubscriptionResult(unsubscribe,0)",
                            "anno:same.onException(E3,gone)",
                        }));
 }
@@ -91,10 +95,59 @@ TEST_F(SignalResultTest, SubscribeAndRefreshSnapshotsCarryTheirSource) {
   handler_.onSubscribeResult(true, wbTag_.c_str(), resp);
   handler_.onRefreshSubscriptionResult(true, wbTag_.c_str(), resp);
   EXPECT_EQ(journal(), (Entries{
+                           "wb:same.onSubscriptionResult(subscribe,1)",
                            "wb:same.onMessageListRecv(object,[o1])",
                            "wb:same.onSequenceRecv(object,5,1)",
+                           "wb:same.onSubscriptionResult(refreshSubscription,1)",
                            "wb:same.onMessageListRecv(object,[o1])",
                            "wb:same.onSequenceRecv(object,5,2)",
+                       }));
+}
+
+// Each answer goes on with the serial its tag carried, and so do the parts of its snapshot.
+TEST_F(SignalResultTest, AnAnswerAndItsSnapshotCarryTheTagsSerial) {
+  const char* resp =
+      R"({"participant":{"participantId":"p2"},)"
+      R"("subscriptionSnapshot":{"finalSequences":{"object":5},"messages":"{\"object\":[\"o1\"]}"}})";
+  handler_.onJoinResult(true, tagText(0, "same", "roomW", "", -1, 7).c_str(), resp);
+  handler_.onRefreshSubscriptionResult(true, tagText(0, "same", "roomW", "", -1, 8).c_str(), resp);
+  handler_.onLeaveResult(true, tagText(0, "same", "roomW", "", -1, 9).c_str(), "{}");
+  handler_.onStopResult(true, tagText(0, "same", "roomW", "", -1, 10).c_str(), "{}");
+  // A serial that is no unsigned integer names no request: 0.
+  handler_.onLeaveResult(true, tagText(0, "same", "roomW", "", -1, -3).c_str(), "{}");
+  EXPECT_EQ(journal(), (Entries{
+                           "wb:same.onJoinResult@7(1,roomW,p2)",
+                           "wb:same.onMessageListRecv@7(object,[o1])",
+                           "wb:same.onSequenceRecv@7(object,5,0)",
+                           "wb:same.onSubscriptionResult@8(refreshSubscription,1)",
+                           "wb:same.onMessageListRecv@8(object,[o1])",
+                           "wb:same.onSequenceRecv@8(object,5,2)",
+                           "wb:same.onLeaveResult@9(1,0)",
+                           "wb:same.onStopResult@10(1)",
+                           "wb:same.onLeaveResult(1,0)",
+                       }));
+}
+
+// An answer the object drops (it names no request the object waits for) goes no further: no
+// snapshot, no board size, and its failure reaches no one as an exception.
+TEST_F(SignalResultTest, ADroppedAnswerAppliesNothingElse) {
+  objects_->takeAnswers = false;
+  handler_.onJoinResult(true, wbTag_.c_str(), kFullJoin);
+  handler_.onJoinResult(false, wbTag_.c_str(), R"({"code":"403","reason":"banned"})");
+  handler_.onLeaveResult(false, wbTag_.c_str(), R"({"code":"L","reason":"no"})");
+  handler_.onStopResult(false, wbTag_.c_str(), R"({"code":"S","reason":"no"})");
+  handler_.onRefreshSubscriptionResult(true, wbTag_.c_str(), R"({"subscriptionSnapshot":{"finalSequences":{"object":5}}})");
+  handler_.onUnSubscribeResult(false, wbTag_.c_str(), R"({"code":"U","reason":"no"})");
+  // Answers the session does not match reach the object as before.
+  handler_.onSyncResult(false, wbTag_.c_str(), R"({"code":"E2","reason":"full"})");
+  EXPECT_EQ(journal(), (Entries{
+                           "wb:same.onJoinResult(1,roomW,p2)",
+                           "wb:same.onJoinResult(0,roomW,)",
+                           "wb:same.onLeaveResult(0,0)",
+                           "wb:same.onStopResult(0)",
+                           "wb:same.onSubscriptionResult(refreshSubscription,1)",
+                           "wb:same.onSubscriptionResult(unsubscribe,0)",
+                           "wb:same.onException(E2,full)",
                        }));
 }
 
@@ -127,12 +180,15 @@ TEST_F(SignalResultTest, GenericResultsAreDispatchedByTheTagsApi) {
   handler_.onRequestResult(true, tagText(0, "same", "roomW", "/r/Other").c_str(), "{}");
   handler_.onRequestResult(true, wbTag_.c_str(), "{}");
   EXPECT_EQ(journal(), (Entries{
+                           "wb:same.onSubscriptionResult(refreshSubscription,1)",
                            "wb:same.onSequenceRecv(object,5,2)",
+                           "anno:same.onSubscriptionResult(subscribe,1)",
                            "anno:same.onSequenceRecv(object,5,1)",
                            "wb:same.onLeaveResult(1,0)",
                            "anno:same.onClearResult(1,2)",
                            "wb:same.onJoinResult(1,roomW,p9)",
                            "wb:same.onException(c,)",
+                           "wb:same.onSubscriptionResult(unsubscribe,0)",
                            "wb:same.onException(u,)",
                        }));
   EXPECT_EQ(lines.count("[SIGNAL] no api value"), 1u);
@@ -195,24 +251,27 @@ std::string withLongMessages(const std::string& snapshot) {
 }
 
 // Parts of a snapshot of the wrong kind are skipped with a line, and the sequences of the types they
-// held with them; the rest is applied. A long snapshot, read from its raw text, is taken the same.
+// held with them, which are marked as missing messages instead (source 4); the rest is applied. A
+// long snapshot, read from its raw text, is taken the same.
 TEST_F(SignalResultTest, BadSnapshotPartsAndElementsAreSkipped) {
+  const std::string kObjectMissing = "wb:same.onSequenceRecv(object,0,4)";
+  const std::string kResourceMissing = "wb:same.onSequenceRecv(resource,0,4)";
   struct Case {
     const char* snapshot;
     Entries expected;
     const char* line;
   };
   const std::vector<Case> cases = {
-      {R"({"finalSequences":{"object":3},"messages":5})", {}, "messages is not a string"},
+      {R"({"finalSequences":{"object":3},"messages":5})", {kObjectMissing, kResourceMissing}, "messages is not a string"},
       {R"({"finalSequences":[1],"messages":"{\"object\":[\"o1\"]}"})",
        {"wb:same.onMessageListRecv(object,[o1])"},
        "finalSequences is not an object"},
-      {R"({"messages":"not json"})", {}, "messages is not a JSON object"},
+      {R"({"messages":"not json"})", {kObjectMissing, kResourceMissing}, "messages is not a JSON object"},
       {R"({"messages":"{\"object\":\"o1\",\"resource\":[\"r1\"]}"})",
-       {"wb:same.onMessageListRecv(resource,[r1])"},
+       {"wb:same.onMessageListRecv(resource,[r1])", kObjectMissing},
        "list of object is not an array"},
       {R"({"messages":"{\"object\":[\"o1\",5,{\"a\":1},null,\"o2\"]}"})",
-       {"wb:same.onMessageListRecv(object,[o1|o2])"},
+       {"wb:same.onMessageListRecv(object,[o1|o2])", kObjectMissing},
        "3 elements of object are not strings"},
       {R"({"finalSequences":{"object":1.5,"resource":"7"}})", {}, "is not a 64-bit integer"},
       {R"({"finalSequences":{"object":18446744073709551615,"resource":-4}})",
@@ -328,7 +387,8 @@ TEST_F(SignalResultTest, AResponseThatIsNoObjectIsReported) {
   handler_.onJoinResult(true, wbTag_.c_str(), "[]");
   handler_.onSubscribeResult(true, wbTag_.c_str(), "x");
   handler_.onRefreshSubscriptionResult(true, wbTag_.c_str(), "1");
-  EXPECT_EQ(journal(), (Entries{"wb:same.onJoinResult(0,roomW,)"}));
+  EXPECT_EQ(journal(), (Entries{"wb:same.onJoinResult(0,roomW,)", "wb:same.onSubscriptionResult(subscribe,1)",
+                                "wb:same.onSubscriptionResult(refreshSubscription,1)"}));
   EXPECT_EQ(lines.count("[SIGNAL]handleJoin resp is not object"), 1u);
   EXPECT_EQ(lines.count("[SIGNAL] handleSubscribe resp is not object"), 1u);
   EXPECT_EQ(lines.count("[SIGNAL] handleRefresh resp is not object"), 1u);
@@ -404,18 +464,21 @@ TEST(SignalReentryTest, AnInlineResultMayCallBackIntoTheHandler) {
   class SubscribingTarget : public testing::RecordingSignalTarget {
    public:
     SubscribingTarget(testing::SignalJournal& journal, KelvoSignalHandler*& handler)
-        : RecordingSignalTarget("wb:w", journal), handler_(handler) {}
-    void onJoinResult(bool success, const std::string& channelId, const std::string& participantId) override {
-      RecordingSignalTarget::onJoinResult(success, channelId, participantId);
+        : RecordingSignalTarget("wb:w", journal, takes_), handler_(handler) {}
+    bool onJoinResult(const SignalAnswer& answer, bool success, const std::string& participantId) override {
+      RecordingSignalTarget::onJoinResult(answer, success, participantId);
       SignalTag tag;
       tag.identity = "w";
-      tag.channel = channelId;
+      tag.channel = answer.channel;
       tag.type = kSignalTagWhiteboard;
       tag.pid = participantId;
+      tag.serial = answer.serial + 1;
       handler_->subscribe(tag, R"(["object"])");
+      return true;
     }
 
    private:
+    const std::atomic<bool> takes_{true};
     KelvoSignalHandler*& handler_;
   };
   class Objects : public IKelvoSignalObjects {
@@ -441,12 +504,14 @@ TEST(SignalReentryTest, AnInlineResultMayCallBackIntoTheHandler) {
   tag.identity = "w";
   tag.channel = "room1";
   tag.type = kSignalTagWhiteboard;
+  tag.serial = 4;
   EXPECT_EQ(handler.join(tag, R"(["resource","object"])", ""), 0);
-  EXPECT_EQ(objects->journal.entries(), (std::vector<std::string>{"wb:w.onJoinResult(1,room1,p2)"}));
+  EXPECT_EQ(objects->journal.entries(), (std::vector<std::string>{"wb:w.onJoinResult@4(1,room1,p2)"}));
   const auto calls = channel.calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].kind, "subscribe");
-  EXPECT_EQ(calls[1].fields[0], R"({"api":"","channel":"room1","clearType":-1,"identity":"w","pid":"p2","type":0})");
+  EXPECT_EQ(calls[1].fields[0],
+            R"({"api":"","channel":"room1","clearType":-1,"identity":"w","pid":"p2","serial":5,"type":0})");
 }
 
 }  // namespace

@@ -96,24 +96,34 @@ TEST_F(HostileResultTable, JoinResultsOutOfTurnLeaveTheSessionInStep) {
   const fakeserver::RecordedDelivery first = firstJoinResultOfB();
   ASSERT_TRUE(first.tag && first.text);
   runRows({
-      // Already joined on that channel: ignored, and the snapshot it carries is the server's now.
+      // The answer to a join already answered: dropped, snapshot and all.
       {"a join result twice",
        [&](HostileResultTable& t) {
          t.injectJoinResult(true, *first.tag, fakeserver::joinResponseText(t.pidOf(*t.b), t.currentSnapshot(), std::nullopt));
        },
        kSessionJoined},
       // No join is outstanding: the server does not count B as a participant, so B must not
-      // count itself joined (it would never be pushed anything).
+      // count itself joined (it would never be pushed anything); the answer is dropped.
       {"a join result after a leave",
        [&](HostileResultTable& t) {
          t.leaveB();
          t.injectJoinResult(true, *first.tag, *first.text);
        },
        kSessionIdle},
+      // The answer to the join B waits for, but without a participant id: a failed join.
       {"a successful join with participantId \"\"",
        [&](HostileResultTable& t) {
          t.joinWithTheAnswerHeld();
-         t.injectJoinResult(true, *first.tag, R"({"participant":{"participantId":""}})");
+         t.injectJoinResult(true, t.joinTagOfB(), R"({"participant":{"participantId":""}})");
+       },
+       kSessionIdle},
+      // An answer to B's first join while its second waits: it answers no outstanding join.
+      {"an earlier join's answer while a new join waits",
+       [&](HostileResultTable& t) {
+         t.joinWithTheAnswerHeld();
+         t.injectJoinResult(true, *first.tag, *first.text);
+         EXPECT_EQ(t.b->session().sessionState(), kSessionJoining);
+         ASSERT_EQ(t.b->board->leave(1), 0);
        },
        kSessionIdle},
       // No time-out is added: B stays joining through its checks until it leaves without a

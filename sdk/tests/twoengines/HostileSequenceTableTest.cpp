@@ -147,24 +147,22 @@ TEST_F(HostileSequenceTable, DuplicatedReorderedStaleAndFloodingNumbersConverge)
          t.drawAndRecover();
        },
        std::nullopt},
-      // Unasked, so that no answer of the server's own can overtake it: the set falls back to a
-      // base below what B has seen, and the next push's gap brings a true answer.
-      {"a refresh result with a final number below those seen",
+      // A refresh result B never asked for, with a final number below those seen: it answers no
+      // refresh of B's, so neither its number nor its messages count; the set stays as it was.
+      {"a refresh result B never asked for, with a final number below those seen",
        [](HostileSequenceTable& t) {
-         const int64_t seen = t.objectSet().high;
+         const SetState before = t.objectSet();
          fakeserver::Snapshot understated;
          understated.messages[kObject] = t.server.history(kChannel, kObject);
-         understated.finalSequences[kObject] = seen - 3;
+         understated.finalSequences[kObject] = before.high - 3;
          const std::string resp = fakeserver::subscriptionResponseText(understated);
          const std::string tag = t.joinTagOfB();
          const SetState after = t.injectTogether(
              [&](IKelvoSignalChannelSink& sink) { sink.onRefreshSubscriptionResult(true, tag.c_str(), resp.c_str()); });
-         EXPECT_EQ(after.base, seen - 3);
+         EXPECT_TRUE(after == before);
          EXPECT_EQ(t.b->boardDigest(), t.a->boardDigest());
-         t.drawAndRecover();
-         EXPECT_EQ(t.objectSet().base, t.server.currentSequence(kChannel, kObject));
        },
-       std::nullopt},
+       0},
       {"10^6 numbers spread with holes",
        [](HostileSequenceTable& t) {
          const MissedStroke missed = t.missStroke();
