@@ -169,8 +169,15 @@ TEST_F(RenderTest, AControllerBoundLaterGetsTheSizeAndTheOldOneLosesTheObserver)
     held.entered.get_future().wait();
     render->onDrawUpdate();
     held.release.set_value();
+    // The render thread runs its tasks in order: once an overlay paint queued behind the pass has
+    // begun, the pass has run (a surface loss drops passes still queued).
+    HeldOverlay after;
+    after.release.set_value();
+    ASSERT_EQ(render->setLabelRender(&after), 0);
+    render->onLabelUpdate();
+    after.entered.get_future().wait();
     render->setLabelRender(nullptr);
-    ASSERT_EQ(render->onSurfaceDestroyed(), 0);  // the queued pass ran before the thread ended
+    ASSERT_EQ(render->onSurfaceDestroyed(), 0);
     render->setController(second);
     ASSERT_EQ(render->onSurfaceReady(window), 0);
     ASSERT_TRUE(logs.waitFor(lineOf(render.get(), "drawProc update false")));
