@@ -100,7 +100,7 @@ bool COrvaneWbCanvasImpl::drawLayered(void* frame, bool drawShapes) {
                       (settled > 0 || bgShape_) && !(bgShape_ && !settles(typeOf(bgShape_))) &&
                       !anyEraser(split, zOrderList_.cend());
   if (!usable) {
-    pageLayer_.release(*g);
+    pageLayer_.drawnWithout(*g);
     return false;
   }
   const size_t held = pageLayer_.heldCount();

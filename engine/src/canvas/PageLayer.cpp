@@ -66,7 +66,6 @@ void PageLayer::release(IOvGraphicsDraw& g) {
   if (layer_.texture != 0 || layer_.quad.vertexArray != 0 || layer_.cells.vertexArray != 0) g.destroyLayer(layer_);
   shapes_.clear();
   held_.clear();
-  touched_.clear();
   valid_ = false;
   drawnShapes_ = 0;
   hasRegion_ = false;

@@ -81,8 +81,15 @@ class PageLayer {
   void lost() { valid_ = false; }
 
   OvLayer& layer() { return layer_; }
-  // Gives the storage back (render thread).
+  // Gives the storage back and forgets what it held (render thread). The shapes edited since the
+  // last pass stay edited: no pass has drawn them as they are now, so they are drawn live by the
+  // next pass, whichever backend draws it (the storage also goes with a backend that goes).
   void release(IOvGraphicsDraw& g);
+  // A pass drew the page without the layer: what was edited before it settles at the next one.
+  void drawnWithout(IOvGraphicsDraw& g) {
+    release(g);
+    touched_.clear();
+  }
   uint64_t bytes() const { return layer_.bytes(); }
   // For the tests and the benchmark: passes that drew the layer from the bottom, and shapes added
   // on top of it without drawing it again.

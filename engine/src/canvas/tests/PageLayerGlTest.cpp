@@ -60,10 +60,7 @@ class PageLayerGl : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gl_.ok()) << gl_.error();
-    backend_.reset(static_cast<COvGraphicsDrawGL*>(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr)));
-    ASSERT_NE(backend_, nullptr);
-    backend_->setViewport(0, 0, kW, kH);
-    backend_->setBackScale(1);
+    makeBackend();
     for (auto* c : {&layered_, &direct_}) {
       c->initialize(kOrvaneWbModeFree, propFor(kMe, kOrvaneRoleUser), nullptr);
       c->setWhiteboardViewSize({kW, kH});
@@ -76,6 +73,41 @@ class PageLayerGl : public ::testing::Test {
     backend_.reset();
     if (msaa_.framebuffer != 0) glDeleteFramebuffers(1, &msaa_.framebuffer);
     if (msaa_.renderbuffers[0] != 0) glDeleteRenderbuffers(2, msaa_.renderbuffers);
+  }
+  void makeBackend() {
+    backend_.reset(static_cast<COvGraphicsDrawGL*>(CreateOvGraphicsDraw(kOvGraphicsGLES, nullptr)));
+    ASSERT_NE(backend_, nullptr);
+    backend_->setViewport(0, 0, kW, kH);
+    backend_->setBackScale(1);
+  }
+  // The surface went: both canvases give their GL objects back to the old backend, and the next
+  // passes draw with a new one.
+  void replaceBackend() {
+    layered_.clearDraw(backend_.get());
+    direct_.clearDraw(backend_.get());
+    makeBackend();
+  }
+  // A translucent pen stroke on both canvases, started at (20, 20); each step adds a point.
+  void startLiveStroke() {
+    COrvaneWbCanvasImpl* canvases[2] = {&layered_, &direct_};
+    for (int i = 0; i < 2; ++i) {
+      live_[i] = canvases[i]->createShapeObj(idOf(kMe, "live"), kOvDrawPen, {20, 20});
+      ASSERT_NE(live_[i], nullptr);
+      canvases[i]->editShapeObj(live_[i], [](IOvShapeObj& s) {
+        OvShapeObjStyle style;
+        style.lineColor = {0.8f, 0.1f, 0.6f, 0.5f};
+        style.lineWidth = 9;
+        s.setStyle(style);
+      });
+    }
+  }
+  void growLiveStroke(int step) {
+    COrvaneWbCanvasImpl* canvases[2] = {&layered_, &direct_};
+    for (int i = 0; i < 2; ++i) {
+      canvases[i]->editShapeObj(live_[i], [step](IOvShapeObj& s) {
+        s.addPoint({20.0f + 17.0f * static_cast<float>(step), 20.0f + 9.0f * static_cast<float>(step)});
+      });
+    }
   }
   // The same change on both canvases.
   void both(const std::function<void(COrvaneWbCanvasImpl&)>& change) {
@@ -140,6 +172,7 @@ class PageLayerGl : public ::testing::Test {
 
   zvtest::HeadlessGlContext gl_{zvtest::HeadlessGlContext::Options{kW, kH, 3, EGL_NO_CONTEXT}};
   std::unique_ptr<COvGraphicsDrawGL> backend_;
+  std::shared_ptr<IOvShapeObj> live_[2];  // startLiveStroke's stroke on each canvas
   TestFactory factory_;
   COrvaneWbCanvasImpl layered_{"doc0-1", "doc0", &factory_, nullptr};
   COrvaneWbCanvasImpl direct_{"doc0-1", "doc0", &factory_, nullptr};
@@ -256,27 +289,10 @@ TEST_F(PageLayerGl, ALiveStrokeIsDrawnAboveTheLayerAndJoinsItOnceItRests) {
   ASSERT_EQ(layered_.pageLayerStats().held, 3u);
   const uint64_t redraws = layered_.pageLayerStats().redraws;
 
-  std::shared_ptr<IOvShapeObj> live[2];
-  COrvaneWbCanvasImpl* canvases[2] = {&layered_, &direct_};
-  for (int i = 0; i < 2; ++i) {
-    live[i] = canvases[i]->createShapeObj(idOf(kMe, "live"), kOvDrawPen, {20, 20});
-    ASSERT_NE(live[i], nullptr);
-    canvases[i]->editShapeObj(live[i], [](IOvShapeObj& s) {
-      OvShapeObjStyle style;
-      style.lineColor = {0.8f, 0.1f, 0.6f, 0.5f};
-      style.lineWidth = 9;
-      s.setStyle(style);
-    });
-  }
-  auto grow = [&](int step) {
-    for (int i = 0; i < 2; ++i) {
-      canvases[i]->editShapeObj(live[i], [step](IOvShapeObj& s) {
-        s.addPoint({20.0f + 17.0f * static_cast<float>(step), 20.0f + 9.0f * static_cast<float>(step)});
-      });
-    }
-  };
+  startLiveStroke();
+  if (HasFatalFailure()) return;
   for (int step = 1; step <= 8; ++step) {
-    grow(step);
+    growLiveStroke(step);
     passAndCompare("growing, point " + std::to_string(step));
   }
   EXPECT_EQ(layered_.pageLayerStats().redraws, redraws) << "a growing stroke on top leaves the layer as it is";
@@ -287,7 +303,7 @@ TEST_F(PageLayerGl, ALiveStrokeIsDrawnAboveTheLayerAndJoinsItOnceItRests) {
   EXPECT_EQ(layered_.pageLayerStats().appended, 1u) << "the resting stroke is added on top of the layer";
   EXPECT_EQ(layered_.pageLayerStats().held, 4u);
 
-  grow(9);
+  growLiveStroke(9);
   passAndCompare("growing again");
   EXPECT_EQ(layered_.pageLayerStats().redraws, redraws + 1) << "a held stroke that changes redraws the layer";
   EXPECT_EQ(layered_.pageLayerStats().held, 3u);
@@ -295,6 +311,33 @@ TEST_F(PageLayerGl, ALiveStrokeIsDrawnAboveTheLayerAndJoinsItOnceItRests) {
 
   // One view-sized layer: colour and stencil, four bytes a pixel each.
   EXPECT_EQ(layered_.pageLayerStats().bytes, uint64_t{kW} * kH * 8u);
+}
+
+// The surface is lost while a stroke grows: its last points arrive after the last pass, and the
+// clean-up gives every GL object back. The first pass of the new backend draws the page whole, the
+// stroke still live above the layer (no pass has drawn its last points yet); it joins the layer
+// only at a pass that finds it unchanged.
+TEST_F(PageLayerGl, AStrokeEditedBeforeTheBackendGoesIsDrawnLiveByTheNextOne) {
+  both(opaqueAndTranslucentPens);
+  passAndCompare("new page");
+  passAndCompare("page settled");
+  startLiveStroke();
+  if (HasFatalFailure()) return;
+  for (int step = 1; step <= 4; ++step) {
+    growLiveStroke(step);
+    passAndCompare("growing, point " + std::to_string(step));
+  }
+  ASSERT_EQ(layered_.pageLayerStats().held, 3u);
+  growLiveStroke(5);
+  replaceBackend();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(layered_.pageLayerStats().bytes, 0u);
+
+  passAndCompare("first pass of the new backend");
+  EXPECT_EQ(layered_.pageLayerStats().held, 3u) << "the stroke edited since the last pass is drawn live";
+  EXPECT_EQ(layered_.pageLayerStats().redraws, 2u) << "the layer is drawn again for the new backend";
+  passAndCompare("stroke resting");
+  EXPECT_EQ(layered_.pageLayerStats().held, 4u) << "the resting stroke joins the layer";
 }
 
 TEST_F(PageLayerGl, AnEmptyPageOrAPageOfLiveShapesHoldsNoLayer) {

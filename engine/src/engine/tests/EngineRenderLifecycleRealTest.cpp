@@ -12,12 +12,11 @@
 // initialised (the registry then has no view for it, and the engine no render: EngineViewsTest).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -138,30 +137,15 @@ public:
         IOrvaneWbExternalController* input = nullptr;
         EXPECT_EQ(engine->getWbExternalController(&input), 0);
         EXPECT_EQ(input->setDrawType(kOvDrawPen), 0);
-        for (const Step& step : steps_) {
-            if (step.event != Event::kSurfaceDestroyed || step.from != From::kRenderThread) continue;
-            log_.emplace();
-            log_->onLine = [this](const std::string& line) {
-                if (line.find("onSurfaceDestroyed cleanup end") == std::string::npos) return;
-                std::lock_guard<std::mutex> lock(mutex_);
-                ++cleanUps_;
-                cleanedUp_.notify_all();
-            };
-            break;
-        }
         pending_.listen(sink_, "onSnapshotComplete(");
     }
 
     void run() {
         for (size_t index = 0; index < steps_.size() && !::testing::Test::HasFatalFailure(); ++index) {
             const Step& step = steps_[index];
-            const uint64_t cleanUps = cleanUpsDone();
             issue(step);
             model_.apply(step.event);
             if (engine_ != nullptr) drain();
-            // A surface lost inside a pass is cleaned up once the pass is over; the host's touches
-            // wait for that (a stroke drawn while the clean-up runs is a drawing matter of its own).
-            if (step.event == Event::kSurfaceDestroyed && step.from == From::kRenderThread) waitForCleanUp(cleanUps);
         }
         if (engine_ != nullptr) {
             checkSettled();
@@ -177,15 +161,6 @@ public:
     }
 
 private:
-    uint64_t cleanUpsDone() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return cleanUps_;
-    }
-    void waitForCleanUp(uint64_t before) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ASSERT_TRUE(cleanedUp_.wait_for(lock, kHangLimit, [&] { return cleanUps_ > before; })) << "no clean-up";
-    }
-
     void issue(const Step& step) {
         std::optional<int> answer;
         auto call = [this, &answer, event = step.event] { answer = make(event); };
@@ -257,11 +232,7 @@ private:
     std::atomic<IOrvaneWbEngine*> engine_{nullptr};
     Model model_;
     PendingHostCall pending_;  // the event the snapshot's report makes
-    std::mutex mutex_;
     int snapshots_ = 0;
-    std::condition_variable cleanedUp_;
-    uint64_t cleanUps_ = 0;  // under mutex_
-    std::optional<EngineLogLines> log_;  // last: its hook is gone before the rest
 };
 
 struct Shard {
