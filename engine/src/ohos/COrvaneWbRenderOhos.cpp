@@ -186,14 +186,20 @@ int COrvaneWbRenderOhos::setLabelRender(OrvaneWbLabelRenderDelegate* delegate) {
 // At most one pass of each kind waits on the render thread: the poster sets the kind's flag and
 // posts only when it was clear, the pass clears it before it draws, so every change is drawn by
 // the pass already queued and a fast sender cannot grow the queue.
+void COrvaneWbRenderOhos::postPassOnce(std::atomic<bool>& pending, uint32_t delayMs, std::function<void()> pass) {
+    if (pending.exchange(true)) return;
+    auto task = [&pending, pass = std::move(pass)] {
+        pending = false;
+        pass();
+    };
+    const int posted =
+        delayMs == 0 ? thread_.postDrawing(std::move(task)) : thread_.postDrawingAfter(delayMs, std::move(task));
+    if (posted != 0) pending = false;
+}
+
 void COrvaneWbRenderOhos::onDrawUpdate() {
     frames_->markDirty();
-    if (passPending_.exchange(true)) return;
-    const int posted = thread_.postDrawing([this] {
-        passPending_ = false;
-        drawProc();
-    });
-    if (posted != 0) passPending_ = false;
+    postPassOnce(passPending_, 0, [this] { drawProc(); });
 }
 
 void COrvaneWbRenderOhos::onLabelUpdate() {
@@ -202,12 +208,8 @@ void COrvaneWbRenderOhos::onLabelUpdate() {
         label_.call([](OrvaneWbLabelRenderDelegate* delegate) { delegate->onDrawUpdate(); });
         return;
     }
-    if (overlayPending_.exchange(true)) return;
-    const int posted = thread_.postDrawing([this] {
-        overlayPending_ = false;
-        label_.call([](OrvaneWbLabelRenderDelegate* delegate) { delegate->drawCanvas(); });
-    });
-    if (posted != 0) overlayPending_ = false;
+    postPassOnce(overlayPending_, 0,
+                 [this] { label_.call([](OrvaneWbLabelRenderDelegate* delegate) { delegate->drawCanvas(); }); });
 }
 
 void COrvaneWbRenderOhos::dropQueuedPasses() {

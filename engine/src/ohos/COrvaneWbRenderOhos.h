@@ -190,6 +190,9 @@ private:
     // Takes a tool as the one the touches act on: the laser's overlay, UI response, an open
     // polyline or polygon.
     void applyTool(int32_t tool);
+    // Queues pass on the render thread (delayMs from now) unless one of its kind, flagged by
+    // pending, is queued already; the flag is cleared as the pass begins.
+    void postPassOnce(std::atomic<bool>& pending, uint32_t delayMs, std::function<void()> pass);
     // Drops the queued drawing and overlay passes (a surface loss or a new start).
     void dropQueuedPasses();
     // Shows the laser when the tool becomes 18 and hides it when it leaves 18, then refreshes.

@@ -138,12 +138,7 @@ void COrvaneWbRenderOhos::afterPass(OrvaneFrameDrawer::Pass pass) {
     if (pass != OrvaneFrameDrawer::Pass::kNotShown || !hasWindow()) return;
     // A failed set-up has counted itself already; a pass that showed nothing counts here.
     if (!setUpFailed_) setUpRetry_.failed();
-    if (retryPending_.exchange(true)) return;
-    const int posted = thread_.postDrawingAfter(setUpRetry_.msUntilDue(), [this] {
-        retryPending_ = false;
-        drawProc();
-    });
-    if (posted != 0) retryPending_ = false;
+    postPassOnce(retryPending_, setUpRetry_.msUntilDue(), [this] { drawProc(); });
 }
 
 bool COrvaneWbRenderOhos::hasWindow() {
