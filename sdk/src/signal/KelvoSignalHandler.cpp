@@ -223,24 +223,22 @@ int KelvoSignalHandler::sync(SignalTag tag, const std::string& message, bool fin
 }
 
 int KelvoSignalHandler::subscribe(SignalTag tag, const std::string& types) {
-  return sendSubscription(std::move(tag), types, SubscriptionRequest::kSubscribe);
+  return sendSubscription(std::move(tag), types, SignalRequestKind::kSubscribe);
 }
 
 int KelvoSignalHandler::unsubscribe(SignalTag tag, const std::string& types) {
-  return sendSubscription(std::move(tag), types, SubscriptionRequest::kUnsubscribe);
+  return sendSubscription(std::move(tag), types, SignalRequestKind::kUnsubscribe);
 }
 
 int KelvoSignalHandler::refreshSubscription(SignalTag tag, const std::string& types) {
-  return sendSubscription(std::move(tag), types, SubscriptionRequest::kRefresh);
+  return sendSubscription(std::move(tag), types, SignalRequestKind::kRefresh);
 }
 
-int KelvoSignalHandler::sendSubscription(SignalTag tag, const std::string& types, SubscriptionRequest kind) {
-  const char* request = kind == SubscriptionRequest::kSubscribe     ? "subscribe"
-                        : kind == SubscriptionRequest::kUnsubscribe ? "unsubscribe"
-                                                                    : "refreshSubscription";
-  const char* path = kind == SubscriptionRequest::kSubscribe     ? kSignalSubscribePath
-                     : kind == SubscriptionRequest::kUnsubscribe ? kSignalUnsubscribePath
-                                                                 : kSignalRefreshPath;
+int KelvoSignalHandler::sendSubscription(SignalTag tag, const std::string& types, SignalRequestKind kind) {
+  const char* request = signalRequestKindName(kind);
+  const char* path = kind == SignalRequestKind::kSubscribe     ? kSignalSubscribePath
+                     : kind == SignalRequestKind::kUnsubscribe ? kSignalUnsubscribePath
+                                                               : kSignalRefreshPath;
   KELVO_LOG(LS_INFO) << RequestHead{tag, request} << ", types : " << types;
   return guardedRequest(request, [&]() -> int {
     const KelvoChannelUse::Lease channel = channelFor(request);
@@ -253,11 +251,11 @@ int KelvoSignalHandler::sendSubscription(SignalTag tag, const std::string& types
     const std::string tagText = tag.toJson();
     const SignalSubscribeReq req{tagText.c_str(), tag.channel.c_str(), tag.pid.c_str(), types.c_str()};
     switch (kind) {
-      case SubscriptionRequest::kSubscribe:
+      case SignalRequestKind::kSubscribe:
         return channel->subscribe(&req);
-      case SubscriptionRequest::kUnsubscribe:
+      case SignalRequestKind::kUnsubscribe:
         return channel->unsubscribe(&req);
-      case SubscriptionRequest::kRefresh:
+      case SignalRequestKind::kRefresh:
       default:
         return channel->refreshSubscription(&req);
     }

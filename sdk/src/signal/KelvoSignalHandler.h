@@ -22,6 +22,7 @@
 #include "signal/KelvoChannelUse.h"
 #include "signal/KelvoSignalDeliveries.h"
 #include "signal/KelvoSignalResults.h"
+#include "signal/SignalAnswer.h"
 #include "signal/SignalTag.h"
 
 #include <zorviwhiteboard/IKelvoSignalChannel.h>
@@ -99,11 +100,10 @@ class KelvoSignalHandler final : public IKelvoSignalChannelSink {
   void onSendCmdResult(const char* tag, const char* data, size_t len, uint32_t reqId, int result) override;
 
  private:
-  enum class SubscriptionRequest { kSubscribe, kUnsubscribe, kRefresh };
-
   // The channel for a request, held until the lease goes; empty after the missing-channel line.
   KelvoChannelUse::Lease channelFor(const char* request);
-  int sendSubscription(SignalTag tag, const std::string& types, SubscriptionRequest kind);
+  // kind: subscribe, unsubscribe or refresh.
+  int sendSubscription(SignalTag tag, const std::string& types, SignalRequestKind kind);
   // sendCmdData (to set) or broadcastCmdData (to null).
   int sendCommand(SignalTag tag, const char* request, const char* to, const std::string& cmd,
                   const std::string& data);
