@@ -1,12 +1,10 @@
 // Making and destroying SDK engines, as statics of IKelvoEngine and as exported functions. A
 // destroy may come from a host callback, on a session's own thread: see destroyEngine.
 #include "common/KelvoApiGuard.h"
-#include "common/KelvoCallOut.h"
 #include "common/KelvoLog.h"
 #include "engine/KelvoEngineImpl.h"
 #include "engine/KelvoTeardownThreads.h"
 #include "engine/KelvoVersion.h"
-#include "session/KelvoLoopThread.h"
 
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
@@ -22,16 +20,11 @@ void globalInit() { KELVO_LOG(LS_INFO) << "IKelvoEngine GlobalInit sdk version: 
 
 std::once_flag gGlobalInitOnce;
 
-// True on a thread an engine's teardown may have to stop and join: a session's loop (a host
-// callback) or one inside a call out of the library (the host's channel or view proxy, maybe on the
-// engine's work thread).
-bool onLibraryThread() { return KelvoLoopThread::onLoopThread() || KelvoCallOut::active(); }
-
 // The teardown of an engine. On a library thread it cannot stop and join that thread: the engine
 // is cut off from the host here (its channel, its callbacks, its view proxy) and destroyed on a
 // thread of its own. Elsewhere it runs here and waits for nothing but this engine.
 void destroyEngine(IKelvoEngine* engine) {
-  if (!onLibraryThread()) {
+  if (!KelvoTeardownThreads::onLibraryThread()) {
     delete engine;
     return;
   }

@@ -70,12 +70,14 @@ std::vector<TeardownThread> takeFinished() {
 // At exit: the teardowns handed off so far end first. Not on a thread a teardown waits for (a host
 // that calls exit from inside a callback): that wait would never end.
 void waitAtExit() {
-  if (!KelvoLoopThread::onLoopThread() && !KelvoCallOut::active()) {
+  if (!KelvoTeardownThreads::onLibraryThread()) {
     KelvoTeardownThreads::waitAll();
   }
 }
 
 }  // namespace
+
+bool KelvoTeardownThreads::onLibraryThread() { return KelvoLoopThread::onLoopThread() || KelvoCallOut::active(); }
 
 bool KelvoTeardownThreads::handOff(std::function<void()> teardown) noexcept {
   try {

@@ -18,6 +18,10 @@ class KelvoTeardownThreads {
  public:
   // Runs teardown on a new thread: false (and an error line) when no thread could be started.
   static bool handOff(std::function<void()> teardown) noexcept;
+  // True on a thread a teardown may have to stop and join: a session's loop (a host callback) or
+  // one inside a call out of the library (the host's channel or view proxy, maybe on the engine's
+  // work thread). A teardown asked for there is handed off, and no wait for one runs there.
+  static bool onLibraryThread();
   // Joins every thread handed a teardown so far; nothing on a teardown thread itself (tests, and
   // the exit wait).
   static void waitAll() noexcept;
