@@ -394,6 +394,11 @@ class KelvoSessionBase : public KelvoForwardingSink {
   int stopOnSequence();
   // The state the host sees: stopped while a stop waits for its answer, else the join state.
   void publishState();
+  // Sets the join state and publishes the session state it makes.
+  void setJoinState(int32_t state) {
+    joinState_ = state;
+    publishState();
+  }
   // Statistics of the local drawing since the last leave, when there are any.
   void reportDrawSummary();
   int32_t statsModule() const;

@@ -67,16 +67,14 @@ int KelvoSessionBase::doJoin(const char* channelId, bool rejoin) {
   const std::string types = typeListText(subscriptionTypes(type_, roleType_));
   // Joining before the request goes out: a channel that answers inside the call finds the join
   // outstanding, and its answer stays.
-  joinState_ = kSessionJoining;
-  publishState();
+  setJoinState(kSessionJoining);
   bool refusedUnanswered = false;
   const int result = sendMatched(
       SignalRequestKind::kJoin, "",
       [&types](KelvoSignalHandler& handler, const SignalTag& tag) { return handler.join(tag, types, ""); },
       &refusedUnanswered);
   if (refusedUnanswered) {
-    joinState_ = kSessionIdle;
-    publishState();
+    setJoinState(kSessionIdle);
   }
   return result;
 }
@@ -114,12 +112,10 @@ int KelvoSessionBase::applyJoinResult(bool success, const std::string& channelId
   record.endMs = nowSteadyMs();
   reportStats(record);
   if (!success) {
-    joinState_ = kSessionIdle;
-    publishState();
+    setJoinState(kSessionIdle);
     return kKelvoFailed;
   }
-  joinState_ = kSessionJoined;
-  publishState();
+  setJoinState(kSessionJoined);
   setParticipantId(participantId);
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onJoinResult role joining : " << joiningRoleType_
                           << ", role : " << roleType_ << " [" << uniqueId_ << "]";

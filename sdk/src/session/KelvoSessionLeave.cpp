@@ -62,8 +62,7 @@ int KelvoSessionBase::leaveOnSequence(int32_t reason) {
     if (IOrvaneWbEngine* current = engine()) {
       current->onWhiteboardLeft(0);
     }
-    joinState_ = kSessionIdle;
-    publishState();
+    setJoinState(kSessionIdle);
   } else if (reason == kLeaveWithRequest) {
     result = sendLeaveRequest();
   }
