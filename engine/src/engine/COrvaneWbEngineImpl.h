@@ -23,6 +23,7 @@
 #include <string>
 
 #include "controller/IOrvaneWbController.h"
+#include "engine/EngineCalls.h"
 #include "engine/EngineWorkThread.h"
 #include "engine/IOrvaneWbEngine.h"
 #include "engine/PdfPageSaves.h"
@@ -65,10 +66,15 @@ public:
     void uninitialize();
     void startWorkerThread();
     void stopWorkerThread();
-    // Whether this thread is one the engine's teardown would stop or wait for: the work thread, or
-    // a thread inside one of the engine's reports (to the sink or the data observer) or on which its
-    // render draws. destroyOrvaneWbEngine hands such a teardown to a thread of its own.
+    // Whether this thread is one the engine's teardown would stop or wait for, or one on which the
+    // engine is still in use: the work thread, a thread inside one of the engine's calls (an
+    // operation, a report to the engine; a report to the sink or the data observer) or one on which
+    // one of its renders draws. destroyOrvaneWbEngine hands such a teardown to a thread of its own.
     bool isOwnThread();
+    // The engine calls in progress on this thread, and (for a teardown handed off from here) the
+    // wait until they have returned.
+    EngineCalls::OnThread callsOnThisThread() { return calls_.onThisThread(); }
+    void waitForCalls(const EngineCalls::OnThread& calls);
     bool needSwitchThread() const { return workThread_.needSwitchThread(); }
     // Runs op on the work thread when the call must move there (the caller then gets 0 and op's
     // result is dropped); otherwise runs it here and returns its result.
@@ -295,6 +301,9 @@ private:
 
     // First, so it is destroyed last: the loop outlives every member that may post to it.
     EngineWorkThread workThread_;
+    // Every operation and report opens a scope here first (the four that only answer a constant
+    // need none); a teardown asked for inside one waits for it (EngineCalls.h).
+    EngineCalls calls_;
     InFlightSlot<IOrvaneWbEngineSink> sink_;  // called with no lock held; clearing waits for reports in flight
     IOrvaneRenderProxy* renderProxy_ = nullptr;
     OrvaneWbEngineConfig config_;
