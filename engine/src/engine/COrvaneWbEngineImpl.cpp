@@ -138,9 +138,7 @@ void COrvaneWbEngineImpl::startWorkerThread() {
 void COrvaneWbEngineImpl::stopWorkerThread() { workThread_.stop(this); }
 
 bool COrvaneWbEngineImpl::isOwnThread() {
-    bool renderThread = false;
-    render_.use([&](IOrvaneWbRender& render) { renderThread = render.onOwnThread(); });
-    return renderThread || workThread_.inWorkThread() || sink_.callingOnThisThread() ||
+    return workThread_.inWorkThread() || liveRenders_.onDrawingThreadOfOne() || sink_.callingOnThisThread() ||
            dataObserver_.callingOnThisThread() || calls_.onThisThread().latest != 0;
 }
 

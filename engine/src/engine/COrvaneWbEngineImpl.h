@@ -26,6 +26,7 @@
 #include "engine/EngineCalls.h"
 #include "engine/EngineWorkThread.h"
 #include "engine/IOrvaneWbEngine.h"
+#include "engine/LiveRenders.h"
 #include "engine/PdfPageSaves.h"
 #include "engine/SnapshotComposer.h"
 #include "engine/RenderChangeQueue.h"
@@ -334,6 +335,8 @@ private:
     RenderSlot<IOrvaneWbExternalRender> externalRender_;
     // Every change of which render the window has, in the host's order (EngineViews.cpp).
     RenderChangeQueue renderChanges_{[this](std::function<void()> task) { return workThread_.post(std::move(task)); }};
+    // Every render made and not destroyed yet (in the slot, being changed, retired).
+    LiveRenders liveRenders_;
     // Renders taken out of render_ whose destruction is still to come.
     RetiredRenders retiredRenders_{[this](std::function<void()> task) { return workThread_.post(std::move(task)); },
                                    [this](IOrvaneWbRender* render) { destroyRender(render); },

@@ -98,6 +98,7 @@ int COrvaneWbEngineImpl::createWhiteboardRender(std::string id, uint64_t generat
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::createWhiteboardRender create render fail";
         return -3;
     }
+    liveRenders_.add(render);
     // Configured before other threads can reach it, so no caller sees a half-configured render, and
     // bound to its window (surface, size, touches) only then.
     configureRender(*render, settings, renderBinding());
@@ -197,6 +198,7 @@ void COrvaneWbEngineImpl::destroyRender(IOrvaneWbRender* render) {
                                  << " calls in progress";
     }
     render_.waitUntilUnused(render);
+    liveRenders_.remove(render);
     renderFactory_.destroy(render);
 }
 
