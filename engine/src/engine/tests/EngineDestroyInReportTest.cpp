@@ -187,4 +187,34 @@ TEST(EngineDestroyInReport, TheTeardownWaitsForTheEngineCallAroundTheReport) {
     }
 }
 
+// A host that ends the process from inside the report in which it destroyed its engine: the exit's
+// wait for the teardowns would wait for that teardown, which waits for this report to return. Inside
+// an engine call the wait returns at once; outside it waits for the teardown.
+TEST(EngineDestroyInReport, AWaitForTheTeardownsInsideTheReportReturnsAtOnce) {
+    ctltest::Watchdog watchdog("EngineDestroyInReport.AWaitForTheTeardownsInsideTheReportReturnsAtOnce",
+                               std::chrono::seconds(60));
+    auto controller = std::make_shared<MessagingWbController>();
+    RecordingEngineSink sink;
+    auto* impl = new COrvaneWbEngineImpl(1'000'000, messagingFactory(controller));
+    ASSERT_EQ(impl->initialize({}, nullptr, nullptr, &sink), 0);
+    IOrvaneWbEngine* engine = impl;
+    bool waitReturned = false;
+    DestroyingObserver observer;
+    observer.destroy = [&] {
+        destroyOrvaneWbEngine(engine);
+        EngineTeardowns::waitAll();
+        waitReturned = true;
+    };
+    ASSERT_EQ(impl->setDataObserver(&observer), 0);
+    uint8_t off = 0;
+    ASSERT_EQ(impl->setOption(kOptionWorkerThread, &off, 1), 0);
+    ASSERT_EQ(impl->loop().sync([] {}), 0);
+    unsigned char message[] = "{\"k\":\"obj\"}";
+    EXPECT_EQ(impl->onDataReceived(message, sizeof(message) - 1), 0);
+    EXPECT_TRUE(waitReturned);
+    EXPECT_EQ(engine, nullptr);
+    EngineTeardowns::waitAll();
+    EXPECT_EQ(controller.use_count(), 1) << "the teardown ended once the report had returned";
+}
+
 }  // namespace
