@@ -11,12 +11,10 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 
 #include "controller/tests/Watchdog.h"
 #include "engine/COrvaneWbEngineImpl.h"
@@ -118,17 +116,6 @@ public:
     Seen seen = Seen::kNothing;  // written by the thread that applies the message
 };
 
-// The data observer of a host that destroys its engine when told of the first message.
-class DestroyingObserver : public IOrvaneWbDataObserver {
-public:
-    void onDataMsg(const char*, uint32_t) override {
-        if (destroy) std::exchange(destroy, nullptr)();
-    }
-    void onVisionMsg(const char*, uint32_t) override {}
-
-    std::function<void()> destroy;
-};
-
 enum class ReportTo { kDataObserver, kSink };
 
 struct DestroyCase {
@@ -154,8 +141,8 @@ TEST(EngineDestroyInReport, TheTeardownWaitsForTheEngineCallAroundTheReport) {
         controller->reportFirst = c.reportTo == ReportTo::kSink;
         controller->watch = &watch;
         RecordingEngineSink sink;
-        DestroyingObserver observer;
-        PendingHostCall sinkDestroys;
+        PendingHostCall hostDestroys;
+        HostCallingObserver observer(hostDestroys);
 
         auto* impl = new COrvaneWbEngineImpl(1'000'000, messagingFactory(controller));
         ASSERT_EQ(impl->initialize({}, nullptr, nullptr, &sink), 0);
@@ -165,12 +152,11 @@ TEST(EngineDestroyInReport, TheTeardownWaitsForTheEngineCallAroundTheReport) {
             watch.watchEnd();
         };
         if (c.reportTo == ReportTo::kDataObserver) {
-            observer.destroy = destroy;
             ASSERT_EQ(impl->setDataObserver(&observer), 0);
         } else {
-            sinkDestroys.listen(sink, "onWhiteboardContentUpdate(");
-            sinkDestroys.set(destroy);
+            hostDestroys.listen(sink, "onWhiteboardContentUpdate(");
         }
+        hostDestroys.set(destroy);
         uint8_t option = c.workerThread ? 1 : 0;
         ASSERT_EQ(impl->setOption(kOptionWorkerThread, &option, 1), 0);
         ASSERT_EQ(impl->loop().sync([] {}), 0);
@@ -199,12 +185,13 @@ TEST(EngineDestroyInReport, AWaitForTheTeardownsInsideTheReportReturnsAtOnce) {
     ASSERT_EQ(impl->initialize({}, nullptr, nullptr, &sink), 0);
     IOrvaneWbEngine* engine = impl;
     bool waitReturned = false;
-    DestroyingObserver observer;
-    observer.destroy = [&] {
+    PendingHostCall hostDestroys;
+    HostCallingObserver observer(hostDestroys);
+    hostDestroys.set([&] {
         destroyOrvaneWbEngine(engine);
         EngineTeardowns::waitAll();
         waitReturned = true;
-    };
+    });
     ASSERT_EQ(impl->setDataObserver(&observer), 0);
     uint8_t off = 0;
     ASSERT_EQ(impl->setOption(kOptionWorkerThread, &off, 1), 0);
