@@ -2,17 +2,19 @@
 // input controller), the download helper, the input controller and its work thread.
 //
 // Threads: the session's threads call the interface; the work thread runs handed-off operations,
-// the tick, and download results, which the download helper hands over through postFunc.
+// the tick, and download results, which the download helper hands over through postFunc. Each
+// operation and each report to the engine is recorded as an engine call while it runs (calls_): a
+// teardown asked for inside one runs on a thread of its own once that call has returned.
 // Ownership and teardown order: the download helper's functions are emptied first (no result
 // reaches the engine afterwards), the work thread is stopped and joined (tasks queued before the
 // stop still run), the sink and the data observer are cleared (reports in flight on other threads
 // end first), the render changes still waiting are applied and every render is destroyed, then
 // the input controller forgets the loop and is released, the controller is detached, the helper
 // deleted and the controller released; the event loop goes last, with the work thread object.
-// Locks: the window mutex, the view-notify mutex, the data-observer mutex and the render slots'
-// mutexes; only a render slot's mutex is ever taken inside another (the window mutex), and none
-// is held while the engine calls out (sink, controller, input controller, observer, render
-// factory, render).
+// Locks: the window mutex, the view-notify mutex, the data-observer mutex, the render slots'
+// mutexes and the leaf mutexes of the engine calls and the live renders; only a render slot's
+// mutex is ever taken inside another (the window mutex), and none is held while the engine calls
+// out (sink, controller, input controller, observer, render factory, render).
 #pragma once
 
 #include <atomic>
