@@ -138,15 +138,24 @@ void COrvaneWbEngineImpl::startWorkerThread() {
 void COrvaneWbEngineImpl::stopWorkerThread() { workThread_.stop(this); }
 
 bool COrvaneWbEngineImpl::isOwnThread() {
-    bool renderThread = false;
-    render_.use([&](IOrvaneWbRender& render) { renderThread = render.onOwnThread(); });
-    return renderThread || workThread_.inWorkThread() || sink_.callingOnThisThread() ||
-           dataObserver_.callingOnThisThread();
+    return workThread_.inWorkThread() || liveRenders_.onDrawingThreadOfOne() || sink_.callingOnThisThread() ||
+           dataObserver_.callingOnThisThread() || calls_.onThisThread().latest != 0;
+}
+
+void COrvaneWbEngineImpl::waitForCalls(const EngineCalls::OnThread& calls) {
+    if (!calls_.inProgress(calls)) return;
+    ORVANE_LOG_THIS(LS_INFO) << "destroyOrvaneWbEngine waits for the engine call in progress on the thread it was "
+                                "asked on";
+    calls_.waitUntilReturned(calls);
 }
 
 int COrvaneWbEngineImpl::handOffOrRun(std::function<int()> op) {
     if (!needSwitchThread()) return op();
-    workThread_.async([op = std::move(op)] { op(); });
+    // The operation runs on the work thread as a call of its own.
+    workThread_.async([this, op = std::move(op)] {
+        const EngineCalls::Scope inCall(calls_);
+        op();
+    });
     return 0;
 }
 
@@ -154,6 +163,7 @@ void COrvaneWbEngineImpl::postFunc(std::function<void()> task) { workThread_.pos
 
 void COrvaneWbEngineImpl::onDomainSwitch(const std::string& url, const std::string& host,
                                          const std::string& backHost, bool success) {
+    const EngineCalls::Scope inCall(calls_);
     // The URL loses credentials, query and fragment in the log, as everywhere in the engine.
     ORVANE_LOG(LS_INFO) << "COrvaneWbEngineImpl domainSwitchFunc url=" << orvane::urlForLog(url) << ",host=" << host
                         << ",backHost=" << backHost << ",success=" << success;

@@ -2,17 +2,19 @@
 // input controller), the download helper, the input controller and its work thread.
 //
 // Threads: the session's threads call the interface; the work thread runs handed-off operations,
-// the tick, and download results, which the download helper hands over through postFunc.
+// the tick, and download results, which the download helper hands over through postFunc. Each
+// operation and each report to the engine is recorded as an engine call while it runs (calls_): a
+// teardown asked for inside one runs on a thread of its own once that call has returned.
 // Ownership and teardown order: the download helper's functions are emptied first (no result
 // reaches the engine afterwards), the work thread is stopped and joined (tasks queued before the
 // stop still run), the sink and the data observer are cleared (reports in flight on other threads
 // end first), the render changes still waiting are applied and every render is destroyed, then
 // the input controller forgets the loop and is released, the controller is detached, the helper
 // deleted and the controller released; the event loop goes last, with the work thread object.
-// Locks: the window mutex, the view-notify mutex, the data-observer mutex and the render slots'
-// mutexes; only a render slot's mutex is ever taken inside another (the window mutex), and none
-// is held while the engine calls out (sink, controller, input controller, observer, render
-// factory, render).
+// Locks: the window mutex, the view-notify mutex, the data-observer mutex, the render slots'
+// mutexes and the leaf mutexes of the engine calls and the live renders; only a render slot's
+// mutex is ever taken inside another (the window mutex), and none is held while the engine calls
+// out (sink, controller, input controller, observer, render factory, render).
 #pragma once
 
 #include <atomic>
@@ -23,8 +25,10 @@
 #include <string>
 
 #include "controller/IOrvaneWbController.h"
+#include "engine/EngineCalls.h"
 #include "engine/EngineWorkThread.h"
 #include "engine/IOrvaneWbEngine.h"
+#include "engine/LiveRenders.h"
 #include "engine/PdfPageSaves.h"
 #include "engine/SnapshotComposer.h"
 #include "engine/RenderChangeQueue.h"
@@ -65,10 +69,15 @@ public:
     void uninitialize();
     void startWorkerThread();
     void stopWorkerThread();
-    // Whether this thread is one the engine's teardown would stop or wait for: the work thread, or
-    // a thread inside one of the engine's reports (to the sink or the data observer) or on which its
-    // render draws. destroyOrvaneWbEngine hands such a teardown to a thread of its own.
+    // Whether this thread is one the engine's teardown would stop or wait for, or one on which the
+    // engine is still in use: the work thread, a thread inside one of the engine's calls (an
+    // operation, a report to the engine; a report to the sink or the data observer) or one on which
+    // one of its renders draws. destroyOrvaneWbEngine hands such a teardown to a thread of its own.
     bool isOwnThread();
+    // The engine calls in progress on this thread, and (for a teardown handed off from here) the
+    // wait until they have returned.
+    EngineCalls::OnThread callsOnThisThread() { return calls_.onThisThread(); }
+    void waitForCalls(const EngineCalls::OnThread& calls);
     bool needSwitchThread() const { return workThread_.needSwitchThread(); }
     // Runs op on the work thread when the call must move there (the caller then gets 0 and op's
     // result is dropped); otherwise runs it here and returns its result.
@@ -295,6 +304,9 @@ private:
 
     // First, so it is destroyed last: the loop outlives every member that may post to it.
     EngineWorkThread workThread_;
+    // Every operation and report opens a scope here first (the four that only answer a constant
+    // need none); a teardown asked for inside one waits for it (EngineCalls.h).
+    EngineCalls calls_;
     InFlightSlot<IOrvaneWbEngineSink> sink_;  // called with no lock held; clearing waits for reports in flight
     IOrvaneRenderProxy* renderProxy_ = nullptr;
     OrvaneWbEngineConfig config_;
@@ -325,6 +337,8 @@ private:
     RenderSlot<IOrvaneWbExternalRender> externalRender_;
     // Every change of which render the window has, in the host's order (EngineViews.cpp).
     RenderChangeQueue renderChanges_{[this](std::function<void()> task) { return workThread_.post(std::move(task)); }};
+    // Every render made and not destroyed yet (in the slot, being changed, retired).
+    LiveRenders liveRenders_;
     // Renders taken out of render_ whose destruction is still to come.
     RetiredRenders retiredRenders_{[this](std::function<void()> task) { return workThread_.post(std::move(task)); },
                                    [this](IOrvaneWbRender* render) { destroyRender(render); },

@@ -42,6 +42,7 @@ void COrvaneWbEngineImpl::callbackNotify() {
 }
 
 void COrvaneWbEngineImpl::onDrawRgnUpdate(OvPoint scrollPos, OvSize viewSize, OvSize contentSize) {
+    const EngineCalls::Scope inCall(calls_);
     const DrawRegion region{scrollPos.x, scrollPos.y, viewSize.width, viewSize.height, contentSize.width,
                             contentSize.height};
     std::lock_guard<std::mutex> lock(viewNotifyMutex_);

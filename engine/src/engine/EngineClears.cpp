@@ -25,6 +25,7 @@ int COrvaneWbEngineImpl::checkClearJoinState(const char* operation) {
 }
 
 int COrvaneWbEngineImpl::clearWhiteBoard(bool all, OrvaneClearReqType clearType) {
+    const EngineCalls::Scope inCall(calls_);
     if (const int r = checkClearController("clearWhiteBoard")) return r;
     const OrvaneRoleType role = controller_->getUserRole();
     // Compared as a signed value: a type that reads as negative is as restricted as "all".
@@ -43,6 +44,7 @@ int COrvaneWbEngineImpl::clearWhiteBoard(bool all, OrvaneClearReqType clearType)
 }
 
 int COrvaneWbEngineImpl::clearUserShapeObj(orvane::UserID user, bool send, OrvaneShapeObjType shapeType) {
+    const EngineCalls::Scope inCall(calls_);
     if (const int r = checkClearController("clearUserShapeObj")) return r;
     const OrvaneRoleType role = controller_->getUserRole();
     orvane::UserID own;
@@ -63,6 +65,7 @@ int COrvaneWbEngineImpl::clearUserShapeObj(orvane::UserID user, bool send, Orvan
 }
 
 int COrvaneWbEngineImpl::clearFileShapeObj(std::string fileId, OrvaneShapeObjType shapeType) {
+    const EngineCalls::Scope inCall(calls_);
     if (const int r = checkClearController("clearFileShapeObj")) return r;
     if (controller_->getUserRole() != kOrvaneRoleAdmin) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::clearFileShapeObj not admin";

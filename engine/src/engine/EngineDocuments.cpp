@@ -77,6 +77,7 @@ struct COrvaneWbEngineImpl::Documents {
 };
 
 int COrvaneWbEngineImpl::setWhiteboardFile(std::vector<std::string> urls) {
+    const EngineCalls::Scope inCall(calls_);
     auto controller = controller_;
     if (!controller || urls.empty()) return -5;
     if (Documents::viewOnly(*this, *controller, "setWhiteboardFile")) return -121;
@@ -88,6 +89,7 @@ int COrvaneWbEngineImpl::setWhiteboardFile(std::vector<std::string> urls) {
 }
 
 int COrvaneWbEngineImpl::addWhiteboardFile(std::string fileId, std::string name, OrvaneWhiteboardFile file) {
+    const EngineCalls::Scope inCall(calls_);
     std::shared_ptr<IOrvaneWbController> controller;
     if (const int refused = Documents::checkChange(*this, "addWhiteboardFile", controller)) return refused;
     if (file.type == kPdfFile && file.urls.empty()) {
@@ -102,6 +104,7 @@ int COrvaneWbEngineImpl::addWhiteboardFile(std::string fileId, std::string name,
 }
 
 int COrvaneWbEngineImpl::removeWhiteboardFile(std::string fileId) {
+    const EngineCalls::Scope inCall(calls_);
     std::shared_ptr<IOrvaneWbController> controller;
     if (const int refused = Documents::checkChange(*this, "removeWhiteboardFile", controller)) return refused;
     if (fileId == kDefaultDocument) {
@@ -118,6 +121,7 @@ int COrvaneWbEngineImpl::removeWhiteboardFile(std::string fileId) {
 // Documents are not changed in place: the caller learns 0 when the call moved to the work thread
 // and -2 wherever it runs.
 int COrvaneWbEngineImpl::updateWhiteboardFile(std::string fileId, OrvaneWhiteboardFile file) {
+    const EngineCalls::Scope inCall(calls_);
     std::shared_ptr<IOrvaneWbController> controller;
     if (const int refused = Documents::checkChange(*this, "updateWhiteboardFile", controller)) return refused;
     if (Documents::handedOff(*this, [this, fileId, file] { updateWhiteboardFile(fileId, file); })) return 0;
@@ -125,6 +129,7 @@ int COrvaneWbEngineImpl::updateWhiteboardFile(std::string fileId, OrvaneWhiteboa
 }
 
 int COrvaneWbEngineImpl::switchWhiteboardFile(std::string fileId) {
+    const EngineCalls::Scope inCall(calls_);
     std::shared_ptr<IOrvaneWbController> controller;
     if (const int refused = Documents::checkChange(*this, "switchWhiteboardFile", controller)) return refused;
     if (Documents::handedOff(*this, [this, fileId] { switchWhiteboardFile(fileId); })) return 0;
@@ -136,6 +141,7 @@ int COrvaneWbEngineImpl::switchWhiteboardFile(std::string fileId) {
 }
 
 int COrvaneWbEngineImpl::saveWhiteboardFile(std::string fileId, std::string dir, OrvaneSnapshotMode mode) {
+    const EngineCalls::Scope inCall(calls_);
     auto controller = Documents::controllerFor(*this, "saveWhiteboardFile");
     if (!controller) return -5;
     if (Documents::handedOff(*this, [this, fileId, dir, mode] { saveWhiteboardFile(fileId, dir, mode); })) return 0;
@@ -150,6 +156,7 @@ int COrvaneWbEngineImpl::saveWhiteboardFile(std::string fileId, std::string dir,
 
 int COrvaneWbEngineImpl::copyWhiteboardFilePage(std::string srcFileId, uint32_t srcPage, std::string dstFileId,
                                                 uint32_t dstPage, bool send) {
+    const EngineCalls::Scope inCall(calls_);
     auto controller = Documents::controllerFor(*this, "copyWhiteboardFilePage");
     if (!controller) return -5;
     if (Documents::handedOff(*this, [this, srcFileId, srcPage, dstFileId, dstPage, send] {
@@ -162,6 +169,7 @@ int COrvaneWbEngineImpl::copyWhiteboardFilePage(std::string srcFileId, uint32_t 
 // The host viewer's completions move to the work thread before any check, so an off-thread caller
 // always gets 0; there they reach the render of the moment through its slot.
 int COrvaneWbEngineImpl::onPdfLoadComplete(const std::string& fileId, std::vector<OvSize> pageSizes) {
+    const EngineCalls::Scope inCall(calls_);
     if (Documents::handedOff(*this, [this, fileId, pageSizes] { onPdfLoadComplete(fileId, pageSizes); })) return 0;
     if (!render_.use([&](IOrvaneWbRender& render) { render.onPdfLoadComplete(fileId, pageSizes); })) {
         ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbEngineImpl::onPdfLoadComplete fail";
@@ -171,6 +179,7 @@ int COrvaneWbEngineImpl::onPdfLoadComplete(const std::string& fileId, std::vecto
 }
 
 int COrvaneWbEngineImpl::onPdfSnapshotComplete(const std::string& fileId, const std::string& path) {
+    const EngineCalls::Scope inCall(calls_);
     if (Documents::handedOff(*this, [this, fileId, path] { onPdfSnapshotComplete(fileId, path); })) return 0;
     if (!render_.use([&](IOrvaneWbRender& render) { render.onPdfSnapshotComplete(fileId, path); })) {
         ORVANE_LOG_THIS(LS_WARNING) << "COrvaneWbEngineImpl::onPdfSnapshotComplete fail";

@@ -6,6 +6,7 @@
 #include "input/COrvaneWbExternalControllerImpl.h"
 
 int COrvaneWbEngineImpl::getWbExternalController(IOrvaneWbExternalController** out) {
+    const EngineCalls::Scope inCall(calls_);
     if (out == nullptr) return -4;
     if (!inputController_) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::getWbExternalController externController is null";

@@ -16,6 +16,7 @@ constexpr OrvaneMsgSendType kSendTypeObserved = 0;
 }  // namespace
 
 int COrvaneWbEngineImpl::onWhiteboardJoined(std::string channelId, std::string nid) {
+    const EngineCalls::Scope inCall(calls_);
     if (joinState_ != kIdle) return -6;
     return handOffOrRun([this, channelId = std::move(channelId), nid = std::move(nid)] {
         // A second join handed off before the first ran finds the joined state here.
@@ -44,6 +45,7 @@ int COrvaneWbEngineImpl::onWhiteboardJoined(std::string channelId, std::string n
 }
 
 int COrvaneWbEngineImpl::onWhiteboardLeft(int) {
+    const EngineCalls::Scope inCall(calls_);
     if (joinState_ != kJoined) return -6;
     return handOffOrRun([this] {
         ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::leaveWhiteBoard";
@@ -54,6 +56,7 @@ int COrvaneWbEngineImpl::onWhiteboardLeft(int) {
 }
 
 int COrvaneWbEngineImpl::onWhiteboardSynced(bool synced) {
+    const EngineCalls::Scope inCall(calls_);
     return handOffOrRun([this, synced] {
         ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::onWhiteboardSynced " << (synced ? 1 : 0);
         if (!controller_) return 0;
@@ -65,6 +68,7 @@ int COrvaneWbEngineImpl::onWhiteboardSynced(bool synced) {
 }
 
 int COrvaneWbEngineImpl::onDataReceived(unsigned char* data, int length) {
+    const EngineCalls::Scope inCall(calls_);
     // A negative length is refused before it could become a size.
     if (data == nullptr || length <= 0) return -4;
     std::string message(reinterpret_cast<const char*>(data), static_cast<size_t>(length));
@@ -89,6 +93,7 @@ void COrvaneWbEngineImpl::onReceiveWB(std::string message) {
 }
 
 int COrvaneWbEngineImpl::onDataListReceived(OrvaneWbDataType type, std::vector<std::string> messages) {
+    const EngineCalls::Scope inCall(calls_);
     return handOffOrRun([this, type, messages = std::move(messages)] {
         ++recvMsgCnt_;
         if (controller_) controller_->onRecvMsgList(type, messages);
@@ -99,6 +104,7 @@ int COrvaneWbEngineImpl::onDataListReceived(OrvaneWbDataType type, std::vector<s
 int COrvaneWbEngineImpl::onDataClearReceived(OrvaneClearReqType clearType, OrvaneClearReqType subType,
                                              std::string messageType, orvane::UserID user,
                                              std::vector<std::string> ids) {
+    const EngineCalls::Scope inCall(calls_);
     return handOffOrRun([this, clearType, subType, messageType = std::move(messageType), user = std::move(user),
                          ids = std::move(ids)] {
         ++recvMsgCnt_;
@@ -111,6 +117,7 @@ int COrvaneWbEngineImpl::onDataClearReceived(OrvaneClearReqType clearType, Orvan
 }
 
 void COrvaneWbEngineImpl::onSendMsgData(std::string&& msg, OrvaneMsgSendType type, bool finalState) {
+    const EngineCalls::Scope inCall(calls_);
     handOffOrRun([this, msg = std::move(msg), type, finalState]() mutable {
         onSendDataCb(std::move(msg), type, finalState);
         return 0;
@@ -133,6 +140,7 @@ void COrvaneWbEngineImpl::onSendDataCb(std::string message, OrvaneMsgSendType ty
 
 void COrvaneWbEngineImpl::onSendClearReq(OrvaneClearReqType clearType, OrvaneClearReqType subType,
                                          std::string messageType, std::string id, std::vector<OvShapeID> ids) {
+    const EngineCalls::Scope inCall(calls_);
     handOffOrRun([this, clearType, subType, messageType = std::move(messageType), id = std::move(id),
                   ids = std::move(ids)] {
         if (joinState_ != kJoined) return 0;
@@ -142,6 +150,7 @@ void COrvaneWbEngineImpl::onSendClearReq(OrvaneClearReqType clearType, OrvaneCle
 }
 
 int COrvaneWbEngineImpl::setDataObserver(IOrvaneWbDataObserver* observer) {
+    const EngineCalls::Scope inCall(calls_);
     return handOffOrRun([this, observer] {
         dataObserver_.set(observer);
         if (observer == nullptr || !controller_) return 0;
@@ -162,6 +171,7 @@ void COrvaneWbEngineImpl::sendVisionMsgToObserver() {
 }
 
 int COrvaneWbEngineImpl::setUserName(orvane::UserID user, const char* name) {
+    const EngineCalls::Scope inCall(calls_);
     const std::string text = name != nullptr ? name : "";
     {
         std::lock_guard<std::mutex> lock(notifyStateMutex_);
@@ -174,10 +184,12 @@ int COrvaneWbEngineImpl::setUserName(orvane::UserID user, const char* name) {
 }
 
 int COrvaneWbEngineImpl::loadWhiteBoard(const char* path) {
+    const EngineCalls::Scope inCall(calls_);
     return runWithDumpPath("loadWhiteBoard", path, &IOrvaneWbController::loadFile);
 }
 
 int COrvaneWbEngineImpl::saveWhiteBoard(const char* path) {
+    const EngineCalls::Scope inCall(calls_);
     return runWithDumpPath("saveWhiteBoard", path, &IOrvaneWbController::dumpAll);
 }
 

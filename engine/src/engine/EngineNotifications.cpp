@@ -25,6 +25,7 @@ uint32_t COrvaneWbEngineImpl::limitHeight() {
 }
 
 void COrvaneWbEngineImpl::onPageNumUpdate(uint32_t current, uint32_t total) {
+    const EngineCalls::Scope inCall(calls_);
     // Stored on every call, sink or not, so a sink set later hears only of later changes.
     if (lastPageNums_.exchange(packPageNums(current, total)) != packPageNums(current, total)) {
         sink_.call([&](IOrvaneWbEngineSink& sink) {
@@ -37,6 +38,7 @@ void COrvaneWbEngineImpl::onPageNumUpdate(uint32_t current, uint32_t total) {
 
 void COrvaneWbEngineImpl::onDownloadImageResult(uint32_t index, const std::string& url, OrvaneImageStatus status,
                                                 const std::string& detail) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) {
         sink.onDownloadImageResult(index, url, status, detail);
         if (status == kImageFailed) sink.onErrorReport(kErrorDownload, "Download " + url + " fail. " + detail, -1, "");
@@ -44,6 +46,7 @@ void COrvaneWbEngineImpl::onDownloadImageResult(uint32_t index, const std::strin
 }
 
 void COrvaneWbEngineImpl::onWhiteboardViewInfoUpdate(OvPoint offset, OvSize size, OvPoint scale) {
+    const EngineCalls::Scope inCall(calls_);
     ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::onWhiteboardViewInfoUpdate offset = [" << offset.x << ","
                              << offset.y << "], size = [" << size.width << "," << size.height << "], scale = ["
                              << scale.x << "," << scale.y << "]";
@@ -54,18 +57,22 @@ void COrvaneWbEngineImpl::onWhiteboardViewInfoUpdate(OvPoint offset, OvSize size
 }
 
 void COrvaneWbEngineImpl::onWhiteboardContentUpdate() {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onWhiteboardContentUpdate(); });
 }
 
 void COrvaneWbEngineImpl::onWhiteboardFileAdd(OrvaneResult result, const std::string& fileId) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onAddWhiteboardFileComplete(result, fileId); });
 }
 
 void COrvaneWbEngineImpl::onWhiteboardFileRemove(OrvaneResult result, std::string fileId) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onRemoveWhiteboardFileComplete(result, fileId); });
 }
 
 void COrvaneWbEngineImpl::onWhiteboardFileSwitch(OrvaneResult result, const std::string& fileId) {
+    const EngineCalls::Scope inCall(calls_);
     bool changed = false;
     {
         std::lock_guard<std::mutex> lock(notifyStateMutex_);
@@ -79,30 +86,37 @@ void COrvaneWbEngineImpl::onWhiteboardFileSwitch(OrvaneResult result, const std:
 
 void COrvaneWbEngineImpl::onWhiteboardFileSave(const std::string& fileId, const std::string& path, uint32_t page,
                                                uint32_t total, bool thumbnail) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { reportWhiteboardFileSave(sink, fileId, path, page, total, thumbnail, 0); });
 }
 
 void COrvaneWbEngineImpl::onScaleWhiteboardView(float scale, int x, int y) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onScaleWhiteboardView(scale, x, y); });
 }
 
 void COrvaneWbEngineImpl::onMoveWhiteboardView(int dx, int dy) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onMoveWhiteboardView(dx, dy); });
 }
 
 void COrvaneWbEngineImpl::onVisionShareStart(orvane::UserID user) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onVisionShareStart(user); });
 }
 
 void COrvaneWbEngineImpl::onVisionShareStop(orvane::UserID user) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onVisionShareStop(user); });
 }
 
 void COrvaneWbEngineImpl::onVisionLockStop() {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onVisionLockStop(); });
 }
 
 void COrvaneWbEngineImpl::onUndoRedoStatus(bool canUndo, bool canRedo) {
+    const EngineCalls::Scope inCall(calls_);
     // Each compared on its own; stored also without a sink.
     if (undoState_.exchange(canUndo) != canUndo) {
         sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onUndoStatusChanged(canUndo); });
@@ -113,6 +127,7 @@ void COrvaneWbEngineImpl::onUndoRedoStatus(bool canUndo, bool canRedo) {
 }
 
 void COrvaneWbEngineImpl::onVisionLimited(uint32_t width, uint32_t height) {
+    const EngineCalls::Scope inCall(calls_);
     {
         std::lock_guard<std::mutex> lock(notifyStateMutex_);
         // Only a report of the limit already kept changes nothing; one changed side moves it.
@@ -125,20 +140,24 @@ void COrvaneWbEngineImpl::onVisionLimited(uint32_t width, uint32_t height) {
 }
 
 void COrvaneWbEngineImpl::onDrawEvent(OrvaneWbDrawEvent event) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onDrawEvent(event); });
 }
 
 void COrvaneWbEngineImpl::onRecordedData(std::string text) {
+    const EngineCalls::Scope inCall(calls_);
     dataObserver_.call([&](IOrvaneWbDataObserver& observer) {
         observer.onDataMsg(text.data(), static_cast<uint32_t>(text.size()));
     });
 }
 
 void COrvaneWbEngineImpl::onDrawError(std::string text, int code, std::string detail) {
+    const EngineCalls::Scope inCall(calls_);
     sink_.call([&](IOrvaneWbEngineSink& sink) { sink.onErrorReport(kErrorDraw, text, code, detail); });
 }
 
 void COrvaneWbEngineImpl::onAspectRatioSynced() {
+    const EngineCalls::Scope inCall(calls_);
     ORVANE_LOG_THIS(LS_INFO) << "onAspectRatioSynced";
     aspectRatioSynced_ = true;
     bool uiResponse = true;
@@ -150,26 +169,32 @@ void COrvaneWbEngineImpl::onAspectRatioSynced() {
 }
 
 void COrvaneWbEngineImpl::onPdfOpen(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& file) {
+    const EngineCalls::Scope inCall(calls_);
     render_.use([&](IOrvaneWbRender& render) { render.openPdf(fileId, file); });
 }
 
 void COrvaneWbEngineImpl::onPdfClose(const std::string& fileId) {
+    const EngineCalls::Scope inCall(calls_);
     render_.use([&](IOrvaneWbRender& render) { render.closePdf(fileId); });
 }
 
 void COrvaneWbEngineImpl::onPdfShow(const std::string& fileId) {
+    const EngineCalls::Scope inCall(calls_);
     render_.use([&](IOrvaneWbRender& render) { render.showPdf(fileId); });
 }
 
 void COrvaneWbEngineImpl::onPdfHide(const std::string& fileId) {
+    const EngineCalls::Scope inCall(calls_);
     render_.use([&](IOrvaneWbRender& render) { render.hidePdf(fileId); });
 }
 
 void COrvaneWbEngineImpl::onPdfSnapshotRequest(const std::string& fileId, OrvaneSnapshotMode mode,
                                                const std::string& dir) {
+    const EngineCalls::Scope inCall(calls_);
     render_.use([&](IOrvaneWbRender& render) { render.snapshotPdfRequest(fileId, mode, dir); });
 }
 
 void COrvaneWbEngineImpl::onPdfSaveRequest(const std::string& fileId, uint32_t page, const std::string& dir) {
+    const EngineCalls::Scope inCall(calls_);
     render_.use([&](IOrvaneWbRender& render) { render.savePdfRequest(fileId, page, dir); });
 }

@@ -232,6 +232,7 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
 }
 
 int COrvaneWbEngineImpl::setOption(OrvaneEngineOptionType type, void* value, uint32_t size) {
+    const EngineCalls::Scope inCall(calls_);
     const OptionRow* row = findOptionRow(type);
     if (row == nullptr) return 0;  // ids 0, 1, 2 and above 45: accepted without effect
     const bool modeAllows =
@@ -276,6 +277,7 @@ void writeValue(void* out, T value) {
 }  // namespace
 
 int COrvaneWbEngineImpl::getOption(OrvaneEngineOptionType type, void* value, uint32_t size) {
+    const EngineCalls::Scope inCall(calls_);
     const char* name = readableOptionName(type);
     if (name == nullptr) return 0;
     if (value == nullptr || size != sizeof(uint32_t)) {

@@ -8,6 +8,7 @@
 #include "foundation/LogMessage.h"
 
 void COrvaneWbEngineImpl::onSnapshotComplete(OrvaneResult result, const std::string& path) {
+    const EngineCalls::Scope inCall(calls_);
     // Every completion ends the pending two-part snapshot and its time-out, whose state lives on
     // the work thread: a one-part snapshot completed on a render thread ends it there, in order
     // with the parts reported before.
@@ -16,6 +17,7 @@ void COrvaneWbEngineImpl::onSnapshotComplete(OrvaneResult result, const std::str
 }
 
 void COrvaneWbEngineImpl::onSnapshotPartDone(OrvaneResult, bool docPart, bool stretch, const std::string& path) {
+    const EngineCalls::Scope inCall(calls_);
     // The part counts by its path whatever its result: a picture that cannot be read fails the
     // composition. Always moved to the work thread, where the time-out fires, also when calls
     // otherwise stay on their thread.
@@ -28,6 +30,7 @@ void COrvaneWbEngineImpl::onSnapshot_i(bool isDocumentLayer, const std::string& 
 
 void COrvaneWbEngineImpl::onSnapPdfPageDone(const std::string& fileId, const std::string& pageImagePath,
                                             const std::string& documentPagePath, uint32_t page, uint32_t total) {
+    const EngineCalls::Scope inCall(calls_);
     const std::string dir = saveFolderOf(pageImagePath);
     // The saved board page is laid over its document page without cropping, in place.
     const int pageResult = blendBoardOverDocument(documentPagePath, pageImagePath, pageImagePath, true);

@@ -1,26 +1,43 @@
 #include "engine/EngineTeardowns.h"
 
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "engine/EngineCalls.h"
+#include "engine/EngineWorkThread.h"
 #include "foundation/LogMessage.h"
+#include "foundation/OrvaneConfig.h"
+#include "ohos/OrvaneRenderRegistrations.h"
+#include "ohos/OrvaneRenderThread.h"
+#include "ohos/OrvaneWbRenderMgrOhos.h"
 
 namespace {
 
 thread_local bool tOnTeardownThread = false;
 
-// Counts the teardowns still running. Never destroyed: a teardown thread may still end while the
-// process exits.
-struct Running {
-    std::mutex mutex;
-    std::condition_variable ended;
-    int count = 0;
+struct Teardown {
+    uint64_t id = 0;
+    std::thread thread;
+    bool ended = false;
 };
 
-Running& running() {
-    static auto* state = new Running();
+// The teardown threads not joined yet. Never destroyed: a teardown may still end while the process
+// exits without waiting (from inside a report).
+struct Teardowns {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Teardown> threads;
+    size_t joining = 0;  // threads taken out of the list and not joined yet
+    uint64_t lastId = 0;
+};
+
+Teardowns& teardowns() {
+    static auto* state = new Teardowns();
     return *state;
 }
 
@@ -31,33 +48,117 @@ void logFailure(const char* what, const char* detail) noexcept {
     }
 }
 
+// Joins threads taken out of the list and tells the waiters.
+void join(Teardowns& state, std::vector<Teardown>& taken) {
+    for (Teardown& teardown : taken) {
+        try {
+            teardown.thread.join();
+        } catch (const std::exception& error) {
+            logFailure("a teardown thread could not be joined", error.what());
+        }
+    }
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.joining -= taken.size();
+    state.changed.notify_all();
+}
+
+// The threads of the teardowns that have ended: they end at once, so they do not pile up in a host
+// that ends every engine from a report.
+void joinEnded(Teardowns& state) {
+    std::vector<Teardown> ended;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        for (auto it = state.threads.begin(); it != state.threads.end();) {
+            if (it->ended) {
+                ended.push_back(std::move(*it));
+                it = state.threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        state.joining += ended.size();
+    }
+    join(state, ended);
+}
+
+// The process-wide objects of the library that a teardown reaches and that exit destroys (a render
+// unbinds from the render manager and its registrations; a task still queued may read the
+// configuration): made before the exit wait is registered, also when the teardown would be the
+// first to use them. The log is never destroyed. What the platform's libraries made for the engine
+// (its render's EGL state, its window's) was made while the engine lived, before its teardown was
+// asked for.
+void makeTeardownStatics() {
+    OrvaneConfig::GetInstance();
+    OrvaneWbRenderMgrOhos::instance();
+    OrvaneRenderRegistrations::instance();
+}
+
+void waitAtExit() { EngineTeardowns::waitAll(); }
+
+// Registered at every hand-off, not once: a static made after an earlier registration (the EGL
+// state of a render drawn for the first time by a later engine) would otherwise be destroyed before
+// the wait while the later teardown still uses it. A wait that finds nothing to wait for returns at
+// once.
+void registerExitWait() {
+    makeTeardownStatics();
+    if (std::atexit(waitAtExit) != 0) logFailure("no exit wait for a teardown", "atexit refused");
+}
+
+void run(Teardowns& state, uint64_t id, const std::function<void()>& teardown) noexcept {
+    tOnTeardownThread = true;
+    teardown();  // an engine's destruction throws nothing
+    std::lock_guard<std::mutex> lock(state.mutex);
+    for (Teardown& entry : state.threads)
+        if (entry.id == id) entry.ended = true;
+    state.changed.notify_all();
+}
+
 }  // namespace
 
 void EngineTeardowns::handOff(std::function<void()> teardown) noexcept {
-    Running& state = running();
-    {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        ++state.count;
-    }
+    Teardowns& state = teardowns();
     try {
-        std::thread([teardown = std::move(teardown), &state]() noexcept {
-            tOnTeardownThread = true;
-            teardown();  // an engine's destruction throws nothing
-            std::lock_guard<std::mutex> lock(state.mutex);
-            --state.count;
-            state.ended.notify_all();
-        }).detach();
+        joinEnded(state);
+        registerExitWait();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.threads.emplace_back();
+        Teardown& entry = state.threads.back();
+        entry.id = ++state.lastId;
+        try {
+            entry.thread = std::thread([&state, id = entry.id, teardown = std::move(teardown)]() noexcept {
+                run(state, id, teardown);
+            });
+        } catch (...) {
+            state.threads.pop_back();
+            throw;
+        }
     } catch (const std::exception& error) {
         logFailure("no thread for a teardown", error.what());
-        std::lock_guard<std::mutex> lock(state.mutex);
-        --state.count;
-        state.ended.notify_all();
     }
 }
 
 void EngineTeardowns::waitAll() noexcept {
-    if (tOnTeardownThread) return;
-    Running& state = running();
-    std::unique_lock<std::mutex> lock(state.mutex);
-    state.ended.wait(lock, [&] { return state.count == 0; });
+    if (!mayWaitForTeardowns()) return;
+    Teardowns& state = teardowns();
+    try {
+        for (;;) {
+            std::vector<Teardown> taken;
+            {
+                std::unique_lock<std::mutex> lock(state.mutex);
+                // Threads another waiter or a hand-off is joining count as not ended yet.
+                state.changed.wait(lock, [&] { return !state.threads.empty() || state.joining == 0; });
+                if (state.threads.empty()) return;
+                taken.swap(state.threads);
+                state.joining += taken.size();
+            }
+            join(state, taken);
+        }
+    } catch (const std::exception& error) {
+        logFailure("the wait for the teardowns failed", error.what());
+    }
+}
+
+bool EngineTeardowns::mayWaitForTeardowns() {
+    return !tOnTeardownThread && !EngineCalls::anyOnThisThread() && !EngineWorkThread::onAnyWorkThread() &&
+           !OrvaneRenderThread::onAnyRenderThread();
 }

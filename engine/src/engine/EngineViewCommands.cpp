@@ -15,6 +15,7 @@ constexpr int kInvalidParameter = -4;
 }  // namespace
 
 int COrvaneWbEngineImpl::setWhiteboardViewSize(OvSize size) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("setWhiteboardViewSize") != 0) return kNoController;
     auto controller = controller_;
     // Checked in full before anyone is told: the render gets only a size the controller takes.
@@ -36,61 +37,73 @@ int COrvaneWbEngineImpl::setWhiteboardViewSize(OvSize size) {
 }
 
 int COrvaneWbEngineImpl::setWhiteboardViewZoomRatio(float ratio) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("setWhiteboardViewZoomRatio") != 0) return kNoController;
     return controller_->setWhiteboardZoomScale(ratio);
 }
 
 int COrvaneWbEngineImpl::setWhiteboardViewZoomRatioWithTranslate(float ratio, float tx, float ty) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("setWhiteboardViewZoomRatioWithTranslate") != 0) return kNoController;
     return controller_->setWhiteboardZoomScaleWithCenterTranslate(ratio, tx, ty);
 }
 
 int COrvaneWbEngineImpl::updateWhiteboardViewWithOffset(float dx, float dy) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("updateWhiteboardViewWithOffset") != 0) return kNoController;
     return controller_->moveWhiteboardView(toOffsetPixels(dx), toOffsetPixels(dy));
 }
 
 int COrvaneWbEngineImpl::updateWhiteboardViewWithScale(float factor, OvPoint center) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("updateWhiteboardViewWithScale") != 0) return kNoController;
     return controller_->scaleWhiteboardView(factor, center);
 }
 
 int COrvaneWbEngineImpl::focusOnWhiteboardViewPoint(OvPoint point) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("focusOnWhiteboardViewPoint") != 0) return kNoController;
     return controller_->focusWhiteboardView(point.x, point.y);
 }
 
 int COrvaneWbEngineImpl::resetWhiteboardToInitPos() {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("resetWhiteboardToInitPos") != 0) return kNoController;
     return controller_->resetWhiteboardToInitPos();
 }
 
 int COrvaneWbEngineImpl::setWhiteboardMinScale(float scale) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("setWhiteboardMinScale") != 0) return kNoController;
     return controller_->setWhiteboardMinScale(scale);
 }
 
 int COrvaneWbEngineImpl::setWhiteboardMaxScale(float scale) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("setWhiteboardMaxScale") != 0) return kNoController;
     return controller_->setWhiteboardMaxScale(scale);
 }
 
 int COrvaneWbEngineImpl::setViewBaseScale(float scale) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("setViewBaseScale") != 0) return kNoController;
     return controller_->setViewBaseScale(scale);
 }
 
 int COrvaneWbEngineImpl::setViewBaseScaleWithTranslate(float scale, float tx, float ty) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("setViewBaseScaleWithTranslate") != 0) return kNoController;
     return controller_->setViewBaseScaleWithTranslate(scale, tx, ty);
 }
 
 int COrvaneWbEngineImpl::setViewBaseMinScale(float factor) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("setViewBaseMinScale") != 0) return kNoController;
     return controller_->setViewBaseMinScale(factor);
 }
 
 int COrvaneWbEngineImpl::setViewBaseMaxScale(float factor) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("setViewBaseMaxScale") != 0) return kNoController;
     return controller_->setViewBaseMaxScale(factor);
 }
@@ -98,6 +111,7 @@ int COrvaneWbEngineImpl::setViewBaseMaxScale(float factor) {
 // The scale comes back as a pair; the caller gets its first value, 0 when the controller leaves the
 // pair untouched.
 int COrvaneWbEngineImpl::getWhiteboardViewInfo(OvPoint& offset, OvSize& size, float& scale) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("getWhiteboardViewInfo") != 0) return kNoController;
     OvPoint pair{0, 0};
     const int result = controller_->getWhiteboardViewInfo(offset, size, pair);
@@ -106,11 +120,13 @@ int COrvaneWbEngineImpl::getWhiteboardViewInfo(OvPoint& offset, OvSize& size, fl
 }
 
 int COrvaneWbEngineImpl::getWhiteboardScaleRange(float& min, float& max) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("getWhiteboardScaleRange") != 0) return kNoController;
     return controller_->getWhiteboardScaleRange(min, max);
 }
 
 int COrvaneWbEngineImpl::getWhiteboardInitPos(OvPoint& position, float& scale) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("getWhiteboardInitPos") != 0) return kNoController;
     OvPoint pair{0, 0};
     const int result = controller_->getWhiteboardInitPos(position, pair);
@@ -119,6 +135,7 @@ int COrvaneWbEngineImpl::getWhiteboardInitPos(OvPoint& position, float& scale) {
 }
 
 int COrvaneWbEngineImpl::getViewBaseScaleRange(float& min, float& max) {
+    const EngineCalls::Scope inCall(calls_);
     if (checkClearController("getViewBaseScaleRange") != 0) return kNoController;
     return controller_->getViewBaseScaleRange(min, max);
 }

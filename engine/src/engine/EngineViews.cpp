@@ -28,6 +28,7 @@ constexpr uint32_t kExternalRenderHeight = 720;
 }  // namespace
 
 int COrvaneWbEngineImpl::addWhiteBoardView(std::string id) {
+    const EngineCalls::Scope inCall(calls_);
     uint64_t generation = 0;
     {
         std::unique_lock<std::mutex> lock(windowMutex_);
@@ -46,6 +47,7 @@ int COrvaneWbEngineImpl::addWhiteBoardView(std::string id) {
 }
 
 int COrvaneWbEngineImpl::addWhiteBoardView(void* handle) {
+    const EngineCalls::Scope inCall(calls_);
     if (handle == nullptr) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::addWhiteBoardView window is null";
         return -4;
@@ -96,6 +98,7 @@ int COrvaneWbEngineImpl::createWhiteboardRender(std::string id, uint64_t generat
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::createWhiteboardRender create render fail";
         return -3;
     }
+    liveRenders_.add(render);
     // Configured before other threads can reach it, so no caller sees a half-configured render, and
     // bound to its window (surface, size, touches) only then.
     configureRender(*render, settings, renderBinding());
@@ -133,10 +136,12 @@ int COrvaneWbEngineImpl::createWhiteboardRender(std::string id, uint64_t generat
 // removeWhiteBoardView("") matches a window added by handle, whose kept id is empty; with no window
 // added nothing matches.
 int COrvaneWbEngineImpl::removeWhiteBoardView(std::string id) {
+    const EngineCalls::Scope inCall(calls_);
     return removeWindow([&] { return windowHandle_ != nullptr && id == windowId_; }, id);
 }
 
 int COrvaneWbEngineImpl::removeWhiteBoardView(void* handle) {
+    const EngineCalls::Scope inCall(calls_);
     std::ostringstream shown;
     shown << handle;
     return removeWindow([&] { return windowHandle_ != nullptr && handle == windowHandle_; }, shown.str());
@@ -193,6 +198,7 @@ void COrvaneWbEngineImpl::destroyRender(IOrvaneWbRender* render) {
                                  << " calls in progress";
     }
     render_.waitUntilUnused(render);
+    liveRenders_.remove(render);
     renderFactory_.destroy(render);
 }
 
@@ -213,6 +219,7 @@ void COrvaneWbEngineImpl::releaseRendersAtTeardown() {
 }
 
 int COrvaneWbEngineImpl::onRenderSurfaceReady(void* surface) {
+    const EngineCalls::Scope inCall(calls_);
     if (surface == nullptr) {
         ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::onRenderSurfaceReady surface is null";
         return -4;
@@ -260,6 +267,7 @@ void COrvaneWbEngineImpl::handSurfaceOn() {
 }
 
 int COrvaneWbEngineImpl::onRenderSurfaceDestroyed(void* surface) {
+    const EngineCalls::Scope inCall(calls_);
     {
         std::unique_lock<std::mutex> lock(windowMutex_);
         if (surface != recordedSurface_.surface) {
@@ -278,6 +286,7 @@ int COrvaneWbEngineImpl::onRenderSurfaceDestroyed(void* surface) {
 }
 
 int COrvaneWbEngineImpl::addExternalRender() {
+    const EngineCalls::Scope inCall(calls_);
     IOrvaneWbExternalRender* render = renderFactory_.createExternal ? renderFactory_.createExternal() : nullptr;
     if (render == nullptr) return -3;
     render->setWhiteboardId(whiteboardId_);
@@ -289,6 +298,7 @@ int COrvaneWbEngineImpl::addExternalRender() {
 }
 
 int COrvaneWbEngineImpl::removeExternalRender() {
+    const EngineCalls::Scope inCall(calls_);
     if (IOrvaneWbExternalRender* render = externalRender_.exchange(nullptr)) destroyExternalRender(render);
     return 0;
 }

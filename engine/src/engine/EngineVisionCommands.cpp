@@ -25,6 +25,7 @@ int COrvaneWbEngineImpl::runVisionCommand(const char* operation, std::function<i
 }
 
 int COrvaneWbEngineImpl::startVisionShare() {
+    const EngineCalls::Scope inCall(calls_);
     return runVisionCommand(
         "startVisionShare",
         [this](IOrvaneWbController& controller) {
@@ -36,18 +37,22 @@ int COrvaneWbEngineImpl::startVisionShare() {
 }
 
 int COrvaneWbEngineImpl::stopVisionShare() {
+    const EngineCalls::Scope inCall(calls_);
     return runVisionCommand("stopVisionShare", {}, [](IOrvaneWbController& c) { c.stopVisionShare(); });
 }
 
 int COrvaneWbEngineImpl::startVisionFollow() {
+    const EngineCalls::Scope inCall(calls_);
     return runVisionCommand("startVisionFollow", {}, [](IOrvaneWbController& c) { c.startVisionFollow(); });
 }
 
 int COrvaneWbEngineImpl::stopVisionFollow() {
+    const EngineCalls::Scope inCall(calls_);
     return runVisionCommand("stopVisionFollow", {}, [](IOrvaneWbController& c) { c.stopVisionFollow(); });
 }
 
 int COrvaneWbEngineImpl::syncVision() {
+    const EngineCalls::Scope inCall(calls_);
     return runVisionCommand(
         "syncVision",
         [this](IOrvaneWbController& controller) {
@@ -62,6 +67,7 @@ int COrvaneWbEngineImpl::syncVision() {
 
 // A vision message from the host: the controller takes it on the caller's thread.
 int COrvaneWbEngineImpl::onVisionDataMsg(std::string msg) {
+    const EngineCalls::Scope inCall(calls_);
     if (auto controller = controller_) controller->setVisionMsg(msg);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 namespace {
 constexpr const char* kWorkThreadName = "OrvaneWbEngine Work Thread";
+thread_local bool tWorkThread = false;
 }
 
 EngineWorkThread::EngineWorkThread() : loop_(evloop::PollType::kDefault) {}
@@ -29,6 +30,7 @@ void EngineWorkThread::start(uint32_t intervalMs, Task tick, const void* logTag)
 
 void EngineWorkThread::run(uint32_t intervalMs, Task tick, const void* logTag, std::promise<void>& bound) {
     orvane::setCurrentThreadName(kWorkThreadName);
+    tWorkThread = true;
     ORVANE_LOG(LS_INFO) << "[" << logTag << "] COrvaneWbEngineImpl::startWorkerThread, work thread started";
     const bool ready = loop_.init();
     bound.set_value();  // the promise belongs to start(), which may return from here on
@@ -52,6 +54,8 @@ void EngineWorkThread::stop(const void* logTag) {
     thread_.join();
     started_ = false;
 }
+
+bool EngineWorkThread::onAnyWorkThread() { return tWorkThread; }
 
 bool EngineWorkThread::needSwitchThread() const { return started_ && enabled_ && !loop_.inSameThread(); }
 

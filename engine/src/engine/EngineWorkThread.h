@@ -39,6 +39,8 @@ public:
     // True when a call should move: started, enabled, and the caller is not the work thread.
     bool needSwitchThread() const;
     bool inWorkThread() const { return loop_.inSameThread(); }
+    // Whether the calling thread is the work thread of any engine of the process.
+    static bool onAnyWorkThread();
 
     // Queues the task for the work thread, also when called on it: false (the task dropped) once
     // the loop has stopped.

@@ -114,4 +114,11 @@ public:
 IOrvaneWbEngine* createOrvaneWbEngine(OrvaneWbEngineConfig& config, orvane::OrvaneCacheMgr* cacheMgr,
                                       IOrvaneRenderProxy* renderProxy, IOrvaneWbEngineSink* sink);
 // Deletes the engine (when not null) and sets the caller's pointer to null.
+//
+// Called from inside one of the engine's reports (a sink or data-observer call), or on the engine's
+// work thread or a render's thread, it returns at once: the teardown runs on a thread of the
+// engine's own, which first waits until the engine call that made the report has returned, and
+// the process's exit waits for that teardown. A report that destroys its engine should therefore
+// return promptly and make no further call on it; it must not wait for another thread that may be
+// ending the process (returning from main, calling exit), because that exit waits for this report.
 void destroyOrvaneWbEngine(IOrvaneWbEngine*& engine);

@@ -10,6 +10,7 @@ namespace {
 constexpr const char* kRenderThreadName = "COrvaneWbRenderOhos render thread";
 constexpr int kNotRunning = -7;
 constexpr int kRefusedHere = -2;
+thread_local bool tRenderThread = false;
 }  // namespace
 
 #define RENDER_THREAD_LOG(sev) ORVANE_LOG(sev) << "[" << tag_ << "] "
@@ -25,6 +26,8 @@ bool OrvaneRenderThread::refusedOnOwnThread(const char* what) {
     RENDER_THREAD_LOG(LS_ERROR) << what << " refused on the render thread itself";
     return true;
 }
+
+bool OrvaneRenderThread::onAnyRenderThread() { return tRenderThread; }
 
 int OrvaneRenderThread::start() {
     if (refusedOnOwnThread("startWorkerThread")) return kRefusedHere;
@@ -42,6 +45,7 @@ int OrvaneRenderThread::start() {
 
 void OrvaneRenderThread::run(std::promise<void>& bound) {
     orvane::setCurrentThreadName(kRenderThreadName);
+    tRenderThread = true;
     RENDER_THREAD_LOG(LS_INFO) << "startWorkerThread, work thread start";
     const bool ready = loop_.init();
     if (!ready) running_ = false;

@@ -39,6 +39,8 @@ public:
     // From start() until the loop ends.
     bool running() const { return running_.load(); }
     bool onThread() const { return loop_.inSameThread(); }
+    // Whether the calling thread is the render thread of any render of the process.
+    static bool onAnyRenderThread();
 
     // A drawing or overlay task, under the token: 0, or -7 when the thread does not run.
     int postDrawing(Task task);

@@ -3,20 +3,26 @@
 // destroyed; each made on the host thread, from inside a report on a render's own thread, or from
 // inside a report on the work thread (a PDF completion reaching the render, which reports back),
 // with the work thread idle (each event settles before the next) or busy (handed-off work queues
-// behind a task that ends after the last event; reports on the work thread come then).
+// behind a task that ends after the last event; reports on the work thread come then). The engine
+// is also destroyed from inside the data observer's report of a message the host hands in (on the
+// host thread with the worker-thread option off, else on the work thread; the controller goes on
+// applying the message and reporting after the destroy) and from inside a report on the thread of
+// a render whose window was removed and whose destruction still waits for the busy work thread.
 //
 // A small model of what the host has done says what each call answers and what must hold once the
 // sequence has settled: a window that is added has exactly one live render, which holds the
 // controller and the input controller and shows the surface the host last reported (so a touch on
 // it would draw), and no other render lives; no render is destroyed on its own thread, none is
 // destroyed while a call runs in it or called after its destruction; after the engine's teardown
-// no render and no render thread is left. The renders record instead of drawing; each has a thread
-// of its own standing for its drawing thread.
+// no render and no render thread is left; a teardown asked for inside the observer's report waits
+// until the engine call around the report has returned. The renders record instead of drawing;
+// each has a thread of its own standing for its drawing thread.
 //
 // The table is split into shards, each a test of its own, so ctest spreads them over the cores.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <functional>
 #include <mutex>
@@ -38,7 +44,9 @@ using enginetest::RecordingRender;
 using enginetest::RenderRecorder;
 
 enum class Event { kAdd, kRemove, kSurfaceReady, kSurfaceDestroyed, kWorkerOption, kEngineDestroyed };
-enum class From { kHost, kRenderThread, kWorkThread };
+// The last two only for the engine's destruction: inside the data observer's report of a message
+// the host hands in, and inside a report on a removed render's thread.
+enum class From { kHost, kRenderThread, kWorkThread, kHostReport, kRetiredRenderThread };
 
 struct Step {
     Event event;
@@ -48,12 +56,17 @@ struct Step {
 constexpr Event kEvents[] = {Event::kAdd,          Event::kRemove,       Event::kSurfaceReady,
                              Event::kSurfaceDestroyed, Event::kWorkerOption, Event::kEngineDestroyed};
 constexpr From kFroms[] = {From::kHost, From::kRenderThread, From::kWorkThread};
-constexpr size_t kMaxSteps = 4;
+constexpr From kDestroyFroms[] = {From::kHost, From::kRenderThread, From::kWorkThread, From::kHostReport,
+                                  From::kRetiredRenderThread};
+constexpr size_t kMaxSteps = 4;  // and a fifth for a destroy on a removed render's thread
 constexpr const char* kWindow = "xc-1";
+constexpr const char* kMessage = "{\"k\":\"obj\"}";
+constexpr const char* kTeardownWaits = "destroyOrvaneWbEngine waits for the engine call";
+constexpr std::chrono::seconds kHangBound{20};  // only a hang reaches it
 
 std::string describe(const std::vector<Step>& steps, bool busy, bool reportInTeardown) {
     static const char* events[] = {"add", "remove", "surface-ready", "surface-destroyed", "option20", "destroy"};
-    static const char* froms[] = {"host", "render", "work"};
+    static const char* froms[] = {"host", "render", "work", "host-report", "removed-render"};
     std::ostringstream out;
     out << (busy ? "busy:" : "idle:");
     for (const Step& step : steps)
@@ -69,10 +82,13 @@ struct Model {
     bool surface = false;  // a surface is recorded (reported ready, not destroyed, not cleared by a removal)
     bool workerOption = true;
     int surfacesReported = 0;  // which host surface is current: surfaces[(n - 1) % 2]
-    // With the work thread busy: whether a change of the render waits for it, and how many renders
-    // were made at once on the caller (they live until the work thread is free again).
+    // With the work thread busy: whether a change of the render waits for it, how many renders
+    // were made at once on the caller (they live until the work thread is free again), whether one
+    // of them is the window's and how many were removed at once (retired, not destroyed yet).
     bool changeWaiting = false;
     int rendersMade = 0;
+    bool boundAtOnce = false;
+    int retiredAtOnce = 0;
 
     // The engine's answer to the event, made in this state.
     int answer(Event event) const {
@@ -90,11 +106,19 @@ struct Model {
             case Event::kAdd:
                 window = true;
                 // Made at once on the caller with the option off and nothing ahead of it.
-                if (!workerOption && !changeWaiting) ++rendersMade;
+                if (!workerOption && !changeWaiting) {
+                    ++rendersMade;
+                    boundAtOnce = true;
+                }
                 break;
             case Event::kRemove:
                 window = false;
                 surface = false;  // a removal forgets the surface
+                // Taken out at once likewise; its destruction waits for the work thread.
+                if (!workerOption && !changeWaiting && boundAtOnce) {
+                    boundAtOnce = false;
+                    ++retiredAtOnce;
+                }
                 break;
             case Event::kSurfaceReady:
                 surface = true;
@@ -145,7 +169,8 @@ bool mayReportInTeardown(const std::vector<Step>& steps) {
 //   called and changes nothing, so what follows behaves as without it;
 // - a report on a render's thread needs a render that lives: with the work thread idle, the render
 //   of an added window (every other one is destroyed once things settle); with it busy, one made
-//   at once on the caller (none is destroyed while the work thread is held).
+//   at once on the caller (none is destroyed while the work thread is held); a report on a removed
+//   render's thread needs one removed at once while the work thread is busy.
 std::optional<Plan> plan(const std::vector<Step>& steps, bool busy) {
     for (size_t i = 0; i + 1 < steps.size(); ++i) {
         if (steps[i].event == Event::kEngineDestroyed) return std::nullopt;
@@ -160,6 +185,7 @@ std::optional<Plan> plan(const std::vector<Step>& steps, bool busy) {
         const Step& step = steps[index];
         if (model.answer(step.event) != 0 && index + 1 != steps.size()) return std::nullopt;
         if (step.from == From::kRenderThread && (busy ? model.rendersMade == 0 : !model.window)) return std::nullopt;
+        if (step.from == From::kRetiredRenderThread && !(busy && model.retiredAtOnce > 0)) return std::nullopt;
         plan.answers[index] = model.answer(step.event);
         model.apply(step.event);
     }
@@ -169,8 +195,13 @@ std::optional<Plan> plan(const std::vector<Step>& steps, bool busy) {
 std::vector<Plan> allPlans(bool busy) {
     std::vector<Plan> out;
     std::vector<Step> all;
-    for (Event event : kEvents)
-        for (From from : kFroms) all.push_back({event, from});
+    for (Event event : kEvents) {
+        if (event == Event::kEngineDestroyed) {
+            for (From from : kDestroyFroms) all.push_back({event, from});
+        } else {
+            for (From from : kFroms) all.push_back({event, from});
+        }
+    }
     std::vector<std::vector<Step>> level{{}};
     for (size_t length = 1; length <= kMaxSteps; ++length) {
         std::vector<std::vector<Step>> next;
@@ -191,6 +222,14 @@ std::vector<Plan> allPlans(bool busy) {
         }
         level = std::move(next);
     }
+    // A removed render that still lives takes three steps to make (option 20 off, add, remove), so
+    // a destroy on its thread after one more step (option 20 on again, say) is a fifth step.
+    for (const auto& prefix : level) {
+        if (prefix.back().event == Event::kEngineDestroyed) continue;
+        auto sequence = prefix;
+        sequence.push_back({Event::kEngineDestroyed, From::kRetiredRenderThread});
+        if (auto kept = plan(sequence, busy)) out.push_back(std::move(*kept));
+    }
     return out;
 }
 
@@ -205,6 +244,7 @@ public:
         EXPECT_EQ(engine->initialize({}, nullptr, nullptr, &sink_), 0);
         engine_ = engine;
         pending_.listen(sink_, "onErrorReport(");
+        if (plan_.steps.back().from == From::kHostReport) watchDestroyInObserverReport(*engine);
     }
 
     void run() {
@@ -240,6 +280,8 @@ public:
             destroy(engine_.load());
         }
         EngineTeardowns::waitAll();
+        if (plan_.steps.back().from == From::kHostReport)
+            EXPECT_TRUE(teardownWaited_) << "the teardown did not wait for the engine call around the observer's report";
         for (size_t index = 0; index < answers_.size(); ++index)
             EXPECT_EQ(answers_[index], std::optional<int>(plan_.answers[index])) << "the answer to event " << index + 1;
         checkTornDown();
@@ -255,11 +297,30 @@ private:
         auto call = [this, engine, event, answer] { *answer = make(engine, event); };
         switch (plan_.steps[index].from) {
             case From::kHost: call(); break;
-            case From::kRenderThread: {
-                RecordingRender* render = liveRenderWithThread();
+            case From::kRenderThread:
+            case From::kRetiredRenderThread: {
+                const bool removed = plan_.steps[index].from == From::kRetiredRenderThread;
+                RecordingRender* render = liveRenderWithThread(removed);
                 ASSERT_NE(render, nullptr) << "no render lives to report from its thread";
                 pending_.set(call);
                 EXPECT_TRUE(render->reportFromOwnThread());
+                break;
+            }
+            case From::kHostReport: {
+                // Inside the observer's report of a message the host hands in: on the host thread
+                // with option 20 off, else on the work thread (after a busy work thread's task).
+                auto done = std::make_shared<std::promise<void>>();
+                reportsDone_.push_back(done->get_future());
+                observerCalls_.set([this, call, done] {
+                    call();
+                    destroyedInReport_ = true;
+                    done->set_value();
+                });
+                std::string message = kMessage;
+                EXPECT_EQ(engine->onDataReceived(reinterpret_cast<unsigned char*>(message.data()),
+                                                 static_cast<int>(message.size())),
+                          0);
+                if (!busy_) reportsDone_.back().wait();
                 break;
             }
             case From::kWorkThread: {
@@ -338,11 +399,32 @@ private:
     }
 
 
-    RecordingRender* liveRenderWithThread() {
+    // The latest render that lives with its thread running; with `removed`, one whose window was
+    // removed (told uninit, retired).
+    RecordingRender* liveRenderWithThread(bool removed = false) {
         const auto live = renders_->live();
         for (auto it = live.rbegin(); it != live.rend(); ++it)
-            if ((*it)->ownThread() != nullptr && (*it)->ownThread()->running()) return *it;
+            if ((*it)->ownThread() != nullptr && (*it)->ownThread()->running() && (!removed || (*it)->uninitialised()))
+                return *it;
         return nullptr;
+    }
+
+    // For a destroy inside the observer's report: the observer is set, and the controller, applying
+    // the message after the report, waits until the teardown shows that it waits for this engine
+    // call and then reports once more, as applying a message does.
+    void watchDestroyInObserverReport(COrvaneWbEngineImpl& engine) {
+        teardownLog_.emplace();
+        teardownLog_->onLine = [this](const std::string& line) {
+            if (line.find(kTeardownWaits) != std::string::npos && !teardownWaitSeen_.exchange(true))
+                teardownWaits_.set_value();
+        };
+        controller_->onNote = [this](const std::string& note) {
+            if (note.rfind("onRecvMsg(", 0) != 0 || !destroyedInReport_) return;
+            teardownWaited_ = seenTeardownWait_.wait_for(kHangBound) == std::future_status::ready;
+            if (teardownWaited_) controller_->callback->onWhiteboardContentUpdate();
+        };
+        EXPECT_EQ(engine.setDataObserver(&observer_), 0);
+        EXPECT_EQ(engine.loop().sync([] {}), 0);
     }
 
     void drain() { EXPECT_EQ(static_cast<COrvaneWbEngineImpl*>(engine_.load())->loop().sync([] {}), 0); }
@@ -411,6 +493,14 @@ private:
     int surfacesReported_ = 0;
     bool workerOption_ = true;
     PendingHostCall pending_;  // the event a report on another thread makes
+    PendingHostCall observerCalls_;  // the event the observer's report makes
+    HostCallingObserver observer_{observerCalls_};
+    std::atomic<bool> destroyedInReport_{false};
+    std::optional<EngineLogLines> teardownLog_;
+    std::promise<void> teardownWaits_;
+    std::shared_future<void> seenTeardownWait_ = teardownWaits_.get_future().share();
+    std::atomic<bool> teardownWaitSeen_{false};
+    std::atomic<bool> teardownWaited_{false};
     std::vector<std::future<void>> reportsDone_;
     std::promise<void> release_;
     std::atomic<bool> held_{false};

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "controller/tests/Watchdog.h"
+#include "engine/EngineTeardowns.h"
 #include "engine/tests/EngineViewTestKit.h"
 
 namespace {
@@ -134,6 +135,39 @@ TEST(EngineRenderOrder, ARenderReleasedInsideItsOwnCallDuringTheTeardownIsDestro
     EXPECT_EQ(rig.renders->created(), 1);
     EXPECT_EQ(rig.renders->destroyed(), 1);
     EXPECT_EQ(rig.renders->callsInProgressAtDestroy(), std::vector<int>{0});
+}
+
+// The host destroys its engine on the thread of a render whose window it has removed and whose
+// destruction still waits behind the busy work thread, outside any report (as from inside a call
+// the render makes to the host's view proxy). That thread is the render's own as long as the
+// render lives: the teardown goes to a thread of its own instead of running there, where it would
+// join the work thread while the work thread destroys that render and joins its thread.
+TEST(EngineRenderOrder, ADestroyOnTheThreadOfARemovedRenderNotYetDestroyedIsHandedOff) {
+    ctltest::Watchdog watchdog("EngineRenderOrder.ADestroyOnTheThreadOfARemovedRenderNotYetDestroyedIsHandedOff",
+                               std::chrono::seconds(60));
+    ViewRig rig;
+    rig.renders->ownThreads = true;
+    rig.addWindow("xc-1");
+    setWorkerThread(*rig.engine, false);
+    enginetest::RecordingRender* render = rig.renders->latest();
+    BusyWorkThread busy(*rig.engine);
+    EXPECT_EQ(rig.engine->removeWhiteBoardView("xc-1"), 0);
+    EXPECT_FALSE(rig.engine->isRenderExist());
+    ASSERT_EQ(rig.renders->live().size(), 1u) << "the removed render waits for the work thread";
+    // A teardown that stops the work thread lets it go on: its last pass destroys the render.
+    EngineLogLines log;
+    log.onLine = [&](const std::string& line) {
+        if (line.find("COrvaneWbEngineImpl::stopWorkerThread") != std::string::npos) busy.end();
+    };
+    IOrvaneWbEngine* engine = rig.engine.release();
+    EXPECT_TRUE(render->ownThread()->run([&] { destroyOrvaneWbEngine(engine); }));
+    EXPECT_EQ(engine, nullptr);
+    busy.end();
+    EngineTeardowns::waitAll();
+    EXPECT_EQ(log.containing("destroyOrvaneWbEngine on one of the engine's own threads").size(), 1u);
+    EXPECT_EQ(rig.renders->destroyed(), 1);
+    EXPECT_EQ(rig.renders->destroyedOnOwnThread(), 0);
+    EXPECT_EQ(rig.renders->runningThreads(), 0);
 }
 
 }  // namespace

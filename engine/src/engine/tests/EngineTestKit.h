@@ -184,23 +184,38 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return static_cast<bool>(call_);
     }
+    // Makes the call once, if one is set, here.
+    void make() {
+        std::function<void()> call;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            call = std::move(call_);
+            call_ = nullptr;
+        }
+        if (call) call();
+    }
     // Makes the call, if one is set, from inside every report whose text starts with prefix.
     void listen(RecordingEngineSink& sink, std::string prefix) {
         sink.setOnReport([this, prefix = std::move(prefix)](const std::string& text) {
-            if (text.rfind(prefix, 0) != 0) return;
-            std::function<void()> call;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                call = std::move(call_);
-                call_ = nullptr;
-            }
-            if (call) call();
+            if (text.rfind(prefix, 0) == 0) make();
         });
     }
 
 private:
     std::mutex mutex_;
     std::function<void()> call_;
+};
+
+// A data observer that makes the pending host call, if one is set, from inside its report of a
+// message.
+class HostCallingObserver : public IOrvaneWbDataObserver {
+public:
+    explicit HostCallingObserver(PendingHostCall& calls) : calls_(calls) {}
+    void onDataMsg(const char*, uint32_t) override { calls_.make(); }
+    void onVisionMsg(const char*, uint32_t) override {}
+
+private:
+    PendingHostCall& calls_;
 };
 
 // A data observer that records what it is given; calls come from any thread.

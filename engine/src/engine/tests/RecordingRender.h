@@ -219,6 +219,11 @@ public:
         std::lock_guard<std::mutex> lock(stateMutex_);
         return state_.surface;
     }
+    // Whether the engine has told it uninit() (its window was removed).
+    bool uninitialised() {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        return state_.uninitialised;
+    }
     bool wouldDraw(void* surface) {
         std::lock_guard<std::mutex> lock(stateMutex_);
         return state_.controller && state_.input && !state_.uninitialised && surface != nullptr &&
