@@ -291,26 +291,89 @@ TEST_F(GlProgram, LocationFormsTakeALiteralZeroLocation) {
     EXPECT_EQ(got, c.expected);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
+
+  // The attribute location form, as the vertex-array path calls it with a preset location: a
+  // literal 0 reaches vertex attribute 0 on a program and on a pipeline alike (a name form would
+  // find no attribute and leave it untouched).
+  static const float kVertices[8] = {};
+  Program program(&glDevice());
+  GLProgramPipeline pipeline(&glDevice());
+  const std::pair<const char*, std::function<void()>> attributeCases[] = {
+      {"program", [&] { program.setAttribWithfv(0, 2, 8, kVertices); }},
+      {"pipeline", [&] { pipeline.setAttribWithfv(0, 3, 12, kVertices); }},
+  };
+  GLint size = 2;
+  for (const auto& [name, set] : attributeCases) {
+    SCOPED_TRACE(name);
+    glDisableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+    set();
+    GLint enabled = 0, gotSize = 0, gotStride = 0;
+    void* pointer = nullptr;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &gotSize);
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &gotStride);
+    glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+    EXPECT_EQ(enabled, GL_TRUE);
+    EXPECT_EQ(gotSize, size);
+    EXPECT_EQ(gotStride, size * 4);
+    EXPECT_EQ(pointer, static_cast<const void*>(kVertices));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ++size;
+  }
+  glDisableVertexAttribArray(0);  // no later draw reads the test's client array
 }
 
-// A null pointer is no name, and a bare location names no stage program of a pipeline: neither
-// compiles.
+// Every location form takes a literal 0 (and an unsigned one) as its location; a null pointer is
+// no name, and a bare uniform location names no stage program of a pipeline: neither compiles, so
+// a literal 0 never falls through to a name form.
 template <class P>
-concept TakesLocation = requires(P& p, const float* values) {
+concept TakesLocation = requires(P& p, const int* ints, const float* floats) {
+  p.setUniformWith1i(0, 1);
   p.setUniformWith2i(0, 1, 2);
-  p.setUniformWithMatrix3fv(0, values, 1);
+  p.setUniformWith3i(0, 1, 2, 3);
+  p.setUniformWith4i(0, 1, 2, 3, 4);
+  p.setUniformWith1iv(0, ints, 1);
+  p.setUniformWith2iv(0, ints, 1);
+  p.setUniformWith3iv(0, ints, 1);
+  p.setUniformWith4iv(0, ints, 1);
+  p.setUniformWith1f(0, 1.0f);
+  p.setUniformWith2f(0, 1.0f, 2.0f);
+  p.setUniformWith3f(0, 1.0f, 2.0f, 3.0f);
+  p.setUniformWith4f(0, 1.0f, 2.0f, 3.0f, 4.0f);
+  p.setUniformWith1fv(0, floats, 1);
+  p.setUniformWith2fv(0, floats, 1);
+  p.setUniformWith3fv(0, floats, 1);
+  p.setUniformWith4fv(0, floats, 1);
+  p.setUniformWithMatrix2fv(0, floats, 1);
+  p.setUniformWithMatrix3fv(0, floats, 1);
+  p.setUniformWithMatrix4fv(0, floats, 1);
+  p.setUniformWith1i(0u, 1);
+  p.setUniformWith4fv(0u, floats, 1);
 };
 template <class P>
-concept TakesNullName = requires(P& p) { p.setUniformWith2i(nullptr, 1, 2); };
+concept TakesAttributeLocation = requires(P& p, const void* pointer, GLuint location) {
+  p.setAttribWithfv(0, 2, 0, pointer);
+  p.setAttribWithfv(0u, 2, 0, pointer);
+  p.setAttribWithfv(location, 2, 0, pointer);
+};
 template <class P>
-concept TakesName = requires(P& p, const std::string& name) {
+concept TakesNullUniformName = requires(P& p) { p.setUniformWith2i(nullptr, 1, 2); };
+template <class P>
+concept TakesNullAttributeName = requires(P& p) { p.setAttribWithfv(nullptr, 2, 0, nullptr); };
+template <class P>
+concept TakesName = requires(P& p, const std::string& name, const void* pointer) {
   p.setUniformWith2i(name, 1, 2);
   p.setUniformWith2i("u", 1, 2);
+  p.setAttribWithfv(name, 2, 0, pointer);
+  p.setAttribWithfv("a_position", 2, 0, pointer);
 };
-static_assert(TakesLocation<FennoBeauty::GLProgram> && TakesName<FennoBeauty::GLProgram>);
-static_assert(!TakesNullName<FennoBeauty::GLProgram>);
-static_assert(!TakesLocation<GLProgramPipeline> && TakesName<GLProgramPipeline>);
-static_assert(!TakesNullName<GLProgramPipeline>);
+static_assert(TakesLocation<FennoBeauty::GLProgram> && TakesAttributeLocation<FennoBeauty::GLProgram>);
+static_assert(TakesName<FennoBeauty::GLProgram>);
+static_assert(!TakesNullUniformName<FennoBeauty::GLProgram> && !TakesNullAttributeName<FennoBeauty::GLProgram>);
+static_assert(!TakesLocation<GLProgramPipeline> && TakesAttributeLocation<GLProgramPipeline>);
+static_assert(TakesName<GLProgramPipeline>);
+static_assert(!TakesNullUniformName<GLProgramPipeline> && !TakesNullAttributeName<GLProgramPipeline>);
 
 // Program pipelines: the engine's separate shader object switch on and a device that reports
 // OpenGL ES 3.1, which Mesa's contexts offer.

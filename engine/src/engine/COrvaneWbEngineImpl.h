@@ -31,6 +31,7 @@
 #include "engine/LiveRenders.h"
 #include "engine/PdfPageSaves.h"
 #include "engine/SnapshotComposer.h"
+#include "engine/RenderBeingMade.h"
 #include "engine/RenderChangeQueue.h"
 #include "engine/RenderFactory.h"
 #include "engine/RenderSettings.h"
@@ -292,6 +293,18 @@ private:
     void releaseWindowRender(uint64_t generation);
     // Tells the render of the window's surface as last reported, when it has not been told yet.
     void handSurfaceOn();
+    // Hands a kept setting's call to the window's render: to the render in the slot, and to the
+    // render being made, which applies it before it is stored (while the creation applies the calls
+    // owed, this waits for the store). Returns whether a render got it or will. The call may run
+    // after the setter returned: it holds copies of its values.
+    bool forwardToRender(RenderBeingMade::Call call);
+    // How a made and configured render ends.
+    enum class MadeRender { kStored, kWindowGone, kSwitchesChanged };
+    // Applies the calls owed to the made render, then, under the window mutex, stores it as the
+    // render of the window added as `generation` (previous: the render the slot held) unless that
+    // window has gone or a switch it was made with has changed meanwhile.
+    MadeRender storeMadeRender(IOrvaneWbRender* render, uint64_t generation, const OrvaneWbRenderProp& prop,
+                               bool forId, IOrvaneWbRender*& previous);
     // Destroys a retired render once no call on another thread uses it.
     void destroyRender(IOrvaneWbRender* render);
     void destroyExternalRender(IOrvaneWbExternalRender* render);
@@ -331,6 +344,7 @@ private:
     RecordedSurface givenSurface_;     // guarded by windowMutex_: what the slot's render was told
     uint64_t surfaceGeneration_ = 0;   // guarded by windowMutex_
     RenderSettings renderSettings_; // guarded by windowMutex_
+    RenderBeingMade renderBeingMade_;  // guarded by windowMutex_: calls owed to the render being made
     RenderFactory renderFactory_ = RenderFactory::platform();
     // Readers on any thread take the render here, never under the window mutex.
     RenderSlot<IOrvaneWbRender> render_;

@@ -1,7 +1,9 @@
 // The controller's reports as the engine passes them on: most reach the sink on the thread that
 // reported them, some only when a value changed; outgoing messages and clear requests move to the
 // work thread (EngineJoinAndMessages.cpp). The reports that drive the render reach it through
-// render_ with no engine lock held, on the reporting thread (a render thread among them).
+// render_ with no engine lock held, on the reporting thread (a render thread among them); the two
+// that change a kept render setting (the limit, the aspect ratio synced) go through forwardToRender,
+// so a render being made gets them too.
 #include "engine/COrvaneWbEngineImpl.h"
 #include "engine/FileSaveReport.h"
 #include "foundation/LogMessage.h"
@@ -135,7 +137,7 @@ void COrvaneWbEngineImpl::onVisionLimited(uint32_t width, uint32_t height) {
         limitWidth_ = width;
         limitHeight_ = height;
     }
-    render_.use([&](IOrvaneWbRender& render) { render.setLimitSize(width, height); });
+    forwardToRender([width, height](IOrvaneWbRender& render) { render.setLimitSize(width, height); });
     externalRender_.use([&](IOrvaneWbExternalRender& render) { render.setLimitSize(width, height); });
 }
 
@@ -165,7 +167,7 @@ void COrvaneWbEngineImpl::onAspectRatioSynced() {
         std::lock_guard<std::mutex> lock(windowMutex_);
         uiResponse = renderSettings_.uiResponse;
     }
-    render_.use([&](IOrvaneWbRender& render) { render.enableUIResponse(uiResponse); });
+    forwardToRender([uiResponse](IOrvaneWbRender& render) { render.enableUIResponse(uiResponse); });
 }
 
 void COrvaneWbEngineImpl::onPdfOpen(const std::string& fileId, const std::shared_ptr<OrvanePdfFile>& file) {

@@ -5,7 +5,10 @@
 // Everything runs on the caller's thread without an engine lock, except the two controller calls
 // of options 18 and 45, which move to the work thread when the call must. Kept values are written
 // under the window mutex (render settings) or the notify-state mutex (limit size) and forwarded with
-// no lock held.
+// no lock held. A render setting is kept first and then forwarded through forwardToRender, which
+// also owes the call to a render being made (EngineViews.cpp): so every render the engine stores
+// has each setting whose setter returned before. The render calls are kept past the setter's
+// return for that, so they capture copies of their values.
 #include "engine/COrvaneWbEngineImpl.h"
 
 #include <cstring>
@@ -40,10 +43,7 @@ struct COrvaneWbEngineImpl::Options {
         fn(*target);
         return true;
     }
-    template <class Fn>
-    bool render(Fn&& fn) {
-        return engine.render_.use(std::forward<Fn>(fn));
-    }
+    bool render(RenderBeingMade::Call call) { return engine.forwardToRender(std::move(call)); }
     template <class Fn>
     void keep(Fn&& fn) {
         std::lock_guard<std::mutex> lock(engine.windowMutex_);
@@ -73,7 +73,7 @@ struct COrvaneWbEngineImpl::Options {
             engine.limitWidth_ = width;
             engine.limitHeight_ = height;
         }
-        render([&](IOrvaneWbRender& r) { r.setLimitSize(width, height); });
+        render([width, height](IOrvaneWbRender& r) { r.setLimitSize(width, height); });
         target->setWhiteboardAspectRatio(value.floats[0], value.floats[1]);
         return false;  // no info line
     }
@@ -97,7 +97,7 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
             return controller([&](C& c) { c.setBgRenderMode(value.int32); });
         case kOptionUIResponse:
             keep([&](RenderSettings& s) { s.uiResponse = on; });
-            return render([&](R& r) { r.enableUIResponse(on); });
+            return render([on](R& r) { r.enableUIResponse(on); });
         case kOptionAspectRatio:
             return aspectRatio();
         case kOptionWbScalingMode:
@@ -107,7 +107,7 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
         case kOptionRenderLocal: {
             keep([&](RenderSettings& s) { s.renderLocal = on; });
             const bool written = controller([&](C& c) { c.enableLocalDrawMode(on); });
-            render([&](R& r) { r.setTextEditOpaque(!on); });
+            render([on](R& r) { r.setTextEditOpaque(!on); });
             return written;
         }
         case kOptionEnableZoom:
@@ -119,7 +119,7 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
             return controller([&](C& c) { c.setWhiteboardEnableZoom(on); });
         case kOptionWindowPos:
             keep([&](RenderSettings& s) { s.windowPos = value.rect; });
-            render([&](R& r) { r.setRenderWinPos(value.rect); });
+            render([rect = value.rect](R& r) { r.setRenderWinPos(rect); });
             return false;  // no info line
         case kOptionWbRatioMode:
             keep([&](RenderSettings& s) { s.ratioMode = value.uint32; });
@@ -130,19 +130,19 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
             return controller([&](C& c) { c.setWindowShared(on); });
         case kOptionScaleMoveGesture:
             keep([&](RenderSettings& s) { s.scaleMoveGesture = on; });
-            render([&](R& r) { r.enableScaleMoveGesture(on); });
+            render([on](R& r) { r.enableScaleMoveGesture(on); });
             controller([&](C& c) { c.enableScaleMoveGesture(on); });
             return true;
         case kOptionCursorPosSync:
             keep([&](RenderSettings& s) { s.cursorPosSync = on; });
-            render([&](R& r) { r.enableCursorPosSync(on); });
+            render([on](R& r) { r.enableCursorPosSync(on); });
             input([&](I& i) { i.enableCursorSync(on); });
             return true;
         case kOptionShowRemoteCursor:
             return controllerOnWorkThread(&C::showRemoteCursor);
         case kOptionUIEventForward:
             keep([&](RenderSettings& s) { s.uiEventForward = on; });
-            render([&](R& r) { r.enableForwardEvent(on); });
+            render([on](R& r) { r.enableForwardEvent(on); });
             return true;
         case kOptionWorkerThread:
             engine.setWorkerThreadEnabled(on);
@@ -152,7 +152,7 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
                 s.labelAttr[0] = value.uints[0];
                 s.labelAttr[1] = value.uints[1];
             });
-            render([&](R& r) { r.setLabelAttr(value.uints[0], value.uints[1]); });
+            render([first = value.uints[0], second = value.uints[1]](R& r) { r.setLabelAttr(first, second); });
             return true;
         case kOptionExtView:
             keep([&](RenderSettings& s) { s.extView = on; });
@@ -166,7 +166,7 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
         case kOptionEnableMultiSelect:
             keep([&](RenderSettings& s) { s.multiSelect = on; });
             input([&](I& i) { i.enableMultiSelect(on); });
-            render([&](R& r) { r.enableMultiSelect(on); });
+            render([on](R& r) { r.enableMultiSelect(on); });
             return true;
         case kOptionEnableOfflineMode:
             engine.setOfflineMode(on);
@@ -196,11 +196,11 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
             return input([&](I& i) { i.enableMovePosSync(on); });
         case kOptionEnableLaserTrail:
             keep([&](RenderSettings& s) { s.laserTrail = on; });
-            render([&](R& r) { r.enableLaserTrail(on); });
+            render([on](R& r) { r.enableLaserTrail(on); });
             return true;
         case kOptionEnableEraseTrail:
             keep([&](RenderSettings& s) { s.eraseTrail = on; });
-            render([&](R& r) { r.enableEraseTrail(on); });
+            render([on](R& r) { r.enableEraseTrail(on); });
             return true;
         case kOptionLocalLowRefreshRate:
             return input([&](I& i) { i.enableLowRefreshRate(on); });
@@ -213,7 +213,7 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
             return controller([&](C& c) { c.setTouchPointSize(value.uint32); });
         case kOptionEnablePalmEraser2:
             keep([&](RenderSettings& s) { s.palmEraser2 = on; });
-            render([&](R& r) { r.enablePalmEraser2(on); });
+            render([on](R& r) { r.enablePalmEraser2(on); });
             return true;
         case kOptionEraserSize:
             return input([&](I& i) { i.setEraserSize(value.floats[0]); });
@@ -222,7 +222,7 @@ bool COrvaneWbEngineImpl::Options::apply(OrvaneEngineOptionType id) {
                 s.palmEraserConfig = value.palmEraser;
                 s.palmEraser2 = value.palmEraser.enable;
             });
-            render([&](R& r) { r.setPalmEraserConfig(value.palmEraser); });
+            render([record = value.palmEraser](R& r) { r.setPalmEraserConfig(record); });
             return true;
         case kOptionSyncCropSize:
             return controllerOnWorkThread(&C::syncCropSize);

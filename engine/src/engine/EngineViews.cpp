@@ -9,7 +9,9 @@
 // worker-thread option off, or the work thread) and nothing is ahead of it, else on the work thread.
 // Each change carries the window generation it was asked for, so a render made for a window the
 // host has removed since is not kept. A render taken out of its slot is retired: only its
-// destruction is put off, to the work thread, and never onto the render's own thread.
+// destruction is put off, to the work thread, and never onto the render's own thread. A render
+// setting changed while a render is made reaches it before it is stored (forwardToRender and
+// RenderBeingMade.h), or, for a switch only the factory takes, the render is made again.
 //
 // The window mutex is a leaf, never held while the engine calls the factory, a render, the
 // controller or the input controller; the render slot's mutex is taken inside it (to store or take
@@ -20,6 +22,7 @@
 #include "input/COrvaneWbExternalControllerImpl.h"
 
 #include <sstream>
+#include <vector>
 
 namespace {
 constexpr int kNotSupported = -7;
@@ -77,60 +80,117 @@ RenderBinding COrvaneWbEngineImpl::renderBinding() {
 }
 
 int COrvaneWbEngineImpl::createWhiteboardRender(std::string id, uint64_t generation) {
-    void* window = nullptr;
-    RenderSettings settings;
-    {
-        std::lock_guard<std::mutex> lock(windowMutex_);
-        if (generation != windowGeneration_ || windowHandle_ == nullptr) {
-            // Removed (and maybe added again) before this change came: that removal, or the new add,
-            // follows on the queue.
-            return 0;
+    // However the creation ends (stored, given up, failed), nothing stays owed and no setter is
+    // left waiting for a store.
+    struct EndOfMaking {
+        COrvaneWbEngineImpl& engine;
+        ~EndOfMaking() {
+            std::lock_guard<std::mutex> lock(engine.windowMutex_);
+            engine.renderBeingMade_.end();
         }
-        window = windowHandle_;
-        settings = renderSettings_;
-    }
-    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::createWhiteboardRender window " << window;
+    } endOfMaking{*this};
     const bool forId = !id.empty();
-    void* handle = forId ? static_cast<void*>(id.data()) : window;
-    IOrvaneWbRender* render =
-        renderFactory_.create(handle, makeRenderProp(settings, config_.opaque, aspectRatioSynced_, forId), this);
-    if (render == nullptr) {
-        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::createWhiteboardRender create render fail";
-        return -3;
-    }
-    liveRenders_.add(render);
-    // Configured before other threads can reach it, so no caller sees a half-configured render, and
-    // bound to its window (surface, size, touches) only then.
-    configureRender(*render, settings, renderBinding());
-    if (renderFactory_.bind && renderFactory_.bind(render) != 0) {
-        ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::createWhiteboardRender bind render fail";
-        retiredRenders_.retire(render);
-        return -3;
-    }
-    IOrvaneWbRender* previous = nullptr;
-    bool current = false;
-    {
-        std::lock_guard<std::mutex> lock(windowMutex_);
-        // The host may have removed the window while the render was made; its removal then finds
-        // no render of this window to take out, so the render is not kept.
-        current = generation == windowGeneration_ && windowHandle_ != nullptr;
-        if (current) {
-            previous = render_.exchange(render);
-            renderGeneration_ = generation;
-            givenSurface_ = {};
+    for (;;) {
+        void* window = nullptr;
+        RenderSettings settings;
+        {
+            std::lock_guard<std::mutex> lock(windowMutex_);
+            if (generation != windowGeneration_ || windowHandle_ == nullptr) {
+                // Removed (and maybe added again) before this change came: that removal, or the new
+                // add, follows on the queue.
+                return 0;
+            }
+            window = windowHandle_;
+            settings = renderSettings_;
+            // From this copy on, a setting that changes is owed to the render made from it.
+            renderBeingMade_.begin();
         }
-    }
-    if (!current) {
-        retiredRenders_.retire(render);
+        ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::createWhiteboardRender window " << window;
+        void* handle = forId ? static_cast<void*>(id.data()) : window;
+        const OrvaneWbRenderProp prop = makeRenderProp(settings, config_.opaque, aspectRatioSynced_, forId);
+        IOrvaneWbRender* render = renderFactory_.create(handle, prop, this);
+        if (render == nullptr) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::createWhiteboardRender create render fail";
+            return -3;
+        }
+        liveRenders_.add(render);
+        // Configured before other threads can reach it, so no caller sees a half-configured render,
+        // and bound to its window (surface, size, touches) only then.
+        configureRender(*render, settings, renderBinding());
+        if (renderFactory_.bind && renderFactory_.bind(render) != 0) {
+            ORVANE_LOG_THIS(LS_ERROR) << "COrvaneWbEngineImpl::createWhiteboardRender bind render fail";
+            retiredRenders_.retire(render);
+            return -3;
+        }
+        IOrvaneWbRender* previous = nullptr;
+        switch (storeMadeRender(render, generation, prop, forId, previous)) {
+            case MadeRender::kStored:
+                break;
+            case MadeRender::kWindowGone:
+                // The host removed the window while the render was made; its removal found no
+                // render of this window to take out, so the render is not kept.
+                retiredRenders_.retire(render);
+                return 0;
+            case MadeRender::kSwitchesChanged:
+                // The factory's switches cannot change on a made render: it is made again.
+                ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::createWhiteboardRender switches changed, "
+                                            "render made again";
+                retiredRenders_.retire(render);
+                continue;
+        }
+        ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::createWhiteboardRender OK. window = " << window
+                                 << ", render = " << static_cast<const void*>(render);
+        retiredRenders_.retire(previous);
+        // A surface the host reported before the render existed is its window's: it is handed on now.
+        handSurfaceOn();
+        if (auto controller = controller_) controller->onRenderStatus(true);
         return 0;
     }
-    ORVANE_LOG_THIS(LS_INFO) << "COrvaneWbEngineImpl::createWhiteboardRender OK. window = " << window
-                             << ", render = " << static_cast<const void*>(render);
-    retiredRenders_.retire(previous);
-    // A surface the host reported before the render existed is its window's: it is handed on now.
-    handSurfaceOn();
-    if (auto controller = controller_) controller->onRenderStatus(true);
-    return 0;
+}
+
+COrvaneWbEngineImpl::MadeRender COrvaneWbEngineImpl::storeMadeRender(IOrvaneWbRender* render, uint64_t generation,
+                                                                     const OrvaneWbRenderProp& prop, bool forId,
+                                                                     IOrvaneWbRender*& previous) {
+    for (;;) {
+        std::vector<RenderBeingMade::Call> owed;
+        {
+            std::lock_guard<std::mutex> lock(windowMutex_);
+            if (generation != windowGeneration_ || windowHandle_ == nullptr) {
+                renderBeingMade_.end();
+                return MadeRender::kWindowGone;
+            }
+            if (makeRenderProp(renderSettings_, config_.opaque, aspectRatioSynced_, forId) != prop) {
+                renderBeingMade_.end();
+                return MadeRender::kSwitchesChanged;
+            }
+            owed = renderBeingMade_.take();
+            if (owed.empty()) {
+                // Nothing owed: stored under the lock the setters hand their calls in under, so a
+                // later setter finds it in the slot.
+                renderBeingMade_.end();
+                previous = render_.exchange(render);
+                renderGeneration_ = generation;
+                givenSurface_ = {};
+                return MadeRender::kStored;
+            }
+            // Setters on other threads now wait for the store: none can overtake these calls, and
+            // only calls made from inside them (on this thread) can be owed after them.
+            renderBeingMade_.close();
+        }
+        // In the order the setters handed them in.
+        for (const auto& call : owed) call(*render);
+    }
+}
+
+bool COrvaneWbEngineImpl::forwardToRender(RenderBeingMade::Call call) {
+    bool owed = false;
+    {
+        std::unique_lock<std::mutex> lock(windowMutex_);
+        renderBeingMade_.waitWhileClosedElsewhere(lock);
+        owed = renderBeingMade_.owe(call);
+    }
+    const bool used = render_.use(call);
+    return owed || used;
 }
 
 // removeWhiteBoardView("") matches a window added by handle, whose kept id is empty; with no window

@@ -24,6 +24,8 @@ struct OrvaneWbRenderProp {
     uint8_t autoTrackingWindow = 0;
     uint8_t renderThread = 0;
     uint8_t handleIsId = 0;  // set: the handle is a NUL-terminated XComponent id; clear: a NodeContent
+
+    bool operator==(const OrvaneWbRenderProp&) const = default;
 };
 static_assert(sizeof(OrvaneWbRenderProp) == 6, "the render's switches travel as six bytes");
 

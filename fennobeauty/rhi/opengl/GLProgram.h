@@ -1,6 +1,7 @@
 #pragma once
 // A linked GLSL program with its reflected attributes and uniforms and the uniform setters.
 // Compile and link status are checked: a program that fails either is not built.
+#include <concepts>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -12,6 +13,10 @@
 namespace FennoBeauty {
 
 class GLDevice;
+
+// Exactly a null pointer, never an integer that could also be a null pointer constant.
+template <class T>
+concept NullName = std::same_as<T, std::nullptr_t>;
 
 struct Uniform {
   GLint location = -1;
@@ -85,27 +90,29 @@ class GLProgram : public Ref {
   void setAttribWithfv(GLuint location, int size, int stride, const void* pointer);
 
   // A null pointer names nothing: refused when compiled rather than thrown (by the std::string it
-  // would become) when run.
-  void setAttribWithfv(std::nullptr_t, int, int, const void*) = delete;
-  void setUniformWith1i(std::nullptr_t, int) = delete;
-  void setUniformWith2i(std::nullptr_t, int, int) = delete;
-  void setUniformWith3i(std::nullptr_t, int, int, int) = delete;
-  void setUniformWith4i(std::nullptr_t, int, int, int, int) = delete;
-  void setUniformWith1iv(std::nullptr_t, const int*, int) = delete;
-  void setUniformWith2iv(std::nullptr_t, const int*, int) = delete;
-  void setUniformWith3iv(std::nullptr_t, const int*, int) = delete;
-  void setUniformWith4iv(std::nullptr_t, const int*, int) = delete;
-  void setUniformWith1f(std::nullptr_t, float) = delete;
-  void setUniformWith2f(std::nullptr_t, float, float) = delete;
-  void setUniformWith3f(std::nullptr_t, float, float, float) = delete;
-  void setUniformWith4f(std::nullptr_t, float, float, float, float) = delete;
-  void setUniformWith1fv(std::nullptr_t, const float*, int) = delete;
-  void setUniformWith2fv(std::nullptr_t, const float*, int) = delete;
-  void setUniformWith3fv(std::nullptr_t, const float*, int) = delete;
-  void setUniformWith4fv(std::nullptr_t, const float*, int) = delete;
-  void setUniformWithMatrix2fv(std::nullptr_t, const float*, int) = delete;
-  void setUniformWithMatrix3fv(std::nullptr_t, const float*, int) = delete;
-  void setUniformWithMatrix4fv(std::nullptr_t, const float*, int) = delete;
+  // would become) when run. Only a std::nullptr_t matches these: a literal 0 (or 0u) is an int
+  // here, not a null pointer, so it goes to the location form, signed or unsigned, instead of
+  // making the call ambiguous.
+  void setAttribWithfv(NullName auto, int, int, const void*) = delete;
+  void setUniformWith1i(NullName auto, int) = delete;
+  void setUniformWith2i(NullName auto, int, int) = delete;
+  void setUniformWith3i(NullName auto, int, int, int) = delete;
+  void setUniformWith4i(NullName auto, int, int, int, int) = delete;
+  void setUniformWith1iv(NullName auto, const int*, int) = delete;
+  void setUniformWith2iv(NullName auto, const int*, int) = delete;
+  void setUniformWith3iv(NullName auto, const int*, int) = delete;
+  void setUniformWith4iv(NullName auto, const int*, int) = delete;
+  void setUniformWith1f(NullName auto, float) = delete;
+  void setUniformWith2f(NullName auto, float, float) = delete;
+  void setUniformWith3f(NullName auto, float, float, float) = delete;
+  void setUniformWith4f(NullName auto, float, float, float, float) = delete;
+  void setUniformWith1fv(NullName auto, const float*, int) = delete;
+  void setUniformWith2fv(NullName auto, const float*, int) = delete;
+  void setUniformWith3fv(NullName auto, const float*, int) = delete;
+  void setUniformWith4fv(NullName auto, const float*, int) = delete;
+  void setUniformWithMatrix2fv(NullName auto, const float*, int) = delete;
+  void setUniformWithMatrix3fv(NullName auto, const float*, int) = delete;
+  void setUniformWithMatrix4fv(NullName auto, const float*, int) = delete;
 
   void parseVertexAttribs(GLuint program);
   void parseUniforms(GLuint program);

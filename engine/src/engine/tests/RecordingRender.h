@@ -209,6 +209,21 @@ public:
         onCall_[name] = std::move(hook);
     }
     int callsInProgress() const { return inProgress_.load(); }
+    // This render's own calls, in the order they came (the shared log holds every render's).
+    std::vector<std::string> ownCalls() {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        return ownCalls_;
+    }
+    // The last of this render's calls named name, or "" when none was made.
+    std::string lastOwnCall(const std::string& name) {
+        std::string found;
+        for (const auto& call : ownCalls())
+            if (call.rfind(name + "(", 0) == 0) found = call;
+        return found;
+    }
+    // The switches the factory made it with.
+    OrvaneWbRenderProp prop() const { return prop_; }
+    void setProp(OrvaneWbRenderProp prop) { prop_ = prop; }
     void markDestroyed() { destroyed_ = true; }
     bool destroyed() const { return destroyed_.load(); }
     int callsAfterDestroy() const { return callsAfterDestroy_.load(); }
@@ -255,11 +270,17 @@ private:
         fn(state_);
     }
 
+    void keepOwnCall(std::string call) {
+        std::lock_guard<std::mutex> lock(stateMutex_);
+        ownCalls_.push_back(std::move(call));
+    }
+
     // Counts a call for as long as it runs and logs it.
     struct Call {
         Call(RecordingRender& r, const std::string& name, const std::string& args) : render(r) {
             ++render.inProgress_;
             if (render.destroyed_) ++render.callsAfterDestroy_;
+            render.keepOwnCall(name + "(" + args + ")");
             render.log_.add(name + "(" + args + ")");
             std::function<void()> hook;
             {
@@ -285,6 +306,8 @@ private:
     IOrvaneWbRender::Callback* callback_;
     std::mutex stateMutex_;
     State state_;
+    std::vector<std::string> ownCalls_;  // guarded by stateMutex_
+    OrvaneWbRenderProp prop_;            // set by the recorder before the engine has the render
     std::unique_ptr<OwnRenderThread> thread_;  // last: stopped before the rest goes
 };
 
@@ -370,6 +393,9 @@ public:
     bool ownThreads = false;          // set before the engine creates: each render gets a thread
     std::string reportInside;         // set before the engine creates: each render reports inside this call
     std::function<void()> onDestroy;  // set before the engine destroys; called without the mutex
+    // Set before the engine creates: runs inside the first call of each new render's configuration
+    // (setWhiteboardId), once the factory has returned it and before the engine keeps it.
+    std::function<void()> duringConfiguration;
 
 private:
     IOrvaneWbRender* create(void* handle, OrvaneWbRenderProp prop, IOrvaneWbRender::Callback* callback) {
@@ -383,7 +409,9 @@ private:
         if (failCreation) return nullptr;
         renders_.push_back(std::make_unique<RecordingRender>(log, ownThreads, callback));
         RecordingRender* made = renders_.back().get();
+        made->setProp(prop);
         if (!reportInside.empty()) made->setOnCall(reportInside, [made] { made->reportHere(); });
+        if (duringConfiguration) made->setOnCall("setWhiteboardId", duringConfiguration);
         return made;
     }
     void destroy(IOrvaneWbRender*& render) {
