@@ -13,6 +13,11 @@
 // A leave without a request ends every wait. When the channel refuses a request (nothing was
 // sent, no answer follows) it is withdrawn and the waits it ended are back.
 //
+// Serials are unique in the process: every ledger draws them from one counter, so no two requests
+// of the process carry the same serial, not even those of two sessions of the same board id one
+// after the other on one channel (a late answer to a destroyed engine's join cannot be taken for
+// a new engine's join).
+//
 // Used on the session's sequence thread; isCurrent() may be read on any thread.
 #pragma once
 
@@ -44,7 +49,8 @@ class KelvoRequestLedger {
     uint64_t currentFromAfter = 0;
   };
 
-  // Notes a request of kind on channel with a new serial (never 0) and ends the waits it ends.
+  // Notes a request of kind on channel with a new serial (never 0, never one handed out before in
+  // the process) and ends the waits it ends.
   Sent open(SignalRequestKind kind, const std::string& channel, const std::string& topic = "");
   // The channel refused the request: it is forgotten and the waits it ended are back. True when it
   // was still outstanding (no answer came inside the refused call).
@@ -63,7 +69,7 @@ class KelvoRequestLedger {
 
  private:
   std::vector<Entry> outstanding_;
-  uint64_t lastSerial_ = 0;
+  std::atomic<uint64_t> lastSerial_{0};
   std::atomic<uint64_t> currentFrom_{0};
 };
 

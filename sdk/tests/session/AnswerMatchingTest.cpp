@@ -136,5 +136,51 @@ TEST(AnswerMatching, ARefusedStopClosesNothing) {
   EXPECT_EQ(rig.told(), (Told{"join 0", "exception 9"}));
 }
 
+// Two SDK engines one after the other on one host channel, each with a whiteboard "wb" joining
+// room1 (a host that reconnects): the first engine is destroyed before its join was answered and
+// the channel is handed to the second. The first join's late answer must not be taken for the
+// second join's, which would join the new engine as the old participant and drop its real answer.
+TEST(AnswerMatching, ALateAnswerToADestroyedEnginesJoinIsNotTheNextEnginesJoin) {
+  RecordingEngine::instance().clear();
+  RecordingSignalChannel channel;
+  const auto lastJoinTag = [&channel] {
+    std::string tag;
+    for (const ChannelCall& call : channel.calls()) {
+      tag = call.kind == "join" ? call.fields[0] : tag;
+    }
+    return tag;
+  };
+  IKelvoEngine* first = createKelvoEngine();
+  ASSERT_EQ(first->setSignalChannel(&channel), 0);
+  ASSERT_EQ(first->createWhiteboard({"wb", 1280, 720})->join("room1"), 0);
+  const std::string oldTag = lastJoinTag();
+  destroyKelvoEngine(&first);
+
+  ToldHost host;
+  IKelvoEngine* second = createKelvoEngine();
+  ASSERT_EQ(second->setSignalChannel(&channel), 0);
+  IKelvoWhiteboard* board = second->createWhiteboard({"wb", 1280, 720});
+  ASSERT_EQ(board->setCallback(&host), 0);
+  ASSERT_EQ(board->join("room1"), 0);
+  const std::string newTag = lastJoinTag();
+  EXPECT_NE(newTag, oldTag);
+  KelvoSessionWhiteboard& session = *static_cast<KelvoWhiteboardImpl*>(board)->session();
+
+  channel.sink()->onJoinResult(true, oldTag.c_str(), R"({"participant":{"participantId":"old"}})");
+  EXPECT_EQ(session.sessionState(), kSessionJoining);
+  EXPECT_TRUE(RecordingEngine::instance().callsOf("onWhiteboardJoined").empty());
+  channel.sink()->onJoinResult(true, newTag.c_str(), R"({"participant":{"participantId":"new"}})");
+  EXPECT_EQ(session.sessionState(), kSessionJoined);
+  EXPECT_EQ(session.requestTag().pid, "new");
+  const std::vector<EngineCall> joined = RecordingEngine::instance().callsOf("onWhiteboardJoined");
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(joined[0].args[2], "new");
+  session.waitForNotifications();
+  EXPECT_EQ(host.told(), (Told{"join 0"}));
+  second->setSignalChannel(nullptr);
+  destroyKelvoEngine(&second);
+  RecordingEngine::instance().clear();
+}
+
 }  // namespace
 }  // namespace kelvo::testing
