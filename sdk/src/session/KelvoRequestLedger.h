@@ -18,7 +18,7 @@
 // after the other on one channel (a late answer to a destroyed engine's join cannot be taken for
 // a new engine's join).
 //
-// Used on the session's sequence thread; isCurrent() may be read on any thread.
+// Used on the session's sequence thread; isCurrent() and inCurrentEra() may be read on any thread.
 #pragma once
 
 #include "signal/SignalAnswer.h"
@@ -66,6 +66,12 @@ class KelvoRequestLedger {
   // request) has ended: the parts that answer still brings (its snapshot's messages) are stale.
   // 0, which no request carries, is a push and always current.
   bool isCurrent(uint64_t serial) const { return serial == 0 || serial >= currentFrom_.load(); }
+  // True for a serial of a request this ledger noted that no later join or leave (or a leave
+  // without a request) has ended: one of the requests of the session's live join. False for 0 and
+  // for a serial beyond the last one this ledger handed out (made up).
+  bool inCurrentEra(uint64_t serial) const {
+    return serial != 0 && serial >= currentFrom_.load() && serial <= lastSerial_.load();
+  }
 
  private:
   std::vector<Entry> outstanding_;

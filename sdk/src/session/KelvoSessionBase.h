@@ -383,14 +383,20 @@ class KelvoSessionBase : public KelvoForwardingSink {
                   const std::function<int(KelvoSignalHandler&, const SignalTag&)>& send,
                   bool* refusedUnanswered = nullptr);
   // Runs apply on the sequence loop when answer settles the outstanding request of kind; else
-  // one warning line and nothing.
+  // unmatched when given (its result, if any, is the answer's), and failing that one warning line
+  // and nothing.
   std::optional<int> takeAnswer(const char* entry, SignalRequestKind kind, const SignalAnswer& answer,
-                                const std::function<int()>& apply);
+                                const std::function<int()>& apply,
+                                const std::function<std::optional<int>()>& unmatched = nullptr);
   int applyJoinResult(bool success, const std::string& channelId, const std::string& participantId);
   int leaveOnSequence(int32_t reason);
   int sendLeaveRequest();
   // A leave answered (or a stop): the session is idle and the engine is told it left.
   int applyLeft(int32_t reason);
+  // True when a leave result that answers no leave names the live session: joining or joined (a
+  // stop may wait), on its channel, and without a serial or with one of a request sent since the
+  // session's join (no later join or leave has ended it). On the sequence loop.
+  bool namesLiveSession(const SignalAnswer& answer);
   int stopOnSequence();
   // The state the host sees: stopped while a stop waits for its answer, else the join state.
   void publishState();
