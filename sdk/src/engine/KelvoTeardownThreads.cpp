@@ -2,6 +2,8 @@
 
 #include "common/KelvoCallOut.h"
 #include "common/KelvoLog.h"
+#include "gray/KelvoGrayConfig.h"
+#include "log/KelvoLogManager.h"
 #include "session/KelvoLoopThread.h"
 
 #include <atomic>
@@ -25,6 +27,8 @@ struct TeardownThread {
 };
 
 std::mutex gThreadsMutex;
+std::once_flag gExitWaitOnce;
+std::atomic<size_t> gExitWaitRegistrations{0};
 
 // Never destroyed: a teardown may still run while the process exits.
 std::vector<TeardownThread>& teardownThreads() {
@@ -75,6 +79,19 @@ void waitAtExit() {
   }
 }
 
+// The exit wait, registered once for the process. Exit runs the atexit functions and the
+// destructors of statics in the reverse order of their registration, so the statics with
+// destructors that a teardown uses (the log manager, the gray values) are made first: they are
+// destroyed only after the wait.
+void registerExitWait() {
+  KelvoLogManager::instance();
+  KelvoGrayConfig::instance();
+  ++gExitWaitRegistrations;
+  if (std::atexit(waitAtExit) != 0) {
+    logFailure("no exit wait for the teardowns", "atexit refused");
+  }
+}
+
 }  // namespace
 
 bool KelvoTeardownThreads::onLibraryThread() { return KelvoLoopThread::onLoopThread() || KelvoCallOut::active(); }
@@ -92,16 +109,15 @@ bool KelvoTeardownThreads::handOff(std::function<void()> teardown) noexcept {
       teardownThreads().push_back(
           {std::thread([teardown = std::move(teardown), done] { runTeardown(teardown, *done); }), done});
     }
-    // After every static made so far: exit waits for this teardown before destroying any of them.
-    if (std::atexit(waitAtExit) != 0) {
-      logFailure("no exit wait for a teardown", "atexit refused");
-    }
+    std::call_once(gExitWaitOnce, registerExitWait);
     return true;
   } catch (const std::exception& error) {
     logFailure("no thread for a teardown", error.what());
   }
   return false;
 }
+
+size_t KelvoTeardownThreads::exitWaitRegistrations() { return gExitWaitRegistrations; }
 
 void KelvoTeardownThreads::waitAll() noexcept {
   if (tOnTeardownThread) {

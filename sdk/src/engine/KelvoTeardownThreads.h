@@ -3,13 +3,16 @@
 // and joins; such a teardown runs on a thread of its own instead, started here. A destroy on any
 // other thread waits for nothing but its own engine.
 //
-// Every hand-off registers a wait for the teardowns with atexit. Exit runs the atexit functions and
-// the destructors of statics in the reverse order of their registration, so that wait runs before
-// any static the library had made by then is destroyed: a host that returns from main while a
-// teardown still runs (it destroyed its engine in onLeaveResult, say) exits only once the teardown
-// has ended. Finished threads are joined at the next hand-off, so they do not pile up.
+// The first hand-off registers a wait for the teardowns with atexit, once for the process, after
+// making the library's statics a teardown uses. Exit runs the atexit functions and the destructors
+// of statics in the reverse order of their registration, so that wait runs before those statics
+// are destroyed: a host that returns from main while a teardown still runs (it destroyed its engine
+// in onLeaveResult, say) exits only once the teardown has ended. Finished threads are joined at the
+// next hand-off, so they do not pile up; nor do exit list entries in a host that destroys an engine
+// after every meeting.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace kelvo {
@@ -25,6 +28,8 @@ class KelvoTeardownThreads {
   // Joins every thread handed a teardown so far; nothing on a teardown thread itself (tests, and
   // the exit wait).
   static void waitAll() noexcept;
+  // How often the exit wait was registered with atexit in this process (for tests).
+  static size_t exitWaitRegistrations();
 };
 
 }  // namespace kelvo
