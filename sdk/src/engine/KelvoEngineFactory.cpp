@@ -37,8 +37,8 @@ void destroyEngine(IKelvoEngine* engine) {
     return;
   }
   impl->cutOffFromHost();
-  if (!KelvoTeardownThreads::handOff({[impl] { impl->endLibraryWork(); }, [impl] { impl->joinHostThreads(); },
-                                      [impl] { delete impl; }})) {
+  if (!KelvoTeardownThreads::handOff(
+          {[impl] { impl->endLibraryWork(); }, [impl] { impl->joinHostThreads(); }, [impl] { delete impl; }})) {
     KELVO_LOG(LS_ERROR) << "IKelvoEngine::destroy: engine " << static_cast<const void*>(impl)
                         << " kept, no thread for its teardown";
   }

@@ -26,11 +26,11 @@ namespace {
 thread_local bool tOnTeardownThread = false;
 
 enum class Step {
-  kLibraryWork,          // step 1 runs
-  kJoiningHostThreads,   // step 2 runs: may wait for a host callback
-  kReleasing,            // step 3 runs
-  kDone,                 // finished; the thread ends at once
-  kKeptAtExit,           // left undone because the process exits
+  kLibraryWork,         // step 1 runs
+  kJoiningHostThreads,  // step 2 runs: may wait for a host callback
+  kReleasing,           // step 3 runs
+  kDone,                // finished; the thread ends at once
+  kKeptAtExit,          // left undone because the process exits
 };
 
 struct Entry {
@@ -112,8 +112,9 @@ std::vector<std::shared_ptr<Entry>> takeFinished() {
   std::vector<std::shared_ptr<Entry>> finished;
   Teardowns& all = teardowns();
   std::lock_guard<std::mutex> lock(all.mutex);
-  const auto split = std::stable_partition(all.entries.begin(), all.entries.end(),
-                                           [](const std::shared_ptr<Entry>& entry) { return entry->step != Step::kDone; });
+  const auto split =
+      std::stable_partition(all.entries.begin(), all.entries.end(),
+                            [](const std::shared_ptr<Entry>& entry) { return entry->step != Step::kDone; });
   finished.assign(split, all.entries.end());
   all.entries.erase(split, all.entries.end());
   return finished;

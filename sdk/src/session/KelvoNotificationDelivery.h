@@ -118,7 +118,8 @@ class KelvoNotificationDelivery {
   // Owned by a queued window call: its turn is over once the call has run, or was dropped unrun,
   // so its caller never waits for a call that will not run.
   struct TurnEnd {
-    TurnEnd(std::shared_ptr<Waits> waits, std::shared_ptr<Turn> turn) : waits(std::move(waits)), turn(std::move(turn)) {}
+    TurnEnd(std::shared_ptr<Waits> waits, std::shared_ptr<Turn> turn)
+        : waits(std::move(waits)), turn(std::move(turn)) {}
     ~TurnEnd() {
       {
         std::lock_guard<std::mutex> lock(waits->mutex);

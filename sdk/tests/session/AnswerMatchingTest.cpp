@@ -258,7 +258,9 @@ TEST_P(ServerEndsSession, OnlyAResultNamingTheLiveSessionEndsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ServerEndsSession, ::testing::ValuesIn(kServerEndRows),
-                         [](const ::testing::TestParamInfo<ServerEndRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ServerEndRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Two SDK engines one after the other on one host channel, each with a whiteboard "wb" joining
 // room1 (a host that reconnects): the first engine is destroyed before its join was answered and
