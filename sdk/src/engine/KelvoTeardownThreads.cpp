@@ -97,8 +97,10 @@ void runTeardown(Entry& entry) noexcept {
     std::lock_guard<std::mutex> lock(all.mutex);
     if (KelvoProcessExit::begun()) {
       // The exit wait let the process go on while this waited for a host callback: the statics
-      // are being destroyed. Nothing is freed or written; the entry keeps what the teardown holds.
+      // are being destroyed. Nothing is freed or written; the entry keeps what the teardown holds,
+      // and nobody will join this thread.
       entry.step = Step::kKeptAtExit;
+      entry.thread.detach();
       return;
     }
     entry.step = Step::kReleasing;
@@ -121,18 +123,24 @@ std::vector<std::shared_ptr<Entry>> takeFinished() {
 }
 
 // At exit: waits until every teardown has finished or is joining the threads that may be inside
-// a host callback, then marks the process as exiting. On a library thread (a host that calls exit
-// from inside a callback) it only marks it: the wait could be for this very thread.
+// a host callback, then marks the process as exiting and joins the threads of the finished ones.
+// On a library thread (a host that calls exit from inside a callback) it only marks it: the wait
+// could be for this very thread.
 void waitAtExit() {
   Teardowns& all = teardowns();
   if (!KelvoTeardownThreads::onLibraryThread() && !tOnTeardownThread) {
-    std::unique_lock<std::mutex> lock(all.mutex);
-    all.changed.wait(lock, [&all] {
-      return std::all_of(all.entries.begin(), all.entries.end(), [](const std::shared_ptr<Entry>& entry) {
-        return entry->step != Step::kLibraryWork && entry->step != Step::kReleasing;
+    {
+      std::unique_lock<std::mutex> lock(all.mutex);
+      all.changed.wait(lock, [&all] {
+        return std::all_of(all.entries.begin(), all.entries.end(), [](const std::shared_ptr<Entry>& entry) {
+          return entry->step != Step::kLibraryWork && entry->step != Step::kReleasing;
+        });
       });
-    });
-    KelvoProcessExit::markBegun();
+      KelvoProcessExit::markBegun();
+    }
+    for (const std::shared_ptr<Entry>& finished : takeFinished()) {
+      finished->thread.join();
+    }
   } else {
     std::lock_guard<std::mutex> lock(all.mutex);
     KelvoProcessExit::markBegun();
