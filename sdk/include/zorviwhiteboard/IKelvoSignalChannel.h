@@ -25,7 +25,8 @@
 // - A result is applied only when its tag names a request still waiting for it; a late, repeated,
 //   replayed or made-up result is dropped and the host is not told of it. The tag's "serial" is
 //   unique in the process, so a result for a destroyed engine's request is never taken for a new
-//   engine's, also when the new engine's whiteboard has the same id and the channel was handed to it.
+//   engine's, also when the new engine's whiteboard has the same id and the channel was handed
+//   to it.
 // - The server ends a session (a participant removed, a meeting ended, the channel shut) through
 //   onLeaveResult with success true, although no leave was sent. Its tag is that of the session's
 //   join, or of any other request the session sent since that join, or that tag without its

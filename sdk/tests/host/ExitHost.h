@@ -18,11 +18,11 @@ namespace exithost {
 // One event a thread waits for.
 class Latch {
  public:
+  // Notifies under the lock: the opener may still be inside open() when the process exits and
+  // destroys a static latch, so the waiter must not return before open() is done with it.
   void open() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      open_ = true;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
     opened_.notify_all();
   }
   void wait() {
