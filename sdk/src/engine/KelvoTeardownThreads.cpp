@@ -87,23 +87,37 @@ void enter(Entry& entry, Step step) {
   all.changed.notify_all();
 }
 
+// Moves the entry on to step unless the process has begun to exit: then the statics are being
+// destroyed, so nothing more is done or written; the entry keeps what the teardown holds, and
+// nobody will join this thread. False in that case.
+bool goOn(Entry& entry, Step step) {
+  Teardowns& all = teardowns();
+  {
+    std::lock_guard<std::mutex> lock(all.mutex);
+    if (KelvoProcessExit::begun()) {
+      entry.step = Step::kKeptAtExit;
+      entry.thread.detach();
+      return false;
+    }
+    entry.step = step;
+  }
+  all.changed.notify_all();
+  return true;
+}
+
 void runTeardown(Entry& entry) noexcept {
   tOnTeardownThread = true;
+  // A process that began to exit before this started (a host that called exit inside a callback,
+  // where the exit wait does not wait) gets nothing done either.
+  if (!goOn(entry, Step::kLibraryWork)) {
+    return;
+  }
   runStep(entry.teardown.libraryWork);
   enter(entry, Step::kJoiningHostThreads);
   runStep(entry.teardown.joinHostThreads);
-  {
-    Teardowns& all = teardowns();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    if (KelvoProcessExit::begun()) {
-      // The exit wait let the process go on while this waited for a host callback: the statics
-      // are being destroyed. Nothing is freed or written; the entry keeps what the teardown holds,
-      // and nobody will join this thread.
-      entry.step = Step::kKeptAtExit;
-      entry.thread.detach();
-      return;
-    }
-    entry.step = Step::kReleasing;
+  // The exit wait may have let the process go on while this waited for a host callback.
+  if (!goOn(entry, Step::kReleasing)) {
+    return;
   }
   runStep(entry.teardown.release);
   enter(entry, Step::kDone);
@@ -128,22 +142,26 @@ std::vector<std::shared_ptr<Entry>> takeFinished() {
 // could be for this very thread.
 void waitAtExit() {
   Teardowns& all = teardowns();
-  if (!KelvoTeardownThreads::onLibraryThread() && !tOnTeardownThread) {
-    {
-      std::unique_lock<std::mutex> lock(all.mutex);
-      all.changed.wait(lock, [&all] {
-        return std::all_of(all.entries.begin(), all.entries.end(), [](const std::shared_ptr<Entry>& entry) {
-          return entry->step != Step::kLibraryWork && entry->step != Step::kReleasing;
+  try {
+    if (!KelvoTeardownThreads::onLibraryThread() && !tOnTeardownThread) {
+      {
+        std::unique_lock<std::mutex> lock(all.mutex);
+        all.changed.wait(lock, [&all] {
+          return std::all_of(all.entries.begin(), all.entries.end(), [](const std::shared_ptr<Entry>& entry) {
+            return entry->step != Step::kLibraryWork && entry->step != Step::kReleasing;
+          });
         });
-      });
+        KelvoProcessExit::markBegun();
+      }
+      for (const std::shared_ptr<Entry>& finished : takeFinished()) {
+        finished->thread.join();
+      }
+    } else {
+      std::lock_guard<std::mutex> lock(all.mutex);
       KelvoProcessExit::markBegun();
     }
-    for (const std::shared_ptr<Entry>& finished : takeFinished()) {
-      finished->thread.join();
-    }
-  } else {
-    std::lock_guard<std::mutex> lock(all.mutex);
-    KelvoProcessExit::markBegun();
+  } catch (const std::exception&) {
+    KelvoProcessExit::markBegun();  // nothing leaves an exit function
   }
   // A loop thread still inside a host callback writes the event loop's "stopped" line when it
   // leaves; not while the process's output is being closed.
