@@ -71,6 +71,28 @@ TEST(TeardownHandOff, ADestroyWaitsOnlyForItsOwnEngine) {
   RecordingEngine::instance().clear();
 }
 
+// A host that ends every meeting by destroying its engine in a callback hands off one teardown per
+// meeting. The wait for them at exit is registered with atexit once for the process: one entry
+// per hand-off would grow the exit list by one entry per meeting, without end.
+TEST(TeardownHandOff, ManyHandOffsRegisterOneExitWait) {
+  RecordingEngine::instance().clear();
+  for (int meeting = 0; meeting < 5; ++meeting) {
+    IKelvoEngine* sdk = createKelvoEngine();
+    IKelvoWhiteboard* board = sdk->createWhiteboard({"wb", 1280, 720});
+    std::promise<void> destroyed;
+    PageHost host([&] {
+      destroyKelvoEngine(&sdk);
+      destroyed.set_value();
+    });
+    ASSERT_EQ(board->setCallback(&host), 0);
+    sessionOf(board)->onPageNumUpdated(1, 1);
+    ASSERT_EQ(destroyed.get_future().wait_for(kHangLimit), std::future_status::ready);
+    KelvoTeardownThreads::waitAll();
+  }
+  EXPECT_EQ(KelvoTeardownThreads::exitWaitRegistrations(), 1u);
+  RecordingEngine::instance().clear();
+}
+
 // The host's view proxy destroys the engine from inside a call.
 class DestroyingViewProxy : public QuietViewProxy {
  public:

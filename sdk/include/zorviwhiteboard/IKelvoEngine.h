@@ -45,8 +45,21 @@ class IKelvoEngine {
   // after leave, or onWndCreated) and from inside a call the library makes to the host's channel or
   // view proxy: it then cuts the engine off from the host at once (no request is inside the
   // channel when it returns, no callback of the engine starts afterwards, the view proxy is no
-  // longer called), returns, and the rest of the teardown runs on a thread of the library; the
-  // process's exit waits for it. A destroy waits only for its own engine.
+  // longer called), returns, and the rest of the teardown runs on a thread of the library. A
+  // destroy waits only for its own engine.
+  // After such a destroy the callback may return at once, or block (wait for the host's UI
+  // thread, say): the process's exit does not wait for a host callback. So what the callback
+  // still uses once it has let main return must outlive the host's statics (a latch it opens:
+  // notify under the latch's lock, so the waiter goes on only after the opener is done with it).
+  // It must not call the destroyed engine or its objects (nor may a callback of that engine
+  // still running on another thread), and once the process has begun to exit (main returned,
+  // exit called) it must not call the library at all. The process's exit waits for the library's
+  // own part of the teardown (stopping the engine's threads, freeing its windows, views and
+  // caches), and so for a call to the host's channel or view proxy that a thread of the library
+  // is still making: that thread goes on with the engine once the call returns. For the same
+  // reason it waits for an onWndCreated or onWndDestroyed callback still running, since the
+  // engine's work thread waits for the host to return from those two. What is left of a
+  // teardown still waiting for a callback when the process exits is not freed.
   static int destroy(IKelvoEngine*& engine);
   static const char* getSdkVersion();
   // Levels outside 0..6 are clamped. dir null or empty keeps the earlier directory (none at

@@ -22,6 +22,20 @@
 //   it replaced and none will enter it: the host may free that channel. It never waits for a
 //   request on its own thread (a channel may replace itself from inside a request). The same holds
 //   for destroyKelvoEngine, also when it is called from a callback.
+// - A result is applied only when its tag names a request still waiting for it; a late, repeated,
+//   replayed or made-up result is dropped and the host is not told of it. The tag's "serial" is
+//   unique in the process, so a result for a destroyed engine's request is never taken for a new
+//   engine's, also when the new engine's whiteboard has the same id and the channel was handed
+//   to it.
+// - The server ends a session (a participant removed, a meeting ended, the channel shut) through
+//   onLeaveResult with success true, although no leave was sent. Its tag is that of the session's
+//   join, or of any other request the session sent since that join, or that tag without its
+//   "serial" member (a host that writes the tag itself leaves "serial" out, or sets it to 0); its
+//   "channel" must be the session's channel. The session is then idle, as after its own leave, and
+//   the host hears onLeaveResult(0). It is dropped when the session is not joined or joining, when
+//   its channel is another, when the host has left or joined again since the request its serial
+//   names, and when the serial is not one the session sent (a number beyond its last one, or not an
+//   unsigned integer). A stop result always needs the session's own stop request.
 // - Every pointer passed in either direction is valid only during the call.
 #pragma once
 

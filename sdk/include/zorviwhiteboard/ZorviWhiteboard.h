@@ -21,7 +21,8 @@ extern "C" {
 
 // A new SDK engine (never null); each call makes another one.
 kelvo::IKelvoEngine* createKelvoEngine();
-// Destroys *engine (null accepted) and sets it to null; always 0.
+// Destroys *engine (null accepted) and sets it to null; always 0. IKelvoEngine::destroy says what
+// a destroy from inside a callback or a call to the host leaves running, and what exit waits for.
 int destroyKelvoEngine(kelvo::IKelvoEngine** engine);
 void configKelvoLog(kelvo::LogLevel level, const char* dir, size_t maxSize);
 // "1.5.5+886.0"

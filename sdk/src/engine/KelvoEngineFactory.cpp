@@ -22,7 +22,9 @@ std::once_flag gGlobalInitOnce;
 
 // The teardown of an engine. On a library thread it cannot stop and join that thread: the engine
 // is cut off from the host here (its channel, its callbacks, its view proxy) and destroyed on a
-// thread of its own. Elsewhere it runs here and waits for nothing but this engine.
+// thread of its own, in the steps of KelvoTeardownThreads: the library's work for every session,
+// then the notification threads (one may be running the host callback that asked for this), then
+// the objects. Elsewhere it runs here and waits for nothing but this engine.
 void destroyEngine(IKelvoEngine* engine) {
   if (!KelvoTeardownThreads::onLibraryThread()) {
     delete engine;
@@ -35,7 +37,8 @@ void destroyEngine(IKelvoEngine* engine) {
     return;
   }
   impl->cutOffFromHost();
-  if (!KelvoTeardownThreads::handOff([impl] { delete impl; })) {
+  if (!KelvoTeardownThreads::handOff(
+          {[impl] { impl->endLibraryWork(); }, [impl] { impl->joinHostThreads(); }, [impl] { delete impl; }})) {
     KELVO_LOG(LS_ERROR) << "IKelvoEngine::destroy: engine " << static_cast<const void*>(impl)
                         << " kept, no thread for its teardown";
   }

@@ -67,15 +67,41 @@ KelvoEngineImpl::KelvoEngineImpl() {
 KelvoEngineImpl::~KelvoEngineImpl() {
   KELVO_LOG_THIS(LS_INFO) << "KelvoEngineImpl dtor";
   guardApiVoid("KelvoEngineImpl dtor", [this] {
-    detachFromHost();
-    KelvoChannelSink::closeAndRetire(sink_);
-    // Taken out under their locks (a session joining meanwhile looks the channels up in them) and
-    // destroyed outside them (a session's teardown waits for its threads).
-    whiteboards_.takeAll();
-    annotations_.takeAll();
-    cacheMgr_.reset();
+    endLibraryWork();
+    joinHostThreads();
+    endingWhiteboards_.clear();
+    endingAnnotations_.clear();
     handler_.reset();
   });
+}
+
+void KelvoEngineImpl::endLibraryWork() {
+  if (libraryWorkEnded_) {
+    return;
+  }
+  libraryWorkEnded_ = true;
+  detachFromHost();
+  KelvoChannelSink::closeAndRetire(sink_);
+  // Taken out under their locks (a session joining meanwhile looks the channels up in them) and
+  // ended outside them (a session's teardown waits for its threads).
+  endingWhiteboards_ = whiteboards_.takeAll();
+  endingAnnotations_ = annotations_.takeAll();
+  for (const auto& [id, whiteboard] : endingWhiteboards_) {
+    whiteboard->session()->endLibraryWork();
+  }
+  for (const auto& [id, annotation] : endingAnnotations_) {
+    annotation->session()->endLibraryWork();
+  }
+  cacheMgr_.reset();
+}
+
+void KelvoEngineImpl::joinHostThreads() {
+  for (const auto& [id, whiteboard] : endingWhiteboards_) {
+    whiteboard->session()->joinNotifyThread();
+  }
+  for (const auto& [id, annotation] : endingAnnotations_) {
+    annotation->session()->joinNotifyThread();
+  }
 }
 
 void KelvoEngineImpl::detachFromHost() { replaceChannel(nullptr); }

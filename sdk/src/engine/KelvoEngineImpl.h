@@ -30,8 +30,7 @@ inline constexpr int kFoundNone = -1;
 class KelvoEngineImpl final : public IKelvoEngine {
  public:
   KelvoEngineImpl();
-  // Detaches from the host (below), closes the sink and waits for deliveries in progress before
-  // anything is released; then the objects, the cache and the handler go.
+  // endLibraryWork, then joinHostThreads, then the objects and the handler are freed.
   ~KelvoEngineImpl() override;
   KelvoEngineImpl(const KelvoEngineImpl&) = delete;
   KelvoEngineImpl& operator=(const KelvoEngineImpl&) = delete;
@@ -57,6 +56,16 @@ class KelvoEngineImpl final : public IKelvoEngine {
   // starts from here on and the host's view proxies are no longer called, so the host may let go
   // of its objects once the destroy has returned.
   void cutOffFromHost();
+  // The teardown's first step, the library's own work: detaches from the host, closes the sink
+  // (waiting for deliveries in progress on other threads), takes the objects out of the maps and
+  // ends every session's library work (window, engine, sequence loop, view, render proxy, cache),
+  // then lets go of the cache. It may wait for a call to the host's channel or view proxy that a
+  // library thread is making, never for a host callback. Runs once.
+  void endLibraryWork();
+  // The second step: joins every session's notification thread, which may be inside a host
+  // callback (the one that destroyed this engine, say). Every other notification is dropped by
+  // then. After endLibraryWork only.
+  void joinHostThreads();
 
   // The objects by identity for the signalling adaptor's entries (null when there is none). The
   // shared pointer keeps the object alive for the delivery even if the maps are cleared meanwhile.
@@ -73,6 +82,10 @@ class KelvoEngineImpl final : public IKelvoEngine {
   KelvoObjectMap<KelvoAnnotationImpl> annotations_;
   KelvoObjectMap<KelvoWhiteboardImpl> whiteboards_;
   std::shared_ptr<orvane::OrvaneCacheMgr> cacheMgr_;
+  // The objects taken out of the maps by the teardown; freed with the engine.
+  bool libraryWorkEnded_ = false;
+  KelvoObjectMap<KelvoAnnotationImpl>::Map endingAnnotations_;
+  KelvoObjectMap<KelvoWhiteboardImpl>::Map endingWhiteboards_;
 };
 
 }  // namespace kelvo

@@ -2,9 +2,15 @@
 
 #include "common/KelvoCallOut.h"
 #include "common/KelvoLog.h"
+#include "common/KelvoProcessExit.h"
+#include "evloop/Trace.h"
+#include "gray/KelvoGrayConfig.h"
+#include "log/KelvoLogManager.h"
 #include "session/KelvoLoopThread.h"
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -19,59 +25,158 @@ namespace {
 
 thread_local bool tOnTeardownThread = false;
 
-struct TeardownThread {
-  std::thread thread;
-  std::shared_ptr<std::atomic<bool>> done;
+enum class Step {
+  kLibraryWork,         // step 1 runs
+  kJoiningHostThreads,  // step 2 runs: may wait for a host callback
+  kReleasing,           // step 3 runs
+  kDone,                // finished; the thread ends at once
+  kKeptAtExit,          // left undone because the process exits
 };
 
-std::mutex gThreadsMutex;
+struct Entry {
+  KelvoTeardownThreads::Teardown teardown;
+  Step step = Step::kLibraryWork;
+  std::thread thread;
+};
 
-// Never destroyed: a teardown may still run while the process exits.
-std::vector<TeardownThread>& teardownThreads() {
-  static auto* threads = new std::vector<TeardownThread>();
-  return *threads;
+// The teardowns handed off, under one mutex; changed is notified at every step. Never destroyed:
+// a teardown (or the thread it joins) may still run while the process exits.
+struct Teardowns {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::shared_ptr<Entry>> entries;
+};
+
+Teardowns& teardowns() {
+  static auto* all = new Teardowns();
+  return *all;
 }
 
+std::once_flag gExitWaitOnce;
+std::atomic<size_t> gExitWaitRegistrations{0};
+
 void logFailure(const char* what, const char* detail) noexcept {
+  if (KelvoProcessExit::begun()) {
+    return;  // the log's statics are being destroyed
+  }
   try {
     KELVO_LOG(LS_ERROR) << "KelvoTeardownThreads: " << what << ": " << detail;
   } catch (...) {
   }
 }
 
-void runTeardown(const std::function<void()>& teardown, std::atomic<bool>& done) noexcept {
-  tOnTeardownThread = true;
+void runStep(const std::function<void()>& step) noexcept {
+  if (!step) {
+    return;
+  }
   try {
-    teardown();
+    step();
   } catch (const std::exception& error) {
     logFailure("a teardown failed", error.what());
   } catch (...) {
     logFailure("a teardown failed", "unknown exception");
   }
-  done = true;
 }
 
-// The threads whose teardown has finished, taken out of the list (they end at once).
-std::vector<TeardownThread> takeFinished() {
-  std::vector<TeardownThread> finished;
-  std::lock_guard<std::mutex> lock(gThreadsMutex);
-  auto& threads = teardownThreads();
-  for (auto it = threads.begin(); it != threads.end();) {
-    if (*it->done) {
-      finished.push_back(std::move(*it));
-      it = threads.erase(it);
-    } else {
-      ++it;
-    }
+void enter(Entry& entry, Step step) {
+  Teardowns& all = teardowns();
+  {
+    std::lock_guard<std::mutex> lock(all.mutex);
+    entry.step = step;
   }
+  all.changed.notify_all();
+}
+
+// Moves the entry on to step unless the process has begun to exit: then the statics are being
+// destroyed, so nothing more is done or written; the entry keeps what the teardown holds, and
+// nobody will join this thread. False in that case.
+bool goOn(Entry& entry, Step step) {
+  Teardowns& all = teardowns();
+  {
+    std::lock_guard<std::mutex> lock(all.mutex);
+    if (KelvoProcessExit::begun()) {
+      entry.step = Step::kKeptAtExit;
+      entry.thread.detach();
+      return false;
+    }
+    entry.step = step;
+  }
+  all.changed.notify_all();
+  return true;
+}
+
+void runTeardown(Entry& entry) noexcept {
+  tOnTeardownThread = true;
+  // A process that began to exit before this started (a host that called exit inside a callback,
+  // where the exit wait does not wait) gets nothing done either.
+  if (!goOn(entry, Step::kLibraryWork)) {
+    return;
+  }
+  runStep(entry.teardown.libraryWork);
+  enter(entry, Step::kJoiningHostThreads);
+  runStep(entry.teardown.joinHostThreads);
+  // The exit wait may have let the process go on while this waited for a host callback.
+  if (!goOn(entry, Step::kReleasing)) {
+    return;
+  }
+  runStep(entry.teardown.release);
+  enter(entry, Step::kDone);
+}
+
+// The entries whose teardown has finished, taken out of the list (their threads end at once).
+std::vector<std::shared_ptr<Entry>> takeFinished() {
+  std::vector<std::shared_ptr<Entry>> finished;
+  Teardowns& all = teardowns();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  const auto split =
+      std::stable_partition(all.entries.begin(), all.entries.end(),
+                            [](const std::shared_ptr<Entry>& entry) { return entry->step != Step::kDone; });
+  finished.assign(split, all.entries.end());
+  all.entries.erase(split, all.entries.end());
   return finished;
 }
 
-// At exit: the teardowns handed off so far end first. Not on a thread a teardown waits for (a host
-// that calls exit from inside a callback): that wait would never end.
+// At exit: waits until every teardown has finished or is joining the threads that may be inside
+// a host callback, then marks the process as exiting and joins the threads of the finished ones.
+// On a library thread (a host that calls exit from inside a callback) it only marks it: the wait
+// could be for this very thread.
 void waitAtExit() {
-  if (!KelvoTeardownThreads::onLibraryThread()) {
-    KelvoTeardownThreads::waitAll();
+  Teardowns& all = teardowns();
+  try {
+    if (!KelvoTeardownThreads::onLibraryThread() && !tOnTeardownThread) {
+      {
+        std::unique_lock<std::mutex> lock(all.mutex);
+        all.changed.wait(lock, [&all] {
+          return std::all_of(all.entries.begin(), all.entries.end(), [](const std::shared_ptr<Entry>& entry) {
+            return entry->step != Step::kLibraryWork && entry->step != Step::kReleasing;
+          });
+        });
+        KelvoProcessExit::markBegun();
+      }
+      for (const std::shared_ptr<Entry>& finished : takeFinished()) {
+        finished->thread.join();
+      }
+    } else {
+      std::lock_guard<std::mutex> lock(all.mutex);
+      KelvoProcessExit::markBegun();
+    }
+  } catch (const std::exception&) {
+    KelvoProcessExit::markBegun();  // nothing leaves an exit function
+  }
+  // A loop thread still inside a host callback writes the event loop's "stopped" line when it
+  // leaves; not while the process's output is being closed.
+  evloop::setTraceLevel(evloop::kTraceNone);
+}
+
+// The exit wait, registered once for the process. The statics with destructors that a teardown
+// uses (the log manager, the gray values) are made first, so exit destroys them only after the
+// wait.
+void registerExitWait() {
+  KelvoLogManager::instance();
+  KelvoGrayConfig::instance();
+  ++gExitWaitRegistrations;
+  if (std::atexit(waitAtExit) != 0) {
+    logFailure("no exit wait for the teardowns", "atexit refused");
   }
 }
 
@@ -79,23 +184,27 @@ void waitAtExit() {
 
 bool KelvoTeardownThreads::onLibraryThread() { return KelvoLoopThread::onLoopThread() || KelvoCallOut::active(); }
 
-bool KelvoTeardownThreads::handOff(std::function<void()> teardown) noexcept {
+bool KelvoTeardownThreads::handOff(Teardown teardown) noexcept {
   try {
     // Threads of earlier teardowns that are over are joined here, so they do not pile up in a host
     // that ends every engine from a callback.
-    for (TeardownThread& finished : takeFinished()) {
-      finished.thread.join();
+    for (const std::shared_ptr<Entry>& finished : takeFinished()) {
+      finished->thread.join();
     }
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    {
-      std::lock_guard<std::mutex> lock(gThreadsMutex);
-      teardownThreads().push_back(
-          {std::thread([teardown = std::move(teardown), done] { runTeardown(teardown, *done); }), done});
+    std::call_once(gExitWaitOnce, registerExitWait);
+    auto entry = std::make_shared<Entry>();
+    entry->teardown = std::move(teardown);
+    Teardowns& all = teardowns();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    if (KelvoProcessExit::begun()) {
+      // A host that destroys an engine while the process exits: the statics are going, so the
+      // engine is kept as it is (the entry holds it).
+      entry->step = Step::kKeptAtExit;
+      all.entries.push_back(std::move(entry));
+      return true;
     }
-    // After every static made so far: exit waits for this teardown before destroying any of them.
-    if (std::atexit(waitAtExit) != 0) {
-      logFailure("no exit wait for a teardown", "atexit refused");
-    }
+    entry->thread = std::thread([entry] { runTeardown(*entry); });
+    all.entries.push_back(std::move(entry));
     return true;
   } catch (const std::exception& error) {
     logFailure("no thread for a teardown", error.what());
@@ -107,23 +216,28 @@ void KelvoTeardownThreads::waitAll() noexcept {
   if (tOnTeardownThread) {
     return;
   }
+  Teardowns& all = teardowns();
   try {
     for (;;) {
-      std::vector<TeardownThread> started;
+      std::vector<std::shared_ptr<Entry>> started;
       {
-        std::lock_guard<std::mutex> lock(gThreadsMutex);
-        started.swap(teardownThreads());
+        std::lock_guard<std::mutex> lock(all.mutex);
+        started.swap(all.entries);
       }
       if (started.empty()) {
         return;
       }
-      for (TeardownThread& entry : started) {
-        entry.thread.join();
+      for (const std::shared_ptr<Entry>& entry : started) {
+        if (entry->thread.joinable()) {
+          entry->thread.join();
+        }
       }
     }
   } catch (const std::exception& error) {
     logFailure("a teardown thread could not be joined", error.what());
   }
 }
+
+size_t KelvoTeardownThreads::exitWaitRegistrations() { return gExitWaitRegistrations; }
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 #include "session/KelvoLoopThread.h"
 
 #include "common/KelvoLog.h"
+#include "common/KelvoProcessExit.h"
 
 #include <climits>
 #include <cstdint>
@@ -14,6 +15,9 @@ namespace {
 thread_local bool tOnLoopThread = false;
 
 void logFailedTask(const char* what) noexcept {
+  if (KelvoProcessExit::begun()) {
+    return;  // a thread that was in a host callback when exit began: the log's statics are going
+  }
   try {
     KELVO_LOG(LS_ERROR) << "KelvoLoopThread: a task failed: " << what;
   } catch (...) {
@@ -101,13 +105,13 @@ int KelvoLoopThread::runPosted(Operation operation) {
   return 0;
 }
 
-void KelvoLoopThread::post(Task task) {
-  loop_.post([task = std::move(task)] {
-    guarded([&task] {
-      task();
-      return 0;
-    });
-  });
+bool KelvoLoopThread::post(Task task) {
+  return loop_.post([task = std::move(task)] {
+           guarded([&task] {
+             task();
+             return 0;
+           });
+         }) == 0;
 }
 
 }  // namespace kelvo

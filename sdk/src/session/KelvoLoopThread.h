@@ -53,8 +53,8 @@ class KelvoLoopThread {
   int runWaiting(const Operation& operation);
   // Queues the operation and gives 0 at once; the operation's own result on the loop thread.
   int runPosted(Operation operation);
-  // Queues the task, also from the loop thread; dropped once the loop stopped.
-  void post(Task task);
+  // Queues the task, also from the loop thread: false (the task dropped) once the loop stopped.
+  bool post(Task task);
 
   // Runs the operation; an exception becomes an error line and -1 (for tasks run outside the
   // forms above, such as a timer's callback).

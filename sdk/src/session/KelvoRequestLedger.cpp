@@ -7,6 +7,9 @@ namespace kelvo {
 
 namespace {
 
+// The last serial handed out in the process, by any ledger.
+std::atomic<uint64_t> gLastSerial{0};
+
 bool endsEveryWait(SignalRequestKind kind) {
   return kind == SignalRequestKind::kJoin || kind == SignalRequestKind::kLeave;
 }
@@ -16,7 +19,8 @@ bool endsEveryWait(SignalRequestKind kind) {
 KelvoRequestLedger::Sent KelvoRequestLedger::open(SignalRequestKind kind, const std::string& channel,
                                                   const std::string& topic) {
   Sent sent;
-  sent.serial = ++lastSerial_;
+  sent.serial = gLastSerial.fetch_add(1) + 1;
+  lastSerial_ = sent.serial;
   sent.currentFromBefore = currentFrom_.load();
   const auto ended = [&](const Entry& entry) {
     return endsEveryWait(kind) || (kind != SignalRequestKind::kRefresh && entry.kind == kind);
@@ -66,7 +70,7 @@ bool KelvoRequestLedger::refuse(Sent sent) {
 
 void KelvoRequestLedger::endAll() {
   outstanding_.clear();
-  currentFrom_ = lastSerial_ + 1;
+  currentFrom_ = lastSerial_.load() + 1;
 }
 
 bool KelvoRequestLedger::settle(SignalRequestKind kind, const SignalAnswer& answer) {

@@ -13,7 +13,12 @@
 // A leave without a request ends every wait. When the channel refuses a request (nothing was
 // sent, no answer follows) it is withdrawn and the waits it ended are back.
 //
-// Used on the session's sequence thread; isCurrent() may be read on any thread.
+// Serials are unique in the process: every ledger draws them from one counter, so no two requests
+// of the process carry the same serial, not even those of two sessions of the same board id one
+// after the other on one channel (a late answer to a destroyed engine's join cannot be taken for
+// a new engine's join).
+//
+// Used on the session's sequence thread; isCurrent() and inCurrentEra() may be read on any thread.
 #pragma once
 
 #include "signal/SignalAnswer.h"
@@ -44,7 +49,8 @@ class KelvoRequestLedger {
     uint64_t currentFromAfter = 0;
   };
 
-  // Notes a request of kind on channel with a new serial (never 0) and ends the waits it ends.
+  // Notes a request of kind on channel with a new serial (never 0, never one handed out before in
+  // the process) and ends the waits it ends.
   Sent open(SignalRequestKind kind, const std::string& channel, const std::string& topic = "");
   // The channel refused the request: it is forgotten and the waits it ended are back. True when it
   // was still outstanding (no answer came inside the refused call).
@@ -60,10 +66,16 @@ class KelvoRequestLedger {
   // request) has ended: the parts that answer still brings (its snapshot's messages) are stale.
   // 0, which no request carries, is a push and always current.
   bool isCurrent(uint64_t serial) const { return serial == 0 || serial >= currentFrom_.load(); }
+  // True for a serial of a request this ledger noted that no later join or leave (or a leave
+  // without a request) has ended: one of the requests of the session's live join. False for 0 and
+  // for a serial beyond the last one this ledger handed out (made up).
+  bool inCurrentEra(uint64_t serial) const {
+    return serial != 0 && serial >= currentFrom_.load() && serial <= lastSerial_.load();
+  }
 
  private:
   std::vector<Entry> outstanding_;
-  uint64_t lastSerial_ = 0;
+  std::atomic<uint64_t> lastSerial_{0};
   std::atomic<uint64_t> currentFrom_{0};
 };
 

@@ -82,6 +82,7 @@ class KelvoSessionAnnotation : public KelvoSessionBase {
  protected:
   void closeOpenWindow() override;
   bool inWaitingDelivery() const override { return delivery_.inWaitingDelivery(); }
+  void releaseWaitingProducers() override { delivery_.releaseWaiting(); }
   KelvoNotificationDelivery<IKelvoAnnotationCallback>& delivery() { return delivery_; }
 
  private:

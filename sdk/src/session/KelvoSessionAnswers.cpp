@@ -3,8 +3,10 @@
 // which its tag carries; the tag comes back unchanged with the answer, and the answer is applied
 // only when that serial is outstanding for its kind on its channel. Everything else (a late,
 // duplicated or replayed answer, or one nobody asked for) is dropped with one warning line and
-// never reaches the host. Noting, sending, settling and applying all happen on the sequence loop,
-// so a host operation cannot come between an answer's match and its effect.
+// never reaches the host, unless its kind takes it otherwise: a successful leave result that
+// answers no leave is how the server ends the live session (KelvoSessionLeave.cpp). Noting,
+// sending, settling and applying all happen on the sequence loop, so a host operation cannot come
+// between an answer's match and its effect.
 #include "common/KelvoLog.h"
 #include "session/KelvoSessionBase.h"
 #include "session/KelvoSessionStates.h"
@@ -36,16 +38,22 @@ int KelvoSessionBase::sendMatched(SignalRequestKind kind, const std::string& top
 }
 
 std::optional<int> KelvoSessionBase::takeAnswer(const char* entry, SignalRequestKind kind, const SignalAnswer& answer,
-                                                const std::function<int()>& apply) {
+                                                const std::function<int()>& apply,
+                                                const std::function<std::optional<int>()>& unmatched) {
   std::optional<int> result;
   runOnSequenceWaiting([&] {
-    if (!requests_.settle(kind, answer)) {
+    if (requests_.settle(kind, answer)) {
+      result = apply();
+      return 0;
+    }
+    if (unmatched) {
+      result = unmatched();
+    }
+    if (!result) {
       KELVO_LOG_THIS(LS_WARNING) << "KelvoSessionBase::" << entry << " answers no outstanding "
                                  << signalRequestKindName(kind) << " (serial " << answer.serial << ", channel "
                                  << answer.channel << "), dropped [" << uniqueId_ << "]";
-      return 0;
     }
-    result = apply();
     return 0;
   });
   return result;

@@ -44,16 +44,25 @@ KelvoSessionBase::~KelvoSessionBase() {
 }
 
 void KelvoSessionBase::shutdown() {
-  if (shutDown_) {
+  endLibraryWork();
+  joinNotifyThread();
+}
+
+void KelvoSessionBase::joinNotifyThread() { notifyLoop_.stop(); }
+
+void KelvoSessionBase::endLibraryWork() {
+  if (libraryWorkEnded_) {
     return;
   }
-  shutDown_ = true;
+  libraryWorkEnded_ = true;
   // The statistics thread goes first: its ticks post to the sequence loop and read the engine.
   stats_.stop();
   closeOpenWindow();
   closing_ = true;
+  releaseWaitingProducers();
   // On the sequence thread, so no posted operation runs on a destroyed engine; the engine's work
-  // thread ends here, and a window notification it still waits for is dropped by the closing mark.
+  // thread ends here: a window notification it still waits for is dropped by the closing mark and
+  // its wait released, unless the host is already in it (then the host's return is waited for).
   sequenceLoop_.runWaiting([this] {
     destroyEngine();
     return 0;
@@ -62,7 +71,8 @@ void KelvoSessionBase::shutdown() {
   // release hands the destruction to the sequence loop, which still runs.
   engines_->waitUntilAllDestroyed();
   sequenceLoop_.stop();  // the timer is cancelled and destroyed on its own thread as it leaves
-  notifyLoop_.stop();
+  // Nothing on the notification thread uses what follows: from the closing mark on, every
+  // notification task is dropped.
   viewProxyImpl_.reset();
   destroyOrvaneWhiteboardView(view_);  // a view the host did not destroy goes with the session
   if (renderProxy_ != nullptr) {
@@ -79,6 +89,7 @@ int KelvoSessionBase::refuseNotUtf8(const char* operation) {
 
 void KelvoSessionBase::stopCallingHost() {
   closing_ = true;
+  releaseWaitingProducers();
   if (viewProxyImpl_ != nullptr) {
     viewProxyImpl_->setViewProxy(nullptr);  // a call on this very thread is not waited for
   }

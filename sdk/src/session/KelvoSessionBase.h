@@ -6,9 +6,12 @@
 // Both loops start in the constructor, the sequence loop first.
 //
 // Teardown: the engine's work thread may call the sink until the engine is destroyed, so the
-// most-derived destructor calls shutdown() first, which closes the window (a host with a callback
-// still hears of it), marks the session closing (later notifications are dropped), destroys the
-// engine (no sink call can follow), stops the sequence loop and then the notification loop.
+// most-derived destructor calls shutdown() first, which ends the library's work (closes the window,
+// so a host with a callback still hears of it; marks the session closing, so later notifications
+// are dropped; destroys the engine, so no sink call can follow; stops the sequence loop; destroys
+// the view, the render proxy and the adapter) and then joins the notification thread, the one
+// thread that may be inside a host callback. An SDK engine's teardown runs the two steps for all
+// its sessions in turn (KelvoEngineImpl).
 #pragma once
 
 #include "engine/OrvaneWbEngineTypes.h"
@@ -270,6 +273,11 @@ class KelvoSessionBase : public KelvoForwardingSink {
   bool inSequenceThread() const { return sequenceLoop_.inThread(); }
   bool inNotifyThread() const { return notifyLoop_.inThread(); }
   bool closing() const { return closing_; }
+
+  // The two steps of the teardown (above), for an SDK engine that ends all its sessions' library
+  // work before it joins their notification threads. Each runs once; shutdown() runs both.
+  void endLibraryWork();
+  void joinNotifyThread();
   std::thread::id notifyThreadId() const { return notifyLoop_.threadId(); }
   std::thread::id sequenceThreadId() const { return sequenceLoop_.threadId(); }
   KelvoChannelIdSlot& channelIdSlot() { return channelId_; }
@@ -285,13 +293,16 @@ class KelvoSessionBase : public KelvoForwardingSink {
                       const std::string& id, const std::vector<OvShapeID>& ids) override;
 
  protected:
-  // The teardown above; the most-derived destructor calls it first. Runs once.
+  // The teardown above; the most-derived destructor calls it first.
   void shutdown();
   // The session kind closes its window here: step 1 of the teardown, and an accepted stop.
   virtual void closeOpenWindow() {}
   // True while a host callback of the session kind is delivering a window notification on the
   // notification thread (its producer waits for it).
   virtual bool inWaitingDelivery() const { return false; }
+  // The session is closing: a producer (the engine's work thread) waiting for a window
+  // notification the host has not begun goes on (the session kind's delivery drops it).
+  virtual void releaseWaitingProducers() {}
   // Runs on the sequence thread at every check interval while the session is joined: a refresh
   // request for every message type with a gap (KelvoSessionSequence.cpp).
   virtual void checkSequenceState();
@@ -383,14 +394,20 @@ class KelvoSessionBase : public KelvoForwardingSink {
                   const std::function<int(KelvoSignalHandler&, const SignalTag&)>& send,
                   bool* refusedUnanswered = nullptr);
   // Runs apply on the sequence loop when answer settles the outstanding request of kind; else
-  // one warning line and nothing.
+  // unmatched when given (its result, if any, is the answer's), and failing that one warning line
+  // and nothing.
   std::optional<int> takeAnswer(const char* entry, SignalRequestKind kind, const SignalAnswer& answer,
-                                const std::function<int()>& apply);
+                                const std::function<int()>& apply,
+                                const std::function<std::optional<int>()>& unmatched = nullptr);
   int applyJoinResult(bool success, const std::string& channelId, const std::string& participantId);
   int leaveOnSequence(int32_t reason);
   int sendLeaveRequest();
   // A leave answered (or a stop): the session is idle and the engine is told it left.
   int applyLeft(int32_t reason);
+  // True when a leave result that answers no leave names the live session: joining or joined (a
+  // stop may wait), on its channel, and without a serial or with one of a request sent since the
+  // session's join (no later join or leave has ended it). On the sequence loop.
+  bool namesLiveSession(const SignalAnswer& answer);
   int stopOnSequence();
   // The state the host sees: stopped while a stop waits for its answer, else the join state.
   void publishState();
@@ -473,7 +490,7 @@ class KelvoSessionBase : public KelvoForwardingSink {
   std::atomic<bool> closing_{false};
   std::atomic<uint32_t> statsTimerPeriodMs_{0};
   std::atomic<uint32_t> shortestStatsTimerPeriodMs_{kShortestStatsTimerPeriodMs};
-  bool shutDown_ = false;
+  bool libraryWorkEnded_ = false;
   // Made, run and destroyed on the sequence thread only.
   std::unique_ptr<evloop::Timer> sequenceCheckTimer_;
   // Declared last: the threads end before any other member is destroyed.

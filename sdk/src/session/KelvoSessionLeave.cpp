@@ -3,6 +3,14 @@
 // request ends every wait. The answers of leave and stop are applied only when they answer the
 // outstanding request of their kind (KelvoSessionAnswers.cpp): an old stop's answer cannot close
 // the board of a later join, and a stop the service refuses closes nothing.
+//
+// The server ends a session (a participant removed, a meeting its host ended, a channel shut) with
+// a successful leave result that answers no leave request: it is applied when it names the live
+// session (namesLiveSession), as a leave answer is, and it also ends every wait, so the live join's
+// answer arriving later is dropped. Anything older or made up is dropped as any stray answer is: a
+// result whose join a later join or leave superseded, one for another channel, one after the
+// session left, one with a serial beyond the last this session sent. A stop result that answers no
+// stop is always dropped: a stray one must not close a board.
 #include "codes/KelvoClock.h"
 #include "codes/KelvoResultMapping.h"
 #include "common/KelvoLog.h"
@@ -118,8 +126,26 @@ void KelvoSessionBase::reportDrawSummary() {
 std::optional<int> KelvoSessionBase::onLeaveResult(const SignalAnswer& answer, bool success, int32_t reason) {
   KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onLeaveResult reason: " << reason << ", succ: " << success << " ["
                           << uniqueId_ << "]";
-  return takeAnswer("onLeaveResult", SignalRequestKind::kLeave, answer,
-                    [this, success, reason] { return success ? applyLeft(reason) : kKelvoFailed; });
+  return takeAnswer(
+      "onLeaveResult", SignalRequestKind::kLeave, answer,
+      [this, success, reason] { return success ? applyLeft(reason) : kKelvoFailed; },
+      [this, success, reason, &answer]() -> std::optional<int> {
+        if (!success || !namesLiveSession(answer)) {
+          return std::nullopt;
+        }
+        KELVO_LOG_THIS(LS_INFO) << "KelvoSessionBase::onLeaveResult the server ended the session (serial "
+                                << answer.serial << ", channel " << answer.channel << ") [" << uniqueId_ << "]";
+        requests_.endAll();
+        return applyLeft(reason);
+      });
+}
+
+bool KelvoSessionBase::namesLiveSession(const SignalAnswer& answer) {
+  const int32_t join = joinState_;
+  if (join != kSessionJoining && join != kSessionJoined) {
+    return false;
+  }
+  return answer.channel == requestTag().channel && (answer.serial == 0 || requests_.inCurrentEra(answer.serial));
 }
 
 int KelvoSessionBase::applyLeft(int32_t reason) {

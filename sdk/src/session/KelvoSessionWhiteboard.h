@@ -101,6 +101,7 @@ class KelvoSessionWhiteboard : public KelvoSessionBase {
  protected:
   void closeOpenWindow() override;
   bool inWaitingDelivery() const override { return delivery_.inWaitingDelivery(); }
+  void releaseWaitingProducers() override { delivery_.releaseWaiting(); }
   KelvoNotificationDelivery<IKelvoWhiteboardCallback>& delivery() { return delivery_; }
 
  private:

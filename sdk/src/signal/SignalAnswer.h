@@ -22,8 +22,13 @@ enum class SignalRequestKind : int32_t {
 // The request kind as log lines name it.
 const char* signalRequestKindName(SignalRequestKind kind);
 
+// The serial of a tag whose "serial" is there but no unsigned 64-bit integer (negative, a text, a
+// fraction): beyond every serial handed out, so it names no request and counts as made up.
+inline constexpr uint64_t kUnreadableSerial = UINT64_MAX;
+
 // What an answer is matched by: the serial its tag carried (0 when the tag carried none, which
-// names no request) and the tag's channel.
+// names no request; kUnreadableSerial when it carried one that does not read) and the tag's
+// channel.
 struct SignalAnswer {
   uint64_t serial = 0;
   std::string channel;

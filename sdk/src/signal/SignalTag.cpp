@@ -60,8 +60,8 @@ bool parseSignalTag(const char* text, SignalTag& tag) {
       tag.clearType = clearTypeValue;
     }
   }
-  if (const auto serial = parsed.find("serial"); serial != parsed.end() && serial->is_number_unsigned()) {
-    tag.serial = serial->get<uint64_t>();
+  if (const auto serial = parsed.find("serial"); serial != parsed.end()) {
+    tag.serial = serial->is_number_unsigned() ? serial->get<uint64_t>() : kUnreadableSerial;
   }
   return true;
 }

@@ -31,8 +31,8 @@ struct SignalTag {
 // Reads a tag text back. True when it is a JSON object whose "identity" and "channel" are strings
 // and whose "type" is an integer in the int32 range; then tag holds those, and "api" and "pid"
 // when they are strings, "clearType" when it is an int32 and "serial" when it is an unsigned
-// 64-bit integer (any other serial reads as 0, which names no request). Otherwise tag is left as
-// a fresh record. Never throws.
+// 64-bit integer; a "serial" of any other kind reads as kUnreadableSerial (SignalAnswer.h), which
+// names no request, and a missing one as 0. Otherwise tag is left as a fresh record. Never throws.
 bool parseSignalTag(const char* text, SignalTag& tag);
 
 }  // namespace kelvo

@@ -15,7 +15,9 @@
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -155,6 +157,25 @@ class AnswerRig {
   std::string engineJoined() { return engineView().joined; }
 
   static std::string refusal() { return R"({"code":"9","reason":"refused"})"; }
+
+  // A request's tag as a server could change it: without its serial, with another serial (any
+  // JSON value), on another channel.
+  static std::string withoutSerial(const std::string& tag) {
+    nlohmann::json changed = nlohmann::json::parse(tag);
+    changed.erase("serial");
+    return changed.dump();
+  }
+  static std::string withSerial(const std::string& tag, const nlohmann::json& serial) {
+    nlohmann::json changed = nlohmann::json::parse(tag);
+    changed["serial"] = serial;
+    return changed.dump();
+  }
+  static std::string onChannel(const std::string& tag, const std::string& channel) {
+    nlohmann::json changed = nlohmann::json::parse(tag);
+    changed["channel"] = channel;
+    return changed.dump();
+  }
+  static uint64_t serialOf(const std::string& tag) { return nlohmann::json::parse(tag).value("serial", uint64_t{0}); }
 
  private:
   // The window was open when the engine's record was last cleared.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <map>
 #include <thread>
@@ -257,6 +258,9 @@ TEST_F(NotificationDelivery, TeardownClosesTheWindowWhileTheHostStillHears) {
   }
 }
 
+// Only bounds a failure.
+constexpr auto kHangLimit = std::chrono::seconds(20);
+
 // The delivery on its own: a loop, a closing mark, a host.
 class DeliveryAlone : public ::testing::Test {
  protected:
@@ -281,6 +285,29 @@ TEST_F(DeliveryAlone, ReportsQueuedWhenClosingBeginsAreDropped) {
   }
   closing = true;
   release.set_value();
+  loop.runWaiting([] { return 0; });
+  EXPECT_TRUE(host.reports().empty());
+}
+
+// A window report queued behind a host callback that does not return (it destroyed the engine
+// and waits for its UI thread, say): once the session releases the waiting producers, the producer
+// (the engine's work thread, which the teardown joins) goes on and the report is dropped.
+TEST_F(DeliveryAlone, ReleasingTheProducersDropsAWindowReportTheHostHasNotBegun) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  loop.post([released] { released.wait(); });  // the host callback that blocks
+  std::promise<void> producerWentOn;
+  std::thread producer([&] {
+    delivery.deliverWaiting([](IKelvoWhiteboardCallback& cb) { cb.onWndDestroyed(nullptr, nullptr); });
+    producerWentOn.set_value();
+  });
+  delivery.waitForWaitingProducers(1);
+  closing = true;
+  delivery.releaseWaiting();
+  const bool wentOn = producerWentOn.get_future().wait_for(kHangLimit) == std::future_status::ready;
+  EXPECT_TRUE(wentOn) << "the producer waited for the blocked host callback";
+  release.set_value();
+  producer.join();
   loop.runWaiting([] { return 0; });
   EXPECT_TRUE(host.reports().empty());
 }

@@ -24,6 +24,39 @@ TEST(RequestLedger, AnAnswerSettlesOnlyItsOwnOutstandingRequestOnce) {
   EXPECT_FALSE(ledger.outstanding(Kind::kJoin));
 }
 
+// Serials are unique in the process: two ledgers (two sessions, also of one board id in two SDK
+// engines) never hand out the same one, and neither takes the other's.
+TEST(RequestLedger, TwoLedgersNeverHandOutTheSameSerial) {
+  KelvoRequestLedger first;
+  KelvoRequestLedger second;
+  const uint64_t a = first.open(Kind::kJoin, "room1").serial;
+  const uint64_t b = second.open(Kind::kJoin, "room1").serial;
+  const uint64_t c = first.open(Kind::kStop, "room1").serial;
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_NE(a, c);
+  EXPECT_FALSE(first.settle(Kind::kJoin, {b, "room1"}));
+  EXPECT_FALSE(second.settle(Kind::kJoin, {a, "room1"}));
+  EXPECT_TRUE(second.settle(Kind::kJoin, {b, "room1"}));
+}
+
+// The requests of the live join: a serial sent since the last join or leave, and none beyond the
+// last one this ledger sent (made up) nor 0.
+TEST(RequestLedger, TheCurrentEraHoldsTheSerialsSentSinceTheLastJoinOrLeave) {
+  KelvoRequestLedger ledger;
+  const uint64_t before = ledger.open(Kind::kJoin, "room1").serial;
+  const uint64_t join = ledger.open(Kind::kJoin, "room1").serial;
+  const uint64_t stop = ledger.open(Kind::kStop, "room1").serial;
+  EXPECT_FALSE(ledger.inCurrentEra(before));
+  EXPECT_TRUE(ledger.inCurrentEra(join));
+  EXPECT_TRUE(ledger.inCurrentEra(stop));
+  EXPECT_FALSE(ledger.inCurrentEra(stop + 1));
+  EXPECT_FALSE(ledger.inCurrentEra(0));
+  ledger.endAll();
+  EXPECT_FALSE(ledger.inCurrentEra(join));
+  EXPECT_FALSE(ledger.inCurrentEra(stop));
+}
+
 struct EndsCase {
   const char* name;
   Kind earlier;

@@ -4,7 +4,10 @@
 // out one at a time), and each event is either a host call or a result the server delivers. A
 // result carries the tag of the last request of its kind (on another channel for the "Other"
 // events), so only the answer to an outstanding request moves the session: a result for a request
-// already answered, for none, or for another channel changes nothing. Beyond the table: a join
+// already answered, for none, or for another channel changes nothing. The one exception is the
+// server ending a live session: a successful leave result without a serial (no leave was sent)
+// ends a joining or joined session; a stop sent while idle leaves nothing live to end. Beyond the
+// table: the server ending a joined session with its join's tag or none, seen by the host; a join
 // result delivered inside the join call, a leave result that arrives after a newer join was sent,
 // a join result that answers a join a newer one replaced, and an annotation's role change while the
 // server holds its join result, sent as the subscription change once the result arrives.
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -177,14 +181,66 @@ INSTANTIATE_TEST_SUITE_P(
         Cell{"joinedLeave0", kSessionJoined, Event::Leave0, kSessionIdle, 0},
         Cell{"stoppedLeave0", kSessionStopped, Event::Leave0, kSessionIdle, 0},
         Cell{"idleLeaveResult", kSessionIdle, Event::LeaveResult, kSessionIdle, 0},
-        Cell{"joiningLeaveResult", kSessionJoining, Event::LeaveResult, kSessionJoining, 0},
-        Cell{"joinedLeaveResult", kSessionJoined, Event::LeaveResult, kSessionJoined, 0},
+        Cell{"joiningLeaveResult", kSessionJoining, Event::LeaveResult, kSessionIdle, 0},
+        Cell{"joinedLeaveResult", kSessionJoined, Event::LeaveResult, kSessionIdle, 0},
         Cell{"stoppedLeaveResult", kSessionStopped, Event::LeaveResult, kSessionStopped, 0},
         Cell{"idleStop", kSessionIdle, Event::Stop, kSessionStopped, 0},
         Cell{"joiningStop", kSessionJoining, Event::Stop, kSessionStopped, 0},
         Cell{"joinedStop", kSessionJoined, Event::Stop, kSessionStopped, 0},
         Cell{"stoppedStop", kSessionStopped, Event::Stop, kSessionStopped, 0}),
     [](const ::testing::TestParamInfo<Cell>& info) { return std::string(info.param.name); });
+
+// Counts the leave results the host is told.
+class LeaveCountingHost : public IKelvoWhiteboardCallback {
+ public:
+  void onLeaveResult(int32_t result) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    results_.push_back(result);
+  }
+  std::vector<int32_t> results() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return results_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<int32_t> results_;
+};
+
+// The server removes the joined participant: it delivers a successful leave result with the tag of
+// the live join, or with a tag without serial. The session is idle (a new join goes out), the
+// engine was told it left and the host hears onLeaveResult(0).
+TEST_F(ServerSession, TheServerEndsAJoinedSessionAndTheHostHearsIt) {
+  for (const bool withSerial : {true, false}) {
+    SCOPED_TRACE(withSerial ? "the live join's tag" : "a tag without serial");
+    LeaveCountingHost host;
+    ASSERT_EQ(board->setCallback(&host), 0);
+    enter(kSessionJoined);
+    Delivery removed;
+    removed.slot = SinkSlot::LeaveResult;
+    removed.success = true;
+    nlohmann::json tag = nlohmann::json::parse(tagOf(RequestKind::Join, "room1"));
+    if (!withSerial) {
+      tag.erase("serial");
+    }
+    removed.tag = tag.dump();
+    removed.text = "{}";
+    server.inject(endpoint, removed);
+    ASSERT_TRUE(server.step());
+    EXPECT_EQ(state(), kSessionIdle);
+    EXPECT_EQ(RecordingEngine::instance().callsOf("onWhiteboardLeft").size(), 1u);
+    session().waitForNotifications();
+    EXPECT_EQ(host.results(), std::vector<int32_t>{0});
+    server.delayNext(RequestKind::Join);
+    EXPECT_EQ(board->join("room1"), 0) << "the session still counted itself joined";
+    EXPECT_EQ(state(), kSessionJoining);
+    ASSERT_EQ(board->setCallback(nullptr), 0);
+    ASSERT_EQ(board->leave(1), 0);
+    server.releaseDelayed();
+    while (server.step()) {
+    }
+  }
+}
 
 // The server answers inside the join call: the session is joined when join() returns.
 TEST_F(ServerSession, AJoinResultDeliveredInsideTheJoinCallLeavesTheSessionJoined) {

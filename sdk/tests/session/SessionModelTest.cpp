@@ -1,12 +1,16 @@
 // Every sequence of up to four host operations (join room A, join room B, leave with a request,
-// leave without one, stop, destroy) against every order of their answers, each run against a
+// leave without one, stop, destroy) against every order of their answers, and against the server
+// ending the session, each run against a
 // whiteboard of an SDK engine (the recording engine stand-in, a channel that answers only when the
 // test hands an answer to the sink with the request's own tag) and against a small reference
 // model, compared after every step.
 //
 // Each request a sequence sends gets one of the answer plans of plansFor: never answered; ok or
 // refused right after its own operation (in order); ok twice (duplicated); ok or refused after the
-// last operation (late); ok after the next operation. Answers that fall after the same operation
+// last operation (late); ok after the next operation. A join may instead be ended by the server: a
+// successful leave result that names the join (its tag) or carries no serial (on the join's
+// channel), right after it, after its own answer, or after the last operation, when a later join
+// or leave may have superseded it. Answers that fall after the same operation
 // come in the order the requests went out, and, for sequences of up to three operations where two
 // or more do, once more in the reverse order (out of order). A destroy is always last; answers
 // planned after it are handed to the sink the engine had registered, as a host's channel still
@@ -16,7 +20,9 @@
 // a stop waits for its answer, whether the board (the window) is open, what the engine was told
 // (joined with channel and participant, or left), and what the host was told, in order. An answer
 // counts only while its request waits for it: a join or a leave ends the wait for every request
-// sent before it, a stop for the stop before it, a leave without a request for all.
+// sent before it, a stop for the stop before it, a leave without a request for all. A leave result
+// that answers no leave ends a live session (joining or joined) when it names its channel and
+// carries no serial or one of a request sent since the session's last join or leave.
 //
 // The operations and answers of one case run on the session's sequence thread in one task, so no
 // step waits for another thread; only the destroy runs on the test's thread. The cases of up to two
@@ -65,10 +71,15 @@ const char* opName(Op op) {
   return "?";
 }
 
+// How a request's tag comes back: as the answer to it, or in a successful leave result of the
+// server that ends the session, with the tag as it is or without its serial.
+enum class Via : uint8_t { Answer, ServerEnds, ServerEndsWithoutSerial };
+
 // One delivery of an answer: after host operation `slot` (counting from 0), ok or refused.
 struct Copy {
   uint8_t slot;
   bool ok;
+  Via via = Via::Answer;
 };
 using Plan = std::vector<Copy>;  // empty: never answered
 
@@ -89,7 +100,11 @@ struct Script {
         out << " never";
       }
       for (const Copy& copy : plans[r]) {
-        out << " " << (copy.ok ? "ok" : "refused") << "@" << int{copy.slot};
+        const char* what = copy.via == Via::ServerEnds              ? "ends"
+                           : copy.via == Via::ServerEndsWithoutSerial ? "ends0"
+                           : copy.ok                                 ? "ok"
+                                                                     : "refused";
+        out << " " << what << "@" << int{copy.slot};
       }
     }
     out << (reversed ? " | reversed" : "");
@@ -121,16 +136,19 @@ class SessionModel {
         engineJoined = false;  // an engine still joined from before is told it left
         room = op == Op::JoinA ? Room::A : Room::B;
         live = 0;
+        eraStart = count;
         send(Kind::Join, sent);
         joinState = kSessionJoining;
         return 0;
       case Op::Leave:
         live = 0;
+        eraStart = count;
         send(Kind::Leave, sent);
         joinState = kSessionIdle;
         return 0;
       case Op::LeaveWithoutRequest:
         live = 0;
+        eraStart = count;
         joinState = kSessionIdle;
         engineJoined = false;
         return 0;
@@ -192,6 +210,29 @@ class SessionModel {
     }
   }
 
+  // The server ends the session with a successful leave result carrying request r's tag, or no
+  // serial on r's channel. It counts while the session is live (joining or joined, a stop perhaps
+  // waiting) on that channel and, with r's serial, while no join or leave since has ended r's era.
+  void serverEnds(size_t r, bool withSerial) {
+    const bool liveSession = joinState == kSessionJoining || joinState == kSessionJoined;
+    if (destroyed || !liveSession || requests[r].room != room || (withSerial && r < eraStart)) {
+      return;
+    }
+    live = 0;
+    eraStart = count;
+    joinState = kSessionIdle;
+    engineJoined = false;
+    told.push_back(Told::Left);
+  }
+
+  void deliver(size_t r, const Copy& copy) {
+    if (copy.via == Via::Answer) {
+      answer(r, copy.ok);
+    } else {
+      serverEnds(r, copy.via == Via::ServerEnds);
+    }
+  }
+
   int32_t state() const {
     for (size_t r = 0; r < count; ++r) {
       if ((live & (1u << r)) != 0 && requests[r].kind == Kind::Stop) {
@@ -212,6 +253,7 @@ class SessionModel {
   Request requests[kMaxOps] = {};
   size_t count = 0;
   uint32_t live = 0;  // requests whose answer the session still waits for, one bit each
+  size_t eraStart = 0;  // the first request no join or leave has ended the era of
   bool destroyed = false;
 
  private:
@@ -225,13 +267,13 @@ class SessionModel {
 
 std::string participantOf(size_t r) { return "p" + std::to_string(r); }
 
-// The answers planned for slot, in delivery order: (request, ok).
-std::vector<std::pair<size_t, bool>> answersAt(const std::vector<Plan>& plans, size_t slot, bool reversed) {
-  std::vector<std::pair<size_t, bool>> due;
+// The answers planned for slot, in delivery order: (request, copy).
+std::vector<std::pair<size_t, Copy>> answersAt(const std::vector<Plan>& plans, size_t slot, bool reversed) {
+  std::vector<std::pair<size_t, Copy>> due;
   for (size_t r = 0; r < plans.size(); ++r) {
     for (const Copy& copy : plans[r]) {
       if (copy.slot == slot) {
-        due.emplace_back(r, copy.ok);
+        due.emplace_back(r, copy);
       }
     }
   }
@@ -241,15 +283,19 @@ std::vector<std::pair<size_t, bool>> answersAt(const std::vector<Plan>& plans, s
   return due;
 }
 
-// The answer plans of a request sent by operation `at` of `count`: never; ok or refused right
-// after it (in order); ok twice, right after it and after the last operation (duplicated); ok or
-// refused after the last operation (late); ok after the next operation when that is not the last.
-// Sequences of kFullPlansUpTo operations get them all; longer ones leave out the refused late
-// answer and the one after the next operation (out of order they are still, where a later request
-// is answered first), which keeps the run within a minute on two cores.
+// The answer plans of a request of kind sent by operation `at` of `count`: never; ok or refused
+// right after it (in order); ok twice, right after it and after the last operation (duplicated); ok
+// or refused after the last operation (late); ok after the next operation when that is not the
+// last. A join also gets the server's end of the session after its ok answer: after the last
+// operation with the join's tag (superseded when a join or leave came between). Sequences of
+// kFullPlansUpTo operations get them all, and more ends: right after the ok answer with the
+// join's tag or without a serial, while the join waits for its answer, and late without a serial.
+// Longer ones leave out those ends, the refused late answer and the one after the next operation
+// (out of order they are still, where a later request is answered first), which keeps the run
+// within about a minute on two cores.
 constexpr size_t kFullPlansUpTo = 3;
 
-std::vector<Plan> plansFor(size_t at, size_t count) {
+std::vector<Plan> plansFor(Kind kind, size_t at, size_t count) {
   const auto slot = [](size_t value) { return static_cast<uint8_t>(value); };
   const size_t last = count - 1;
   const bool full = count <= kFullPlansUpTo;
@@ -262,6 +308,19 @@ std::vector<Plan> plansFor(size_t at, size_t count) {
   }
   if (full && last > at + 1) {
     plans.push_back({{slot(at + 1), true}});
+  }
+  if (kind == Kind::Join) {
+    if (last > at) {
+      plans.push_back({{slot(at), true}, {slot(last), true, Via::ServerEnds}});
+    }
+    if (full) {
+      plans.push_back({{slot(at), true}, {slot(at), true, Via::ServerEnds}});
+      plans.push_back({{slot(at), true}, {slot(at), true, Via::ServerEndsWithoutSerial}});
+      plans.push_back({{slot(at), true, Via::ServerEnds}});
+      if (last > at) {
+        plans.push_back({{slot(at), true}, {slot(last), true, Via::ServerEndsWithoutSerial}});
+      }
+    }
   }
   return plans;
 }
@@ -284,8 +343,8 @@ void scriptsOf(const std::vector<Op>& ops, bool reversed, std::vector<Script>& o
     const auto deliver = [&] {
       SessionModel delivered = after;
       const auto due = answersAt(plans, at, reversed);
-      for (const auto& [r, ok] : due) {
-        delivered.answer(r, ok);
+      for (const auto& [r, copy] : due) {
+        delivered.deliver(r, copy);
       }
       next(at + 1, delivered, crowded || due.size() > 1);
     };
@@ -293,7 +352,7 @@ void scriptsOf(const std::vector<Op>& ops, bool reversed, std::vector<Script>& o
       deliver();
       return;
     }
-    for (Plan& plan : plansFor(at, ops.size())) {
+    for (Plan& plan : plansFor(*sent, at, ops.size())) {
       plans.push_back(std::move(plan));
       deliver();
       plans.pop_back();
@@ -391,8 +450,8 @@ class ScriptRunner {
     if (rig_->boardOpen()) {
       difference = "the window is still open after the destroy";
     }
-    for (const auto& [r, ok] : answersAt(script.plans, last, script.reversed)) {
-      answer(sink, model, r, ok);
+    for (const auto& [r, copy] : answersAt(script.plans, last, script.reversed)) {
+      answer(sink, model, r, copy);
     }
     if (difference.empty() && rig_->host.told() != toldTexts(model)) {
       difference = "the host was told something after the destroy";
@@ -424,14 +483,14 @@ class ScriptRunner {
       tags_.push_back(rig_->tag(kind, rig_->requests(kind) - 1));
     }
     std::string difference = compare(model, std::string("after ") + opName(op));
-    for (const auto& [r, ok] : answersAt(script.plans, at, script.reversed)) {
+    for (const auto& [r, copy] : answersAt(script.plans, at, script.reversed)) {
       if (!difference.empty()) {
         break;
       }
       if (threads_ == Threads::SequenceLoop) {
-        answer(rig_->channel.sink(), model, r, ok);
+        answer(rig_->channel.sink(), model, r, copy);
       } else {
-        std::thread channelThread([&, r = r, ok = ok] { answer(rig_->channel.sink(), model, r, ok); });
+        std::thread channelThread([&, r = r, copy = copy] { answer(rig_->channel.sink(), model, r, copy); });
         channelThread.join();
       }
       difference = compare(model, "after answer r" + std::to_string(r));
@@ -439,8 +498,14 @@ class ScriptRunner {
     return difference;
   }
 
-  void answer(IKelvoSignalChannelSink* sink, SessionModel& model, size_t r, bool ok) {
-    model.answer(r, ok);
+  void answer(IKelvoSignalChannelSink* sink, SessionModel& model, size_t r, const Copy& copy) {
+    model.deliver(r, copy);
+    if (copy.via != Via::Answer) {
+      const std::string tag = copy.via == Via::ServerEnds ? tags_[r] : AnswerRig::withoutSerial(tags_[r]);
+      sink->onLeaveResult(true, tag.c_str(), "{}");
+      return;
+    }
+    const bool ok = copy.ok;
     const std::string& tag = tags_[r];
     const std::string refusal = AnswerRig::refusal();
     switch (model.requests[r].kind) {
@@ -584,6 +649,9 @@ TEST(SessionModelScripts, CoverEverySequenceAndKindOfAnswer) {
   size_t never = 0;
   size_t refused = 0;
   size_t late = 0;
+  size_t ended = 0;
+  size_t endedWithoutSerial = 0;
+  size_t superseded = 0;
   for (size_t shard = 0; shard < kShards; ++shard) {
     for (const Script& script : scriptsOfShard(shard)) {
       ++scripts;
@@ -591,12 +659,38 @@ TEST(SessionModelScripts, CoverEverySequenceAndKindOfAnswer) {
         ASSERT_NE(script.ops[at], Op::Destroy) << script.text();
       }
       reversed += script.reversed ? 1 : 0;
-      for (const Plan& plan : script.plans) {
+      // The operation that sent each request.
+      std::vector<size_t> sentBy;
+      SessionModel model;
+      for (size_t at = 0; at < script.ops.size(); ++at) {
+        std::optional<Kind> sent;
+        model.hostOp(script.ops[at], sent);
+        if (sent) {
+          sentBy.push_back(at);
+        }
+        for (const auto& [r, copy] : answersAt(script.plans, at, script.reversed)) {
+          model.deliver(r, copy);
+        }
+      }
+      ASSERT_EQ(sentBy.size(), script.plans.size()) << script.text();
+      for (size_t r = 0; r < script.plans.size(); ++r) {
+        const Plan& plan = script.plans[r];
         never += plan.empty() ? 1 : 0;
         duplicated += plan.size() == 2 ? 1 : 0;
         for (const Copy& copy : plan) {
           refused += copy.ok ? 0 : 1;
           late += copy.slot + 1u == script.ops.size() && script.ops.size() > 1 ? 1 : 0;
+          ended += copy.via == Via::ServerEnds ? 1 : 0;
+          endedWithoutSerial += copy.via == Via::ServerEndsWithoutSerial ? 1 : 0;
+          // A join or leave of the host between the join and the server's end supersedes it.
+          if (copy.via == Via::ServerEnds) {
+            const auto begin = script.ops.begin();
+            const auto between = [](Op op) { return op == Op::JoinA || op == Op::JoinB || op == Op::Leave; };
+            superseded += std::any_of(begin + static_cast<std::ptrdiff_t>(sentBy[r]) + 1,
+                                      begin + copy.slot + 1, between)
+                              ? 1
+                              : 0;
+          }
         }
       }
     }
@@ -606,8 +700,12 @@ TEST(SessionModelScripts, CoverEverySequenceAndKindOfAnswer) {
   EXPECT_GT(never, 0u);
   EXPECT_GT(refused, 0u);
   EXPECT_GT(late, 0u);
+  EXPECT_GT(ended, 0u);
+  EXPECT_GT(endedWithoutSerial, 0u);
+  EXPECT_GT(superseded, 0u);
   std::cout << "[ SCRIPTS  ] " << sequences.size() << " sequences, " << scripts << " cases, " << reversed
-            << " of them reversed\n";
+            << " of them reversed, " << ended << " ended by the server with a join's tag (" << superseded
+            << " of them superseded), " << endedWithoutSerial << " without a serial\n";
 }
 
 }  // namespace

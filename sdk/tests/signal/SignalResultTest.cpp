@@ -113,7 +113,7 @@ TEST_F(SignalResultTest, AnAnswerAndItsSnapshotCarryTheTagsSerial) {
   handler_.onRefreshSubscriptionResult(true, tagText(0, "same", "roomW", "", -1, 8).c_str(), resp);
   handler_.onLeaveResult(true, tagText(0, "same", "roomW", "", -1, 9).c_str(), "{}");
   handler_.onStopResult(true, tagText(0, "same", "roomW", "", -1, 10).c_str(), "{}");
-  // A serial that is no unsigned integer names no request: 0.
+  // A serial that is no unsigned integer names no request and reads as beyond every serial.
   handler_.onLeaveResult(true, tagText(0, "same", "roomW", "", -1, -3).c_str(), "{}");
   EXPECT_EQ(journal(), (Entries{
                            "wb:same.onJoinResult@7(1,roomW,p2)",
@@ -124,7 +124,7 @@ TEST_F(SignalResultTest, AnAnswerAndItsSnapshotCarryTheTagsSerial) {
                            "wb:same.onSequenceRecv@8(object,5,2)",
                            "wb:same.onLeaveResult@9(1,0)",
                            "wb:same.onStopResult@10(1)",
-                           "wb:same.onLeaveResult(1,0)",
+                           "wb:same.onLeaveResult@" + std::to_string(kUnreadableSerial) + "(1,0)",
                        }));
 }
 
