@@ -72,10 +72,12 @@ TEST(TeardownHandOff, ADestroyWaitsOnlyForItsOwnEngine) {
 }
 
 // A host that ends every meeting by destroying its engine in a callback hands off one teardown per
-// meeting. The wait for them at exit is registered with atexit once for the process: one entry
-// per hand-off would grow the exit list by one entry per meeting, without end.
+// meeting. The wait for them at exit is registered with atexit at the first of them (and once more
+// only after a platform library's first statics): one entry per hand-off would grow the exit list
+// by one entry per meeting, without end.
 TEST(TeardownHandOff, ManyHandOffsRegisterOneExitWait) {
   RecordingEngine::instance().clear();
+  size_t afterFirst = 0;
   for (int meeting = 0; meeting < 5; ++meeting) {
     IKelvoEngine* sdk = createKelvoEngine();
     IKelvoWhiteboard* board = sdk->createWhiteboard({"wb", 1280, 720});
@@ -88,8 +90,13 @@ TEST(TeardownHandOff, ManyHandOffsRegisterOneExitWait) {
     sessionOf(board)->onPageNumUpdated(1, 1);
     ASSERT_EQ(destroyed.get_future().wait_for(kHangLimit), std::future_status::ready);
     KelvoTeardownThreads::waitAll();
+    if (meeting == 0) {
+      afterFirst = KelvoTeardownThreads::exitWaitRegistrations();
+    }
   }
-  EXPECT_EQ(KelvoTeardownThreads::exitWaitRegistrations(), 1u);
+  EXPECT_GE(afterFirst, 1u);
+  // Again only after a platform library's first statics (none here), never per teardown.
+  EXPECT_EQ(KelvoTeardownThreads::exitWaitRegistrations(), afterFirst);
   RecordingEngine::instance().clear();
 }
 

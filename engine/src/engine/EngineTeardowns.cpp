@@ -10,11 +10,9 @@
 
 #include "engine/EngineCalls.h"
 #include "engine/EngineWorkThread.h"
+#include "foundation/ExitWait.h"
 #include "foundation/LogMessage.h"
-#include "foundation/OrvaneConfig.h"
-#include "ohos/OrvaneRenderRegistrations.h"
 #include "ohos/OrvaneRenderThread.h"
-#include "ohos/OrvaneWbRenderMgrOhos.h"
 
 namespace {
 
@@ -81,27 +79,13 @@ void joinEnded(Teardowns& state) {
     join(state, ended);
 }
 
-// The process-wide objects of the library that a teardown reaches and that exit destroys (a render
-// unbinds from the render manager and its registrations; a task still queued may read the
-// configuration): made before the exit wait is registered, also when the teardown would be the
-// first to use them. The log is never destroyed. What the platform's libraries made for the engine
-// (its render's EGL state, its window's) was made while the engine lived, before its teardown was
-// asked for.
-void makeTeardownStatics() {
-    OrvaneConfig::GetInstance();
-    OrvaneWbRenderMgrOhos::instance();
-    OrvaneRenderRegistrations::instance();
-}
-
 void waitAtExit() { EngineTeardowns::waitAll(); }
 
-// Registered at every hand-off, not once: a static made after an earlier registration (the EGL
-// state of a render drawn for the first time by a later engine) would otherwise be destroyed before
-// the wait while the later teardown still uses it. A wait that finds nothing to wait for returns at
-// once.
-void registerExitWait() {
-    makeTeardownStatics();
-    if (std::atexit(waitAtExit) != 0) logFailure("no exit wait for a teardown", "atexit refused");
+// The engine's own process-wide objects that a teardown reaches (configuration, render manager,
+// render registrations) are never destroyed, so nothing needs making before the registration.
+orvane::ExitWait& exitWait() {
+    static auto* wait = new orvane::ExitWait(waitAtExit, nullptr);
+    return *wait;
 }
 
 void run(Teardowns& state, uint64_t id, const std::function<void()>& teardown) noexcept {
@@ -119,7 +103,7 @@ void EngineTeardowns::handOff(std::function<void()> teardown) noexcept {
     Teardowns& state = teardowns();
     try {
         joinEnded(state);
-        registerExitWait();
+        if (!exitWait().arm()) logFailure("no exit wait for a teardown", "atexit refused");
         std::lock_guard<std::mutex> lock(state.mutex);
         state.threads.emplace_back();
         Teardown& entry = state.threads.back();
@@ -157,6 +141,8 @@ void EngineTeardowns::waitAll() noexcept {
         logFailure("the wait for the teardowns failed", error.what());
     }
 }
+
+size_t EngineTeardowns::exitWaitRegistrations() { return exitWait().registrations(); }
 
 bool EngineTeardowns::mayWaitForTeardowns() {
     return !tOnTeardownThread && !EngineCalls::anyOnThisThread() && !EngineWorkThread::onAnyWorkThread() &&

@@ -5,14 +5,17 @@
 // it; it runs on a thread of its own instead, which waits for that call to return first.
 //
 // The threads are joined, never detached: each hand-off joins the threads of the teardowns that
-// have ended, and the process's exit waits for those still running. Each hand-off registers that
-// exit wait with atexit, after the process-wide objects a teardown uses have been made: exit runs
-// the atexit functions and the destructors of statics in the reverse order of their registration,
-// so it waits before any static made until then is destroyed. Since a teardown waits for the call
+// have ended, and the process's exit waits for those still running. The first hand-off registers
+// that exit wait with atexit: exit runs the atexit functions and the destructors of statics in the
+// reverse order of their registration, so it waits before any static made until then is destroyed
+// (the engine's own process-wide objects that a teardown reaches are never destroyed). A later hand-off
+// registers it again only when a platform library made its statics since (a render's first EGL
+// set-up: ExitWait), not once per teardown. Since a teardown waits for the call
 // that asked for it, exit so also waits for that report to return. The wait is skipped on a thread
 // that a teardown may be waiting for (a host that ends the process from inside a report).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 class EngineTeardowns {
@@ -27,4 +30,6 @@ public:
     // False on a thread that a teardown may be waiting for or have to join: a teardown's own
     // thread, one inside an engine call, an engine's work thread or a render's drawing thread.
     static bool mayWaitForTeardowns();
+    // How often the exit wait was registered with atexit in this process (tests).
+    static size_t exitWaitRegistrations();
 };

@@ -1,8 +1,9 @@
 #include "foundation/OrvaneConfig.h"
 
 OrvaneConfig* OrvaneConfig::GetInstance() {
-    static OrvaneConfig instance;
-    return &instance;
+    // Never destroyed: a task of a teardown still running while the process exits may read it.
+    static auto* instance = new OrvaneConfig();
+    return instance;
 }
 
 void OrvaneConfig::UpdateBoolValue(const std::string& key, bool value) {

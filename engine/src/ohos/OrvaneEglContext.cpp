@@ -1,5 +1,6 @@
 #include "ohos/OrvaneEglContext.h"
 
+#include "foundation/ExitWait.h"
 #include "foundation/LogMessage.h"
 
 #define EGL_LOG(sev) ORVANE_LOG(sev) << "[" << tag_ << "] "
@@ -42,6 +43,9 @@ bool OrvaneEglContext::setup() {
         }
         if (!createContext()) return false;
     }
+    // The driver and the window layer have made their process-wide state by now (the driver its
+    // exit handler with it): a wait for teardowns registered earlier is registered again after it.
+    orvane::ExitWait::platformStaticsMade();
     EGL_LOG(LS_INFO) << "setupEGL success";
     return true;
 }

@@ -1,8 +1,9 @@
 #include "ohos/OrvaneRenderRegistrations.h"
 
 OrvaneRenderRegistrations& OrvaneRenderRegistrations::instance() {
-    static OrvaneRenderRegistrations registrations;
-    return registrations;
+    // Never destroyed: a teardown still running while the process exits releases its renders here.
+    static auto* registrations = new OrvaneRenderRegistrations();
+    return *registrations;
 }
 
 void OrvaneRenderRegistrations::take(const void* target, const void* owner, const std::function<void()>& install) {

@@ -52,8 +52,9 @@ bool eraseNode(std::mutex& mutex, std::unordered_map<std::string, std::shared_pt
 }  // namespace
 
 std::shared_ptr<OrvaneWbRenderMgrOhos> OrvaneWbRenderMgrOhos::instance() {
-    static const std::shared_ptr<OrvaneWbRenderMgrOhos> registry = std::make_shared<OrvaneWbRenderMgrOhos>();
-    return registry;
+    // Never destroyed: a teardown still running while the process exits unbinds its renders here.
+    static const auto* registry = new std::shared_ptr<OrvaneWbRenderMgrOhos>(std::make_shared<OrvaneWbRenderMgrOhos>());
+    return *registry;
 }
 
 std::shared_ptr<COrvaneWbXComponentView> OrvaneWbRenderMgrOhos::createXComponentView(const std::string& id) {

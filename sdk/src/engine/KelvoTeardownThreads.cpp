@@ -4,6 +4,7 @@
 #include "common/KelvoLog.h"
 #include "common/KelvoProcessExit.h"
 #include "evloop/Trace.h"
+#include "foundation/ExitWait.h"
 #include "gray/KelvoGrayConfig.h"
 #include "log/KelvoLogManager.h"
 #include "session/KelvoLoopThread.h"
@@ -52,8 +53,6 @@ Teardowns& teardowns() {
   return *all;
 }
 
-std::once_flag gExitWaitOnce;
-std::atomic<size_t> gExitWaitRegistrations{0};
 
 void logFailure(const char* what, const char* detail) noexcept {
   if (KelvoProcessExit::begun()) {
@@ -168,16 +167,19 @@ void waitAtExit() {
   evloop::setTraceLevel(evloop::kTraceNone);
 }
 
-// The exit wait, registered once for the process. The statics with destructors that a teardown
-// uses (the log manager, the gray values) are made first, so exit destroys them only after the
-// wait.
-void registerExitWait() {
+// The statics with destructors that a teardown uses (the log manager, the gray values), made before
+// the exit wait is registered, so exit destroys them only after the wait. The engine's own are
+// never destroyed.
+void makeTeardownStatics() {
   KelvoLogManager::instance();
   KelvoGrayConfig::instance();
-  ++gExitWaitRegistrations;
-  if (std::atexit(waitAtExit) != 0) {
-    logFailure("no exit wait for the teardowns", "atexit refused");
-  }
+}
+
+// Registered at the first hand-off and again only after a platform library made its statics
+// (orvane::ExitWait), never once per teardown.
+orvane::ExitWait& exitWait() {
+  static auto* wait = new orvane::ExitWait(waitAtExit, makeTeardownStatics);
+  return *wait;
 }
 
 }  // namespace
@@ -191,7 +193,9 @@ bool KelvoTeardownThreads::handOff(Teardown teardown) noexcept {
     for (const std::shared_ptr<Entry>& finished : takeFinished()) {
       finished->thread.join();
     }
-    std::call_once(gExitWaitOnce, registerExitWait);
+    if (!exitWait().arm()) {
+      logFailure("no exit wait for the teardowns", "atexit refused");
+    }
     auto entry = std::make_shared<Entry>();
     entry->teardown = std::move(teardown);
     Teardowns& all = teardowns();
@@ -238,6 +242,6 @@ void KelvoTeardownThreads::waitAll() noexcept {
   }
 }
 
-size_t KelvoTeardownThreads::exitWaitRegistrations() { return gExitWaitRegistrations; }
+size_t KelvoTeardownThreads::exitWaitRegistrations() { return exitWait().registrations(); }
 
 }  // namespace kelvo

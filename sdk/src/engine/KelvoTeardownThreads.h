@@ -10,9 +10,11 @@
 //   2. joining the threads that may be inside a host callback (the sessions' notification
 //      threads; one of them may be running the very callback that asked for the destroy);
 //   3. freeing the objects.
-// The first hand-off registers a wait with atexit, once for the process, after making the
-// library's statics a teardown uses. Exit runs the atexit functions and the destructors of statics
-// in the reverse order of their registration, so the wait runs before those statics are destroyed.
+// The first hand-off registers a wait with atexit after making the library's statics a teardown
+// uses; a later one registers it again only when a platform library made its statics since (a
+// render's first EGL set-up: orvane::ExitWait). Exit runs the atexit functions and the destructors
+// of statics in the reverse order of their registration, so the wait runs before those statics are
+// destroyed.
 // It waits until every teardown has finished or reached step 2, never for the host's own code: a
 // callback that destroyed its engine may still be blocked while the process exits. Then it marks
 // the process as exiting (KelvoProcessExit): a teardown that gets past step 2 after that frees

@@ -205,3 +205,17 @@ TEST(EngineDestroyInReport, AWaitForTheTeardownsInsideTheReportReturnsAtOnce) {
 }
 
 }  // namespace
+
+// A host that ends an engine from a report after every meeting hands off one teardown per meeting;
+// the wait for them at exit is not registered with atexit once more for each.
+TEST(EngineDestroyInReport, TeardownHandOffsDoNotGrowTheExitList) {
+    EngineTeardowns::handOff([] {});
+    EngineTeardowns::waitAll();
+    const size_t first = EngineTeardowns::exitWaitRegistrations();
+    EXPECT_GE(first, 1u);
+    for (int meeting = 0; meeting < 5; ++meeting) {
+        EngineTeardowns::handOff([] {});
+        EngineTeardowns::waitAll();
+    }
+    EXPECT_EQ(EngineTeardowns::exitWaitRegistrations(), first);
+}
