@@ -1,12 +1,12 @@
-// What the exit host programs share (public headers and the shared library only): a latch, a
-// signalling channel that answers each join and leave on a thread of its own, as a network channel
-// does, and one meeting of a host that destroys its engine inside onLeaveResult.
+// What the exit host programs share (public headers and the shared library only, with the tests'
+// latch): a signalling channel that answers each join and leave on a thread of its own, as a
+// network channel does, and one meeting of a host that destroys its engine inside onLeaveResult.
 #pragma once
 
 #include <zorviwhiteboard/ZorviWhiteboard.h>
 
-#include <chrono>
-#include <condition_variable>
+#include "Latch.h"
+
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -15,31 +15,7 @@
 
 namespace exithost {
 
-// One event a thread waits for.
-class Latch {
- public:
-  // Notifies under the lock: the opener may still be inside open() when the process exits and
-  // destroys a static latch, so the waiter must not return before open() is done with it.
-  void open() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    open_ = true;
-    opened_.notify_all();
-  }
-  void wait() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
-  }
-  // False when the latch was not opened within limit.
-  bool waitFor(std::chrono::seconds limit) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return opened_.wait_for(lock, limit, [this] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
+using zvtest::Latch;
 
 // Answers join and leave on a thread of its own; every other request is taken with 0.
 class AnsweringChannel : public kelvo::IKelvoSignalChannel {

@@ -14,6 +14,7 @@
 // wait at exit for the callback fails the test instead of hanging it.
 #include "ExitHost.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 

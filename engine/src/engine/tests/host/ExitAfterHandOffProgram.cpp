@@ -6,13 +6,12 @@
 // library's and the stand-ins') are destroyed, so the process exits 0, under the sanitizers too.
 #include <stdlib.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <utility>
 
+#include "Latch.h"
 #include "ace/xcomponent/xcomponent_control.h"
 #include "engine/EmptyEngineSink.h"
 #include "engine/IOrvaneWbEngine.h"
@@ -28,26 +27,7 @@ constexpr int kHeight = 240;
 constexpr const char* kWindowId = "exit-host-window";
 constexpr const char* kMessage = "{\"k\":\"obj\"}";
 
-// One event a thread waits for.
-class Latch {
-public:
-    void open() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            open_ = true;
-        }
-        opened_.notify_all();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        opened_.wait(lock, [this] { return open_; });
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
+using zvtest::Latch;
 
 // Destroys its engine inside the first whole-page snapshot's report (made on the render's thread).
 class SnapshotSink : public EmptyEngineSink {
