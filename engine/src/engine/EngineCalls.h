@@ -11,15 +11,13 @@
 // begin after the destroy are not waited for.
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include "foundation/CallsInFlight.h"
 
-class EngineCalls {
+// The calls of one engine (CallsInFlight), and whether the calling thread is inside a call of any
+// engine of the process (a thread an engine's teardown may be waiting for).
+class EngineCalls : public orvane::CallsInFlight {
 public:
-    // One call in progress on the calling thread, from construction to destruction.
+    // One engine call on the calling thread, from construction to destruction.
     class Scope {
     public:
         explicit Scope(EngineCalls& calls);
@@ -28,39 +26,9 @@ public:
         Scope& operator=(const Scope&) = delete;
 
     private:
-        EngineCalls& calls_;
-        uint64_t id_;
+        orvane::CallsInFlight::Scope inFlight_;
     };
-
-    // The calls in progress on one thread at one moment: the latest of them (0 for none).
-    struct OnThread {
-        std::thread::id thread;
-        uint64_t latest = 0;
-    };
-
-    EngineCalls() = default;
-    EngineCalls(const EngineCalls&) = delete;
-    EngineCalls& operator=(const EngineCalls&) = delete;
-
-    // The calls in progress on the calling thread now.
-    OnThread onThisThread();
-    // Whether one of those calls is still in progress.
-    bool inProgress(const OnThread& calls);
-    // Returns once none of those calls is in progress any more.
-    void waitUntilReturned(const OnThread& calls);
 
     // Whether the calling thread is inside a call of any engine of the process.
     static bool anyOnThisThread();
-
-private:
-    struct Call {
-        uint64_t id;
-        std::thread::id thread;
-    };
-    bool inProgressLocked(const OnThread& calls) const;
-
-    std::mutex mutex_;
-    std::condition_variable returned_;
-    uint64_t lastId_ = 0;
-    std::vector<Call> calls_;  // one entry per call in progress
 };

@@ -9,11 +9,10 @@
 // waits until no other thread still asks it.
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "foundation/CallsInFlight.h"
 
 class IOrvaneWbRender;
 
@@ -32,14 +31,7 @@ public:
     bool onDrawingThreadOfOne();
 
 private:
-    struct Question {
-        uint64_t id;
-        std::thread::id thread;
-    };
-
     std::mutex mutex_;
-    std::condition_variable answered_;
     std::vector<IOrvaneWbRender*> renders_;
-    uint64_t lastQuestion_ = 0;
-    std::vector<Question> asking_;  // one entry per question in progress
+    orvane::CallsInFlight questions_;  // the questions being asked, each from its start
 };
