@@ -32,6 +32,21 @@ std::function<void(COrvaneWbEngineImpl&)> option(OrvaneEngineOptionType id, std:
         ASSERT_EQ(engine.setOption(id, bytes.data(), static_cast<uint32_t>(bytes.size())), 0) << id;
     };
 }
+// The worker-thread option, set before the first window.
+void setWorkerThread(OptionsRig& rig, bool on) {
+    uint8_t worker = on ? 1 : 0;
+    ASSERT_EQ(rig.engine->setOption(kOptionWorkerThread, &worker, 1), 0);
+}
+// The first render's configuration waits until set, on a thread of its own, has returned; ran
+// tells whether it did.
+void setDuringFirstConfiguration(OptionsRig& rig, std::function<void()> set, bool& ran) {
+    rig.renders->duringConfiguration = [&ran, set = std::move(set)] {
+        if (ran) return;
+        ran = true;
+        std::thread setter(set);
+        setter.join();
+    };
+}
 std::function<std::string(RecordingRender&)> lastCall(const std::string& name) {
     return [name](RecordingRender& render) { return render.lastOwnCall(name); };
 }
@@ -104,17 +119,9 @@ TEST(EngineSettingsWhileRenderMade, ASettingMadeWhileTheRenderIsMadeReachesTheKe
             OrvaneWbEngineConfig config;
             if (c.configure) c.configure(config);
             OptionsRig rig(config);
-            uint8_t worker = workerThread ? 1 : 0;
-            ASSERT_EQ(rig.engine->setOption(kOptionWorkerThread, &worker, 1), 0);
-            // The first render's configuration waits until the setter, on a thread of its own, has
-            // returned.
+            ASSERT_NO_FATAL_FAILURE(setWorkerThread(rig, workerThread));
             bool setterRan = false;
-            rig.renders->duringConfiguration = [&] {
-                if (setterRan) return;
-                setterRan = true;
-                std::thread setter([&] { c.set(*rig.engine); });
-                setter.join();
-            };
+            setDuringFirstConfiguration(rig, [&] { c.set(*rig.engine); }, setterRan);
             rig.addWindow();  // made on this thread (option off) or on the work thread (on), then drained
             ASSERT_TRUE(setterRan);
 
@@ -135,15 +142,10 @@ TEST(EngineSettingsWhileRenderMade, ASettingMadeFromInsideAnOwedCallReachesTheRe
     for (const bool workerThread : {false, true}) {
         SCOPED_TRACE(workerThread ? "worker thread on" : "worker thread off");
         OptionsRig rig;
-        uint8_t worker = workerThread ? 1 : 0;
-        ASSERT_EQ(rig.engine->setOption(kOptionWorkerThread, &worker, 1), 0);
+        ASSERT_NO_FATAL_FAILURE(setWorkerThread(rig, workerThread));
         bool setterRan = false;
-        rig.renders->duringConfiguration = [&] {
-            if (setterRan) return;
-            setterRan = true;
-            std::thread setter([&] { option(kOptionEnableEraseTrail, flagBytes(1))(*rig.engine); });
-            setter.join();
-        };
+        setDuringFirstConfiguration(rig, [&] { option(kOptionEnableEraseTrail, flagBytes(1))(*rig.engine); },
+                                    setterRan);
         bool nestedRan = false;
         rig.log.setOnAdd([&](const std::string& call) {
             // The owed call, applied after the configuration's enableEraseTrail(0).
