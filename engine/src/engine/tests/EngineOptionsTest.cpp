@@ -62,12 +62,7 @@ std::vector<OptionCase> optionCases() {
         const auto calls = rig.nextRenderCalls();
         return lastNamed(calls, "enablePalmEraser2") + lastNamed(calls, "setPalmEraserConfig");
     };
-    OrvanePalmEraserConfig record;
-    record.enable = true;
-    record.value1 = 1;
-    record.value2 = 2;
-    record.smallEraserSize = 50;
-    record.largeEraserSize = 150;
+    const OrvanePalmEraserConfig record = palmEraserRecord();
     return {
         {kOptionUserRole, bytesOf<int32_t>(2), {"controller.setUserRole(2)"}, "kOptionUserRole, role = 2", {}, ""},
         {kOptionDownloadTimeout, bytesOf<uint32_t>(2500), {}, "kOptionDownloadTimeout, timeout = 2500", timeout,

@@ -61,12 +61,7 @@ std::vector<SettingCase> settingCases() {
     struct Uints {
         uint32_t a, b;
     };
-    OrvanePalmEraserConfig record;
-    record.enable = true;
-    record.value1 = 1;
-    record.value2 = 2;
-    record.smallEraserSize = 50;
-    record.largeEraserSize = 150;
+    const OrvanePalmEraserConfig record = palmEraserRecord();
     const auto fixedAspect = [](OrvaneWbEngineConfig& config) { config.mode = 1; };
     const auto awaitingPeers = [](OrvaneWbEngineConfig& config) { config.ratioMode = 3; };
     // Each value differs from what a render is made with by default.

@@ -161,5 +161,16 @@ std::vector<uint8_t> bytesOf(const T& value) {
     return out;
 }
 inline std::vector<uint8_t> flagBytes(uint8_t byte) { return {byte}; }
+// A palm-eraser record whose every field differs from the default one
+// ("setPalmEraserConfig(1,1,2,50,150)").
+inline OrvanePalmEraserConfig palmEraserRecord() {
+    OrvanePalmEraserConfig record;
+    record.enable = true;
+    record.value1 = 1;
+    record.value2 = 2;
+    record.smallEraserSize = 50;
+    record.largeEraserSize = 150;
+    return record;
+}
 
 }  // namespace enginetest
